@@ -1,0 +1,64 @@
+#include "text_misc.h"
+
+#include "text_decode.h"
+
+#include <cstdio>
+
+namespace kestrel {
+
+void MakeFileName(QString &name, unsigned number, bool fallback)
+{
+    DecodeEntities(name);
+    while (name.contains(QStringLiteral("  ")))
+        name.replace(QStringLiteral("  "), QStringLiteral(" "));
+    name = name.trimmed();
+    name.replace(u'.', u'\u3002');
+    static const QString kForbidden = QStringLiteral("\r\n\\/:*?\"<>|");
+    name.removeIf([](QChar c) { return kForbidden.contains(c); });
+    name.replace(u'\t', u'_');
+    name.remove(QChar(0x0007));
+    // A NUL cannot be part of a file name anywhere.
+    name.remove(QChar(0));
+    name = name.trimmed();
+
+    if (fallback && (name.isEmpty() || name.size() >= 1000)) {
+        name = number == kTimeStampName ? TimeStampText(std::time(nullptr))
+                                        : QStringLiteral("pic%1").arg(number);
+    }
+}
+
+QString TimeStampText(std::time_t t)
+{
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &t) != 0)
+        return QString();
+#else
+    if (!localtime_r(&t, &local))
+        return QString();
+#endif
+    char buffer[32];
+    const size_t n = std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &local);
+    return n ? QString::fromLatin1(buffer, static_cast<qsizetype>(n)) : QString();
+}
+
+std::uint32_t HashText33(QStringView text)
+{
+    std::uint32_t h = 5381;
+    for (QChar c : text)
+        h = h * 33u + c.unicode();
+    return h & 0x7FFFFFFFu;
+}
+
+QString RandomFraction()
+{
+    // The classic C library generator (seed * 214013 + 2531011, bits 16 to
+    // 30), seeded with the current second: one draw, no shared state.
+    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    const std::uint32_t r = ((seed * 214013u + 2531011u) >> 16) & 0x7FFFu;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%0.16f\n", r / 32767.0);
+    return QString::fromLatin1(buffer);
+}
+
+} // namespace kestrel
