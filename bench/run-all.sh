@@ -1,0 +1,6 @@
+#!/bin/sh
+# Runs every benchmark against the build in $1 (default: build).
+set -eu
+BUILD=${1:-build}
+cd "$(dirname "$0")/.."
+"$BUILD/bench/cut_walk_bench"
