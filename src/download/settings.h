@@ -30,6 +30,17 @@ struct DownloadSettings {
     std::uint16_t timeoutSec;  // read time limit per picture, 10 or more
 };
 
+// The per-site option switches, bits of NamingRules::switches.
+enum OptionSwitch : std::uint16_t {
+    SWITCH_FIX_FORMATS = 0x01,    // give files the extension of their content
+    SWITCH_FIX_ORDER = 0x02,      // stamp file times in album order
+    SWITCH_TITLE_FILE = 0x04,     // write the picture-title file
+    SWITCH_LIST_ONLY = 0x08,      // write a download list instead of downloading
+    SWITCH_OPEN_FOLDER = 0x10,    // open the save folder when done
+    SWITCH_TAOBAO_MAIN = 0x20,    // Taobao: main pictures only
+    SWITCH_SKIP_OLD = 0x40,       // stop at the picture remembered in pic.zel
+};
+
 enum NameSource : std::uint8_t { NAME_FROM_DESCRIPTION = 0, NAME_FROM_NUMBER = 1, NAME_FROM_ADDRESS = 2 };
 enum FolderSource : std::uint8_t { FOLDER_FROM_ALBUM = 0, FOLDER_NONE = 1 };
 
