@@ -1,0 +1,507 @@
+#include "kestrel_dlg.h"
+
+#include "add_picture.h"
+#include "album_rows.h"
+#include "control_ids.h"
+#include "download_pool.h"
+#include "messages.h"
+#include "program_folder.h"
+#include "site_hosts.h"
+#include "site_kind.h"
+#include "text_misc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace kestrel {
+
+CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(DefaultSiteReaders())
+{
+    job_.statusControlId = IDC_STATUS2;
+}
+
+CKestrelDlg::~CKestrelDlg()
+{
+    // Ask every running operation to end, then wait for it: threads of this
+    // engine never outlive it.
+    if (listStop_.load() != LIST_IDLE)
+        listStop_ = LIST_STOP;
+    if (downStop_.load() != DOWN_IDLE) {
+        downStop_ = DOWN_STOP;
+        RequestGlobalStop();
+    }
+    if (previewState_.load() != 0)
+        previewState_ = 2;
+    WaitIdle();
+}
+
+void CKestrelDlg::WaitIdle()
+{
+    for (std::thread *t : {&listThread_, &downloadThread_, &previewThread_}) {
+        if (t->joinable() && t->get_id() != std::this_thread::get_id())
+            t->join();
+    }
+}
+
+void CKestrelDlg::StartThread(std::thread &slot, void (CKestrelDlg::*body)())
+{
+    if (slot.joinable())
+        slot.join(); // the previous run has ended its work; collect it
+    slot = std::thread([this, body] { (this->*body)(); });
+}
+
+// ---------------------------------------------------------------- start-up
+
+void CKestrelDlg::Initialize()
+{
+    const QString clip = host_.ClipboardText().trimmed();
+    if (clip.size() >= 1 && clip.size() <= 199)
+        host_.SetControlText(IDC_INPUT, clip);
+
+    programFolder_ = ProgramFolder();
+
+    // The program folder is a hidden data folder here, so pictures go to
+    // the user's documents by default.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    const QString defaultSave = QDir(documents).filePath(QStringLiteral("Kestrel")) + u'/';
+    QDir().mkpath(defaultSave);
+    host_.SetControlText(IDC_SAVE_PATH, QDir::toNativeSeparators(defaultSave));
+
+    LoadSettings(settings_, programFolder_);
+    host_.ClearRemembered(IDC_INPUT);
+    host_.ClearRemembered(IDC_SAVE_PATH);
+    for (const QString &entry : HistoryEntries(settings_.inputHistory))
+        host_.AddRemembered(IDC_INPUT, entry);
+    const QStringList saves = HistoryEntries(settings_.saveHistory);
+    for (const QString &entry : saves)
+        host_.AddRemembered(IDC_SAVE_PATH, entry);
+    if (!FixedText(settings_.saveHistory[0]).isEmpty())
+        host_.SetControlText(IDC_SAVE_PATH, FixedText(settings_.saveHistory[0]));
+
+    host_.SetChecked(IDC_PREVIEW, preview_.load());
+    host_.ResetGrid(preview_.load());
+}
+
+void CKestrelDlg::StartupFunc()
+{
+    host_.SetSiteNames(SiteNames());
+    host_.SetCurrentSite(QQ);
+    OnInputEdited();
+    siteKind_ = host_.CurrentSite();
+    ready_ = true;
+    host_.ShowControl(IDC_SPONSOR, true);
+}
+
+// ---------------------------------------------------------------- commands
+
+void CKestrelDlg::OnGetList()
+{
+    if (!ready_.load())
+        return;
+    int expected = LIST_IDLE;
+    if (!listStop_.compare_exchange_strong(expected, LIST_RUNNING)) {
+        listStop_ = LIST_STOP;
+        return;
+    }
+    subKind_ = -1;
+    siteKind_ = host_.CurrentSite();
+    try {
+        StartThread(listThread_, &CKestrelDlg::GetListFunc);
+    } catch (const std::system_error &) {
+        host_.ShowMessage(msg::kListThreadFailed, QString(), BOX_OK);
+        listStop_ = LIST_IDLE;
+    }
+}
+
+void CKestrelDlg::OnDownload()
+{
+    int expected = DOWN_IDLE;
+    if (!downStop_.compare_exchange_strong(expected, DOWN_RUNNING)) {
+        downStop_ = DOWN_STOP;
+        RequestGlobalStop();
+        return;
+    }
+    try {
+        StartThread(downloadThread_, &CKestrelDlg::DownAlbumFunc);
+    } catch (const std::system_error &) {
+        host_.ShowMessage(msg::kListThreadFailed, QString(), BOX_OK);
+        downStop_ = DOWN_IDLE;
+    }
+}
+
+namespace {
+
+QString WithTrailingSeparator(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder;
+}
+
+} // namespace
+
+void CKestrelDlg::OnSaveFolderChosen(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QString path = WithTrailingSeparator(QDir::toNativeSeparators(folder));
+    host_.SetControlText(IDC_SAVE_PATH, path);
+    PushSaveHistory(path);
+}
+
+void CKestrelDlg::OnOpenFolder()
+{
+    if (PicturesDownloading()) {
+        host_.OpenFolder(job_.saveFolder);
+        return;
+    }
+    const QString folder = host_.ControlText(IDC_SAVE_PATH).trimmed();
+    if (!folder.isEmpty())
+        host_.OpenFolder(folder);
+}
+
+void CKestrelDlg::OnFilesDropped(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QString path = QDir::toNativeSeparators(paths.first());
+    const qsizetype lastSep = path.lastIndexOf(QDir::separator());
+    const qsizetype lastDot = path.lastIndexOf(u'.');
+    if (lastSep >= 0 && lastSep < lastDot)
+        path.truncate(lastSep);
+    path = WithTrailingSeparator(path);
+    if (path.isEmpty())
+        return;
+    host_.SetControlText(IDC_SAVE_PATH, path);
+    PushSaveHistory(path);
+}
+
+void CKestrelDlg::OnSiteChanged(int kind)
+{
+    if (kind < 0 || kind >= kSiteKindCount)
+        return;
+    siteKind_ = kind;
+    host_.ShowControl(IDC_SPONSOR, true);
+}
+
+void CKestrelDlg::OnInputEdited()
+{
+    const int kind = RecognizeSite(host_.ControlText(IDC_INPUT));
+    if (kind < 0)
+        return;
+    host_.SetCurrentSite(kind);
+    siteKind_ = kind;
+    host_.ShowControl(IDC_SPONSOR, true);
+}
+
+void CKestrelDlg::OnInputSelected(const QString &entry)
+{
+    host_.SetControlText(IDC_INPUT, entry);
+    OnInputEdited();
+}
+
+void CKestrelDlg::OnPreviewToggled(bool thumbnails)
+{
+    if (previewState_.load() != 0) {
+        if (host_.ShowMessage(msg::kPreviewBusy, msg::kHintTitle, BOX_YESNO) == ANSWER_YES)
+            previewState_ = 2;
+        host_.SetChecked(IDC_PREVIEW, !thumbnails);
+        return;
+    }
+    previewState_ = 1;
+    preview_ = thumbnails;
+    host_.SetChecked(IDC_SELECT_ALL, false);
+    host_.ResetGrid(thumbnails);
+    try {
+        StartThread(previewThread_, &CKestrelDlg::PreviewFunc);
+    } catch (const std::system_error &) {
+        previewState_ = 0;
+    }
+}
+
+void CKestrelDlg::PreviewFunc()
+{
+    const bool thumbnails = preview_.load();
+    for (int i = 0; previewState_.load() != 2; ++i) {
+        ST_PERLISTRECORD album;
+        {
+            std::lock_guard lock(albumsMutex_);
+            if (i >= int(albums_.size()))
+                break;
+            album = albums_[i];
+        }
+        host_.AddGridAlbum(album, thumbnails);
+    }
+    host_.RefreshGrid();
+    previewState_ = 0;
+}
+
+void CKestrelDlg::OnSelectAll(bool select)
+{
+    host_.SelectAllCells(select);
+}
+
+QList<int> CKestrelDlg::ChosenAlbums()
+{
+    return ChosenAlbumsFromCells(host_.SelectedCells(), preview_.load(), AlbumCount());
+}
+
+// ---------------------------------------------------------------- menu
+
+namespace {
+
+std::uint16_t SwitchOfCommand(int command)
+{
+    switch (command) {
+    case ID_FIX_FORMATS: return SWITCH_FIX_FORMATS;
+    case ID_FIX_ORDER: return SWITCH_FIX_ORDER;
+    case ID_TITLE_FILE: return SWITCH_TITLE_FILE;
+    case ID_LIST_ONLY: return SWITCH_LIST_ONLY;
+    case ID_OPEN_AFTER: return SWITCH_OPEN_FOLDER;
+    case ID_TAOBAO_MAIN: return SWITCH_TAOBAO_MAIN;
+    case ID_SKIP_OLD: return SWITCH_SKIP_OLD;
+    default: return 0;
+    }
+}
+
+bool IsDigitsOnly(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+}
+
+} // namespace
+
+void CKestrelDlg::ToggleSwitch(std::uint16_t bit)
+{
+    settings_.naming[siteKind_.load()].switches ^= bit;
+    SaveSettings();
+}
+
+void CKestrelDlg::OnMenuCommand(int command)
+{
+    if (const std::uint16_t bit = SwitchOfCommand(command)) {
+        ToggleSwitch(bit);
+        return;
+    }
+    const QString login = LoginAddress(command);
+    if (!login.isEmpty())
+        host_.OpenLogin(login, false);
+}
+
+bool CKestrelDlg::IsMenuItemChecked(int command) const
+{
+    const std::uint16_t bit = SwitchOfCommand(command);
+    return bit && (settings_.naming[siteKind_.load()].switches & bit);
+}
+
+bool CKestrelDlg::IsMenuItemEnabled(int command) const
+{
+    if (command == ID_TAOBAO_MAIN)
+        return siteKind_.load() == Taobao;
+    return true;
+}
+
+QString CKestrelDlg::LoginAddress(int command) const
+{
+    switch (command) {
+    case ID_LOGIN_QQ: {
+        const QString input = host_.ControlText(IDC_INPUT).trimmed();
+        return hosts::kQzoneUserSpace + (IsDigitsOnly(input) ? input : QString());
+    }
+    case ID_LOGIN_BAIDU: return hosts::kLoginBaidu;
+    case ID_LOGIN_NETEASE: return hosts::kLoginNetEase;
+    case ID_LOGIN_RENREN: return hosts::kLoginRenren;
+    case ID_LOGIN_YUPOO: return hosts::kLoginYupoo;
+    case ID_LOGIN_MOKO: return hosts::kLoginMoko;
+    case ID_LOGIN_WEIBO: return hosts::kLoginWeibo;
+    case ID_LOGIN_CUSTOM: return hosts::kLoginCustom;
+    default: return QString();
+    }
+}
+
+// ---------------------------------------------------------------- states
+
+void CKestrelDlg::FetchStarts()
+{
+    listStop_ = LIST_RUNNING;
+    for (int id : {IDC_SITE, IDC_DOWNLOAD, IDC_INPUT, IDC_PREVIEW})
+        host_.EnableControl(id, false);
+    host_.SetChecked(IDC_SELECT_ALL, false);
+    host_.SetControlText(IDC_GET_LIST, QStringLiteral("终止获取"));
+    host_.SetControlText(IDC_ALBUM_GROUP, QStringLiteral("相册列表"));
+    host_.SetControlText(IDC_STATUS1, QStringLiteral("正在获取相册列表，请稍等..."));
+    host_.SetControlText(IDC_STATUS2, QString());
+    host_.ShowControl(IDC_BANNER, false);
+}
+
+void CKestrelDlg::FetchEnds()
+{
+    listStop_ = LIST_IDLE;
+    host_.EnableControl(IDC_SITE, true);
+    host_.EnableControl(IDC_DOWNLOAD, AlbumCount() >= 1);
+    host_.SetControlText(IDC_GET_LIST, QStringLiteral("获取相册"));
+    host_.EnableControl(IDC_INPUT, true);
+    host_.EnableControl(IDC_PREVIEW, true);
+}
+
+void CKestrelDlg::DownloadStarts()
+{
+    downStop_ = DOWN_RUNNING;
+    host_.SetControlText(IDC_DOWNLOAD, QStringLiteral("终止下载"));
+    for (int id : {IDC_SITE, IDC_GET_LIST, IDC_BROWSE, IDC_INPUT, IDC_SAVE_PATH})
+        host_.EnableControl(id, false);
+}
+
+void CKestrelDlg::DownloadEnds()
+{
+    downStop_ = DOWN_IDLE;
+    host_.SetControlText(IDC_DOWNLOAD, QStringLiteral("下载"));
+    for (int id : {IDC_SITE, IDC_GET_LIST, IDC_BROWSE, IDC_INPUT, IDC_SAVE_PATH})
+        host_.EnableControl(id, true);
+    host_.SetControlText(IDC_STATUS1, QStringLiteral("下载完毕"));
+    host_.SetControlText(IDC_STATUS2, QString());
+}
+
+// ---------------------------------------------------------------- settings
+
+void CKestrelDlg::SaveSettings()
+{
+    kestrel::SaveSettings(settings_, programFolder_.isEmpty() ? ProgramFolder() : programFolder_);
+}
+
+bool CKestrelDlg::PushInputHistory(const QString &text)
+{
+    if (!PushHistory(settings_.inputHistory, text))
+        return false;
+    host_.AddRemembered(IDC_INPUT, text);
+    SaveSettings();
+    return true;
+}
+
+bool CKestrelDlg::PushSaveHistory(const QString &text)
+{
+    if (!PushHistory(settings_.saveHistory, text))
+        return false;
+    host_.AddRemembered(IDC_SAVE_PATH, text);
+    SaveSettings();
+    return true;
+}
+
+// ---------------------------------------------------------------- albums
+
+void CKestrelDlg::AddAlbum(const ST_PERLISTRECORD &found)
+{
+    if (!ready_.load())
+        return;
+    ST_PERLISTRECORD album = found;
+    album.thumbIndex = -1;
+    MakeFileName(album.name, kTimeStampName, true);
+    {
+        std::lock_guard lock(albumsMutex_);
+        album.listIndex = int(albums_.size());
+        const QString cleaned = album.name;
+        const auto taken = [this](const QString &name) {
+            return std::any_of(albums_.begin(), albums_.end(),
+                               [&name](const ST_PERLISTRECORD &a) { return a.name == name; });
+        };
+        for (unsigned counter = 1; taken(album.name); ++counter)
+            album.name = QStringLiteral("%1 (%2)").arg(cleaned).arg(counter);
+        albums_.push_back(album);
+    }
+    host_.AddGridAlbum(album, preview_.load());
+}
+
+int CKestrelDlg::AlbumCount() const
+{
+    std::lock_guard lock(albumsMutex_);
+    return int(albums_.size());
+}
+
+ST_PERLISTRECORD CKestrelDlg::Album(int index) const
+{
+    std::lock_guard lock(albumsMutex_);
+    if (index < 0 || index >= int(albums_.size()))
+        return ST_PERLISTRECORD{};
+    return albums_[index];
+}
+
+void CKestrelDlg::ClearAlbums()
+{
+    std::lock_guard lock(albumsMutex_);
+    albums_.clear();
+}
+
+void CKestrelDlg::AddPicture(const QString &url, const QString &description, const QString &headers,
+                             int albumIndex)
+{
+    const ST_PERLISTRECORD album = Album(albumIndex);
+    AlbumContext context;
+    context.name = album.name;
+    context.listIndex = album.listIndex;
+    context.extra1 = album.extraNum1;
+    context.extra2 = album.extraNum2;
+    context.chosenCount = chosenCount_.load();
+    context.albumCount = AlbumCount();
+    context.ownerName = OwnerName();
+
+    QString lastFirst;
+    {
+        std::lock_guard lock(fieldsMutex_);
+        lastFirst = lastFirstUrl_;
+    }
+    const AddPictureResult result =
+        AddPictureToJob(job_, settings_.naming[siteKind_.load()], context, lastFirst, url, description, headers);
+    {
+        std::lock_guard lock(fieldsMutex_);
+        lastFirstUrl_ = lastFirst;
+    }
+    if (result == AddPictureResult::ListingEnded) {
+        int running = DOWN_RUNNING;
+        downStop_.compare_exchange_strong(running, DOWN_END_ALBUM);
+        return;
+    }
+    if (result == AddPictureResult::Rejected)
+        return;
+    host_.SetControlText(IDC_STATUS2, QStringLiteral("已获取到%1张图片信息").arg(job_.urls.size()));
+}
+
+// ---------------------------------------------------------------- fields
+
+#define KESTREL_FIELD(Getter, Setter, member)                 \
+    QString CKestrelDlg::Getter() const                       \
+    {                                                         \
+        std::lock_guard lock(fieldsMutex_);                   \
+        return member;                                        \
+    }                                                         \
+    void CKestrelDlg::Setter(const QString &text)             \
+    {                                                         \
+        std::lock_guard lock(fieldsMutex_);                   \
+        member = text;                                        \
+    }
+KESTREL_FIELD(OwnerName, SetOwnerName, ownerName_)
+KESTREL_FIELD(SubFolderName, SetSubFolderName, subFolderName_)
+KESTREL_FIELD(OwnerId, SetOwnerId, ownerId_)
+KESTREL_FIELD(CurrentAlbum, SetCurrentAlbum, currentAlbum_)
+#undef KESTREL_FIELD
+
+QString CKestrelDlg::InputText() const
+{
+    return host_.ControlText(IDC_INPUT);
+}
+
+int CKestrelDlg::ShowMessage(const QString &text, const QString &title, int buttons)
+{
+    return host_.ShowMessage(text, title, buttons);
+}
+
+int CKestrelDlg::SendLogin(const QString &url)
+{
+    return host_.OpenLogin(url, true);
+}
+
+} // namespace kestrel

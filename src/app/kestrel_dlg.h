@@ -1,0 +1,144 @@
+// The engine behind the main window: it owns the album list, the settings,
+// the stop flags and the download job, runs the commands, and drives list
+// fetches and downloads on threads of their own. It reaches the window only
+// through a DialogHost, so it runs the same under the Qt window, the console
+// front end and the tests.
+#pragma once
+
+#include "dialog_host.h"
+#include "download_job.h"
+#include "reader_contract.h"
+#include "settings.h"
+#include "site_readers.h"
+
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kestrel {
+
+class CKestrelDlg : public ReaderHost {
+public:
+    explicit CKestrelDlg(DialogHost &host);
+    ~CKestrelDlg() override;
+    CKestrelDlg(const CKestrelDlg &) = delete;
+    CKestrelDlg &operator=(const CKestrelDlg &) = delete;
+
+    // Start-up, without drawing: program and save folders, clipboard text,
+    // settings and histories. Then StartupFunc fills the site selector,
+    // selects the site and makes the engine ready.
+    void Initialize();
+    void StartupFunc();
+    bool IsReady() const { return ready_.load(); }
+
+    // Commands of the window.
+    void OnGetList();                         // "获取相册" / "终止获取"
+    void OnDownload();                        // "下载" / "终止下载"
+    void OnSaveFolderChosen(const QString &folder); // "设置" after the folder browser
+    void OnOpenFolder();                      // "打开"
+    void OnFilesDropped(const QStringList &paths);
+    void OnSiteChanged(int kind);
+    void OnInputEdited();                     // site recognition
+    void OnInputSelected(const QString &entry);
+    void OnPreviewToggled(bool thumbnails);   // "预览图"
+    void OnSelectAll(bool select);            // "全选"
+    void OnMenuCommand(int command);
+    bool IsMenuItemChecked(int command) const;
+    bool IsMenuItemEnabled(int command) const;
+    QString LoginAddress(int command) const;  // start page of a login menu item
+
+    // The four state routines.
+    void FetchStarts();
+    void FetchEnds();
+    void DownloadStarts();
+    void DownloadEnds();
+
+    // Thread bodies.
+    void GetListFunc();
+    void DownAlbumFunc();
+    void PreviewFunc();
+
+    // Waits until no list fetch, download or view rebuild runs.
+    void WaitIdle();
+
+    // Settings of a site kind, and the block they live in.
+    DownloadSettings &Download(int kind) { return settings_.download[kind]; }
+    NamingRules &Naming(int kind) { return settings_.naming[kind]; }
+    SettingsBlock &Settings() { return settings_; }
+    void SaveSettings();
+    bool PushInputHistory(const QString &text);
+    bool PushSaveHistory(const QString &text);
+
+    int SiteKind() const { return siteKind_.load(); }
+    void SetSiteKind(int kind) { siteKind_ = kind; }
+    int SubKind() const { return subKind_.load(); }
+    bool Thumbnails() const { return preview_.load(); }
+    int PreviewState() const { return previewState_.load(); }
+    int ChosenCount() const { return chosenCount_.load(); }
+    // Pictures the last download handed to the workers or to list files.
+    qint64 LastDownloadTotal() const { return lastTotal_.load(); }
+    QString ProgramFolderPath() const { return programFolder_; }
+    DownloadJob &Job() { return job_; }
+    SiteReaders &Readers() { return readers_; }
+    DialogHost &Host() { return host_; }
+
+    // The albums chosen in the grid, by list index.
+    QList<int> ChosenAlbums();
+
+    // ReaderHost
+    void AddAlbum(const ST_PERLISTRECORD &album) override;
+    int AlbumCount() const override;
+    ST_PERLISTRECORD Album(int index) const override;
+    void AddPicture(const QString &url, const QString &description, const QString &headers,
+                    int albumIndex) override;
+    int ListStopFlag() const override { return listStop_.load(); }
+    int DownloadStopFlag() const override { return downStop_.load(); }
+    QString OwnerName() const override;
+    void SetOwnerName(const QString &text) override;
+    QString SubFolderName() const override;
+    void SetSubFolderName(const QString &text) override;
+    QString OwnerId() const override;
+    void SetOwnerId(const QString &text) override;
+    QString CurrentAlbum() const override;
+    void SetCurrentAlbum(const QString &text) override;
+    QString InputText() const override;
+    int ShowMessage(const QString &text, const QString &title = QString(), int buttons = BOX_OK) override;
+    int SendLogin(const QString &url) override;
+
+private:
+    void RunListReaders(QString owner);
+    void CallListReader(ListReader reader, const QString &owner);
+    PictureReader PictureReaderFor(int kind, int subKind, bool *known) const;
+    void ClearAlbums();
+    void StartThread(std::thread &slot, void (CKestrelDlg::*body)());
+    void ToggleSwitch(std::uint16_t bit);
+
+    DialogHost &host_;
+    SiteReaders readers_;
+    SettingsBlock settings_{};
+    QString programFolder_;
+
+    mutable std::mutex albumsMutex_;
+    std::vector<ST_PERLISTRECORD> albums_;
+
+    mutable std::mutex fieldsMutex_;
+    QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_;
+
+    std::atomic<bool> ready_{false};
+    std::atomic<int> listStop_{LIST_IDLE};
+    std::atomic<int> downStop_{DOWN_IDLE};
+    std::atomic<bool> preview_{false};
+    std::atomic<int> previewState_{0};
+    std::atomic<int> siteKind_{0};
+    std::atomic<int> subKind_{-1};
+    std::atomic<int> chosenCount_{0};
+    std::atomic<qint64> lastTotal_{0};
+
+    DownloadJob job_;
+    std::thread listThread_, downloadThread_, previewThread_;
+};
+
+} // namespace kestrel

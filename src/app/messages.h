@@ -1,0 +1,29 @@
+// The program's own message texts.
+#pragma once
+
+#include <QString>
+
+namespace kestrel::msg {
+
+inline const QString kEmptyInput = QStringLiteral("请输入QQ号、用户名或相册所在页面的网址");
+inline const QString kNeedAddress = QStringLiteral("该站点请输入以http://开头的网址(主页、相册或博客地址)");
+inline const QString kUnsupported = QStringLiteral("暂不支持该站点的相册下载，请关注后续版本");
+inline const QString kNothingChosen = QStringLiteral("请先在相册列表中选择要下载的相册");
+inline const QString kListThreadFailed = QStringLiteral("Create thread:GetListFunc failed.");
+inline const QString kPoolThreadFailed = QStringLiteral("Create thread:DownPicFunc failed.");
+inline const QString kWrongListType = QStringLiteral("Error ListType Code.");
+inline const QString kNoSaveFolder = QStringLiteral("请先设置保存路径");
+inline const QString kBadSaveFolder = QStringLiteral("请检测设置的保存路径是否有误");
+inline const QString kOutOfMemory = QStringLiteral("内存分配失败");
+inline const QString kPreviewBusy = QStringLiteral("模式转换未完成,是否中断?");
+inline const QString kHintTitle = QStringLiteral("提示");
+
+inline const QString kQqHint = QStringLiteral(
+    "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"
+    "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载");
+inline const QString kZhanHint = QStringLiteral(
+    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
+inline const QString kSinaHint = QStringLiteral(
+    "没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
+
+} // namespace kestrel::msg

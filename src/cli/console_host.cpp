@@ -1,0 +1,204 @@
+#include "console_host.h"
+
+#include "control_ids.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace kestrel {
+
+ConsoleHost::ConsoleHost(Answer answer, bool quiet)
+    : answer_(answer), quiet_(quiet), terminal_(isatty(fileno(stderr)) != 0)
+{
+}
+
+void ConsoleHost::SelectAlbums(const QList<int> &indexes)
+{
+    std::lock_guard lock(mutex_);
+    selected_ = indexes;
+}
+
+QList<ST_PERLISTRECORD> ConsoleHost::GridAlbums() const
+{
+    std::lock_guard lock(mutex_);
+    return albums_;
+}
+
+int ConsoleHost::PicturesHandedOn() const
+{
+    std::lock_guard lock(mutex_);
+    return handedOn_;
+}
+
+QString ConsoleHost::ControlText(int id)
+{
+    std::lock_guard lock(mutex_);
+    return texts_.value(id);
+}
+
+void ConsoleHost::PrintLine(const QString &text)
+{
+    if (progressShown_) {
+        std::fputs("\n", stderr);
+        progressShown_ = false;
+    }
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+void ConsoleHost::DrawProgress(const QString &text)
+{
+    static const QRegularExpression kDone(QStringLiteral("^已下载(\\d+)/(\\d+)"));
+    const QRegularExpressionMatch m = kDone.match(text);
+    if (!m.hasMatch()) {
+        // Counting pictures while a list is read is too chatty for a console.
+        if (!text.isEmpty() && !text.startsWith(QStringLiteral("已获取到")) && text != QStringLiteral("......"))
+            PrintLine(text);
+        return;
+    }
+    const int done = m.captured(1).toInt();
+    const int total = std::max(1, m.captured(2).toInt());
+    if (!terminal_) {
+        if (done == total)
+            PrintLine(text);
+        return;
+    }
+    constexpr int kWidth = 40;
+    const int filled = done * kWidth / total;
+    const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
+    std::fprintf(stderr, "\r  [%s] %d/%d", bar.c_str(), done, total);
+    std::fflush(stderr);
+    progressShown_ = true;
+}
+
+void ConsoleHost::SetControlText(int id, const QString &text)
+{
+    std::lock_guard lock(mutex_);
+    const bool changed = texts_.value(id) != text;
+    texts_[id] = text;
+    if (!changed || quiet_)
+        return;
+    if (id == IDC_STATUS1 && !text.isEmpty())
+        PrintLine(text);
+    else if (id == IDC_STATUS2)
+        DrawProgress(text);
+}
+
+void ConsoleHost::EnableControl(int, bool) {}
+
+bool ConsoleHost::IsChecked(int id)
+{
+    std::lock_guard lock(mutex_);
+    return checked_.value(id);
+}
+
+void ConsoleHost::SetChecked(int id, bool checked)
+{
+    std::lock_guard lock(mutex_);
+    checked_[id] = checked;
+}
+
+void ConsoleHost::SetSiteNames(const QStringList &names)
+{
+    std::lock_guard lock(mutex_);
+    siteNames_ = names;
+}
+
+int ConsoleHost::CurrentSite()
+{
+    std::lock_guard lock(mutex_);
+    return site_;
+}
+
+void ConsoleHost::SetCurrentSite(int kind)
+{
+    std::lock_guard lock(mutex_);
+    site_ = kind;
+}
+
+int ConsoleHost::ShowMessage(const QString &text, const QString &title, int buttons)
+{
+    std::lock_guard lock(mutex_);
+    PrintLine(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+    if (buttons != BOX_YESNO)
+        return ANSWER_OK;
+    switch (answer_) {
+    case Answer::Yes: PrintLine(QStringLiteral("-> 是")); return ANSWER_YES;
+    case Answer::No: PrintLine(QStringLiteral("-> 否")); return ANSWER_NO;
+    case Answer::Ask: break;
+    }
+    if (!isatty(fileno(stdin))) {
+        PrintLine(QStringLiteral("-> 否"));
+        return ANSWER_NO;
+    }
+    std::fputs("[y/N] ", stderr);
+    std::fflush(stderr);
+    std::string line;
+    std::getline(std::cin, line);
+    return (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) ? ANSWER_YES : ANSWER_NO;
+}
+
+void ConsoleHost::ResetGrid(bool)
+{
+    std::lock_guard lock(mutex_);
+    albums_.clear();
+}
+
+void ConsoleHost::AddGridAlbum(const ST_PERLISTRECORD &album, bool)
+{
+    std::lock_guard lock(mutex_);
+    albums_.append(album);
+}
+
+QList<GridCell> ConsoleHost::SelectedCells()
+{
+    std::lock_guard lock(mutex_);
+    QList<GridCell> cells;
+    for (int index : selected_)
+        cells.append(GridCell{index + 1, 0});
+    return cells;
+}
+
+void ConsoleHost::SelectAllCells(bool select)
+{
+    std::lock_guard lock(mutex_);
+    selected_.clear();
+    if (select) {
+        for (const ST_PERLISTRECORD &album : albums_)
+            selected_.append(album.listIndex);
+    }
+}
+
+int ConsoleHost::OpenLogin(const QString &url, bool)
+{
+    std::lock_guard lock(mutex_);
+    PrintLine(QStringLiteral("需要登录: %1\n"
+                             "请在浏览器中登录后导出 cookies.txt，再用 --cookies 导入后重试。")
+                  .arg(url));
+    return ANSWER_OK;
+}
+
+void ConsoleHost::OpenFolder(const QString &path)
+{
+    std::lock_guard lock(mutex_);
+    PrintLine(QStringLiteral("保存路径: %1").arg(path));
+}
+
+void ConsoleHost::OpenUrl(const QString &url)
+{
+    std::lock_guard lock(mutex_);
+    PrintLine(url);
+}
+
+void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total)
+{
+    std::lock_guard lock(mutex_);
+    handedOn_ += total;
+    if (!quiet_)
+        PrintLine(QStringLiteral("  %1 张图片, 用时 %2 秒").arg(total).arg(elapsedSec));
+}
+
+} // namespace kestrel

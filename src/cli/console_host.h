@@ -1,0 +1,68 @@
+// The window of kestrel-cli: controls are remembered texts, messages and
+// status lines go to stderr, questions are answered from the command line
+// or the terminal, and the grid is the list of albums found.
+#pragma once
+
+#include "dialog_host.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <mutex>
+
+namespace kestrel {
+
+class ConsoleHost : public DialogHost {
+public:
+    enum class Answer { Ask, Yes, No };
+
+    ConsoleHost(Answer answer, bool quiet);
+
+    // The albums the user chose, by list index.
+    void SelectAlbums(const QList<int> &indexes);
+    QList<ST_PERLISTRECORD> GridAlbums() const;
+    int PicturesHandedOn() const;
+
+    QString ControlText(int id) override;
+    void SetControlText(int id, const QString &text) override;
+    void EnableControl(int id, bool enabled) override;
+    void ShowControl(int, bool) override {}
+    bool IsChecked(int id) override;
+    void SetChecked(int id, bool checked) override;
+    void SetSiteNames(const QStringList &names) override;
+    int CurrentSite() override;
+    void SetCurrentSite(int kind) override;
+    void ClearRemembered(int) override {}
+    void AddRemembered(int, const QString &) override {}
+    int ShowMessage(const QString &text, const QString &title, int buttons) override;
+    void ResetGrid(bool thumbnails) override;
+    void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) override;
+    void RefreshGrid() override {}
+    QList<GridCell> SelectedCells() override;
+    void SelectAllCells(bool select) override;
+    int OpenLogin(const QString &url, bool modal) override;
+    void OpenFolder(const QString &path) override;
+    void OpenUrl(const QString &url) override;
+    QString ClipboardText() override { return QString(); }
+    void WorkerPoolEnded(int elapsedSec, int total) override;
+
+private:
+    void PrintLine(const QString &text);
+    void DrawProgress(const QString &text);
+
+    mutable std::mutex mutex_;
+    Answer answer_;
+    bool quiet_;
+    bool terminal_;
+    bool progressShown_ = false;
+    QHash<int, QString> texts_;
+    QHash<int, bool> checked_;
+    int site_ = 0;
+    QStringList siteNames_;
+    QList<ST_PERLISTRECORD> albums_;
+    QList<int> selected_;
+    int handedOn_ = 0;
+};
+
+} // namespace kestrel

@@ -1,0 +1,202 @@
+// kestrel-cli: the album downloader for terminals and scripts.
+//
+//   kestrel-cli [options] OWNER
+//
+// OWNER is what one types into the window's input box: a QQ number, a user
+// id or an address. Exit status: 0 done, 1 nothing found or downloaded,
+// 2 usage error.
+#include "album_rows.h"
+#include "connect_to.h"
+#include "console_host.h"
+#include "control_ids.h"
+#include "cookie_jar.h"
+#include "kestrel_dlg.h"
+#include "program_folder.h"
+#include "site_kind.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <optional>
+
+using namespace kestrel;
+
+namespace {
+
+void Fail(const QString &text)
+{
+    std::fprintf(stderr, "kestrel-cli: %s\n", text.toLocal8Bit().constData());
+}
+
+// "all", or numbers and ranges as the list shows them: "1,3-5".
+std::optional<QList<int>> ParseAlbums(const QString &text, int count)
+{
+    QList<int> indexes;
+    if (text.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+        for (int i = 0; i < count; ++i)
+            indexes.append(i);
+        return indexes;
+    }
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList ends = part.trimmed().split(u'-');
+        bool ok1 = false, ok2 = true;
+        const int from = ends.value(0).toInt(&ok1);
+        const int to = ends.size() == 2 ? ends[1].toInt(&ok2) : from;
+        if (!ok1 || !ok2 || ends.size() > 2 || from < 1 || to < from)
+            return std::nullopt;
+        for (int n = from; n <= to; ++n) {
+            if (n <= count && !indexes.contains(n - 1))
+                indexes.append(n - 1);
+        }
+    }
+    return indexes;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("13.10.17.01"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Downloads whole on-line photo albums."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("OWNER"),
+                                 QStringLiteral("A QQ number, a user id or the address of a home page or album."));
+    const QCommandLineOption siteOpt(QStringLiteral("site"),
+                                     QStringLiteral("Site by number (0-13) or name (qq, baidu, netease, renren, sina, "
+                                                    "56, poco, yupoo, 51, zol, pchome, taobao, moko, babytree)."),
+                                     QStringLiteral("N|NAME"));
+    const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("Print the album list and exit."));
+    const QCommandLineOption albumsOpt(QStringLiteral("albums"),
+                                       QStringLiteral("Download these albums: all, or numbers such as 1,3-5."),
+                                       QStringLiteral("SPEC"));
+    const QCommandLineOption saveOpt(QStringLiteral("save"), QStringLiteral("Save folder."), QStringLiteral("DIR"));
+    const QCommandLineOption profileOpt(QStringLiteral("profile"),
+                                        QStringLiteral("Program folder (soft.dat, cookies, tmp)."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption cookiesOpt(QStringLiteral("cookies"),
+                                        QStringLiteral("Import a Netscape cookies.txt file first."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption connectOpt(QStringLiteral("connect-to"),
+                                        QStringLiteral("Route HOST:PORT to HOST2:PORT2 (repeatable)."),
+                                        QStringLiteral("HOST:PORT:HOST2:PORT2"));
+    const QCommandLineOption yesOpt(QStringLiteral("yes"), QStringLiteral("Answer every question with yes."));
+    const QCommandLineOption noOpt(QStringLiteral("no"), QStringLiteral("Answer every question with no."));
+    const QCommandLineOption threadsOpt(QStringLiteral("threads"),
+                                        QStringLiteral("Transfers at once for this run (1-15)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption quietOpt({QStringLiteral("q"), QStringLiteral("quiet")},
+                                      QStringLiteral("Print only messages and the list."));
+    parser.addOptions({siteOpt, listOpt, albumsOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt, noOpt,
+                       threadsOpt, quietOpt});
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        Fail(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        Fail(QStringLiteral("give exactly one OWNER (see --help)"));
+        return 2;
+    }
+    if (parser.isSet(yesOpt) && parser.isSet(noOpt)) {
+        Fail(QStringLiteral("--yes and --no exclude each other"));
+        return 2;
+    }
+    int site = -1;
+    if (parser.isSet(siteOpt)) {
+        site = SiteKindFromText(parser.value(siteOpt));
+        if (site < 0) {
+            Fail(QStringLiteral("unknown site: %1").arg(parser.value(siteOpt)));
+            return 2;
+        }
+    }
+    int threads = 0;
+    if (parser.isSet(threadsOpt)) {
+        bool ok = false;
+        threads = parser.value(threadsOpt).toInt(&ok);
+        if (!ok || threads < 1 || threads > kMaxThreads) {
+            Fail(QStringLiteral("--threads takes 1 to 15"));
+            return 2;
+        }
+    }
+    for (const QString &rule : parser.values(connectOpt)) {
+        if (rule.count(u':') < 3) {
+            Fail(QStringLiteral("bad --connect-to rule: %1").arg(rule));
+            return 2;
+        }
+        AddConnectTo(rule);
+    }
+
+    if (parser.isSet(profileOpt)) {
+        const QString profile = parser.value(profileOpt);
+        if (!QDir().mkpath(profile)) {
+            Fail(QStringLiteral("cannot use the profile folder %1").arg(profile));
+            return 2;
+        }
+        SetProgramFolder(profile);
+    }
+    OpenCookieJar();
+    if (parser.isSet(cookiesOpt)) {
+        const int taken = CookieJar::Instance().ImportNetscape(parser.value(cookiesOpt));
+        if (taken < 0) {
+            Fail(QStringLiteral("cannot read %1").arg(parser.value(cookiesOpt)));
+            return 2;
+        }
+        CookieJar::Instance().Save();
+    }
+
+    const ConsoleHost::Answer answer = parser.isSet(yesOpt)  ? ConsoleHost::Answer::Yes
+                                       : parser.isSet(noOpt) ? ConsoleHost::Answer::No
+                                                             : ConsoleHost::Answer::Ask;
+    ConsoleHost host(answer, parser.isSet(quietOpt));
+    CKestrelDlg dlg(host);
+    dlg.Initialize();
+    host.SetControlText(IDC_INPUT, positional.first());
+    dlg.StartupFunc();
+    if (site >= 0) {
+        host.SetCurrentSite(site);
+        dlg.OnSiteChanged(site);
+    }
+    if (parser.isSet(saveOpt))
+        host.SetControlText(IDC_SAVE_PATH, QDir(parser.value(saveOpt)).absolutePath() + u'/');
+
+    dlg.OnGetList();
+    dlg.WaitIdle();
+    const QList<ST_PERLISTRECORD> albums = host.GridAlbums();
+    if (albums.isEmpty())
+        return 1;
+
+    if (parser.isSet(listOpt) || !parser.isSet(albumsOpt)) {
+        for (const ST_PERLISTRECORD &album : albums) {
+            const QStringList cells = AlbumRowTexts(album).mid(0, 4);
+            std::printf("%s\n", cells.join(u'\t').toUtf8().constData());
+        }
+        return 0;
+    }
+
+    const std::optional<QList<int>> chosen = ParseAlbums(parser.value(albumsOpt), int(albums.size()));
+    if (!chosen) {
+        Fail(QStringLiteral("bad --albums: %1").arg(parser.value(albumsOpt)));
+        return 2;
+    }
+    if (chosen->isEmpty()) {
+        Fail(QStringLiteral("no album of that number"));
+        return 1;
+    }
+    host.SelectAlbums(*chosen);
+    if (threads > 0)
+        dlg.Download(dlg.SiteKind()).threadCount = std::uint16_t(threads); // this run only: not saved
+    dlg.OnDownload();
+    dlg.WaitIdle();
+    return dlg.LastDownloadTotal() > 0 ? 0 : 1;
+}

@@ -1,0 +1,21 @@
+// Qzone, the personal space of a QQ user.
+#pragma once
+
+#include "reader_contract.h"
+
+#include <QString>
+
+namespace kestrel {
+
+// Owner text: the QQ number. Adds one album per Qzone album and leaves the
+// photo-list host in the owner id field and the album-view host in the
+// current-album field for the picture reader.
+void GetQzoneAlbumList(const QString &owner, ReaderHost &host);
+
+// Adds every picture of the album at `albumIndex`.
+void GetQzonePicList(ReaderHost &host, int albumIndex);
+
+// Access flags from an album's "priv" value.
+int QzoneAccessFromPriv(const QString &priv);
+
+} // namespace kestrel

@@ -1,0 +1,81 @@
+// What every site reader may use, and how readers are called.
+//
+// A list reader turns an owner (a number, a user id or an address) into
+// album records; a picture reader lists the pictures of one album. Readers
+// never see the window: they talk to a ReaderHost, which the engine provides.
+#pragma once
+
+#include <QString>
+
+namespace kestrel {
+
+// One album, as a list reader found it.
+struct ST_PERLISTRECORD {
+    QString name;     // the title; cleaned and made unique by AddAlbum
+    QString listUrl;  // what the picture reader needs: an address, an id or a query
+    QString cover;    // address of the cover picture
+    QString extra1;   // site-specific texts
+    QString extra2;
+    int picCount = 0;       // -1 when the site does not tell
+    int access = 0;         // ACCESS_* bits; negative: a number in the low 31 bits
+    int extraNum1 = 0;      // site-specific numbers, naming variables ?4 and ?5
+    int extraNum2 = 0;
+    int listIndex = 0;      // position in the album list, set by AddAlbum
+    int thumbIndex = -1;    // thumbnail of the album, -1 while it has none
+};
+
+enum AlbumAccess {
+    ACCESS_PASSWORD = 1,
+    ACCESS_PRIVATE = 2,
+    ACCESS_FRIENDS = 4,
+};
+
+// Stop flag values.
+enum ListStop { LIST_IDLE = 0, LIST_RUNNING = 1, LIST_STOP = 2 };
+enum DownloadStop { DOWN_IDLE = 0, DOWN_RUNNING = 1, DOWN_END_ALBUM = 2, DOWN_STOP = 3 };
+
+// Message box buttons and answers.
+enum MessageButtons { BOX_OK = 0, BOX_YESNO = 4 };
+enum MessageAnswer { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
+
+class ReaderHost {
+public:
+    virtual ~ReaderHost() = default;
+
+    // Albums: list readers add, picture readers read.
+    virtual void AddAlbum(const ST_PERLISTRECORD &album) = 0;
+    virtual int AlbumCount() const = 0;
+    virtual ST_PERLISTRECORD Album(int index) const = 0;
+
+    // One picture of the album at `albumIndex`; `headers` are extra request
+    // header lines for downloading it.
+    virtual void AddPicture(const QString &url, const QString &description, const QString &headers,
+                            int albumIndex) = 0;
+
+    virtual int ListStopFlag() const = 0;
+    virtual int DownloadStopFlag() const = 0;
+
+    // Fields readers leave for later steps.
+    virtual QString OwnerName() const = 0;
+    virtual void SetOwnerName(const QString &text) = 0;
+    virtual QString SubFolderName() const = 0;
+    virtual void SetSubFolderName(const QString &text) = 0;
+    virtual QString OwnerId() const = 0;
+    virtual void SetOwnerId(const QString &text) = 0;
+    virtual QString CurrentAlbum() const = 0;
+    virtual void SetCurrentAlbum(const QString &text) = 0;
+
+    // The text of the input box as it stands now.
+    virtual QString InputText() const = 0;
+
+    // A message box; returns ANSWER_OK, ANSWER_YES or ANSWER_NO.
+    virtual int ShowMessage(const QString &text, const QString &title = QString(), int buttons = BOX_OK) = 0;
+
+    // Opens the login browser at `url` and returns when the user closed it.
+    virtual int SendLogin(const QString &url) = 0;
+};
+
+using ListReader = void (*)(const QString &owner, ReaderHost &host);
+using PictureReader = void (*)(ReaderHost &host, int albumIndex);
+
+} // namespace kestrel

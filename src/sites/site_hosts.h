@@ -1,0 +1,55 @@
+// Host names and fixed addresses of the sites' services. They are settings:
+// tests and demos point the HTTP client's routing at a local stand-in and
+// keep these names.
+#pragma once
+
+#include <QString>
+
+namespace kestrel::hosts {
+
+// Domain fragments that site recognition looks for.
+inline const QString kQqDomain = QStringLiteral("qq.com/");
+inline const QString kBaiduDomain = QStringLiteral("baidu.com/");
+inline const QString kNetEaseDomain = QStringLiteral("163.com/");
+inline const QString kRenrenDomain = QStringLiteral("renren.com/");
+inline const QString kSinaDomain = QStringLiteral("sina.com");
+inline const QString kWeiboDomain = QStringLiteral("weibo.com/");
+inline const QString k56Domain = QStringLiteral("56.com/");
+inline const QString kPocoDomain = QStringLiteral("poco.cn/");
+inline const QString kYupooDomain = QStringLiteral("yupoo.com/");
+inline const QString k51Domain = QStringLiteral("51.com/");
+inline const QString kZolDomain = QStringLiteral("zol.com.cn/");
+inline const QString kPchomeDomain = QStringLiteral("pchome.com.tw/");
+inline const QString kTaobaoDomain = QStringLiteral("taobao.com/");
+inline const QString kTmallDomain = QStringLiteral("tmall.com/");
+inline const QString kMokoDomain = QStringLiteral("moko.cc/");
+inline const QString kBabytreeDomain = QStringLiteral("babytree.com/");
+
+// QQ
+inline const QString kQzonePersonalHost = QStringLiteral("user.qzone.qq.com");
+inline const QString kQzoneGroupHost = QStringLiteral("qun.qzone.qq.com");
+inline const QString kQzoneUserSpace = QStringLiteral("http://user.qzone.qq.com/");
+inline const QString kQzoneRouteService = QStringLiteral("http://route.store.qq.com");
+
+// NetEase, Renren, 56, Yupoo, Moko
+inline const QString kNetEasePpSuffix = QStringLiteral("pp.163.com");
+inline const QString kRenrenZhanHost = QStringLiteral("zhan.renren.com");
+inline const QString kRenrenPageHost = QStringLiteral("page.renren.com");
+inline const QString kRenrenPageAddress = QStringLiteral("http://page.renren.com");
+inline const QString kRenrenMainAddress = QStringLiteral("http://www.renren.com");
+inline const QString k56PhotoHost = QStringLiteral("http://photo.56.com");
+inline const QString kYupooUserSubdomain = QStringLiteral(".v.yupoo.com");
+inline const QString kYupooMainHost = QStringLiteral("http://www.yupoo.com");
+inline const QString kYupooSecondHost = QStringLiteral("http://x.yupoo.com");
+inline const QString kMokoHome = QStringLiteral("http://www.moko.cc");
+
+// Login pages of the login menu.
+inline const QString kLoginBaidu = QStringLiteral("http://hi.baidu.com/");
+inline const QString kLoginNetEase = QStringLiteral("http://reg.163.com/");
+inline const QString kLoginRenren = QStringLiteral("http://www.renren.com/");
+inline const QString kLoginYupoo = QStringLiteral("http://www.yupoo.com/account/login/");
+inline const QString kLoginMoko = QStringLiteral("http://www.moko.cc/jsps/common/login.jsp?tourl=http%3A%2F%2Fwww.moko.cc%2F");
+inline const QString kLoginWeibo = QStringLiteral("http://weibo.com/");
+inline const QString kLoginCustom = QStringLiteral("about:blank");
+
+} // namespace kestrel::hosts

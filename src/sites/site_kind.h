@@ -1,0 +1,37 @@
+// The supported sites, in the order of the site selector.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrel {
+
+enum SiteKind {
+    QQ = 0,
+    Baidu = 1,
+    NetEase = 2,
+    Renren = 3,
+    Sina = 4,
+    Site56 = 5,
+    Poco = 6,
+    Yupoo = 7,
+    Site51 = 8,
+    Zol = 9,
+    PCHome = 10,
+    Taobao = 11,
+    Moko = 12,
+    Babytree = 13,
+};
+constexpr int kSiteKindCount = 14;
+
+// The names shown in the site selector, in SiteKind order.
+QStringList SiteNames();
+
+// The site whose domain an entered address names, or -1. Only texts holding
+// "http://" are looked at; a domain must stand at index 1 or later.
+int RecognizeSite(const QString &input);
+
+// Kind from a name or number as typed on a command line ("qq", "7"), or -1.
+int SiteKindFromText(const QString &text);
+
+} // namespace kestrel
