@@ -1,0 +1,44 @@
+#include "download_job.h"
+
+#include "text_misc.h"
+
+#include <QDir>
+
+namespace kestrel {
+
+void DownloadJob::reset(const QString &root)
+{
+    urls.clear();
+    paths.clear();
+    referers.clear();
+    saveRoot = root;
+    if (!saveRoot.isEmpty() && !saveRoot.endsWith(u'/'))
+        saveRoot += u'/';
+    saveFolder = saveRoot;
+}
+
+bool IsInsideFolder(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty() || path.contains(QChar(0)) || folder.contains(QChar(0)))
+        return false;
+    QString base = QDir::cleanPath(folder);
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    const QString cleaned = QDir::cleanPath(path);
+    return cleaned.size() > base.size() && cleaned.startsWith(base);
+}
+
+QString RowFilePath(const DownloadJob &job, qsizetype row)
+{
+    const QString &path = job.paths.at(row);
+    return QDir::isAbsolutePath(path) ? path : job.saveFolder + path;
+}
+
+QString AlbumFilePath(const DownloadJob &job, const QString &albumName, const QString &suffix)
+{
+    QString name = albumName;
+    MakeFileName(name, 0, false);
+    return job.saveFolder + name + suffix;
+}
+
+} // namespace kestrel

@@ -1,0 +1,39 @@
+// The pictures of the album being downloaded: one row per picture across
+// three parallel lists, plus the folders the rows are saved under.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrel {
+
+struct DownloadJob {
+    QStringList urls;     // picture addresses, one per row
+    QStringList paths;    // target of each row: a name under saveFolder, or an absolute path
+    QStringList referers; // extra request header lines of each row (may be "")
+    QString saveFolder;   // folder the relative paths are joined to; ends with '/'
+    QString saveRoot;     // the owner's save root; nothing is written outside it
+    int statusControlId = 1006;
+
+    // Empties the rows and points both folders at `root` (given a trailing
+    // '/' when it has none). The driver calls it before each album.
+    void reset(const QString &root);
+
+    qsizetype size() const { return urls.size(); }
+};
+
+// True when `path`, once cleaned of "." and ".." parts, lies strictly below
+// `folder`. Purely textual: symbolic links are not followed. An empty folder
+// contains nothing.
+bool IsInsideFolder(const QString &path, const QString &folder);
+
+// The file of row `row`: its path when that is absolute, else saveFolder
+// followed by it.
+QString RowFilePath(const DownloadJob &job, qsizetype row);
+
+// The album's side file "<saveFolder><album name><suffix>" (the title file
+// with ".txt", the download list with ".lst"). The album name is cleaned
+// like a file name first, so it cannot lead out of the folder.
+QString AlbumFilePath(const DownloadJob &job, const QString &albumName, const QString &suffix);
+
+} // namespace kestrel

@@ -1,0 +1,155 @@
+#include "download_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace kestrel {
+
+namespace {
+
+std::atomic<bool> g_globalStop{false};
+std::atomic<bool> g_picturesDownloading{false};
+
+void FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &settings, const RowFetch &fetch)
+{
+    const URLRequest request = RowRequest(job, row, settings);
+    if (!IsInsideFolder(request.savePath, job.saveRoot))
+        return;
+    try {
+        fetch(request);
+    } catch (...) {
+        // A failed picture is one that is not saved; the pool goes on.
+    }
+}
+
+} // namespace
+
+PoolSettings PoolSettingsFrom(const DownloadSettings &settings)
+{
+    return PoolSettings{settings.threadCount, settings.timeoutSec, settings.minSizeK, settings.maxSizeK};
+}
+
+void RequestGlobalStop() { g_globalStop = true; }
+void ClearGlobalStop() { g_globalStop = false; }
+bool GlobalStopRequested() { return g_globalStop; }
+bool PicturesDownloading() { return g_picturesDownloading; }
+
+URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings &settings)
+{
+    URLRequest request(QString(), QString(), 20000);
+    request.url = job.urls.at(row);
+    if (row < job.referers.size())
+        request.headers = job.referers.at(row);
+    request.savePath = RowFilePath(job, row);
+    request.readTimeoutMs = static_cast<std::uint32_t>(std::max(settings.timeoutSec, 0)) * 1000u;
+    request.minSizeK = settings.minSizeK;
+    request.maxSizeK = settings.maxSizeK;
+    return request;
+}
+
+void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const PoolCallbacks &callbacks,
+                 const RowFetch &fetch)
+{
+    const qsizetype total = std::min(job.urls.size(), job.paths.size());
+    const qsizetype slotCount = std::min<qsizetype>(std::clamp(settings.threadCount, 1, kMaxThreads), total);
+    if (slotCount <= 0)
+        return;
+    const RowFetch rowFetch = fetch ? fetch : RowFetch(FetchPicture);
+
+    g_picturesDownloading = true;
+    const auto started = std::chrono::steady_clock::now();
+
+    std::mutex mutex;
+    std::condition_variable changed; // a row was done or a worker left
+    qsizetype done = 0;
+    qsizetype active = 0; // workers that have not left yet
+    std::atomic<qsizetype> next{0};
+
+    // Each worker takes the next row as soon as its transfer ends, so rows
+    // start in order and the pool stays full until the last ones.
+    const auto work = [&] {
+        while (!GlobalStopRequested()) {
+            const qsizetype row = next++;
+            if (row >= total)
+                break;
+            FetchRow(job, row, settings, rowFetch);
+            {
+                std::lock_guard lock(mutex);
+                ++done;
+            }
+            changed.notify_one();
+        }
+    };
+    const auto worker = [&] {
+        work();
+        {
+            std::lock_guard lock(mutex);
+            --active;
+        }
+        changed.notify_one();
+    };
+
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(slotCount));
+    for (qsizetype i = 0; i < slotCount; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            ++active;
+        }
+        try {
+            workers.emplace_back(worker);
+        } catch (const std::system_error &) {
+            std::lock_guard lock(mutex);
+            --active;
+            break; // the workers that did start take the remaining rows
+        }
+    }
+    if (workers.empty())
+        work();
+
+    qsizetype shown = 0;
+    {
+        std::unique_lock lock(mutex);
+        while (shown < total) {
+            changed.wait(lock, [&] { return done != shown || active == 0; });
+            // A stop request counts once a transfer has ended: no progress
+            // text for it and no further row.
+            if (GlobalStopRequested() || done == shown)
+                break;
+            shown = done;
+            lock.unlock();
+            if (callbacks.status)
+                callbacks.status(QStringLiteral("已下载%1/%2......").arg(shown).arg(total));
+            lock.lock();
+        }
+    }
+    // After a stop the transfers already running still end here: the rows
+    // they read belong to this pool's copy of the job.
+    for (std::thread &worker : workers)
+        worker.join();
+
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    if (callbacks.finished)
+        callbacks.finished(static_cast<int>(elapsed.count()), static_cast<int>(total));
+    g_picturesDownloading = false;
+}
+
+std::thread StartDownPicFunc(const DownloadJob &job, const PoolSettings &settings, const PoolCallbacks &callbacks,
+                             RowFetch fetch)
+{
+    ClearGlobalStop();
+    try {
+        return std::thread([job, settings, callbacks, fetch = std::move(fetch)] {
+            DownPicFunc(job, settings, callbacks, fetch);
+        });
+    } catch (const std::system_error &) {
+        return std::thread();
+    }
+}
+
+} // namespace kestrel

@@ -1,0 +1,13 @@
+#include "picture_fetch.h"
+
+#include "url_source.h"
+
+namespace kestrel {
+
+void FetchPicture(const URLRequest &request)
+{
+    CURLSource source;
+    source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD);
+}
+
+} // namespace kestrel

@@ -1,0 +1,122 @@
+#include "post_process.h"
+
+#include "codepage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kestrel {
+
+namespace {
+
+// The extension a picture's first bytes call for, or "" when they match no
+// known kind.
+QString ExtensionOfContent(const QByteArray &head)
+{
+    const auto b = [&head](int i) { return i < head.size() ? static_cast<unsigned char>(head[i]) : 0u; };
+    if (b(0) == 0xFF && b(1) == 0xD8)
+        return QStringLiteral(".jpg");
+    if (b(0) == 0x89 && b(1) == 0x50)
+        return QStringLiteral(".png");
+    if (b(0) == 0x47 && b(1) == 0x49 && b(2) == 0x46)
+        return QStringLiteral(".gif");
+    if (b(0) == 0x42 && b(1) == 0x4D)
+        return QStringLiteral(".bmp");
+    if (b(0) == 0 && b(1) == 0 && b(3) == 0 && b(4) == 0 && (b(2) == 0x02 || b(2) == 0x10))
+        return QStringLiteral(".tga");
+    if (b(0) == 0 && b(1) == 0 && b(2) == 0x01 && b(3) == 0 && b(4) == 0x01)
+        return QStringLiteral(".ico");
+    if (b(0) == 0 && b(1) == 0 && b(2) == 0x02 && b(3) == 0 && b(4) == 0x01)
+        return QStringLiteral(".cur");
+    if ((b(0) == 0x4D && b(1) == 0x4D) || (b(0) == 0x49 && b(1) == 0x49))
+        return QStringLiteral(".tiff");
+    return QString();
+}
+
+} // namespace
+
+bool EnsureFolderPath(QString &path, QString *failedFolder)
+{
+    path = path.trimmed();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    for (qsizetype slash = path.indexOf(u'/', 1); slash >= 0; slash = path.indexOf(u'/', slash + 1)) {
+        const QString folder = path.left(slash);
+        if (QFileInfo(folder).isDir() || QDir().mkdir(folder))
+            continue;
+        if (failedFolder)
+            *failedFolder = folder;
+        return false;
+    }
+    return true;
+}
+
+bool ExportThunderList(const DownloadJob &job, const QString &listFile)
+{
+    if (!IsInsideFolder(listFile, job.saveRoot))
+        return false;
+    QSaveFile file(listFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString &url : job.urls)
+        file.write(WideToGbk(url) + "\r\n");
+    return file.commit();
+}
+
+bool FixExtension(QString &fullPath)
+{
+    QFile file(fullPath);
+    if (!QFileInfo(fullPath).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(7);
+    file.close();
+
+    // Only a dot in the file name itself starts an extension.
+    const qsizetype nameStart = fullPath.lastIndexOf(u'/') + 1;
+    const qsizetype dot = fullPath.lastIndexOf(u'.');
+    const QString stem = dot >= nameStart ? fullPath.left(dot) : fullPath;
+    QString extension = ExtensionOfContent(head);
+    if (extension.isEmpty())
+        extension = fullPath.mid(stem.size());
+
+    const QString renamed = stem + extension;
+    if (renamed == fullPath)
+        return true;
+    if (!QFile::rename(fullPath, renamed))
+        return false;
+    fullPath = renamed;
+    return true;
+}
+
+void FixFormats(DownloadJob &job)
+{
+    for (qsizetype row = 0; row < job.paths.size(); ++row) {
+        QString full = RowFilePath(job, row);
+        if (!FixExtension(full))
+            continue;
+        job.paths[row] = QDir::isAbsolutePath(job.paths[row]) ? full : full.mid(job.saveFolder.size());
+    }
+}
+
+bool SetFileTimes(const QString &path, qint64 seconds)
+{
+    QFile file(path);
+    if (seconds <= 0 || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return false;
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    const bool accessed = file.setFileTime(time, QFileDevice::FileAccessTime);
+    const bool modified = file.setFileTime(time, QFileDevice::FileModificationTime);
+    return accessed && modified;
+}
+
+void FixOrder(const DownloadJob &job)
+{
+    qint64 t = QDateTime::currentSecsSinceEpoch();
+    for (qsizetype row = 0; row < job.paths.size(); ++row, t -= 60)
+        SetFileTimes(RowFilePath(job, row), t);
+}
+
+} // namespace kestrel

@@ -1,0 +1,241 @@
+#include "add_picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Utf16Le(const QString &text)
+{
+    QByteArray bytes;
+    for (QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+class AddPicture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + "/root/";
+        ASSERT_TRUE(QDir().mkpath(root));
+        job.reset(root);
+        album.name = "Trip";
+        album.listIndex = 4;
+    }
+
+    AddPictureResult add(const QString &url, const QString &description = QString())
+    {
+        return AddPictureToJob(job, rules, album, lastFirstUrl, url, description, "Referer: x");
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    DownloadJob job;
+    NamingRules rules{};
+    AlbumContext album;
+    QString lastFirstUrl;
+};
+
+struct NameCase {
+    const char *label;
+    NameSource source;
+    const char16_t *prefix;
+    const char16_t *suffix;
+    const char16_t *replaceFrom;
+    const char16_t *replaceTo;
+    const char *url;
+    const char16_t *description;
+    int earlierRows; // rows already in the job, so the picture's serial is this + 1
+    const char16_t *expected;
+};
+
+const NameCase kNameCases[] = {
+    {"prefix, suffix, serial placeholder", NAME_FROM_DESCRIPTION, u"a_", u"_?2", u"", u"", "http://h/p", u"My.Photo",
+     2, u"a_My。Photo_3.jpg"},
+    {"last part of the address", NAME_FROM_ADDRESS, u"", u"", u"", u"", "http://h/img/123.png", u"ignored", 0,
+     u"123。png.jpg"},
+    {"address without slash", NAME_FROM_ADDRESS, u"", u"", u"", u"", "nothing", u"ignored", 4, u"5.jpg"},
+    {"address whose only slash comes first", NAME_FROM_ADDRESS, u"", u"", u"", u"", "/x.png", u"ignored", 0,
+     u"1.jpg"},
+    {"serial number", NAME_FROM_NUMBER, u"p", u"", u"", u"", "http://h/p", u"ignored", 6, u"p7.jpg"},
+    {"every placeholder", NAME_FROM_NUMBER, u"?1-?3-?4-?5-?6-?7-?8-", u"", u"", u"", "u", u"", 0,
+     u"Trip-5-11-12-2-9-Bob-1.jpg"},
+    {"replacement list after the placeholders", NAME_FROM_DESCRIPTION, u"?1 ", u"", u"Trip|cat", u"T|dog", "u",
+     u"cat", 0, u"T dog.jpg"},
+    {"characters a file name cannot hold", NAME_FROM_DESCRIPTION, u"", u"", u"", u"", "u", u"a/b\\c:d*e?f\"g<h>i|j",
+     0, u"abcdefghij.jpg"},
+};
+
+} // namespace
+
+TEST_F(AddPicture, NamesFollowTheRules)
+{
+    album.extra1 = 11;
+    album.extra2 = 12;
+    album.chosenCount = 2;
+    album.albumCount = 9;
+    album.ownerName = "Bob";
+    for (const NameCase &c : kNameCases) {
+        SCOPED_TRACE(c.label);
+        job.reset(root);
+        for (int i = 0; i < c.earlierRows; ++i) {
+            job.urls << "earlier";
+            job.paths << QString("earlier%1.jpg").arg(i);
+            job.referers << "";
+        }
+        rules.nameSource = c.source;
+        SetFixedText(rules.namePrefix, QString::fromUtf16(c.prefix));
+        SetFixedText(rules.nameSuffix, QString::fromUtf16(c.suffix));
+        SetFixedText(rules.replaceFrom, QString::fromUtf16(c.replaceFrom));
+        SetFixedText(rules.replaceTo, QString::fromUtf16(c.replaceTo));
+
+        ASSERT_EQ(add(c.url, QString::fromUtf16(c.description)), AddPictureResult::Added);
+        EXPECT_EQ(job.paths.last(), QString::fromUtf16(c.expected));
+        EXPECT_EQ(job.urls.last(), c.url);
+        EXPECT_EQ(job.referers.last(), "Referer: x");
+    }
+}
+
+TEST_F(AddPicture, EmptyDescriptionBecomesTimeStamp)
+{
+    ASSERT_EQ(add("u", ""), AddPictureResult::Added);
+    EXPECT_TRUE(QRegularExpression("^\\d{14}\\.jpg$").match(job.paths.last()).hasMatch()) << job.paths.last().toStdString();
+}
+
+TEST_F(AddPicture, DuplicateNamesGetCounters)
+{
+    for (const char *description : {"x", "x", "x", "X", "x.png", "x.png"})
+        add("u", description);
+    EXPECT_EQ(job.paths, QStringList({"x.jpg", "x (1).jpg", "x (2).jpg", "X (3).jpg", "x。png.jpg", "x。png (1).jpg"}));
+}
+
+TEST_F(AddPicture, AbsoluteDescriptionIsTargetOnlyInsideSaveRoot)
+{
+    const struct {
+        QString description;
+        QString expected;
+    } cases[] = {
+        {root + "kept/pic.PNG", root + "kept/pic.PNG"},
+        {root + "kept/pic", root + "kept/pic.jpg"},
+        {root + "kept/../pic.gif", root + "pic.gif"},
+        // Not inside the root: named like any description.
+        {root + "../escape.png", "Trip/"},
+        {"/etc/passwd", "Trip/"},
+        {dir.path() + "/rootlike/x.png", "Trip/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        job.reset(root);
+        ASSERT_EQ(add("u", c.description), AddPictureResult::Added);
+        const QString file = RowFilePath(job, 0);
+        if (c.expected.endsWith('/')) {
+            EXPECT_FALSE(QDir::isAbsolutePath(job.paths[0]));
+            EXPECT_FALSE(job.paths[0].contains('/'));
+            EXPECT_EQ(file, root + c.expected + job.paths[0]);
+        } else {
+            EXPECT_EQ(job.paths[0], c.expected);
+        }
+    }
+}
+
+TEST_F(AddPicture, HostileNamesStayInsideSaveRoot)
+{
+    album.name = QString("../..") + QChar(0) + "/x";
+    album.ownerName = "../../../tmp/owned";
+    SetFixedText(rules.folderPrefix, u"../?1/");
+    SetFixedText(rules.namePrefix, u"?8/?1/");
+    rules.nameSource = NAME_FROM_NUMBER;
+
+    ASSERT_EQ(add("u"), AddPictureResult::Added);
+    EXPECT_TRUE(job.saveFolder.startsWith(root));
+    EXPECT_EQ(job.saveFolder.count('/'), root.count('/') + 1);
+    EXPECT_TRUE(QFileInfo(job.saveFolder).isDir());
+    EXPECT_TRUE(IsInsideFolder(RowFilePath(job, 0), root));
+    EXPECT_FALSE(job.paths[0].contains('/'));
+    // Nothing was created next to the root.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList("root"));
+}
+
+TEST_F(AddPicture, AlbumFolderFromRules)
+{
+    // Folder "?2" is the album number, unlike in picture names.
+    SetFixedText(rules.folderPrefix, u"f_");
+    SetFixedText(rules.folderSuffix, u"_?2");
+    add("u", "a");
+    EXPECT_EQ(job.saveFolder, root + "f_Trip_5/");
+    EXPECT_TRUE(QFileInfo(job.saveFolder).isDir());
+
+    // Later pictures do not nest the folder again.
+    add("u", "b");
+    EXPECT_EQ(job.saveFolder, root + "f_Trip_5/");
+
+    job.reset(root);
+    rules = NamingRules{};
+    rules.folderSource = FOLDER_NONE;
+    add("u", "a");
+    EXPECT_EQ(job.saveFolder, root);
+}
+
+TEST_F(AddPicture, SkipOldEndsListingAtRememberedPicture)
+{
+    rules.switches = SWITCH_SKIP_OLD;
+    ASSERT_TRUE(QDir().mkpath(root + "Trip"));
+    ASSERT_TRUE(WriteLastFirstUrl("http://h/newest.jpg", root + "Trip/"));
+
+    EXPECT_EQ(add("http://h/newest.jpg", "n"), AddPictureResult::ListingEnded);
+    EXPECT_EQ(job.size(), 0);
+    EXPECT_EQ(lastFirstUrl, "http://h/newest.jpg");
+
+    // Newer pictures are added until the remembered one comes up.
+    job.reset(root);
+    EXPECT_EQ(add("http://h/newer.jpg", "a"), AddPictureResult::Added);
+    EXPECT_EQ(add("http://h/newest.jpg", "b"), AddPictureResult::ListingEnded);
+    EXPECT_EQ(job.urls, QStringList("http://h/newer.jpg"));
+
+    // Without the switch the memory is read but not acted on.
+    job.reset(root);
+    rules.switches = 0;
+    EXPECT_EQ(add("http://h/newest.jpg", "n"), AddPictureResult::Added);
+}
+
+TEST_F(AddPicture, LastFirstUrlFileIsRawUtf16)
+{
+    const QString url = QString::fromUtf16(u"http://h/图.jpg");
+    ASSERT_TRUE(WriteLastFirstUrl(url, root));
+    EXPECT_EQ(ReadBytes(root + "pic.zel"), Utf16Le(url));
+    EXPECT_EQ(ReadLastFirstUrl(root), url);
+    ASSERT_TRUE(WriteLastFirstUrl("b", root));
+    EXPECT_EQ(ReadBytes(root + "pic.zel"), QByteArray("b\0", 2));
+    EXPECT_EQ(ReadLastFirstUrl(root + "missing/"), QString());
+}
+
+TEST_F(AddPicture, TitleFileHoldsOneLinePerPicture)
+{
+    rules.switches = SWITCH_TITLE_FILE;
+    album.name = "My.Trip";
+    const QStringList titles = {"one", QString::fromUtf16(u"二"), ""};
+    // A second download of the album replaces the file rather than adding to it.
+    for (int run = 0; run < 2; ++run) {
+        job.reset(root);
+        for (const QString &title : titles)
+            add("u", title);
+    }
+    const QByteArray expected = QByteArray("\xFF\xFE", 2) + Utf16Le(QString::fromUtf16(u"one\r\n二\r\n\r\n"));
+    EXPECT_EQ(ReadBytes(job.saveFolder + QString::fromUtf16(u"My。Trip.txt")), expected);
+}

@@ -1,0 +1,191 @@
+#include "download_pool.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace kestrel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stands in for the HTTP client: records what each transfer asked for and
+// how many ran at the same time.
+class FakeFetch {
+public:
+    RowFetch fetch(std::chrono::milliseconds duration = 0ms)
+    {
+        return [this, duration](const URLRequest &request) {
+            const int now = ++running;
+            {
+                std::lock_guard lock(mutex);
+                maxRunning = std::max(maxRunning, now);
+                events.push_back("start " + request.url.toStdString());
+                requests.push_back(request);
+                downloadingSeen = downloadingSeen && PicturesDownloading();
+            }
+            if (onStart)
+                onStart(request);
+            std::this_thread::sleep_for(duration);
+            {
+                std::lock_guard lock(mutex);
+                events.push_back("end " + request.url.toStdString());
+            }
+            --running;
+        };
+    }
+
+    std::function<void(const URLRequest &)> onStart;
+    std::mutex mutex;
+    std::atomic<int> running{0};
+    int maxRunning = 0;
+    bool downloadingSeen = true;
+    std::vector<std::string> events;
+    std::vector<URLRequest> requests;
+};
+
+DownloadJob MakeJob(int rows)
+{
+    DownloadJob job;
+    job.reset("/save/root/");
+    job.saveFolder = "/save/root/album/";
+    for (int i = 0; i < rows; ++i) {
+        job.urls << QString::number(i);
+        job.paths << QString("%1.jpg").arg(i);
+        job.referers << QString("Referer: r%1").arg(i);
+    }
+    return job;
+}
+
+// Everything the callbacks saw, in order.
+struct Recorder {
+    PoolCallbacks callbacks()
+    {
+        return {[this](const QString &text) {
+                    std::lock_guard lock(mutex);
+                    calls << text;
+                },
+                [this](int elapsed, int total) {
+                    std::lock_guard lock(mutex);
+                    calls << QString("finished %1").arg(total);
+                    elapsedSec = elapsed;
+                }};
+    }
+    std::mutex mutex;
+    QStringList calls;
+    int elapsedSec = -1;
+};
+
+void RunPool(const DownloadJob &job, PoolSettings settings, Recorder &recorder, FakeFetch &fake,
+         std::chrono::milliseconds duration = 0ms)
+{
+    std::thread pool = StartDownPicFunc(job, settings, recorder.callbacks(), fake.fetch(duration));
+    ASSERT_TRUE(pool.joinable());
+    pool.join();
+}
+
+} // namespace
+
+TEST(DownloadPool, OneThreadFetchesRowsInOrderWithTheirRequests)
+{
+    DownloadJob job = MakeJob(4);
+    job.paths[2] = "/save/root/elsewhere/2.png"; // absolute inside the root: used as it is
+    job.paths[3] = "/tmp/outside.jpg";           // outside the root: never fetched
+    FakeFetch fake;
+    Recorder recorder;
+    RunPool(job, {1, 12, 3, 400}, recorder, fake);
+
+    EXPECT_EQ(fake.events, (std::vector<std::string>{"start 0", "end 0", "start 1", "end 1", "start 2", "end 2"}));
+    ASSERT_EQ(fake.requests.size(), 3u);
+    const URLRequest &r = fake.requests[1];
+    EXPECT_EQ(r.url, "1");
+    EXPECT_EQ(r.headers, "Referer: r1");
+    EXPECT_EQ(r.savePath, "/save/root/album/1.jpg");
+    EXPECT_EQ(r.readTimeoutMs, 12000u);
+    EXPECT_EQ(r.waitTimeoutMs, 20000u);
+    EXPECT_EQ(r.minSizeK, 3);
+    EXPECT_EQ(r.maxSizeK, 400);
+    EXPECT_EQ(fake.requests[2].savePath, "/save/root/elsewhere/2.png");
+    // The skipped row still counts as done.
+    EXPECT_EQ(recorder.calls.last(), "finished 4");
+}
+
+TEST(DownloadPool, NeverMoreTransfersThanThreads)
+{
+    for (const auto &[threads, rows, expectedMax] : {std::tuple{3, 12, 3}, {5, 2, 2}, {40, 20, 15}}) {
+        SCOPED_TRACE(threads);
+        FakeFetch fake;
+        Recorder recorder;
+        PoolSettings settings;
+        settings.threadCount = threads;
+        RunPool(MakeJob(rows), settings, recorder, fake, 50ms);
+        EXPECT_EQ(fake.maxRunning, expectedMax);
+        EXPECT_EQ(fake.requests.size(), static_cast<size_t>(rows));
+    }
+}
+
+TEST(DownloadPool, ProgressReachesTotalBeforeFinished)
+{
+    FakeFetch fake;
+    fake.onStart = [](const URLRequest &request) {
+        if (request.url == "2")
+            throw std::runtime_error("transfer failed"); // dropped; the row still counts
+    };
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 2;
+    RunPool(MakeJob(6), settings, recorder, fake, 5ms);
+
+    ASSERT_GE(recorder.calls.size(), 2);
+    EXPECT_EQ(recorder.calls.last(), "finished 6");
+    EXPECT_EQ(recorder.calls[recorder.calls.size() - 2], "已下载6/6......");
+    EXPECT_EQ(recorder.calls.filter("finished").size(), 1);
+    EXPECT_GE(recorder.elapsedSec, 0);
+    EXPECT_TRUE(fake.downloadingSeen);
+    EXPECT_FALSE(PicturesDownloading());
+}
+
+TEST(DownloadPool, EmptyAlbumDoesNothing)
+{
+    FakeFetch fake;
+    Recorder recorder;
+    RunPool(MakeJob(0), PoolSettings{}, recorder, fake);
+    EXPECT_TRUE(fake.events.empty());
+    EXPECT_TRUE(recorder.calls.isEmpty());
+}
+
+TEST(DownloadPool, StopStartsNoFurtherRow)
+{
+    RequestGlobalStop(); // left over from an earlier download: the next pool clears it
+    FakeFetch fake;
+    fake.onStart = [](const URLRequest &request) {
+        if (request.url == "1")
+            RequestGlobalStop();
+        else
+            std::this_thread::sleep_for(50ms); // row 0 is still running when the stop comes
+    };
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 2;
+    RunPool(MakeJob(10), settings, recorder, fake);
+
+    // Both running transfers end; nothing after them starts.
+    std::vector<std::string> started;
+    for (const std::string &e : fake.events) {
+        if (e.starts_with("start"))
+            started.push_back(e);
+    }
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<std::string>{"start 0", "start 1"}));
+    EXPECT_EQ(recorder.calls.last(), "finished 10");
+    ClearGlobalStop();
+}
