@@ -122,10 +122,8 @@ void CKestrelDlg::DownAlbumFunc()
             continue;
         }
         host_.SetControlText(IDC_STATUS2, QStringLiteral("已开始下载图片"));
-        std::thread poolThread;
-        try {
-            poolThread = StartDownPicFunc(job_, pool, callbacks);
-        } catch (const std::system_error &) {
+        std::thread poolThread = StartDownPicFunc(job_, pool, callbacks);
+        if (!poolThread.joinable()) {
             host_.ShowMessage(msg::kPoolThreadFailed, QString(), BOX_OK);
             continue;
         }

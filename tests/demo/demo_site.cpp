@@ -1,0 +1,40 @@
+// kestrel-demo-site: serves the Qzone stand-in on 127.0.0.1 so Kestrel can
+// be tried without a network. It prints the port, then the connect-to rule
+// to give kestrel-cli, and serves until it is stopped.
+#include "qzone_fixtures.h"
+#include "standin.h"
+
+#include <QGuiApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the fixtures draw their pictures with Qt
+
+    kestrel::test::QzoneFixtureOptions options;
+    options.manyCount = 60;
+    options.pictureBytes = 40 * 1024;
+    kestrel::test::StandIn server(true);
+    kestrel::test::ServeQzone(server, options);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("%d\n", server.Port());
+    std::fprintf(stderr,
+                 "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
+                 "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
+                 server.Port(), server.Port());
+    std::fflush(stdout);
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 0;
+}
