@@ -1,0 +1,404 @@
+#include "cookie_jar.h"
+
+#include "program_folder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkCookieJar>
+#include <QSaveFile>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace kestrel {
+
+namespace {
+
+struct Change {
+    QNetworkCookie cookie;
+    bool removed;
+};
+
+bool IsExpired(const QNetworkCookie &cookie, const QDateTime &now)
+{
+    return !cookie.isSessionCookie() && cookie.expirationDate() < now;
+}
+
+// QNetworkCookieJar does the matching; this subclass opens its protected
+// parts to the store and notes every change it makes. It is only ever used
+// with the store's mutex held.
+class Store : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::allCookies;
+    using QNetworkCookieJar::setAllCookies;
+
+    std::vector<Change> changes;
+    bool persistentChanged = false;
+
+    bool insertCookie(const QNetworkCookie &cookie) override
+    {
+        const QList<QNetworkCookie> all = allCookies();
+        const QNetworkCookie *old = nullptr;
+        for (const QNetworkCookie &c : all) {
+            if (c.hasSameIdentifier(cookie)) {
+                old = &c;
+                break;
+            }
+        }
+        if (IsExpired(cookie, QDateTime::currentDateTimeUtc())) {
+            if (!old)
+                return false;
+            QNetworkCookieJar::deleteCookie(cookie);
+            Note(*old, true);
+            return false;
+        }
+        // An identical copy changes nothing, so a browser that echoes what
+        // it was given does not start a loop of notifications.
+        if (old && *old == cookie)
+            return true;
+        if (old && !old->isSessionCookie())
+            persistentChanged = true;
+        QNetworkCookieJar::insertCookie(cookie);
+        Note(cookie, false);
+        return true;
+    }
+
+    bool Remove(const QNetworkCookie &cookie)
+    {
+        const QList<QNetworkCookie> all = allCookies();
+        for (const QNetworkCookie &c : all) {
+            if (c.hasSameIdentifier(cookie)) {
+                QNetworkCookieJar::deleteCookie(c);
+                Note(c, true);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void Note(const QNetworkCookie &cookie, bool removed)
+    {
+        changes.push_back({cookie, removed});
+        if (!cookie.isSessionCookie())
+            persistentChanged = true;
+    }
+};
+
+QByteArray BoolField(bool value) { return value ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE"); }
+
+} // namespace
+
+struct CookieJar::Private {
+    mutable std::mutex mutex; // guards everything below but the save state
+    Store store;
+    QString path;
+    std::uint64_t version = 0; // counts changes of persistent cookies
+    std::map<int, Listener> listeners;
+    int nextListener = 1;
+
+    std::mutex saveMutex; // one writer of the file at a time
+    std::uint64_t savedVersion = 0;
+
+    // Runs `change` on the store, then saves and tells the listeners.
+    template <class F>
+    bool Mutate(F change)
+    {
+        std::vector<Change> changes;
+        std::vector<Listener> toCall;
+        bool persist = false;
+        bool result;
+        {
+            std::lock_guard lock(mutex);
+            store.changes.clear();
+            store.persistentChanged = false;
+            result = change();
+            changes.swap(store.changes);
+            if (store.persistentChanged) {
+                ++version;
+                persist = !path.isEmpty();
+            }
+            if (!changes.empty())
+                for (const auto &entry : listeners)
+                    toCall.push_back(entry.second);
+        }
+        if (persist)
+            SaveIfChanged();
+        for (const Change &c : changes)
+            for (const Listener &listener : toCall)
+                listener(c.cookie, c.removed);
+        return result;
+    }
+
+    bool SaveIfChanged(bool force = false)
+    {
+        std::lock_guard saveLock(saveMutex);
+        QString file;
+        QList<QNetworkCookie> cookies;
+        std::uint64_t current;
+        {
+            std::lock_guard lock(mutex);
+            file = path;
+            current = version;
+            if (file.isEmpty() || (!force && current == savedVersion))
+                return !file.isEmpty();
+            cookies = store.allCookies();
+        }
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<QNetworkCookie> keep;
+        for (const QNetworkCookie &c : cookies)
+            if (!c.isSessionCookie() && !IsExpired(c, now))
+                keep.append(c);
+
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+#ifdef Q_OS_UNIX
+        ::fchmod(out.handle(), S_IRUSR | S_IWUSR);
+#endif
+        out.write(CookiesToNetscape(keep));
+        if (!out.commit())
+            return false;
+        savedVersion = current;
+        return true;
+    }
+};
+
+CookieJar::CookieJar() : d(new Private) {}
+
+CookieJar::~CookieJar() { delete d; }
+
+CookieJar &CookieJar::Instance()
+{
+    // Never destroyed: workers may still use it while the process ends.
+    static CookieJar *jar = new CookieJar;
+    return *jar;
+}
+
+bool CookieJar::SetCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url)
+{
+    if (cookies.isEmpty())
+        return false;
+    return d->Mutate([&] { return d->store.setCookiesFromUrl(cookies, url); });
+}
+
+bool CookieJar::SetCookieHeaders(const QList<QByteArray> &setCookieValues, const QUrl &url)
+{
+    QList<QNetworkCookie> cookies;
+    for (const QByteArray &value : setCookieValues)
+        cookies += QNetworkCookie::parseCookies(value);
+    return SetCookiesFromUrl(cookies, url);
+}
+
+QList<QNetworkCookie> CookieJar::CookiesForUrl(const QUrl &url) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->store.cookiesForUrl(url);
+}
+
+QString CookieJar::CookieHeader(const QUrl &url) const
+{
+    QByteArray header;
+    for (const QNetworkCookie &c : CookiesForUrl(url)) {
+        if (!header.isEmpty())
+            header += "; ";
+        header += c.toRawForm(QNetworkCookie::NameAndValueOnly);
+    }
+    return QString::fromLatin1(header);
+}
+
+bool CookieJar::InsertCookie(const QNetworkCookie &cookie)
+{
+    if (cookie.domain().isEmpty() || cookie.name().isEmpty())
+        return false;
+    QNetworkCookie c = cookie;
+    if (c.path().isEmpty())
+        c.setPath(QStringLiteral("/"));
+    return d->Mutate([&] { return d->store.insertCookie(c); });
+}
+
+bool CookieJar::DeleteCookie(const QNetworkCookie &cookie)
+{
+    return d->Mutate([&] { return d->store.Remove(cookie); });
+}
+
+QList<QNetworkCookie> CookieJar::AllCookies() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->store.allCookies();
+}
+
+void CookieJar::Clear()
+{
+    d->Mutate([&] {
+        for (const QNetworkCookie &c : d->store.allCookies())
+            d->store.Remove(c);
+        return true;
+    });
+}
+
+bool CookieJar::Open(const QString &path)
+{
+    QList<QNetworkCookie> loaded;
+    if (QFile::exists(path)) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        loaded = CookiesFromNetscape(in.readAll());
+    }
+    bool hadOwn = false;
+    {
+        std::lock_guard lock(d->mutex);
+        d->path.clear(); // loading must not write the file
+        for (const QNetworkCookie &c : d->store.allCookies())
+            hadOwn = hadOwn || !c.isSessionCookie();
+    }
+    d->Mutate([&] {
+        for (const QNetworkCookie &c : loaded)
+            d->store.insertCookie(c);
+        return true;
+    });
+    {
+        std::lock_guard saveLock(d->saveMutex);
+        std::lock_guard lock(d->mutex);
+        d->path = path;
+        d->savedVersion = d->version;
+    }
+    // Persistent cookies the store held before belong in the file too.
+    if (hadOwn)
+        d->SaveIfChanged(true);
+    return true;
+}
+
+void CookieJar::Close()
+{
+    std::lock_guard lock(d->mutex);
+    d->path.clear();
+}
+
+QString CookieJar::FilePath() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->path;
+}
+
+bool CookieJar::Save()
+{
+    return d->SaveIfChanged(true);
+}
+
+int CookieJar::ImportNetscape(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QNetworkCookie> cookies = CookiesFromNetscape(in.readAll());
+    int taken = 0;
+    d->Mutate([&] {
+        for (const QNetworkCookie &c : cookies)
+            if (d->store.insertCookie(c))
+                ++taken;
+        return taken > 0;
+    });
+    return taken;
+}
+
+int CookieJar::Subscribe(Listener listener)
+{
+    std::lock_guard lock(d->mutex);
+    const int id = d->nextListener++;
+    d->listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void CookieJar::Unsubscribe(int id)
+{
+    std::lock_guard lock(d->mutex);
+    d->listeners.erase(id);
+}
+
+bool OpenCookieJar()
+{
+    return CookieJar::Instance().Open(ProgramFolder() + kCookieFileName);
+}
+
+QString GetURLCookies(const QString &url)
+{
+    const QUrl address(url);
+    if (!address.isValid() || address.host().isEmpty())
+        return {};
+    return CookieJar::Instance().CookieHeader(address);
+}
+
+QByteArray CookiesToNetscape(const QList<QNetworkCookie> &cookies)
+{
+    QByteArray text = "# Netscape HTTP Cookie File\n"
+                      "# Kestrel's cookie store. Lines: domain, subdomains, path, secure,\n"
+                      "# expiry (seconds since 1970), name, value; separated by tabs.\n\n";
+    for (const QNetworkCookie &c : cookies) {
+        const QString domain = c.domain();
+        if (c.isHttpOnly())
+            text += "#HttpOnly_";
+        text += domain.toUtf8() + '\t' + BoolField(domain.startsWith(u'.')) + '\t'
+                + (c.path().isEmpty() ? QByteArray("/") : c.path().toUtf8()) + '\t'
+                + BoolField(c.isSecure()) + '\t'
+                + QByteArray::number(c.isSessionCookie() ? 0 : c.expirationDate().toSecsSinceEpoch())
+                + '\t' + c.name() + '\t' + c.value() + '\n';
+    }
+    return text;
+}
+
+QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text)
+{
+    QList<QNetworkCookie> cookies;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        bool httpOnly = false;
+        if (line.startsWith("#HttpOnly_")) {
+            httpOnly = true;
+            line.remove(0, 10);
+        } else if (line.trimmed().isEmpty() || line.startsWith('#')) {
+            continue;
+        }
+        QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 6) // some exporters drop an empty value's field
+            fields.append(QByteArray());
+        if (fields.size() < 7 || fields[0].isEmpty() || fields[5].isEmpty())
+            continue;
+
+        QString domain = QString::fromUtf8(fields[0]);
+        const bool subdomains = fields[1].toUpper() == "TRUE";
+        if (subdomains && !domain.startsWith(u'.'))
+            domain.prepend(u'.');
+        else if (!subdomains && domain.startsWith(u'.'))
+            domain.remove(0, 1);
+
+        QNetworkCookie cookie(fields[5], fields.mid(6).join('\t'));
+        cookie.setDomain(domain);
+        cookie.setPath(fields[2].isEmpty() ? QStringLiteral("/") : QString::fromUtf8(fields[2]));
+        cookie.setSecure(fields[3].toUpper() == "TRUE");
+        cookie.setHttpOnly(httpOnly);
+        bool ok = false;
+        const qint64 expiry = fields[4].trimmed().toLongLong(&ok);
+        if (ok && expiry > 0) {
+            cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(expiry, Qt::UTC));
+            if (IsExpired(cookie, now))
+                continue;
+        }
+        cookies.append(cookie);
+    }
+    return cookies;
+}
+
+} // namespace kestrel

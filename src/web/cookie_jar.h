@@ -1,0 +1,95 @@
+// The cookie store that the HTTP client and the login browser share.
+//
+// One store per process, safe to use from any thread. Every answer's
+// Set-Cookie lines land here, every request sends what the store holds for
+// its address, and the login browser copies its cookies in (and may follow
+// changes through a listener). Domain and path matching, expiry and the
+// checks on what a server may set are those of QNetworkCookieJar.
+//
+// Persistence: once Open() has named a file, the store loads it and writes
+// it again after every change of a persistent cookie, in the Netscape
+// cookies.txt format with mode 0600. Session cookies (no expiry) live in
+// memory only, as in a browser: they end with the program.
+#pragma once
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace kestrel {
+
+// The store's file name in the program folder.
+inline const QString kCookieFileName = QStringLiteral("cookies.dat");
+
+class CookieJar {
+public:
+    static CookieJar &Instance();
+
+    // Cookies a server sent with an answer from `url`, checked as a browser
+    // checks them (domain, public suffixes); an expired one deletes its
+    // namesake. True when at least one was stored.
+    bool SetCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url);
+    // The same from raw Set-Cookie header values.
+    bool SetCookieHeaders(const QList<QByteArray> &setCookieValues, const QUrl &url);
+
+    // The cookies to send to `url`, longest path first.
+    QList<QNetworkCookie> CookiesForUrl(const QUrl &url) const;
+    // Those cookies as a request header value: "name=value; name=value", or
+    // "" when there is none.
+    QString CookieHeader(const QUrl &url) const;
+
+    // Adds or replaces (same name, domain and path) a cookie without any
+    // check, as a browser's own store does; an expired cookie deletes its
+    // namesake instead. A cookie without a domain is refused.
+    bool InsertCookie(const QNetworkCookie &cookie);
+    bool DeleteCookie(const QNetworkCookie &cookie);
+    QList<QNetworkCookie> AllCookies() const;
+    void Clear();
+
+    // Reads `path` (when it exists) into the store and keeps it as the
+    // store's file from now on. False when an existing file cannot be read.
+    bool Open(const QString &path);
+    // Stops saving; the cookies stay in memory.
+    void Close();
+    QString FilePath() const;
+    // Writes the persistent, unexpired cookies to the store's file now.
+    bool Save();
+
+    // Adds the cookies of a Netscape cookies.txt file (what browsers' cookie
+    // exporters write, "#HttpOnly_" lines included). Returns how many were
+    // taken, or -1 when the file cannot be read.
+    int ImportNetscape(const QString &path);
+
+    // Listeners hear every change, on the thread that made it, after the
+    // store has been updated: the cookie and whether it was removed.
+    using Listener = std::function<void(const QNetworkCookie &cookie, bool removed)>;
+    int Subscribe(Listener listener);
+    void Unsubscribe(int id);
+
+    CookieJar(const CookieJar &) = delete;
+    CookieJar &operator=(const CookieJar &) = delete;
+
+private:
+    CookieJar();
+    ~CookieJar();
+    struct Private;
+    Private *d;
+};
+
+// Opens the store's file in the program folder; the front ends call it at
+// start.
+bool OpenCookieJar();
+
+// The cookies of `url` as "name=value; name=value"; "" when there is none
+// or the address cannot be read.
+QString GetURLCookies(const QString &url);
+
+// Cookie file text (Netscape format) and back; used by the store's file
+// and by the import.
+QByteArray CookiesToNetscape(const QList<QNetworkCookie> &cookies);
+QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text);
+
+} // namespace kestrel

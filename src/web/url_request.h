@@ -1,0 +1,57 @@
+// What to fetch and how: the request record every reader and download worker
+// fills before an exchange, and the flags of the exchange and of its text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace kestrel {
+
+// Flags of CURLSource::Fetch and CURLSource::Transfer.
+enum FetchFlags {
+    // Fetch tests the inflated body (not the raw one) of a gzip answer.
+    // Site readers pass 0, download workers pass both flags. There is no
+    // HTTP cache here, so the flags change nothing on the wire.
+    FETCH_CACHE_WRITE = 1,
+    FETCH_NO_RELOAD = 2,
+};
+
+// Flags of CURLSource::GetText. The decodings are tried in the order UTF-8,
+// EUC-KR, Big5, autodetect; the first one set wins, none set means GBK (the
+// program's ANSI code page).
+enum TextFlags {
+    TEXT_INFLATE = 1,     // inflate a gzip answer first
+    TEXT_UTF8 = 2,
+    TEXT_EUCKR = 4,
+    TEXT_BIG5 = 8,
+    TEXT_AUTODETECT = 16, // UTF-8 when the bytes are UTF-8 with a non-ASCII character, else GBK
+};
+
+struct URLRequest {
+    // The address, the save path and one time limit for both waits. Callers
+    // build it as URLRequest({}, {}, 20000) and set the fields they need.
+    URLRequest(const QString &address = {}, const QString &file = {}, std::uint32_t timeoutMs = 20000)
+        : url(address), savePath(file), readTimeoutMs(timeoutMs), waitTimeoutMs(timeoutMs)
+    {
+    }
+
+    QString url;                  // absolute http or https address
+    QString verb = QStringLiteral("GET");
+    QString headers;              // extra request header lines, CRLF-separated
+    QByteArray beginMarker;       // the body is cut to what follows the last one seen
+    QByteArray endMarker;         // the body is cut before it; reading stops once it has arrived
+    QByteArray retryText;         // Fetch tries again when the tested body holds it
+    QString savePath;             // file the body goes to; empty = memory only
+    QByteArray postData;          // request body; empty = none
+    std::uint32_t readTimeoutMs;  // longest wait for any byte of the body
+    std::uint32_t waitTimeoutMs;  // longest wait while connecting, sending and awaiting the answer
+    std::int32_t minSizeK = 0;    // smallest accepted body, in KiB
+    std::int32_t maxSizeK = 0;    // largest accepted body, in KiB; 0 = no limit
+    std::uint32_t minLength = 0;  // Fetch retries unless the tested body is longer
+    std::uint8_t tries = 1;       // attempts of Fetch
+    std::uint8_t retryPauseSec = 1; // pause after each failed attempt
+};
+
+} // namespace kestrel

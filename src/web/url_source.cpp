@@ -1,0 +1,592 @@
+#include "url_source.h"
+
+#include "codepage.h"
+#include "connect_to.h"
+#include "inflate.h"
+#include "text_decode.h"
+
+#include <QSaveFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kestrel {
+
+const char *const kUserAgent = "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; "
+                               ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022; .NET CLR 2.0.50727;)";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxRedirects = 10;
+constexpr long kReadBlock = 102400;
+constexpr size_t kIdleMultis = 32;
+constexpr long kConnectionsPerMulti = 8;
+
+// ---- Process-wide curl state ------------------------------------------------
+
+// DNS answers and TLS sessions are shared by every exchange. Connections are
+// not shared this way (curl does not allow one connection cache to be used
+// by several threads at once); they live in the multi handles of the pool
+// below, each used by one exchange at a time.
+struct Shared {
+    CURLSH *share = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+};
+
+Shared &Curl()
+{
+    static Shared *shared = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        auto *s = new Shared;
+        s->share = curl_share_init();
+        curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(s->share, CURLSHOPT_USERDATA, s);
+        curl_share_setopt(s->share, CURLSHOPT_LOCKFUNC,
+                          +[](CURL *, curl_lock_data data, curl_lock_access, void *user) {
+                              static_cast<Shared *>(user)->locks[data].lock();
+                          });
+        curl_share_setopt(s->share, CURLSHOPT_UNLOCKFUNC, +[](CURL *, curl_lock_data data, void *user) {
+            static_cast<Shared *>(user)->locks[data].unlock();
+        });
+        return s;
+    }();
+    return *shared;
+}
+
+std::atomic<bool> g_reuse{true};
+std::mutex g_poolMutex;
+std::vector<CURLM *> g_idleMultis;
+
+CURLM *NewMulti()
+{
+    CURLM *multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kConnectionsPerMulti);
+    return multi;
+}
+
+// A multi handle for one exchange; with reuse on, one that may hold open
+// connections from earlier exchanges.
+CURLM *TakeMulti()
+{
+    if (g_reuse) {
+        std::lock_guard lock(g_poolMutex);
+        if (!g_idleMultis.empty()) {
+            CURLM *multi = g_idleMultis.back();
+            g_idleMultis.pop_back();
+            return multi;
+        }
+    }
+    return NewMulti();
+}
+
+void GiveBackMulti(CURLM *multi)
+{
+    if (g_reuse) {
+        std::lock_guard lock(g_poolMutex);
+        if (g_idleMultis.size() < kIdleMultis) {
+            g_idleMultis.push_back(multi);
+            return;
+        }
+    }
+    curl_multi_cleanup(multi);
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+void Append(Slist &list, const QByteArray &line)
+{
+    list.reset(curl_slist_append(list.release(), line.constData()));
+}
+
+// ---- Helpers on the answer --------------------------------------------------
+
+bool StartsWithNoCase(const QByteArray &text, const char *prefix)
+{
+    const QByteArray p(prefix);
+    return text.size() >= p.size() && qstrnicmp(text.constData(), p.constData(), p.size()) == 0;
+}
+
+// The number after "Content-Length:", blanks skipped; -1 when absent.
+qint64 ContentLength(const QByteArray &block)
+{
+    const qsizetype at = block.indexOf("Content-Length:");
+    if (at < 0)
+        return -1;
+    qsizetype i = at + 15;
+    while (i < block.size() && (block[i] == ' ' || block[i] == '\t'))
+        ++i;
+    quint64 value = 0;
+    for (; i < block.size() && block[i] >= '0' && block[i] <= '9'; ++i)
+        value = std::min<quint64>(value * 10 + quint64(block[i] - '0'), quint64(1) << 62);
+    return qint64(value);
+}
+
+quint64 KiB(std::int32_t k)
+{
+    return quint64(std::uint32_t(k)) * 1024; // sizes compare unsigned
+}
+
+bool SizeAllowed(quint64 size, const URLRequest &request)
+{
+    return size >= KiB(request.minSizeK) && (request.maxSizeK == 0 || size <= KiB(request.maxSizeK));
+}
+
+// The text of the begin marker's last occurrence onwards is kept, the end
+// marker and what follows it are dropped; `from` says where new bytes start,
+// since the text before them was cut already. True when the end marker was
+// found.
+bool CutByMarkers(QByteArray &text, qsizetype from, const QByteArray &begin, const QByteArray &end)
+{
+    bool cut = false;
+    if (!begin.isEmpty()) {
+        qsizetype at = text.indexOf(begin, std::max<qsizetype>(0, from - begin.size() + 1));
+        while (at >= 0) {
+            text.remove(0, at + begin.size());
+            cut = true;
+            at = text.indexOf(begin);
+        }
+    }
+    if (!end.isEmpty()) {
+        const qsizetype at = text.indexOf(end, cut ? 0 : std::max<qsizetype>(0, from - end.size() + 1));
+        if (at >= 0) {
+            text.truncate(at);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- One exchange -------------------------------------------------------------
+
+struct Exchange {
+    const URLRequest &request;
+    CURLSource &source;
+
+    // The hop under way.
+    QUrl hopUrl;
+    QByteArray block;              // its header block so far
+    QList<QByteArray> setCookies;
+    QByteArray location;
+    long status = 0;
+    bool headersDone = false;
+    bool redirect = false;
+    int hops = 0;
+
+    // The final answer.
+    bool final = false;
+    bool failed = false;           // a size limit or the file went wrong
+    bool endReached = false;
+    bool stream = false;
+    qint64 size = 0;
+    std::unique_ptr<QSaveFile> file;
+
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t lastUploaded = 0;
+
+    Exchange(const URLRequest &r, CURLSource &s) : request(r), source(s) {}
+
+    bool HeadersEnded()
+    {
+        headersDone = true;
+        CookieJar::Instance().SetCookieHeaders(setCookies, hopUrl);
+        redirect = (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)
+                   && !location.isEmpty();
+        if (redirect)
+            return true;
+
+        final = true;
+        source.headers = QString::fromLatin1(block);
+        source.gzip = block.contains("gzip");
+        const qint64 announced = ContentLength(block);
+        if (announced >= 0 && !SizeAllowed(quint64(announced), request)) {
+            failed = true;
+            return false;
+        }
+        // Without a marker to cut and without a retry test on the body, the
+        // body goes straight into the file: memory stays flat for any size.
+        const bool markersApply = !source.gzip && (!request.beginMarker.isEmpty() || !request.endMarker.isEmpty());
+        stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0
+                 && request.retryText.isEmpty();
+        if (stream) {
+            file = std::make_unique<QSaveFile>(request.savePath);
+            if (!file->open(QIODevice::WriteOnly))
+                file.reset(); // a file that cannot be written does not change the result
+        }
+        return true;
+    }
+
+    size_t Header(const char *data, size_t length)
+    {
+        lastActivity = Clock::now();
+        const QByteArray line(data, qsizetype(length));
+        if (line.startsWith("HTTP/")) { // a new answer (an interim 100 too)
+            block = line;
+            setCookies.clear();
+            location.clear();
+            headersDone = redirect = false;
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            status = parts.size() > 1 ? parts[1].toLong() : 0;
+            return length;
+        }
+        block += line;
+        if (line == "\r\n" || line == "\n") {
+            if (status >= 100 && status < 200)
+                return length;
+            return HeadersEnded() ? length : 0;
+        }
+        if (StartsWithNoCase(line, "Set-Cookie:"))
+            setCookies.append(line.mid(11).trimmed());
+        else if (StartsWithNoCase(line, "Location:"))
+            location = line.mid(9).trimmed();
+        return length;
+    }
+
+    size_t Body(const char *data, size_t length)
+    {
+        lastActivity = Clock::now();
+        if (!final)
+            return length; // the body of a redirect
+        if (stream) {
+            if (file && file->write(data, qint64(length)) != qint64(length))
+                file.reset();
+            size += qint64(length);
+        } else {
+            QByteArray &body = source.body;
+            const qsizetype before = body.size();
+            body.append(data, qsizetype(length));
+            if (!source.gzip && CutByMarkers(body, before, source.beginMarker, source.endMarker)) {
+                endReached = true;
+                size = body.size();
+                return 0; // the rest of the answer is never read
+            }
+            size = body.size();
+        }
+        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK)) {
+            failed = true;
+            return 0;
+        }
+        return length;
+    }
+
+    void Progress(curl_off_t uploaded)
+    {
+        if (uploaded != lastUploaded) {
+            lastUploaded = uploaded;
+            lastActivity = Clock::now();
+        }
+    }
+};
+
+size_t OnHeader(char *data, size_t size, size_t count, void *user)
+{
+    return static_cast<Exchange *>(user)->Header(data, size * count);
+}
+
+size_t OnBody(char *data, size_t size, size_t count, void *user)
+{
+    return static_cast<Exchange *>(user)->Body(data, size * count);
+}
+
+int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+{
+    static_cast<Exchange *>(user)->Progress(uploaded);
+    return 0;
+}
+
+int OnConnected(void *user, char *, char *, int, int)
+{
+    static_cast<Exchange *>(user)->lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+bool IsWebAddress(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+// The caller's header lines, with its cookie lines taken out into `cookies`.
+QList<QByteArray> HeaderLines(const QString &headers, QByteArray &cookies)
+{
+    QList<QByteArray> lines;
+    for (const QString &piece : headers.split(u'\n')) {
+        const QByteArray line = WideToGbk(piece.trimmed());
+        if (line.isEmpty())
+            continue;
+        if (StartsWithNoCase(line, "Cookie:")) {
+            const QByteArray value = line.mid(7).trimmed();
+            if (!value.isEmpty())
+                cookies += (cookies.isEmpty() ? "" : "; ") + value;
+            continue;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+// The caller's cookies first; the jar adds the ones the caller did not name.
+QByteArray MergeCookies(const QByteArray &given, const QList<QNetworkCookie> &stored)
+{
+    QByteArray merged = given;
+    QList<QByteArray> names;
+    for (const QByteArray &pair : given.split(';'))
+        names.append(pair.trimmed().split('=').value(0));
+    for (const QNetworkCookie &c : stored) {
+        if (names.contains(c.name()))
+            continue;
+        if (!merged.isEmpty())
+            merged += "; ";
+        merged += c.toRawForm(QNetworkCookie::NameAndValueOnly);
+    }
+    return merged;
+}
+
+} // namespace
+
+void SetConnectionReuse(bool on)
+{
+    g_reuse = on;
+    if (!on)
+        CloseIdleConnections();
+}
+
+void CloseIdleConnections()
+{
+    std::vector<CURLM *> idle;
+    {
+        std::lock_guard lock(g_poolMutex);
+        idle.swap(g_idleMultis);
+    }
+    for (CURLM *multi : idle)
+        curl_multi_cleanup(multi);
+}
+
+bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
+{
+    body.clear();
+    beginMarker = request.beginMarker;
+    endMarker = request.endMarker;
+    gzip = false;
+    bodySize = 0;
+
+    const QUrl start(request.url);
+    if (!IsWebAddress(start))
+        return false; // nothing was opened
+
+    Shared &shared = Curl();
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        return false;
+    CURLM *multi = TakeMulti();
+    Exchange ex(request, *this);
+
+    QByteArray givenCookies;
+    const QList<QByteArray> lines = HeaderLines(request.headers, givenCookies);
+    bool ownContentType = false;
+    for (const QByteArray &line : lines)
+        ownContentType = ownContentType || StartsWithNoCase(line, "Content-Type:");
+    Slist connectTo;
+    for (const QString &rule : ConnectToRules())
+        Append(connectTo, rule.toUtf8());
+
+    curl_easy_setopt(easy, CURLOPT_SHARE, shared.share);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // followed below, for the cookies of each hop
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBlock);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &ex);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &ex);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &ex);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &ex);
+    if (connectTo)
+        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo.get());
+    if (!g_reuse)
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+
+    QByteArray verb = request.verb.toUpper().toLatin1();
+    bool sendBody = !request.postData.isEmpty() || verb == "POST";
+    QByteArray address = start.toEncoded();
+    bool ok = false;
+
+    for (;;) {
+        ex.hopUrl = QUrl::fromEncoded(address);
+        ex.final = ex.headersDone = ex.redirect = false;
+        ex.block.clear();
+
+        Slist headerList;
+        for (const QByteArray &line : lines)
+            Append(headerList, line);
+        const QByteArray cookies = MergeCookies(givenCookies, CookieJar::Instance().CookiesForUrl(ex.hopUrl));
+        if (!cookies.isEmpty())
+            Append(headerList, "Cookie: " + cookies);
+        Append(headerList, "Expect:"); // the body goes out at once, without a 100 Continue round
+        if (sendBody && !ownContentType)
+            Append(headerList, "Content-Type:"); // only what the caller asks for
+
+        curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
+        if (sendBody) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.postData.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.postData.constData());
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb == "POST" ? nullptr : verb.constData());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(easy, CURLOPT_NOBODY, verb == "HEAD" ? 1L : 0L);
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST,
+                             verb == "GET" || verb == "HEAD" ? nullptr : verb.constData());
+        }
+
+        // Drive the exchange here rather than in curl_easy_perform, so that
+        // each wait has a limit of its own, to the millisecond: until the
+        // answer's headers are in, no progress for waitTimeoutMs fails; after
+        // them, no byte of the body for readTimeoutMs.
+        ex.lastActivity = Clock::now();
+        curl_multi_add_handle(multi, easy);
+        bool timedOut = false;
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0)
+                break;
+            if (stopCheck && stopCheck()) {
+                timedOut = true;
+                break;
+            }
+            const auto limit = std::chrono::milliseconds(ex.headersDone ? request.readTimeoutMs
+                                                                         : request.waitTimeoutMs);
+            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ex.lastActivity);
+            if (idle >= limit) {
+                timedOut = true;
+                break;
+            }
+            auto wait = limit - idle;
+            if (stopCheck)
+                wait = std::min<std::chrono::milliseconds>(wait, std::chrono::milliseconds(50));
+            curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
+        }
+        CURLcode code = CURLE_OK;
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                code = message->data.result;
+        curl_multi_remove_handle(multi, easy);
+
+        if (timedOut || ex.failed)
+            break;
+        if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && ex.endReached))
+            break;
+        if (!ex.redirect) {
+            ok = ex.final;
+            break;
+        }
+
+        char *next = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
+        if (!next || ++ex.hops > kMaxRedirects || !IsWebAddress(QUrl::fromEncoded(next)))
+            break;
+        address = next;
+        if (ex.status == 301 || ex.status == 302 || ex.status == 303) {
+            if (verb != "HEAD")
+                verb = "GET";
+            sendBody = false;
+        }
+    }
+
+    curl_easy_cleanup(easy);
+    GiveBackMulti(multi);
+
+    if (ok && !ex.stream) {
+        ex.size = body.size();
+    }
+    bodySize = ex.size;
+    ok = ok && SizeAllowed(quint64(ex.size), request);
+
+    if (ex.stream) {
+        if (ok && ex.file)
+            ex.file->commit();
+        // otherwise the temporary file goes with the QSaveFile, and an
+        // existing file of that name stays as it was
+    } else if (ok && !request.savePath.isEmpty()) {
+        QSaveFile out(request.savePath);
+        if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size())
+            out.commit();
+    }
+    return ok;
+}
+
+bool CURLSource::Fetch(const URLRequest &request, int flags)
+{
+    for (int attempt = 0; attempt < request.tries; ++attempt) {
+        if (Transfer(request, flags)) {
+            if (request.minLength == 0 && request.retryText.isEmpty())
+                return true;
+            QByteArray tested;
+            if ((flags & FETCH_CACHE_WRITE) && gzip)
+                InflateGzip(tested, body);
+            else
+                tested = body;
+            if (quint64(tested.size()) > request.minLength
+                && (request.retryText.isEmpty() || !tested.contains(request.retryText)))
+                return true;
+        }
+        // The pause follows every failed attempt, the last one included.
+        const auto until = Clock::now() + std::chrono::seconds(request.retryPauseSec);
+        while (Clock::now() < until) {
+            if (stopCheck && stopCheck())
+                return false;
+            std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(50)));
+        }
+    }
+    return false;
+}
+
+QString CURLSource::GetText(int flags) const
+{
+    QByteArray bytes;
+    if ((flags & TEXT_INFLATE) && gzip)
+        InflateGzip(bytes, body); // a damaged stream gives what could be inflated
+    else
+        bytes = body;
+    if (gzip) // the markers were not applied while reading
+        CutByMarkers(bytes, 0, beginMarker, endMarker);
+
+    unsigned codePage = CP_ANSI;
+    if (!headers.contains(QLatin1String("charset=GBK"))) {
+        if (flags & TEXT_UTF8)
+            codePage = CP_UTF8;
+        else if (flags & TEXT_EUCKR)
+            codePage = CP_EUCKR;
+        else if (flags & TEXT_BIG5)
+            codePage = CP_BIG5;
+        else if (flags & TEXT_AUTODETECT)
+            codePage = IsUtf8(bytes) ? CP_UTF8 : CP_ANSI;
+    }
+    QString text = BytesToWide(bytes, codePage);
+    DecodeEntities(text);
+    return text;
+}
+
+} // namespace kestrel

@@ -1,0 +1,67 @@
+// The HTTP client every reader and download worker goes through.
+//
+// One exchange runs on the calling thread and blocks it; every step has its
+// own time limit, so a stalled server ends the attempt instead of hanging the
+// caller. Cookies come from and go to the process-wide CookieJar, on every
+// hop of a redirect. Proxies are taken from the environment (http_proxy,
+// https_proxy, no_proxy). Connections and DNS answers are kept for later
+// exchanges, from any thread; nothing else carries over.
+#pragma once
+
+#include "cookie_jar.h"
+#include "url_request.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace kestrel {
+
+// The result of one exchange. A caller keeps one per reader call or download
+// worker, and may run several exchanges through it in sequence.
+class CURLSource {
+public:
+    // Up to `request.tries` attempts through Transfer, with a pause of
+    // `retryPauseSec` after each failed one. An attempt fails when Transfer
+    // does, when the tested body (inflated when FETCH_CACHE_WRITE is given
+    // and the answer is gzip) is not longer than `minLength`, or when it
+    // holds `retryText`.
+    bool Fetch(const URLRequest &request, int flags = 0);
+
+    // One attempt: the request, its redirects, the answer's header block and
+    // body, the marker cuts and size limits, and the file when `savePath` is
+    // set. True when nothing failed and the size lies within the limits.
+    bool Transfer(const URLRequest &request, int flags = 0);
+
+    // The body as text (meaningful after a successful Fetch): inflated with
+    // TEXT_INFLATE, cut by the markers when that had not happened while
+    // reading, decoded as the flags say (or as GBK whatever they say when
+    // the headers hold "charset=GBK"), with HTML entities decoded.
+    QString GetText(int flags) const;
+
+    QString headers;            // raw header block of the last answer: status line, header lines, CRLFs
+    QByteArray body;            // the body, cut by the markers unless it is gzip
+    QByteArray beginMarker;     // the request's markers, copied at the start of each exchange
+    QByteArray endMarker;
+    bool gzip = false;          // the header block holds "gzip" somewhere
+    // Bytes of the body. It differs from body.size() when a large answer went
+    // straight to the save path: with no marker to cut and no retry test,
+    // the body streams into the file as it arrives and `body` stays empty.
+    qint64 bodySize = 0;
+
+    // Polled while an exchange waits and during the retry pause; returning
+    // true ends both at once, with a false result.
+    std::function<bool()> stopCheck;
+};
+
+// Keep connections open for later exchanges (the default) or close each one
+// after its exchange.
+void SetConnectionReuse(bool on);
+// Closes the connections kept for later exchanges.
+void CloseIdleConnections();
+
+// The user agent text sent with every request.
+extern const char *const kUserAgent;
+
+} // namespace kestrel

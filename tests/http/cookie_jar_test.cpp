@@ -1,0 +1,166 @@
+#include "cookie_jar.h"
+#include "standin.h"
+#include "url_source.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+class CookieJarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        jar.Close();
+        jar.Clear();
+    }
+    void TearDown() override
+    {
+        jar.Close();
+        jar.Clear();
+    }
+
+    static QNetworkCookie Cookie(const char *name, const char *value, const char *domain, qint64 expiresIn = 0)
+    {
+        QNetworkCookie c(name, value);
+        c.setDomain(QString::fromLatin1(domain));
+        c.setPath(QStringLiteral("/"));
+        if (expiresIn != 0)
+            c.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(expiresIn));
+        return c;
+    }
+
+    CookieJar &jar = CookieJar::Instance();
+};
+
+TEST_F(CookieJarTest, GetURLCookiesMatchesDomainAndPath)
+{
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://user.qzone.qq.com/123")), QString());
+    EXPECT_EQ(GetURLCookies(QStringLiteral("not an address")), QString());
+
+    jar.SetCookieHeaders({"uin=o123; domain=qq.com; path=/", "skey=@k; domain=qq.com; path=/",
+                          "deep=1; path=/photo"},
+                         QUrl(QStringLiteral("http://user.qzone.qq.com/photo/list")));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://user.qzone.qq.com/photo/a")),
+              QStringLiteral("deep=1; uin=o123; skey=@k")); // longest path first
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://h5.qzone.qq.com/")), QStringLiteral("uin=o123; skey=@k"));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://qq.com.evil.test/")), QString());
+
+    // A server may not set cookies for another site or a public suffix, and
+    // an expired Set-Cookie removes its namesake.
+    jar.SetCookieHeaders({"a=1; domain=other.test", "b=2; domain=com"},
+                         QUrl(QStringLiteral("http://user.qzone.qq.com/")));
+    jar.SetCookieHeaders({"skey=gone; domain=qq.com; path=/; expires=Thu, 01 Jan 1970 00:00:00 GMT"},
+                         QUrl(QStringLiteral("http://user.qzone.qq.com/")));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://h5.qzone.qq.com/")), QStringLiteral("uin=o123"));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://other.test/")), QString());
+}
+
+TEST_F(CookieJarTest, FileKeepsPersistentCookiesWithOwnerOnlyAccess)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(kCookieFileName));
+    ASSERT_TRUE(jar.Open(path));
+
+    // Cookies set by a server's answer land in the file at once.
+    StandIn server;
+    server.RouteAllHosts();
+    server.Route("", "/login", [](const StandInRequest &, StandInReply &reply) {
+        reply.headers.emplace_back("Set-Cookie", "skey=@kept; Max-Age=3600; path=/");
+        reply.headers.emplace_back("Set-Cookie", "session=1; path=/");
+    });
+    URLRequest request({}, {}, 3000);
+    request.url = QStringLiteral("http://photo.site.test/login");
+    ASSERT_TRUE(CURLSource().Fetch(request));
+
+    ASSERT_TRUE(QFile::exists(path));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Start again from the file: the session cookie has ended.
+    jar.Close();
+    jar.Clear();
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://photo.site.test/")), QString());
+    ASSERT_TRUE(jar.Open(path));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://photo.site.test/")), QStringLiteral("skey=@kept"));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://other.site.test/")), QString()); // host-only
+
+    // Deleting it rewrites the file.
+    ASSERT_TRUE(jar.DeleteCookie(jar.AllCookies().value(0)));
+    jar.Close();
+    ASSERT_TRUE(jar.Open(path));
+    EXPECT_TRUE(jar.AllCookies().isEmpty());
+}
+
+TEST_F(CookieJarTest, ImportsNetscapeCookieFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cookies.txt"));
+    const qint64 later = QDateTime::currentSecsSinceEpoch() + 86400;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Netscape HTTP Cookie File\n"
+               "# a comment\n"
+               "\n"
+               ".qq.com\tTRUE\t/\tFALSE\t" + QByteArray::number(later) + "\tuin\to123\r\n"
+               "#HttpOnly_.qq.com\tTRUE\t/\tTRUE\t" + QByteArray::number(later) + "\tp_skey\tsecret\n"
+               "photo.163.test\tFALSE\t/album\tFALSE\t0\tsid\tabc\n"
+               ".old.test\tTRUE\t/\tFALSE\t1000\tgone\t1\n"
+               "broken line without tabs\n");
+    file.close();
+
+    EXPECT_EQ(jar.ImportNetscape(path), 3);
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://user.qzone.qq.com/")), QStringLiteral("uin=o123"));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("https://user.qzone.qq.com/")),
+              QStringLiteral("uin=o123; p_skey=secret")); // secure: https only
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://photo.163.test/album/1")), QStringLiteral("sid=abc"));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://photo.163.test/other")), QString());
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://x.photo.163.test/album/1")), QString());
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://old.test/")), QString());
+    EXPECT_EQ(jar.ImportNetscape(dir.filePath(QStringLiteral("missing.txt"))), -1);
+
+    // What the store writes reads back the same.
+    const QList<QNetworkCookie> all = jar.AllCookies();
+    const QList<QNetworkCookie> back = CookiesFromNetscape(CookiesToNetscape(all));
+    ASSERT_EQ(back.size(), all.size());
+    for (int i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(back[i].name(), all[i].name());
+        EXPECT_EQ(back[i].domain(), all[i].domain());
+        EXPECT_EQ(back[i].isHttpOnly(), all[i].isHttpOnly());
+        EXPECT_EQ(back[i].isSecure(), all[i].isSecure());
+        EXPECT_EQ(back[i].isSessionCookie(), all[i].isSessionCookie());
+    }
+}
+
+TEST_F(CookieJarTest, ListenersHearRealChangesOnly)
+{
+    std::vector<std::pair<QByteArray, bool>> heard;
+    const int id = jar.Subscribe([&](const QNetworkCookie &c, bool removed) { heard.emplace_back(c.value(), removed); });
+
+    const QNetworkCookie first = Cookie("skey", "1", ".qq.com", 3600);
+    EXPECT_TRUE(jar.InsertCookie(first));
+    EXPECT_TRUE(jar.InsertCookie(first)); // an echo of the same cookie
+    EXPECT_TRUE(jar.InsertCookie(Cookie("skey", "2", ".qq.com", 3600)));
+    EXPECT_TRUE(jar.DeleteCookie(first));
+    EXPECT_FALSE(jar.DeleteCookie(first));
+    EXPECT_FALSE(jar.InsertCookie(Cookie("nodomain", "1", "")));
+    jar.Unsubscribe(id);
+    jar.InsertCookie(first);
+
+    const std::vector<std::pair<QByteArray, bool>> expected{{"1", false}, {"2", false}, {"2", true}};
+    EXPECT_EQ(heard, expected);
+}
+
+} // namespace

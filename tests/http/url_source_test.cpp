@@ -1,0 +1,484 @@
+#include "codepage.h"
+#include "inflate.h"
+#include "standin.h"
+#include "url_source.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.RouteAllHosts();
+        CookieJar::Instance().Close();
+        CookieJar::Instance().Clear();
+    }
+
+    // A request for `path` on the site host, with short limits.
+    static URLRequest Request(const QString &path, std::uint32_t timeoutMs = 3000)
+    {
+        URLRequest request({}, {}, timeoutMs);
+        request.url = QStringLiteral("http://pics.site.test") + path;
+        request.retryPauseSec = 0;
+        return request;
+    }
+
+    static QByteArray ReadFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    StandIn server;
+};
+
+TEST(URLRequest, DefaultsAndTheThreeValueConstructor)
+{
+    const URLRequest r(QStringLiteral("http://a.test/"), QStringLiteral("/tmp/x.jpg"), 20000);
+    EXPECT_EQ(r.url, QStringLiteral("http://a.test/"));
+    EXPECT_EQ(r.savePath, QStringLiteral("/tmp/x.jpg"));
+    EXPECT_EQ(r.verb, QStringLiteral("GET"));
+    EXPECT_EQ(r.readTimeoutMs, 20000u);
+    EXPECT_EQ(r.waitTimeoutMs, 20000u);
+    EXPECT_TRUE(r.headers.isEmpty() && r.beginMarker.isEmpty() && r.endMarker.isEmpty());
+    EXPECT_TRUE(r.retryText.isEmpty() && r.postData.isEmpty());
+    EXPECT_EQ(r.minSizeK, 0);
+    EXPECT_EQ(r.maxSizeK, 0);
+    EXPECT_EQ(r.minLength, 0u);
+    EXPECT_EQ(r.tries, 1);
+    EXPECT_EQ(r.retryPauseSec, 1);
+}
+
+// Markers are applied while reading, so the answer also goes out in small,
+// separately sent pieces, with markers split between them.
+TEST_F(HttpTest, MarkersCutThePlainBodyWhileReading)
+{
+    struct Case {
+        const char *body, *begin, *end, *expected;
+    } cases[] = {
+        {"xxBEGINaaBEGINkeep", "BEGIN", "", "keep"}, // the second occurrence wins
+        {"head<END>tail<END>more", "", "<END>", "head"},
+        {"<ul><li>one</li>", "<li>", "</li>", "one"},
+        {"no markers here", "[[", "]]", "no markers here"},
+        {"", "a", "b", ""},
+    };
+    for (const bool pieces : {false, true}) {
+        for (const Case &c : cases) {
+            StandInReply reply;
+            reply.body = c.body;
+            if (pieces) {
+                reply.pieceSize = 3;
+                reply.pieceDelayMs = 2;
+            }
+            server.Serve("", "/page", reply);
+            URLRequest request = Request(QStringLiteral("/page"));
+            request.beginMarker = c.begin;
+            request.endMarker = c.end;
+            CURLSource source;
+            ASSERT_TRUE(source.Fetch(request)) << c.body;
+            EXPECT_EQ(source.body, QByteArray(c.expected)) << c.body << " pieces " << pieces;
+            EXPECT_EQ(source.GetText(TEXT_INFLATE), QString::fromLatin1(c.expected));
+        }
+    }
+}
+
+TEST_F(HttpTest, EndMarkerStopsReadingTheRestOfTheAnswer)
+{
+    // After the marker the server sends nothing more and holds the
+    // connection: a client that went on reading would wait for its read
+    // limit and then fail.
+    const std::string head = std::string(3000, 'a') + "<END>";
+    StandInReply reply;
+    reply.body = head + std::string(100000, 'b');
+    reply.stallAfter = head.size();
+    server.Serve("", "/list", reply);
+
+    URLRequest request = Request(QStringLiteral("/list"), 5000);
+    request.endMarker = "<END>";
+    CURLSource source;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(source.Fetch(request));
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(source.body, QByteArray(3000, 'a'));
+}
+
+TEST_F(HttpTest, GzipAnswerIsCutOnlyWhenTakenAsText)
+{
+    const std::string text = "junk<b>wanted &amp; kept</b>more";
+    StandInReply reply;
+    reply.body = text;
+    reply.gzip = true;
+    server.Serve("", "/gz", reply);
+
+    URLRequest request = Request(QStringLiteral("/gz"));
+    request.headers = QStringLiteral("Accept-Encoding: gzip, deflate");
+    request.beginMarker = "<b>";
+    request.endMarker = "</b>";
+    CURLSource source;
+    ASSERT_TRUE(source.Fetch(request));
+    EXPECT_TRUE(source.gzip);
+    EXPECT_EQ(source.body, QByteArray::fromStdString(GzipBytes(text))); // untouched while reading
+    EXPECT_EQ(source.GetText(TEXT_INFLATE), QStringLiteral("wanted & kept"));
+    EXPECT_NE(source.GetText(0), QStringLiteral("wanted & kept")); // the compressed bytes as they are
+}
+
+TEST_F(HttpTest, DamagedGzipGivesWhatCouldBeInflated)
+{
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    const std::string packed = GzipBytes(text);
+    StandInReply reply;
+    reply.body = packed.substr(0, packed.size() / 2);
+    reply.headers.emplace_back("Content-Encoding", "gzip");
+    server.Serve("", "/broken", reply);
+
+    CURLSource source;
+    ASSERT_TRUE(source.Fetch(Request(QStringLiteral("/broken"))));
+    const QString got = source.GetText(TEXT_INFLATE);
+    EXPECT_GT(got.size(), 100);
+    EXPECT_TRUE(QString::fromStdString(text).startsWith(got));
+
+    QByteArray out("kept:");
+    EXPECT_FALSE(InflateGzip(out, QByteArray::fromStdString(reply.body)));
+    EXPECT_TRUE(out.startsWith("kept:line 0\n"));
+}
+
+TEST(InflateGzip, GzipAndZlibHeadersAreBothRecognised)
+{
+    const QByteArray text = "hello hello hello";
+    QByteArray gz;
+    EXPECT_TRUE(InflateGzip(gz, QByteArray::fromStdString(GzipBytes(text.toStdString()))));
+    EXPECT_EQ(gz, text);
+    QByteArray zl;
+    EXPECT_TRUE(InflateGzip(zl, qCompress(text).mid(4))); // qCompress prefixes a length
+    EXPECT_EQ(zl, text);
+    QByteArray none;
+    EXPECT_FALSE(InflateGzip(none, QByteArray("plain text")));
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(HttpTest, SizeLimits)
+{
+    struct Case {
+        std::size_t size;
+        bool chunked; // no Content-Length: only the bytes read can be checked
+        int minSizeK, maxSizeK;
+        bool accepted;
+    } cases[] = {
+        {1000, false, 1, 0, false}, {1024, false, 1, 0, true},   {1000, true, 1, 0, false},
+        {1024, true, 1, 0, true},   {2048, false, 0, 2, true},   {2049, false, 0, 2, false},
+        {2048, true, 0, 2, true},   {2049, true, 0, 2, false},   {300000, true, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        StandInReply reply;
+        reply.body = std::string(c.size, 'x');
+        reply.chunked = c.chunked;
+        server.Serve("", "/pic", reply);
+        URLRequest request = Request(QStringLiteral("/pic"));
+        request.minSizeK = c.minSizeK;
+        request.maxSizeK = c.maxSizeK;
+        CURLSource source;
+        EXPECT_EQ(source.Fetch(request), c.accepted)
+            << c.size << (c.chunked ? " chunked" : "") << " min " << c.minSizeK << " max " << c.maxSizeK;
+    }
+}
+
+// Limits are checked before reading (Content-Length) and after every block:
+// an answer out of bounds fails without waiting for the rest, which here
+// never comes.
+TEST_F(HttpTest, SizeLimitsFailWithoutReadingOn)
+{
+    StandInReply announced;
+    announced.body = std::string(1000, 'x');
+    announced.stallAfter = 0;
+    server.Serve("", "/small", announced);
+    StandInReply growing;
+    growing.body = std::string(100000, 'x');
+    growing.chunked = true;
+    growing.stallAfter = 5000;
+    server.Serve("", "/large", growing);
+
+    for (const auto &[path, minK, maxK] : {std::tuple{"/small", 1, 0}, std::tuple{"/large", 0, 2}}) {
+        URLRequest request = Request(QString::fromLatin1(path), 5000);
+        request.minSizeK = minK;
+        request.maxSizeK = maxK;
+        CURLSource source;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(source.Fetch(request)) << path;
+        EXPECT_LT(clock.elapsed(), 2500) << path;
+    }
+}
+
+TEST_F(HttpTest, TextDecodingFollowsFlagsAndCharset)
+{
+    const QByteArray utf8 = "\xE4\xB8\xAD\xE6\x96\x87 &lt;b&gt;";
+    const QByteArray gbk = "\xD6\xD0\xCE\xC4 &lt;b&gt;";
+    const QByteArray big5 = "\xA4\xA4\xA4\xE5 &lt;b&gt;";
+    const QString chinese = QString::fromUtf8("中文 <b>");
+    struct Case {
+        QByteArray body;
+        const char *contentType;
+        int flags;
+    } cases[] = {
+        {utf8, "text/html; charset=utf-8", TEXT_INFLATE | TEXT_UTF8},
+        {gbk, "text/html; charset=GBK", TEXT_INFLATE | TEXT_UTF8}, // the header overrides the flags
+        {big5, "text/html", TEXT_INFLATE | TEXT_BIG5},
+        {gbk, "text/html", TEXT_INFLATE},
+        {utf8, "text/html", TEXT_AUTODETECT},
+        {gbk, "text/html", TEXT_AUTODETECT},
+    };
+    for (const Case &c : cases) {
+        server.Serve("", "/text", c.body, c.contentType);
+        CURLSource source;
+        ASSERT_TRUE(source.Fetch(Request(QStringLiteral("/text"))));
+        EXPECT_EQ(source.GetText(c.flags), chinese) << c.contentType << " flags " << c.flags;
+    }
+}
+
+TEST_F(HttpTest, RequestCarriesVerbHeadersAndWholeBody)
+{
+    server.Serve("", "/post", QByteArray("ok"));
+    URLRequest request = Request(QStringLiteral("/post?a=1"));
+    request.verb = QStringLiteral("POST");
+    request.headers = QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://pics.site.test/album\r\n");
+    for (int i = 0; i < 2500; ++i)
+        request.postData += char('a' + i % 26);
+    CURLSource source;
+    ASSERT_TRUE(source.Fetch(request));
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const StandInRequest &got = requests[0];
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.host, "pics.site.test");
+    EXPECT_EQ(got.target, "/post?a=1");
+    EXPECT_EQ(got.body, request.postData.toStdString());
+    EXPECT_EQ(got.Header("Referer"), "http://pics.site.test/album");
+    EXPECT_EQ(got.Header("Accept-Encoding"), "gzip, deflate");
+    EXPECT_EQ(got.Header("User-Agent"), kUserAgent);
+    EXPECT_FALSE(got.HasHeader("Content-Type")); // only what the caller sends
+    EXPECT_FALSE(got.HasHeader("Expect"));
+
+    // The raw header block of the answer, as the server sent it.
+    EXPECT_TRUE(source.headers.startsWith(QStringLiteral("HTTP/1.1 200")));
+    EXPECT_TRUE(source.headers.contains(QStringLiteral("\r\nContent-Length: 2\r\n")));
+    EXPECT_TRUE(source.headers.endsWith(QStringLiteral("\r\n\r\n")));
+    EXPECT_FALSE(source.gzip);
+}
+
+TEST_F(HttpTest, AddressesThatAreNotWebAddressesFailWithoutAConnection)
+{
+    server.Serve("", "*", QByteArray("should not be asked"));
+    for (const char *url : {"", "pics.site.test/a.jpg", "http:///a.jpg", "ftp://pics.site.test/a.jpg",
+                            "file:///etc/passwd", "not an address"}) {
+        URLRequest request = Request({});
+        request.url = QString::fromLatin1(url);
+        CURLSource source;
+        source.headers = QStringLiteral("earlier");
+        EXPECT_FALSE(source.Transfer(request, 0)) << url;
+        EXPECT_EQ(source.headers, QStringLiteral("earlier"));
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpTest, StalledBodyFailsAfterTheReadLimit)
+{
+    StandInReply reply;
+    reply.body = std::string(5000, 'x');
+    reply.stallAfter = 100;
+    server.Serve("", "/stall", reply);
+    URLRequest request = Request(QStringLiteral("/stall"));
+    request.readTimeoutMs = 400;
+    CURLSource source;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(source.Fetch(request));
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_LT(clock.elapsed(), 2500);
+}
+
+TEST(CURLSource, SilentServerFailsAfterTheWaitLimit)
+{
+    // Accepts connections (in the kernel's backlog) and never answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+
+    URLRequest request({}, {}, 400);
+    request.url = QStringLiteral("http://127.0.0.1:%1/x").arg(ntohs(address.sin_port));
+    request.retryPauseSec = 0;
+    CURLSource source;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(source.Fetch(request));
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_LT(clock.elapsed(), 2500);
+    ::close(listener);
+}
+
+TEST_F(HttpTest, SavedFileAppearsOnlyAfterEveryCheckPassed)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("pic.jpg"));
+    const std::string picture = std::string(300000, 'p') + "END";
+
+    StandInReply cut;
+    cut.body = picture;
+    cut.cutAfter = 150000;
+    server.Serve("", "/cut", cut);
+    server.Serve("", "/whole", QByteArray::fromStdString(picture), "image/jpeg");
+
+    // Streamed (nothing to cut) and kept in memory (an end marker to look for).
+    for (const bool marker : {false, true}) {
+        QFile::remove(target);
+        URLRequest request = Request(QStringLiteral("/cut"));
+        request.savePath = target;
+        if (marker)
+            request.endMarker = "NEVER";
+        CURLSource source;
+        EXPECT_FALSE(source.Fetch(request));
+        EXPECT_FALSE(QFile::exists(target));
+
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+        old.close();
+        EXPECT_FALSE(source.Fetch(request));
+        request.url = QStringLiteral("http://pics.site.test/whole");
+        request.minSizeK = 1000; // rejected after reading
+        EXPECT_FALSE(source.Fetch(request));
+        EXPECT_EQ(ReadFile(target), QByteArray("old picture")) << marker;
+
+        request.minSizeK = 0;
+        ASSERT_TRUE(source.Fetch(request));
+        EXPECT_EQ(ReadFile(target), QByteArray::fromStdString(picture)) << marker;
+        EXPECT_EQ(source.bodySize, qint64(picture.size()));
+        EXPECT_EQ(source.body.isEmpty(), !marker); // a streamed body is not kept in memory
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("pic.jpg")});
+    }
+}
+
+TEST_F(HttpTest, FetchRetriesOnRetryTextAndShortBodies)
+{
+    std::atomic<int> calls{0};
+    server.Route("", "/busy", [&](const StandInRequest &, StandInReply &reply) {
+        reply.body = ++calls < 3 ? "server busy" : "album list";
+    });
+    StandInReply packed;
+    packed.body = "server busy";
+    packed.gzip = true;
+    server.Serve("", "/packed", packed);
+
+    struct Case {
+        const char *path;
+        int tries;
+        const char *retryText;
+        unsigned minLength;
+        int flags;
+        bool result;
+        int requests;
+    } cases[] = {
+        {"/busy", 3, "busy", 0, 0, true, 3},
+        {"/busy", 2, "busy", 0, 0, false, 2},
+        {"/busy", 2, "", 11, 0, false, 2}, // not longer than minLength
+        {"/busy", 2, "", 10, 0, true, 1},
+        {"/busy", 0, "", 0, 0, false, 0},
+        {"/packed", 2, "busy", 0, 0, true, 1},                 // the raw bytes do not hold it
+        {"/packed", 2, "busy", 0, FETCH_CACHE_WRITE, false, 2}, // the inflated ones do
+    };
+    for (const Case &c : cases) {
+        calls = 0;
+        server.ClearRequests();
+        URLRequest request = Request(QString::fromLatin1(c.path));
+        request.tries = std::uint8_t(c.tries);
+        request.retryText = c.retryText;
+        request.minLength = c.minLength;
+        CURLSource source;
+        EXPECT_EQ(source.Fetch(request, c.flags), c.result) << c.path << " tries " << c.tries;
+        EXPECT_EQ(server.Requests().size(), std::size_t(c.requests)) << c.path << " tries " << c.tries;
+    }
+}
+
+TEST_F(HttpTest, StopCheckEndsTheRetryPause)
+{
+    server.Serve("", "/busy", QByteArray("busy"));
+    URLRequest request = Request(QStringLiteral("/busy"));
+    request.tries = 3;
+    request.retryText = "busy";
+    request.retryPauseSec = 30;
+    CURLSource source;
+    QElapsedTimer clock;
+    clock.start();
+    source.stopCheck = [&] { return clock.elapsed() > 200; };
+    EXPECT_FALSE(source.Fetch(request));
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(HttpTest, RedirectsCarryTheCookiesOfEachHop)
+{
+    server.Route("a.site.test", "/login", [](const StandInRequest &, StandInReply &reply) {
+        reply = StandInReply::Redirect("http://b.site.test/next");
+        reply.headers.emplace_back("Set-Cookie", "sid=1; path=/");
+    });
+    server.Route("b.site.test", "/next", [](const StandInRequest &, StandInReply &reply) {
+        reply = StandInReply::Redirect("/final", 303);
+        reply.headers.emplace_back("Set-Cookie", "tok=2; path=/");
+        reply.headers.emplace_back("Set-Cookie", "skey=@x; domain=site.test; path=/");
+    });
+    server.Serve("b.site.test", "/final", QByteArray("done"));
+
+    URLRequest request = Request({});
+    request.url = QStringLiteral("http://a.site.test/login");
+    request.verb = QStringLiteral("POST");
+    request.postData = "user=1";
+    CURLSource source;
+    ASSERT_TRUE(source.Fetch(request));
+    EXPECT_EQ(source.body, QByteArray("done"));
+    EXPECT_TRUE(source.headers.startsWith(QStringLiteral("HTTP/1.1 200")));
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_FALSE(requests[0].HasHeader("Cookie"));
+    EXPECT_EQ(requests[1].Header("Cookie"), "");
+    EXPECT_EQ(requests[2].method, "GET"); // a 303 turns the POST into a GET
+    EXPECT_EQ(requests[2].Header("Cookie"), "tok=2; skey=@x");
+
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://a.site.test/")), QStringLiteral("sid=1; skey=@x"));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://b.site.test/")), QStringLiteral("tok=2; skey=@x"));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://c.site.test/")), QStringLiteral("skey=@x"));
+
+    // The caller's own cookie line comes first; the jar adds the rest.
+    server.ClearRequests();
+    request.url = QStringLiteral("http://b.site.test/final");
+    request.headers = QStringLiteral("cookie: tok=9; extra=1");
+    ASSERT_TRUE(source.Fetch(request));
+    EXPECT_EQ(server.Requests().at(0).Header("Cookie"), "tok=9; extra=1; skey=@x");
+}
+
+} // namespace
