@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench demo clean
 
 all: build
 
@@ -30,6 +30,9 @@ test: build
 
 bench: build
 	@./bench/run-all.sh $(BUILD_DIR)
+
+demo: build
+	@./scripts/demo.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -66,8 +66,8 @@ void CKestrelDlg::Initialize()
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
+    // Created by the first download that uses it.
     const QString defaultSave = QDir(documents).filePath(QStringLiteral("Kestrel")) + u'/';
-    QDir().mkpath(defaultSave);
     host_.SetControlText(IDC_SAVE_PATH, QDir::toNativeSeparators(defaultSave));
 
     LoadSettings(settings_, programFolder_);

@@ -1,0 +1,86 @@
+// kestrel-cli as a process, against the stand-in.
+#include "qt_printers.h"
+#include "qzone_fixtures.h"
+#include "standin.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kestrel::test;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ServeQzone(server); }
+
+    CliRun Cli(QStringList args)
+    {
+        args = QStringList{QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
+                           QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
+               + args;
+        QProcess process;
+        process.start(QStringLiteral(KESTREL_CLI_PATH), args);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    StandIn server{true};
+    QTemporaryDir profile, save;
+};
+
+} // namespace
+
+TEST_F(CliTest, ListsAlbumsAsTheGridShowsThem)
+{
+    const CliRun run = Cli({QStringLiteral("--list"), QStringLiteral("12345")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("0001\t旅行。2013\t   3\t\n"
+                                      "0002\t家人\t   2\t加密相册\n"
+                                      "0003\t同学\t   1\t私密相册\n"
+                                      "0004\t旅行。2013 (1)\t   0\t\n"));
+    EXPECT_TRUE(QFile::exists(profile.path() + QStringLiteral("/soft.dat")));
+}
+
+TEST_F(CliTest, DownloadsChosenAlbumsIntoTheSaveFolder)
+{
+    const CliRun run = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1,3"),
+                         QStringLiteral("--no"), QStringLiteral("12345")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList files;
+    QDirIterator it(save.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(save.path()).relativeFilePath(it.next()));
+    files.sort();
+    EXPECT_EQ(files, QStringList({"12345/同学/pic.zel", "12345/同学/毕业.jpg", "12345/旅行。2013/pic.zel",
+                                  "12345/旅行。2013/动图.jpg", "12345/旅行。2013/山顶.jpg",
+                                  "12345/旅行。2013/海边.jpg"}));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("下载完毕")));
+}
+
+TEST_F(CliTest, ExitStatus)
+{
+    struct Case {
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        {{QStringLiteral("--list"), QStringLiteral("666")}, 1},       // refused: nothing found
+        {{QStringLiteral("--albums"), QStringLiteral("9"), QStringLiteral("12345")}, 1},
+        {{QStringLiteral("--albums"), QStringLiteral("x-"), QStringLiteral("12345")}, 2},
+        {{QStringLiteral("--site"), QStringLiteral("nowhere"), QStringLiteral("12345")}, 2},
+        {{QStringLiteral("--bogus")}, 2},
+        {{}, 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Cli(c.args).exitCode, c.exitCode) << c.args.join(u' ').toStdString();
+}
