@@ -4,3 +4,5 @@ set -eu
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."
 "$BUILD/bench/cut_walk_bench"
+"$BUILD/bench/http_fetch_bench"
+./bench/album_bench.sh "$BUILD"

@@ -90,10 +90,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption threadsOpt(QStringLiteral("threads"),
                                         QStringLiteral("Transfers at once for this run (1-15)."),
                                         QStringLiteral("N"));
+    const QCommandLineOption exportOpt(QStringLiteral("export-list"),
+                                       QStringLiteral("Write each album's download list (.lst) instead of downloading."));
+    const QCommandLineOption fixOpt(QStringLiteral("fix-formats"),
+                                    QStringLiteral("Give downloaded files the extension of their content."));
     const QCommandLineOption quietOpt({QStringLiteral("q"), QStringLiteral("quiet")},
                                       QStringLiteral("Print only messages and the list."));
     parser.addOptions({siteOpt, listOpt, albumsOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt, noOpt,
-                       threadsOpt, quietOpt});
+                       threadsOpt, exportOpt, fixOpt, quietOpt});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         Fail(parser.errorText());
@@ -194,8 +198,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     host.SelectAlbums(*chosen);
+    // Overrides for this run only; nothing saves the settings after this point.
     if (threads > 0)
-        dlg.Download(dlg.SiteKind()).threadCount = std::uint16_t(threads); // this run only: not saved
+        dlg.Download(dlg.SiteKind()).threadCount = std::uint16_t(threads);
+    if (parser.isSet(exportOpt))
+        dlg.Naming(dlg.SiteKind()).switches |= SWITCH_LIST_ONLY;
+    if (parser.isSet(fixOpt))
+        dlg.Naming(dlg.SiteKind()).switches |= SWITCH_FIX_FORMATS;
     dlg.OnDownload();
     dlg.WaitIdle();
     return dlg.LastDownloadTotal() > 0 ? 0 : 1;

@@ -1,0 +1,47 @@
+// Serves one Qzone album of 2000 pictures of 40 KB, each answer held back
+// 20 ms as a distant server would, on 127.0.0.1. Prints the port.
+#include "qzone_fixtures.h"
+#include "standin.h"
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int pictures = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int latencyMs = argc > 2 ? std::atoi(argv[2]) : 20;
+
+    kestrel::test::QzoneFixtureOptions options;
+    options.manyCount = pictures;
+    options.pictureBytes = 40 * 1024;
+    kestrel::test::StandIn server(true);
+    kestrel::test::ServeQzone(server, options);
+
+    // Every picture, for any host name (the other downloaders ask
+    // 127.0.0.1 directly), after the latency.
+    const std::string body = kestrel::test::JpegPicture(options.pictureBytes).toStdString();
+    server.Route("", "/m1/*", [body, latencyMs](const kestrel::test::StandInRequest &, kestrel::test::StandInReply &reply) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
+        reply.contentType = "image/jpeg";
+        reply.body = body;
+    });
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("%d\n", server.Port());
+    std::fflush(stdout);
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 0;
+}
