@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -48,6 +49,11 @@ Shared &Curl()
 {
     static Shared *shared = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
+#ifdef Q_OS_UNIX
+        // Exchanges run with CURLOPT_NOSIGNAL (they are on many threads), so
+        // a peer that closes a TLS connection must not end the program.
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
         auto *s = new Shared;
         s->share = curl_share_init();
         curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -410,6 +416,7 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's answer is not the site's
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // followed below, for the cookies of each hop
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBlock);

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <strings.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace kestrel::test {
@@ -75,8 +76,20 @@ std::string GzipBytes(const std::string &data)
     return out;
 }
 
+namespace {
+
+// The library listens with a backlog of 5: a burst of connections (fifteen
+// download workers starting at once) would see dropped SYNs and a one-second
+// retry. Listening again on the bound socket widens the queue.
+class Server : public httplib::Server {
+public:
+    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
+} // namespace
+
 struct StandIn::Private {
-    httplib::Server server;
+    Server server;
     std::thread thread;
     int port = 0;
     QString rule; // our connect-to rule, when routed
@@ -220,6 +233,7 @@ StandIn::StandIn(bool keepAlive) : d(std::make_unique<Private>())
     server.Options(".*", dispatch);
 
     d->port = server.bind_to_any_port("127.0.0.1");
+    server.WidenBacklog();
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // stop() only takes effect on a running server.
     while (!server.is_running())
