@@ -8,7 +8,9 @@
 #include "site_kind.h"
 #include "text_misc.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkCookie>
 
 using namespace kestrel;
@@ -101,7 +103,7 @@ TEST_F(QzoneTest, RefusalsAndFailures)
 
 TEST_F(QzoneTest, DownloadsEveryKindOfAlbum)
 {
-    dlg->Naming(QQ).switches = SWITCH_FIX_FORMATS | SWITCH_TITLE_FILE;
+    dlg->Naming(QQ).switches = SWITCH_FIX_FORMATS | SWITCH_FIX_ORDER | SWITCH_TITLE_FILE;
     dlg->Download(QQ).minSizeK = 1; // the 43-byte GIF is too small to keep
     fixtureOptions.pictureBytes = 2048;
     server = nullptr;
@@ -143,7 +145,11 @@ TEST_F(QzoneTest, DownloadsEveryKindOfAlbum)
     EXPECT_EQ(dlg->DownloadStopFlag(), DOWN_IDLE);
     EXPECT_EQ(host.Text(IDC_DOWNLOAD), QStringLiteral("下载"));
 
+    // The order fix runs after the format fix, on the renamed files: each
+    // picture a minute older than the one before it.
     const QString album = SaveRoot() + QStringLiteral("12345/旅行。2013/");
+    const QDateTime first = QFileInfo(album + QStringLiteral("海边.jpg")).lastModified();
+    EXPECT_EQ(QFileInfo(album + QStringLiteral("山顶.png")).lastModified().secsTo(first), 60);
     const QByteArray zel = ReadFile(album + QStringLiteral("pic.zel"));
     EXPECT_EQ(zel, QByteArray(reinterpret_cast<const char *>(u"http://b.photo.qq.com/a1/1"), 26 * 2));
     QByteArray title("\xFF\xFE", 2);
