@@ -429,8 +429,12 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &ex);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, &ex);
-    if (connectTo)
+    if (connectTo) {
         curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo.get());
+        // A proxy would take the request past the routing (curl does not
+        // apply connect-to through one): routed runs go direct.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    }
     if (!g_reuse)
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
 
