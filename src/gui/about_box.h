@@ -1,0 +1,17 @@
+// The about box: the icon, the version line and a line about the program.
+#pragma once
+
+#include <QDialog>
+
+namespace kestrel {
+
+inline const QString kVersionText = QStringLiteral("版本号：13.10.17.01");
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum Id { IDC_VERSION = 1014, IDC_ABOUT_LINE = 1015, IDC_OK = 1 };
+    explicit CAboutDlg(QWidget *parent = nullptr);
+};
+
+} // namespace kestrel

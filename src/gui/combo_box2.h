@@ -1,0 +1,51 @@
+// A combo box that remembers entries and, while the user types, offers the
+// remembered entries that contain the typed text. Used for the owner input
+// (1001) and the save folder (1000).
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+class QCompleter;
+class QStringListModel;
+
+namespace kestrel {
+
+class CComboBox2 : public QComboBox {
+    Q_OBJECT
+public:
+    // An entry's shown part ends before this marker.
+    static inline const QString kMarker = QStringLiteral("zel?!oxff");
+
+    explicit CComboBox2(QWidget *parent = nullptr);
+
+    void AddEntry(const QString &entry);
+    void ClearEntries();
+    QStringList Entries() const { return entries_; }
+
+    // Whether typing turns the edit text into lower case (on by default).
+    // The filter itself always ignores case.
+    void SetFoldCase(bool fold) { foldCase_ = fold; }
+
+    // The entries offered for the text typed last, as shown.
+    QStringList Offered() const;
+    bool OfferShown() const;
+
+    void showPopup() override;
+
+signals:
+    // The user changed the edit text (not the program).
+    void EditChanged();
+    // The user picked an entry from the drop-down or from the offer.
+    void EntrySelected(const QString &entry);
+
+private:
+    void OnTextEdited(const QString &text);
+
+    QStringList entries_;
+    bool foldCase_ = true;
+    QCompleter *offer_ = nullptr;
+    QStringListModel *offerModel_ = nullptr;
+};
+
+} // namespace kestrel

@@ -1,0 +1,178 @@
+#include "dlg_settings.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kestrel {
+
+namespace {
+
+QLineEdit *NumberBox(int id, int value, QWidget *parent)
+{
+    auto *box = new QLineEdit(QString::number(value), parent);
+    box->setObjectName(QString::number(id));
+    return box;
+}
+
+QLineEdit *TextBox(int id, const QString &text, QWidget *parent)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(QString::number(id));
+    return box;
+}
+
+QPushButton *OkButton(int id, QDialog *dialog)
+{
+    auto *ok = new QPushButton(QStringLiteral("确 定"), dialog);
+    ok->setObjectName(QString::number(id));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return ok;
+}
+
+// A box read as a signed number, as the user typed it; wraps to 16 bits.
+std::uint16_t ReadNumber(const QLineEdit *box)
+{
+    return static_cast<std::uint16_t>(box->text().trimmed().toInt());
+}
+
+} // namespace
+
+CDlgDownSet::CDlgDownSet(DownloadSettings &settings, QWidget *parent) : QDialog(parent), settings_(settings)
+{
+    setObjectName(QStringLiteral("131"));
+    setWindowTitle(QStringLiteral("设置"));
+    auto *group = new QGroupBox(QStringLiteral("下载参数设置"), this);
+    threads_ = NumberBox(IDC_THREADS, std::int16_t(settings.threadCount), group);
+    timeout_ = NumberBox(IDC_TIMEOUT, std::int16_t(settings.timeoutSec), group);
+    minSize_ = NumberBox(IDC_MIN_SIZE, std::int16_t(settings.minSizeK), group);
+    maxSize_ = NumberBox(IDC_MAX_SIZE, std::int16_t(settings.maxSizeK), group);
+    auto *form = new QFormLayout(group);
+    form->addRow(QStringLiteral("线程数(1~15)："), threads_);
+    form->addRow(QStringLiteral("超时(S, >=10)："), timeout_);
+    form->addRow(QStringLiteral("图片最小值(K)："), minSize_);
+    form->addRow(QStringLiteral("图片最大值(K)："), maxSize_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkButton(IDC_OK, this));
+    layout->addLayout(buttons);
+}
+
+void CDlgDownSet::accept()
+{
+    DownloadSettings entered = settings_;
+    entered.threadCount = ReadNumber(threads_);
+    entered.timeoutSec = ReadNumber(timeout_);
+    entered.minSizeK = ReadNumber(minSize_);
+    entered.maxSizeK = ReadNumber(maxSize_);
+    if (entered.threadCount < 1 || entered.threadCount > kMaxThreads || entered.timeoutSec < kMinTimeoutSec) {
+        // Values that fail stay out of the record: a download started after
+        // a cancel still gets valid ones.
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("参数错误"));
+        return;
+    }
+    settings_ = entered;
+    QDialog::accept();
+}
+
+CDlgSaveSet::CDlgSaveSet(NamingRules &rules, QWidget *parent) : QDialog(parent), rules_(rules)
+{
+    setObjectName(QStringLiteral("130"));
+    setWindowTitle(QStringLiteral("设置"));
+
+    auto *names = new QGroupBox(QStringLiteral("文件名"), this);
+    namePrefix_ = TextBox(IDC_NAME_PREFIX, FixedText(rules.namePrefix), names);
+    nameSuffix_ = TextBox(IDC_NAME_SUFFIX, FixedText(rules.nameSuffix), names);
+    replaceFrom_ = TextBox(IDC_REPLACE_FROM, FixedText(rules.replaceFrom), names);
+    replaceTo_ = TextBox(IDC_REPLACE_TO, FixedText(rules.replaceTo), names);
+    const char *sourceTexts[] = {"描述", "序号", "网址"};
+    const int sourceIds[] = {IDC_FROM_DESCRIPTION, IDC_FROM_NUMBER, IDC_FROM_ADDRESS};
+    auto *sources = new QButtonGroup(this);
+    auto *sourceRow = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        nameSource_[i] = new QRadioButton(QString::fromUtf8(sourceTexts[i]), names);
+        nameSource_[i]->setObjectName(QString::number(sourceIds[i]));
+        sources->addButton(nameSource_[i], i);
+        sourceRow->addWidget(nameSource_[i]);
+    }
+    sourceRow->addStretch();
+    nameSource_[rules.nameSource <= 2 ? rules.nameSource : 0]->setChecked(true);
+    auto *nameGrid = new QGridLayout(names);
+    nameGrid->addWidget(new QLabel(QStringLiteral("前缀"), names), 0, 0);
+    nameGrid->addWidget(namePrefix_, 0, 1);
+    nameGrid->addWidget(new QLabel(QStringLiteral("后缀"), names), 0, 2);
+    nameGrid->addWidget(nameSuffix_, 0, 3);
+    nameGrid->addLayout(sourceRow, 1, 0, 1, 4);
+    nameGrid->addWidget(replaceFrom_, 2, 0, 1, 2);
+    nameGrid->addWidget(new QLabel(QStringLiteral("替换为"), names), 2, 2);
+    nameGrid->addWidget(replaceTo_, 2, 3);
+
+    auto *folders = new QGroupBox(QStringLiteral("相册路径(相册名)"), this);
+    folderPrefix_ = TextBox(IDC_FOLDER_PREFIX, FixedText(rules.folderPrefix), folders);
+    folderSuffix_ = TextBox(IDC_FOLDER_SUFFIX, FixedText(rules.folderSuffix), folders);
+    auto *folderChoices = new QButtonGroup(this);
+    folderSource_[0] = new QRadioButton(QStringLiteral("相册名"), folders);
+    folderSource_[0]->setObjectName(QString::number(IDC_FOLDER_ALBUM));
+    folderSource_[1] = new QRadioButton(QStringLiteral("无"), folders);
+    folderSource_[1]->setObjectName(QString::number(IDC_FOLDER_NONE));
+    folderChoices->addButton(folderSource_[0], 0);
+    folderChoices->addButton(folderSource_[1], 1);
+    folderSource_[rules.folderSource == FOLDER_NONE ? 1 : 0]->setChecked(true);
+    auto *folderGrid = new QGridLayout(folders);
+    folderGrid->addWidget(new QLabel(QStringLiteral("前缀"), folders), 0, 0);
+    folderGrid->addWidget(folderPrefix_, 0, 1);
+    folderGrid->addWidget(new QLabel(QStringLiteral("后缀"), folders), 0, 2);
+    folderGrid->addWidget(folderSuffix_, 0, 3);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(folderSource_[0]);
+    folderRow->addWidget(folderSource_[1]);
+    folderRow->addStretch();
+    folderGrid->addLayout(folderRow, 1, 0, 1, 4);
+
+    auto *help = new QLabel(QStringLiteral("<a href=\"#\">前后缀说明</a>"), this);
+    help->setObjectName(QString::number(IDC_HELP_LINK));
+    help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(help, &QLabel::linkActivated, this, [] {}); // the link only takes the click
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(names);
+    layout->addWidget(folders);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(help);
+    buttons->addStretch();
+    buttons->addWidget(OkButton(IDC_OK, this));
+    layout->addLayout(buttons);
+}
+
+void CDlgSaveSet::accept()
+{
+    const auto store = [](auto &field, const QLineEdit *box) {
+        SetFixedText(field, QStringView(box->text()).left(kNamingTextLimit));
+    };
+    store(rules_.namePrefix, namePrefix_);
+    store(rules_.nameSuffix, nameSuffix_);
+    store(rules_.replaceFrom, replaceFrom_);
+    store(rules_.replaceTo, replaceTo_);
+    store(rules_.folderPrefix, folderPrefix_);
+    store(rules_.folderSuffix, folderSuffix_);
+    for (int i = 0; i < 3; ++i) {
+        if (nameSource_[i]->isChecked())
+            rules_.nameSource = std::uint8_t(i);
+    }
+    rules_.folderSource = folderSource_[1]->isChecked() ? FOLDER_NONE : FOLDER_FROM_ALBUM;
+    QDialog::accept();
+}
+
+} // namespace kestrel

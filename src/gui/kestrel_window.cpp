@@ -1,0 +1,801 @@
+#include "kestrel_window.h"
+
+#include "about_box.h"
+#include "album_rows.h"
+#include "combo_box2.h"
+#include "control_ids.h"
+#include "dlg_find.h"
+#include "dlg_settings.h"
+#include "dlg_web_open.h"
+#include "my_grid_ctrl.h"
+#include "program_folder.h"
+#include "splash_screen.h"
+#include "url_source.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <type_traits>
+
+static void InitArtwork()
+{
+    Q_INIT_RESOURCE(kestrel);
+}
+
+namespace kestrel {
+
+namespace {
+
+QLabel *Link(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text), parent);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return label;
+}
+
+bool IsSwitchCommand(int command)
+{
+    switch (command) {
+    case ID_SKIP_OLD:
+    case ID_FIX_ORDER:
+    case ID_FIX_FORMATS:
+    case ID_LIST_ONLY:
+    case ID_TITLE_FILE:
+    case ID_TAOBAO_MAIN:
+    case ID_OPEN_AFTER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- calls onto the window thread
+
+template <class F>
+void KestrelWindow::Post(F f)
+{
+    if (QThread::currentThread() == thread()) {
+        f();
+        return;
+    }
+    if (closing_.load())
+        return;
+    QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+}
+
+template <class F>
+auto KestrelWindow::Send(F f) -> decltype(f())
+{
+    using R = decltype(f());
+    if (QThread::currentThread() == thread())
+        return f();
+
+    struct Call {
+        bool running = false;
+        bool done = false;
+        bool abandoned = false;
+        std::conditional_t<std::is_void_v<R>, char, R> result{};
+    };
+    auto call = std::make_shared<Call>();
+    if (closing_.load())
+        return R();
+    QMetaObject::invokeMethod(
+        this,
+        [this, call, &f] {
+            {
+                std::lock_guard lock(callMutex_);
+                if (call->abandoned || closing_.load())
+                    return;
+                call->running = true;
+            }
+            if constexpr (std::is_void_v<R>)
+                f();
+            else
+                call->result = f();
+            {
+                std::lock_guard lock(callMutex_);
+                call->running = false;
+                call->done = true;
+            }
+            callDone_.notify_all();
+        },
+        Qt::QueuedConnection);
+
+    std::unique_lock lock(callMutex_);
+    callDone_.wait(lock, [&] { return call->done || (closing_.load() && !call->running); });
+    if (!call->done) {
+        call->abandoned = true;
+        return R();
+    }
+    if constexpr (!std::is_void_v<R>)
+        return call->result;
+}
+
+void KestrelWindow::BeginClosing()
+{
+    {
+        std::lock_guard lock(callMutex_);
+        closing_ = true;
+    }
+    callDone_.notify_all();
+}
+
+// ---------------------------------------------------------------- construction
+
+KestrelWindow::KestrelWindow(QWidget *parent) : QMainWindow(parent)
+{
+    InitArtwork();
+    setObjectName(QStringLiteral("102"));
+    setWindowTitle(QStringLiteral("Kestrel"));
+    setWindowIcon(QIcon(QStringLiteral(":/kestrel/icon128.png")));
+    setAcceptDrops(true);
+    BuildControls();
+    BuildMenu();
+    engine_ = std::make_unique<CKestrelDlg>(*this);
+    Connect();
+    resize(900, 660);
+}
+
+KestrelWindow::~KestrelWindow()
+{
+    BeginClosing();
+    if (startupThread_.joinable())
+        startupThread_.join();
+    engine_.reset(); // asks the running operations to stop and waits for them
+    delete login_.data();
+}
+
+CDlgWebOpen *KestrelWindow::LoginWindow() const
+{
+    return login_.data();
+}
+
+CSplashScreenEx *KestrelWindow::Splash() const
+{
+    return splash_.data();
+}
+
+QWidget *KestrelWindow::AddControl(int id, QWidget *widget)
+{
+    widget->setObjectName(QString::number(id));
+    controls_.insert(id, widget);
+    return widget;
+}
+
+void KestrelWindow::BuildControls()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("controls"));
+    setCentralWidget(central);
+
+    site_ = new QComboBox(central);
+    site_->setEditable(false);
+    site_->setMinimumContentsLength(8);
+    AddControl(IDC_SITE, site_);
+    input_ = new CComboBox2(central);
+    AddControl(IDC_INPUT, input_);
+    auto *getList = new QPushButton(QStringLiteral("获取相册"), central);
+    AddControl(IDC_GET_LIST, getList);
+    auto *download = new QPushButton(QStringLiteral("下载"), central);
+    download->setEnabled(false);
+    AddControl(IDC_DOWNLOAD, download);
+
+    savePath_ = new CComboBox2(central);
+    savePath_->SetFoldCase(false); // folder names keep their case where it matters
+    AddControl(IDC_SAVE_PATH, savePath_);
+    AddControl(IDC_BROWSE, new QPushButton(QStringLiteral("设置"), central));
+    AddControl(IDC_OPEN, new QPushButton(QStringLiteral("打开"), central));
+
+    auto *group = new QGroupBox(QStringLiteral("相册列表"), central);
+    AddControl(IDC_ALBUM_GROUP, group);
+    grid_ = new CMyGridCtrl(group);
+    AddControl(IDC_GRID, grid_);
+    AddControl(IDC_SELECT_ALL, new QCheckBox(QStringLiteral("全选"), group));
+    AddControl(IDC_PREVIEW, new QCheckBox(QStringLiteral("预览图"), group));
+    AddControl(IDC_FIND, Link(QStringLiteral("查找"), group));
+
+    auto *banner = new QLabel(QStringLiteral("Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册"), central);
+    banner->setStyleSheet(QStringLiteral("color: #1f6f8b;"));
+    AddControl(IDC_BANNER, banner);
+    AddControl(IDC_STATUS1, new QLabel(QStringLiteral("state1"), central));
+    AddControl(IDC_STATUS2, new QLabel(QStringLiteral("state2"), central));
+    auto *update = Link(QStringLiteral("程序有更新"), central);
+    update->hide();
+    AddControl(IDC_UPDATE, update);
+    AddControl(IDC_NOTICE, new QLabel(QStringLiteral("选中相册后点“下载”，图片按相册存入保存路径"), central));
+    AddControl(IDC_MAKER, Link(QStringLiteral("Kestrel 主页"), central));
+    AddControl(IDC_SPONSOR, Link(QStringLiteral("支持 Kestrel"), central));
+
+    for (auto *status : {Control(IDC_STATUS1), Control(IDC_STATUS2), Control(IDC_NOTICE)})
+        static_cast<QLabel *>(status)->setMinimumWidth(1); // long texts must not widen the window
+
+    auto *layout = new QVBoxLayout(central);
+    auto *top = new QHBoxLayout;
+    top->addWidget(site_);
+    top->addWidget(input_, 1);
+    top->addWidget(getList);
+    top->addWidget(download);
+    layout->addLayout(top);
+    auto *save = new QHBoxLayout;
+    save->addWidget(new QLabel(QStringLiteral("保存路径:"), central));
+    save->addWidget(savePath_, 1);
+    save->addWidget(Control(IDC_BROWSE));
+    save->addWidget(Control(IDC_OPEN));
+    layout->addLayout(save);
+
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(grid_, 1);
+    auto *gridBar = new QHBoxLayout;
+    gridBar->addWidget(Control(IDC_SELECT_ALL));
+    gridBar->addWidget(Control(IDC_PREVIEW));
+    gridBar->addStretch();
+    gridBar->addWidget(Control(IDC_FIND));
+    groupLayout->addLayout(gridBar);
+    layout->addWidget(group, 1);
+
+    layout->addWidget(banner);
+    layout->addWidget(Control(IDC_STATUS1));
+    layout->addWidget(Control(IDC_STATUS2));
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Control(IDC_NOTICE), 1);
+    bottom->addWidget(update);
+    bottom->addWidget(Control(IDC_SPONSOR));
+    bottom->addSpacing(12);
+    bottom->addWidget(Control(IDC_MAKER));
+    layout->addLayout(bottom);
+
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        if (auto *label = qobject_cast<QLabel *>(it.value()))
+            texts_.insert(it.key(), label->text());
+        else if (auto *button = qobject_cast<QAbstractButton *>(it.value()))
+            texts_.insert(it.key(), button->text());
+        else if (auto *box = qobject_cast<QGroupBox *>(it.value()))
+            texts_.insert(it.key(), box->title());
+    }
+}
+
+void KestrelWindow::BuildMenu()
+{
+    const auto item = [this](QMenu *menu, const QString &text, int command) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QString::number(command));
+        action->setData(command);
+        action->setCheckable(IsSwitchCommand(command));
+        actions_.insert(command, action);
+        connect(action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); });
+        return action;
+    };
+    const auto popup = [this](const QString &title) {
+        QMenu *menu = menuBar()->addMenu(title);
+        menus_.append(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+        return menu;
+    };
+    menuBar()->setObjectName(QStringLiteral("129"));
+
+    QMenu *login = popup(QStringLiteral("登录"));
+    item(login, QStringLiteral("QQ"), ID_LOGIN_QQ);
+    item(login, QStringLiteral("百度"), ID_LOGIN_BAIDU);
+    item(login, QStringLiteral("网易"), ID_LOGIN_NETEASE);
+    item(login, QStringLiteral("人人"), ID_LOGIN_RENREN);
+    item(login, QStringLiteral("又拍"), ID_LOGIN_YUPOO);
+    item(login, QStringLiteral("美空"), ID_LOGIN_MOKO);
+    item(login, QStringLiteral("新浪微博"), ID_LOGIN_WEIBO);
+    item(login, QStringLiteral("自定义登录"), ID_LOGIN_CUSTOM);
+
+    QMenu *settings = popup(QStringLiteral("设置"));
+    item(settings, QStringLiteral("下载参数设置"), ID_DOWNLOAD_SETTINGS);
+    item(settings, QStringLiteral("文件名设置"), ID_NAME_SETTINGS);
+    settings->addSeparator();
+    item(settings, QStringLiteral("只生成迅雷下载列表"), ID_LIST_ONLY);
+    item(settings, QStringLiteral("生成图片原始名文件"), ID_TITLE_FILE);
+    settings->addSeparator();
+    item(settings, QStringLiteral("修正图片顺序"), ID_FIX_ORDER);
+    item(settings, QStringLiteral("修正图片格式"), ID_FIX_FORMATS);
+    item(settings, QStringLiteral("不下载以前下载过的图片"), ID_SKIP_OLD);
+    item(settings, QStringLiteral("下载完成后打开保存路径"), ID_OPEN_AFTER);
+    settings->addSeparator();
+    item(settings, QStringLiteral("只下载淘宝宝贝主图"), ID_TAOBAO_MAIN);
+
+    QMenu *transfer = popup(QStringLiteral("导入/导出"));
+    item(transfer, QStringLiteral("导入下载文件并开始下载"), ID_IMPORT_FILE);
+    transfer->addSeparator();
+    item(transfer, QStringLiteral("导出下载文件"), ID_EXPORT_FILE);
+    item(transfer, QStringLiteral("导出迅雷下载列表"), ID_EXPORT_THUNDER);
+    transfer->menuAction()->setEnabled(false);
+
+    QMenu *tools = popup(QStringLiteral("辅助功能"));
+    item(tools, QStringLiteral("文件处理"), ID_FILE_TOOL);
+
+    QAction *spacer = menuBar()->addAction(QString(13, u' '));
+    spacer->setEnabled(false);
+
+    QMenu *help = popup(QStringLiteral("帮助"));
+    item(help, QStringLiteral("使用说明"), ID_HELP);
+    item(help, QStringLiteral("软件咨询"), ID_CONSULT);
+    item(help, QStringLiteral("问题反馈"), ID_FEEDBACK);
+    help->addSeparator();
+    item(help, QStringLiteral("版本信息"), ID_VERSION);
+}
+
+void KestrelWindow::Connect()
+{
+    connect(static_cast<QPushButton *>(Control(IDC_GET_LIST)), &QPushButton::clicked, this,
+            [this] { engine_->OnGetList(); });
+    connect(static_cast<QPushButton *>(Control(IDC_DOWNLOAD)), &QPushButton::clicked, this,
+            [this] { engine_->OnDownload(); });
+    connect(static_cast<QPushButton *>(Control(IDC_BROWSE)), &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："),
+                                                                 savePath_->currentText());
+        engine_->OnSaveFolderChosen(folder);
+    });
+    connect(static_cast<QPushButton *>(Control(IDC_OPEN)), &QPushButton::clicked, this,
+            [this] { engine_->OnOpenFolder(); });
+
+    connect(site_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        {
+            std::lock_guard lock(mirrorMutex_);
+            currentSite_ = index;
+        }
+        engine_->OnSiteChanged(index);
+    });
+    for (CComboBox2 *box : {input_, savePath_}) {
+        const int id = box == input_ ? IDC_INPUT : IDC_SAVE_PATH;
+        connect(box, &QComboBox::editTextChanged, this, [this, id](const QString &text) { Remember(id, text); });
+    }
+    connect(input_, &CComboBox2::EditChanged, this, [this] { engine_->OnInputEdited(); });
+    connect(input_, &CComboBox2::EntrySelected, this,
+            [this](const QString &entry) { engine_->OnInputSelected(entry); });
+
+    auto *selectAll = static_cast<QCheckBox *>(Control(IDC_SELECT_ALL));
+    connect(selectAll, &QCheckBox::toggled, this, [this](bool on) {
+        std::lock_guard lock(mirrorMutex_);
+        checked_[IDC_SELECT_ALL] = on;
+    });
+    connect(selectAll, &QCheckBox::clicked, this, [this](bool on) { engine_->OnSelectAll(on); });
+    auto *preview = static_cast<QCheckBox *>(Control(IDC_PREVIEW));
+    connect(preview, &QCheckBox::toggled, this, [this](bool on) {
+        std::lock_guard lock(mirrorMutex_);
+        checked_[IDC_PREVIEW] = on;
+    });
+    connect(preview, &QCheckBox::clicked, this, [this](bool on) { engine_->OnPreviewToggled(on); });
+
+    connect(static_cast<QLabel *>(Control(IDC_FIND)), &QLabel::linkActivated, this, [this] { OpenFind(); });
+    connect(static_cast<QLabel *>(Control(IDC_UPDATE)), &QLabel::linkActivated, this,
+            [this] { OpenUrl(pages::kUpdate); });
+    connect(static_cast<QLabel *>(Control(IDC_MAKER)), &QLabel::linkActivated, this,
+            [this] { OpenUrl(pages::kMaker); });
+    connect(static_cast<QLabel *>(Control(IDC_SPONSOR)), &QLabel::linkActivated, this,
+            [this] { OpenUrl(pages::kSponsor); });
+}
+
+// ---------------------------------------------------------------- start-up and messages
+
+void KestrelWindow::Start()
+{
+    engine_->Initialize();
+
+    splash_ = new CSplashScreenEx(this);
+    splash_->SetBitmap(QStringLiteral(":/kestrel/splash137.png"));
+    splash_->SetText(QStringLiteral("正在启动 Kestrel，请稍候……"));
+    splash_->SetTextColour(Qt::white);
+    splash_->Show();
+
+    startupThread_ = std::thread([this] {
+        engine_->StartupFunc();
+        PostWindowMessage(WM_STARTUP_DONE);
+    });
+    hide();
+}
+
+int KestrelWindow::SendWindowMessage(int message, const QString &param)
+{
+    return Send([this, message, param] { return OnWindowMessage(message, param); });
+}
+
+void KestrelWindow::PostWindowMessage(int message, const QString &param)
+{
+    if (closing_.load())
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, message, param] { OnWindowMessage(message, param); }, Qt::QueuedConnection);
+}
+
+int KestrelWindow::OnWindowMessage(int message, const QString &param)
+{
+    switch (message) {
+    case WM_WORKER_END:
+        return 1;
+    case WM_LOGIN: {
+        CDlgWebOpen login(param, ClipboardText(), this);
+        return login.exec();
+    }
+    case WM_STARTUP_DONE:
+        if (splash_)
+            splash_->Hide();
+        show();
+        raise();
+        activateWindow();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------- window events
+
+void KestrelWindow::closeEvent(QCloseEvent *event)
+{
+    BeginClosing();
+    if (login_)
+        login_->close();
+    if (find_)
+        find_->hide();
+    QMainWindow::closeEvent(event);
+}
+
+void KestrelWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        auto *getList = static_cast<QPushButton *>(Control(IDC_GET_LIST));
+        if (getList->isEnabled())
+            getList->click();
+        return;
+    }
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void KestrelWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void KestrelWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    engine_->OnFilesDropped(paths);
+    event->acceptProposedAction();
+}
+
+// ---------------------------------------------------------------- commands of the window
+
+void KestrelWindow::OpenFind()
+{
+    if (!find_)
+        find_ = new CDlgFind(*grid_, *this, this);
+    find_->Open();
+}
+
+void KestrelWindow::ShowAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void KestrelWindow::UpdateMenu(QMenu *menu)
+{
+    for (QAction *action : menu->actions()) {
+        const int command = action->data().toInt();
+        if (command == 0)
+            continue;
+        if (action->isCheckable())
+            action->setChecked(engine_->IsMenuItemChecked(command));
+        action->setEnabled(engine_->IsMenuItemEnabled(command));
+    }
+}
+
+void KestrelWindow::RunMenuCommand(int command)
+{
+    const int kind = engine_->SiteKind();
+    switch (command) {
+    case ID_DOWNLOAD_SETTINGS: {
+        CDlgDownSet dialog(engine_->Download(kind), this);
+        if (dialog.exec() == QDialog::Accepted)
+            engine_->SaveSettings();
+        return;
+    }
+    case ID_NAME_SETTINGS: {
+        CDlgSaveSet dialog(engine_->Naming(kind), this);
+        if (dialog.exec() == QDialog::Accepted)
+            engine_->SaveSettings();
+        return;
+    }
+    case ID_HELP:
+        OpenUrl(pages::kHelp);
+        return;
+    case ID_CONSULT:
+        OpenUrl(pages::kConsult);
+        return;
+    case ID_FEEDBACK:
+        OpenUrl(pages::kFeedback);
+        return;
+    case ID_VERSION:
+        ShowAbout();
+        return;
+    case ID_FILE_TOOL:
+    case ID_IMPORT_FILE:
+    case ID_EXPORT_FILE:
+    case ID_EXPORT_THUNDER:
+        return;
+    default:
+        engine_->OnMenuCommand(command); // switches and login pages
+        // The check marks follow at once, also for a menu that stays open.
+        if (QAction *action = MenuAction(command); action && action->isCheckable())
+            action->setChecked(engine_->IsMenuItemChecked(command));
+    }
+}
+
+// ---------------------------------------------------------------- DialogHost: controls
+
+void KestrelWindow::Remember(int id, const QString &text)
+{
+    std::lock_guard lock(mirrorMutex_);
+    texts_.insert(id, text);
+}
+
+void KestrelWindow::SetTextNow(int id, const QString &text)
+{
+    QWidget *widget = Control(id);
+    if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->isEditable())
+        combo->setEditText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto *box = qobject_cast<QGroupBox *>(widget))
+        box->setTitle(text);
+    Remember(id, text);
+}
+
+QString KestrelWindow::ControlText(int id)
+{
+    std::lock_guard lock(mirrorMutex_);
+    return texts_.value(id);
+}
+
+void KestrelWindow::SetControlText(int id, const QString &text)
+{
+    Remember(id, text);
+    Post([this, id, text] { SetTextNow(id, text); });
+}
+
+void KestrelWindow::EnableControl(int id, bool enabled)
+{
+    Post([this, id, enabled] {
+        if (QWidget *widget = Control(id))
+            widget->setEnabled(enabled);
+    });
+}
+
+void KestrelWindow::ShowControl(int id, bool visible)
+{
+    Post([this, id, visible] {
+        if (QWidget *widget = Control(id))
+            widget->setVisible(visible);
+    });
+}
+
+bool KestrelWindow::IsChecked(int id)
+{
+    std::lock_guard lock(mirrorMutex_);
+    return checked_.value(id);
+}
+
+void KestrelWindow::SetChecked(int id, bool checked)
+{
+    {
+        std::lock_guard lock(mirrorMutex_);
+        checked_.insert(id, checked);
+    }
+    Post([this, id, checked] {
+        if (auto *box = qobject_cast<QAbstractButton *>(Control(id)))
+            box->setChecked(checked);
+    });
+}
+
+void KestrelWindow::SetSiteNames(const QStringList &names)
+{
+    {
+        std::lock_guard lock(mirrorMutex_);
+        currentSite_ = names.isEmpty() ? -1 : 0;
+    }
+    Post([this, names] {
+        site_->clear();
+        site_->addItems(names);
+    });
+}
+
+int KestrelWindow::CurrentSite()
+{
+    std::lock_guard lock(mirrorMutex_);
+    return currentSite_;
+}
+
+void KestrelWindow::SetCurrentSite(int kind)
+{
+    {
+        std::lock_guard lock(mirrorMutex_);
+        currentSite_ = kind;
+    }
+    Post([this, kind] { site_->setCurrentIndex(kind); });
+}
+
+void KestrelWindow::ClearRemembered(int comboId)
+{
+    Post([this, comboId] {
+        if (auto *box = qobject_cast<CComboBox2 *>(Control(comboId)))
+            box->ClearEntries();
+    });
+}
+
+void KestrelWindow::AddRemembered(int comboId, const QString &entry)
+{
+    Post([this, comboId, entry] {
+        if (auto *box = qobject_cast<CComboBox2 *>(Control(comboId)))
+            box->AddEntry(entry);
+    });
+}
+
+int KestrelWindow::ShowMessage(const QString &text, const QString &title, int buttons)
+{
+    return Send([this, text, title, buttons] {
+        QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? windowTitle() : title, text,
+                        buttons == BOX_YESNO ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                        isVisible() ? this : nullptr);
+        box.setIcon(buttons == BOX_YESNO ? QMessageBox::Question : QMessageBox::Information);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return int(ANSWER_YES);
+        case QMessageBox::No:
+            return int(ANSWER_NO);
+        default:
+            return int(ANSWER_OK);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- DialogHost: the grid
+
+void KestrelWindow::ResetGrid(bool thumbnails)
+{
+    const int generation = ++gridGeneration_;
+    Post([this, thumbnails, generation] {
+        if (generation != gridGeneration_.load())
+            return; // a later reset is on its way
+        grid_->Reset(thumbnails);
+    });
+}
+
+QImage KestrelWindow::Thumbnail(const ST_PERLISTRECORD &album)
+{
+    {
+        std::lock_guard lock(thumbMutex_);
+        const auto known = thumbs_.constFind(album.listIndex);
+        if (known != thumbs_.cend() && known->first == album.cover)
+            return known->second;
+    }
+    if (album.cover.isEmpty())
+        return QImage();
+    const QString folder = ProgramFolder() + QStringLiteral("tmp/");
+    if (album.listIndex == 0 || !QDir(folder).exists())
+        QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("%1.jpg").arg(album.listIndex);
+
+    URLRequest request(album.cover, file, 20000);
+    CURLSource source;
+    source.stopCheck = [this] { return closing_.load(); };
+    if (!source.Fetch(request))
+        return QImage();
+    const QImage loaded(file);
+    if (loaded.isNull())
+        return QImage();
+    const QImage thumb =
+        loaded.scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::lock_guard lock(thumbMutex_);
+    thumbs_.insert(album.listIndex, {album.cover, thumb});
+    return thumb;
+}
+
+void KestrelWindow::AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails)
+{
+    const int generation = gridGeneration_.load();
+    const QImage thumb = thumbnails && !closing_.load() ? Thumbnail(album) : QImage();
+    Post([this, album, thumb, generation] {
+        if (generation != gridGeneration_.load())
+            return; // the grid was reset since
+        grid_->AddAlbum(album, thumb);
+    });
+}
+
+void KestrelWindow::RefreshGrid()
+{
+    Post([this] { grid_->viewport()->update(); });
+}
+
+QList<GridCell> KestrelWindow::SelectedCells()
+{
+    return Send([this] { return grid_->SelectedCells(); });
+}
+
+void KestrelWindow::SelectAllCells(bool select)
+{
+    Post([this, select] { grid_->SelectAll(select); });
+}
+
+// ---------------------------------------------------------------- DialogHost: browser and shell
+
+int KestrelWindow::OpenLogin(const QString &url, bool modal)
+{
+    if (modal)
+        return SendWindowMessage(WM_LOGIN, url);
+    Post([this, url] {
+        if (login_) {
+            login_->close();
+            delete login_.data();
+        }
+        login_ = new CDlgWebOpen(url, ClipboardText(), this);
+        login_->setAttribute(Qt::WA_DeleteOnClose, false);
+        login_->show();
+    });
+    return 0;
+}
+
+void KestrelWindow::OpenFolder(const QString &path)
+{
+    Post([path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path))); });
+}
+
+void KestrelWindow::OpenUrl(const QString &url)
+{
+    Post([url] { QDesktopServices::openUrl(QUrl(url)); });
+}
+
+QString KestrelWindow::ClipboardText()
+{
+    return Send([] {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        return clipboard ? clipboard->text() : QString();
+    });
+}
+
+void KestrelWindow::WorkerPoolEnded(int, int)
+{
+    SendWindowMessage(WM_WORKER_END);
+}
+
+} // namespace kestrel

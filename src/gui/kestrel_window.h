@@ -1,0 +1,160 @@
+// The main window: the controls of the album downloader, its menu, the
+// splash and the dialogs. It is the engine's DialogHost: the engine's
+// threads reach the controls through it, and it carries every such call
+// onto the window's thread.
+#pragma once
+
+#include "dialog_host.h"
+#include "kestrel_dlg.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace kestrel {
+
+class CAboutDlg;
+class CComboBox2;
+class CDlgFind;
+class CDlgWebOpen;
+class CMyGridCtrl;
+class CSplashScreenEx;
+
+// Addresses of the maker's pages.
+namespace pages {
+inline const QString kMaker = QStringLiteral("https://kestrel.example.org/");
+inline const QString kSponsor = QStringLiteral("https://kestrel.example.org/support.html");
+inline const QString kUpdate = QStringLiteral("https://kestrel.example.org/download.html");
+inline const QString kHelp = QStringLiteral("https://kestrel.example.org/manual.html");
+inline const QString kConsult = QStringLiteral("https://kestrel.example.org/faq.html");
+inline const QString kFeedback = QStringLiteral("https://kestrel.example.org/feedback.html");
+} // namespace pages
+
+class KestrelWindow : public QMainWindow, public DialogHost {
+    Q_OBJECT
+public:
+    explicit KestrelWindow(QWidget *parent = nullptr);
+    ~KestrelWindow() override;
+
+    // Start-up: the engine's initialisation, the splash, and the start-up
+    // worker whose done message shows the window.
+    void Start();
+
+    CKestrelDlg &Engine() { return *engine_; }
+    QWidget *Control(int id) const { return controls_.value(id); }
+    CMyGridCtrl *Grid() const { return grid_; }
+    CComboBox2 *InputBox() const { return input_; }
+    CComboBox2 *SaveBox() const { return savePath_; }
+    QAction *MenuAction(int command) const { return actions_.value(command); }
+    QList<QMenu *> Menus() const { return menus_; }
+    CDlgFind *FindWindow() const { return find_; }
+    CDlgWebOpen *LoginWindow() const;
+    CSplashScreenEx *Splash() const;
+
+    // The window's private messages: 1437 worker end, 1438 login, 1439
+    // start-up done. Send waits for the answer, Post does not.
+    int SendWindowMessage(int message, const QString &param = QString());
+    void PostWindowMessage(int message, const QString &param = QString());
+
+    void OpenFind();
+    void ShowAbout();
+    void RunMenuCommand(int command);
+
+    // DialogHost
+    QString ControlText(int id) override;
+    void SetControlText(int id, const QString &text) override;
+    void EnableControl(int id, bool enabled) override;
+    void ShowControl(int id, bool visible) override;
+    bool IsChecked(int id) override;
+    void SetChecked(int id, bool checked) override;
+    void SetSiteNames(const QStringList &names) override;
+    int CurrentSite() override;
+    void SetCurrentSite(int kind) override;
+    void ClearRemembered(int comboId) override;
+    void AddRemembered(int comboId, const QString &entry) override;
+    int ShowMessage(const QString &text, const QString &title, int buttons) override;
+    void ResetGrid(bool thumbnails) override;
+    void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) override;
+    void RefreshGrid() override;
+    QList<GridCell> SelectedCells() override;
+    void SelectAllCells(bool select) override;
+    int OpenLogin(const QString &url, bool modal) override;
+    void OpenFolder(const QString &path) override;
+    void OpenUrl(const QString &url) override;
+    QString ClipboardText() override;
+    void WorkerPoolEnded(int elapsedSec, int total) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void Connect();
+    QWidget *AddControl(int id, QWidget *widget);
+    int OnWindowMessage(int message, const QString &param);
+    void UpdateMenu(QMenu *menu);
+    void SetTextNow(int id, const QString &text);
+    void Remember(int id, const QString &text);
+    void BeginClosing();
+
+    // A cover picture of the album, scaled for its thumbnail cell; fetched
+    // on the calling thread, kept for the next view switch.
+    QImage Thumbnail(const ST_PERLISTRECORD &album);
+
+    // Runs `f` on the window's thread: at once there, else queued. Post
+    // returns at once; Send waits for the result, and gives up with a
+    // default value once the window closes, so that no worker stays blocked
+    // on a window that is going away.
+    template <class F> void Post(F f);
+    template <class F> auto Send(F f) -> decltype(f());
+
+    std::unique_ptr<CKestrelDlg> engine_;
+    QHash<int, QWidget *> controls_;
+    CComboBox2 *input_ = nullptr;
+    CComboBox2 *savePath_ = nullptr;
+    QComboBox *site_ = nullptr;
+    CMyGridCtrl *grid_ = nullptr;
+    QHash<int, QAction *> actions_;
+    QList<QMenu *> menus_;
+    CDlgFind *find_ = nullptr;
+    QPointer<CDlgWebOpen> login_;
+    QPointer<CSplashScreenEx> splash_;
+    std::thread startupThread_;
+
+    // What the engine reads from other threads, kept here so that reading
+    // never waits for the window's thread.
+    mutable std::mutex mirrorMutex_;
+    QHash<int, QString> texts_;
+    QHash<int, bool> checked_;
+    int currentSite_ = 0;
+
+    std::mutex thumbMutex_;
+    QHash<int, QPair<QString, QImage>> thumbs_; // by list index: cover address, picture
+
+    std::atomic<int> gridGeneration_{0};
+
+    std::mutex callMutex_;
+    std::condition_variable callDone_;
+    std::atomic<bool> closing_{false};
+};
+
+} // namespace kestrel

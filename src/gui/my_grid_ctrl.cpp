@@ -1,0 +1,233 @@
+#include "my_grid_ctrl.h"
+
+#include "album_rows.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kCellMargin = 8;
+constexpr int kThumbColumnWidth = kThumbWidth + 2 * kCellMargin; // 129
+constexpr int kAlbumRole = Qt::UserRole;
+constexpr int kThumbRole = Qt::UserRole + 1;
+
+// Thumbnail cells: the picture at the top, centred, the caption below it
+// from the left, cut with an ellipsis when it is too wide.
+class ThumbnailDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+        const QRect cell = option.rect;
+        const QImage thumb = index.data(kThumbRole).value<QImage>();
+        const QRect picture(cell.left() + (cell.width() - kThumbWidth) / 2, cell.top() + 2, kThumbWidth,
+                            kThumbHeight);
+        if (!thumb.isNull())
+            painter->drawImage(picture, thumb);
+        else
+            painter->fillRect(picture, QColor(240, 244, 244));
+
+        const QString caption = index.data(Qt::DisplayRole).toString();
+        const QRect textRect(cell.left() + 3, picture.bottom() + 2, cell.width() - 6,
+                             cell.bottom() - picture.bottom() - 2);
+        painter->save();
+        painter->setPen(opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                 : QPalette::Text));
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop,
+                          opt.fontMetrics.elidedText(caption, Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+CMyGridCtrl::CMyGridCtrl(QWidget *parent)
+    : QTableWidget(parent), listDelegate_(new QStyledItemDelegate(this)), thumbDelegate_(new ThumbnailDelegate(this))
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setWordWrap(false);
+    setShowGrid(true);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; background: white; }"
+                                 "QHeaderView::section { background: %1; border: 0px;"
+                                 " border-right: 1px solid white; padding: 2px 4px; }")
+                      .arg(kGridColour.name()));
+    Reset(false);
+}
+
+void CMyGridCtrl::Reset(bool thumbnails)
+{
+    thumbnails_ = thumbnails;
+    clear();
+    setRowCount(0);
+    setColumnCount(kThumbsPerRow);
+    setItemDelegate(thumbnails ? thumbDelegate_ : listDelegate_);
+    if (thumbnails) {
+        horizontalHeader()->hide();
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        for (int c = 0; c < kThumbsPerRow; ++c) {
+            setColumnHidden(c, false);
+            setColumnWidth(c, kThumbColumnWidth);
+        }
+    } else {
+        horizontalHeader()->show();
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setHorizontalHeaderLabels(ListHeaderTexts());
+        const QList<int> widths = ListColumnWidths();
+        for (int c = 0; c < kThumbsPerRow; ++c) {
+            setColumnHidden(c, widths[c] == 0);
+            setColumnWidth(c, widths[c]);
+        }
+    }
+}
+
+void CMyGridCtrl::AddAlbum(const ST_PERLISTRECORD &album, const QImage &thumb)
+{
+    const int i = album.listIndex;
+    if (!thumbnails_) {
+        const int row = rowCount();
+        insertRow(row);
+        const QStringList texts = AlbumRowTexts(album);
+        for (int c = 0; c < texts.size(); ++c) {
+            auto *item = new QTableWidgetItem(texts[c]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c == 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            setItem(row, c, item);
+        }
+        item(row, 0)->setData(kAlbumRole, i);
+        return;
+    }
+    const int row = i / kThumbsPerRow;
+    while (rowCount() <= row) {
+        insertRow(rowCount());
+        setRowHeight(rowCount() - 1, kThumbHeight + 10 + fontMetrics().height());
+    }
+    auto *item = new QTableWidgetItem(ThumbnailText(album));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setData(kAlbumRole, i);
+    item->setToolTip(album.name);
+    if (!thumb.isNull())
+        item->setData(kThumbRole, thumb);
+    setItem(row, i % kThumbsPerRow, item);
+}
+
+QString CMyGridCtrl::CellText(int gridRow, int column) const
+{
+    if (gridRow < FixedRows()) {
+        const QTableWidgetItem *header = horizontalHeaderItem(column);
+        return header ? header->text() : QString();
+    }
+    const QTableWidgetItem *cell = item(ModelRow(gridRow), column);
+    return cell ? cell->text() : QString();
+}
+
+int CMyGridCtrl::CellAlbum(int gridRow, int column) const
+{
+    const QTableWidgetItem *cell = item(ModelRow(gridRow), thumbnails_ ? column : 0);
+    return cell && cell->data(kAlbumRole).isValid() ? cell->data(kAlbumRole).toInt() : -1;
+}
+
+int CMyGridCtrl::FocusRow() const
+{
+    const QModelIndex focus = currentIndex();
+    return focus.isValid() ? focus.row() + FixedRows() : -1;
+}
+
+QList<GridCell> CMyGridCtrl::SelectedCells() const
+{
+    QList<GridCell> cells;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        cells.append({index.row() + FixedRows(), index.column()});
+    return cells;
+}
+
+void CMyGridCtrl::SelectAll(bool select)
+{
+    if (select) {
+        if (selectionMode() != QAbstractItemView::NoSelection)
+            selectAll();
+        return;
+    }
+    clearSelection();
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void CMyGridCtrl::SelectOnly(int gridRow, int column)
+{
+    const int row = ModelRow(gridRow);
+    const QModelIndex index = model()->index(row, thumbnails_ ? column : 0);
+    if (!index.isValid())
+        return;
+    const auto flags = QItemSelectionModel::ClearAndSelect |
+                       (thumbnails_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(index, flags | QItemSelectionModel::Current);
+    scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+void CMyGridCtrl::SetSingleRowSelection(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+}
+
+bool FindInGrid(int startRow, CMyGridCtrl &grid, const QString &keyword, bool forward, bool ignoreCase,
+                bool wholeText, DialogHost &host)
+{
+    if (keyword.isEmpty()) {
+        host.ShowMessage(QStringLiteral("关键字不能为空"), QString(), BOX_OK);
+        return true;
+    }
+    const QString key = ignoreCase ? keyword.toLower() : keyword;
+    const int first = grid.FixedRows();
+    const int last = grid.GridRows() - 1;
+    const auto matches = [&](int row, int *column) {
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            QString text = grid.CellText(row, c);
+            if (text.isEmpty())
+                continue;
+            if (ignoreCase)
+                text = text.toLower();
+            if (wholeText ? text == key : text.contains(key)) {
+                *column = c;
+                return true;
+            }
+        }
+        return false;
+    };
+    int column = 0;
+    if (forward) {
+        for (int row = std::max(startRow + 1, first); row <= last; ++row) {
+            if (matches(row, &column)) {
+                grid.SelectOnly(row, column);
+                return true;
+            }
+        }
+    } else {
+        for (int row = std::min(startRow - 1, last); row >= first; --row) {
+            if (matches(row, &column)) {
+                grid.SelectOnly(row, column);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace kestrel

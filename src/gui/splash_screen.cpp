@@ -1,0 +1,83 @@
+#include "splash_screen.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+#include <cstdlib>
+
+namespace kestrel {
+
+CSplashScreenEx::CSplashScreenEx(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("SplashScreenExClass"));
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont font = this->font();
+    font.setPointSize(10);
+    font.setWeight(QFont::Normal);
+    setFont(font);
+}
+
+bool CSplashScreenEx::SetBitmap(const QString &resource)
+{
+    QImage image(resource);
+    if (image.isNull())
+        return false;
+    bitmap_ = QPixmap::fromImage(image);
+    setFixedSize(bitmap_.size());
+    const QImage keyMask = image.convertToFormat(QImage::Format_RGB32)
+                               .createMaskFromColor(kKeyColour.rgb(), Qt::MaskOutColor);
+    setMask(QBitmap::fromImage(keyMask));
+    return true;
+}
+
+void CSplashScreenEx::Show()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setWindowOpacity(0.0);
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+    auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(500);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CSplashScreenEx::Hide()
+{
+    auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(200);
+    fade->setStartValue(windowOpacity());
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this] {
+        hide();
+        deleteLater();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CSplashScreenEx::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, bitmap_);
+    painter.setPen(textColour_);
+    painter.drawText(textRect_, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text_);
+}
+
+void CSplashScreenEx::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        std::_Exit(0);
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace kestrel

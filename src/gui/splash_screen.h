@@ -1,0 +1,44 @@
+// The splash window shown while start-up finishes: Kestrel's bitmap with a
+// line of text, shaped by the bitmap (pixels of the key colour are cut
+// away), fading in and out. Escape ends the program at once.
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+class QPropertyAnimation;
+
+namespace kestrel {
+
+class CSplashScreenEx : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QColor kKeyColour{212, 120, 120};
+
+    explicit CSplashScreenEx(QWidget *parent = nullptr);
+
+    bool SetBitmap(const QString &resource);
+    void SetText(const QString &text) { text_ = text; update(); }
+    void SetTextRect(const QRect &rect) { textRect_ = rect; update(); }
+    void SetTextColour(const QColor &colour) { textColour_ = colour; update(); }
+    QString Text() const { return text_; }
+
+    // Centres the window on the screen and fades it in.
+    void Show();
+    // Fades out, then hides and deletes the window.
+    void Hide();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPixmap bitmap_;
+    QString text_;
+    QRect textRect_{QPoint(30, 50), QPoint(291, 160)};
+    QColor textColour_ = Qt::white;
+};
+
+} // namespace kestrel
