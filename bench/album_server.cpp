@@ -6,14 +6,8 @@
 #include <QGuiApplication>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -37,11 +31,6 @@ int main(int argc, char **argv)
         reply.body = body;
     });
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    std::printf("%d\n", server.Port());
-    std::fflush(stdout);
-    while (!g_stop)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kestrel::test::ServeUntilStopped(server);
     return 0;
 }

@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("Print the album list and exit."));
     const QCommandLineOption albumsOpt(QStringLiteral("albums"),
                                        QStringLiteral("Download these albums: all, or numbers such as 1,3-5."),
-                                       QStringLiteral("SPEC"));
+                                       QStringLiteral("LIST"));
     const QCommandLineOption saveOpt(QStringLiteral("save"), QStringLiteral("Save folder."), QStringLiteral("DIR"));
     const QCommandLineOption profileOpt(QStringLiteral("profile"),
                                         QStringLiteral("Program folder (soft.dat, cookies, tmp)."),

@@ -6,14 +6,8 @@
 
 #include <QGuiApplication>
 
-#include <csignal>
 #include <cstdio>
 #include <thread>
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,15 +20,10 @@ int main(int argc, char **argv)
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    std::printf("%d\n", server.Port());
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
-    std::fflush(stdout);
-    while (!g_stop)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kestrel::test::ServeUntilStopped(server);
     return 0;
 }
