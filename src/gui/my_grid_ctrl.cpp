@@ -32,6 +32,8 @@ public:
         QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
+        if (!index.data(kAlbumRole).isValid())
+            return; // a cell past the last album
         const QRect cell = option.rect;
         const QImage thumb = index.data(kThumbRole).value<QImage>();
         const QRect picture(cell.left() + (cell.width() - kThumbWidth) / 2, cell.top() + 2, kThumbWidth,

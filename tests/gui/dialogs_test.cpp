@@ -1,0 +1,120 @@
+// The settings dialogs: what they accept, what they refuse, and what they
+// store; and the about box.
+#include "gui_support.h"
+
+#include "about_box.h"
+#include "dlg_settings.h"
+
+#include "control_ids.h"
+#include "site_kind.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kestrel::test {
+namespace {
+
+template <class T = QLineEdit>
+T *Child(QWidget &dialog, int id)
+{
+    return dialog.findChild<T *>(QString::number(id));
+}
+
+TEST(DownloadSettingsDialog, RefusesOutOfRangeValuesAndStoresValidOnes)
+{
+    const struct {
+        const char *threads;
+        const char *timeout;
+        bool accepted;
+    } cases[] = {
+        {"16", "30", false}, {"0", "30", false}, {"-1", "30", false}, {"5", "9", false},
+        {"1", "10", true},   {"15", "600", true},
+    };
+    for (const auto &c : cases) {
+        DownloadSettings settings{0, 0, 5, 30};
+        CDlgDownSet dialog(settings);
+        EXPECT_EQ(Child(dialog, CDlgDownSet::IDC_THREADS)->text(), QStringLiteral("5"));
+        dialog.show();
+        Child(dialog, CDlgDownSet::IDC_THREADS)->setText(QString::fromLatin1(c.threads));
+        Child(dialog, CDlgDownSet::IDC_TIMEOUT)->setText(QString::fromLatin1(c.timeout));
+        Child(dialog, CDlgDownSet::IDC_MIN_SIZE)->setText(QStringLiteral("20"));
+        Child(dialog, CDlgDownSet::IDC_MAX_SIZE)->setText(QStringLiteral("4096"));
+        MessageBoxAnswerer answers;
+        Child<QPushButton>(dialog, CDlgDownSet::IDC_OK)->click();
+        if (c.accepted) {
+            EXPECT_TRUE(answers.Texts().isEmpty()) << c.threads;
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(settings.threadCount, QByteArray(c.threads).toInt());
+            EXPECT_EQ(settings.timeoutSec, QByteArray(c.timeout).toInt());
+            EXPECT_EQ(settings.minSizeK, 20);
+            EXPECT_EQ(settings.maxSizeK, 4096);
+        } else {
+            EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("参数错误")}) << c.threads << "/" << c.timeout;
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(settings.threadCount, 5); // the record keeps its valid values
+            EXPECT_EQ(settings.timeoutSec, 30);
+        }
+    }
+}
+
+TEST(FileNameSettingsDialog, StoresAtMost38CharactersAndTheChoices)
+{
+    NamingRules rules{};
+    SetFixedText(rules.nameSuffix, u"_old");
+    rules.nameSource = NAME_FROM_NUMBER;
+    CDlgSaveSet dialog(rules);
+    EXPECT_EQ(Child(dialog, CDlgSaveSet::IDC_NAME_SUFFIX)->text(), QStringLiteral("_old"));
+    EXPECT_TRUE(Child<QRadioButton>(dialog, CDlgSaveSet::IDC_FROM_NUMBER)->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, CDlgSaveSet::IDC_FOLDER_ALBUM)->isChecked());
+
+    const QString fifty = QStringLiteral("前缀").repeated(25);
+    Child(dialog, CDlgSaveSet::IDC_NAME_PREFIX)->setText(fifty);
+    Child(dialog, CDlgSaveSet::IDC_REPLACE_FROM)->setText(QStringLiteral("a|b"));
+    Child(dialog, CDlgSaveSet::IDC_REPLACE_TO)->setText(QStringLiteral("x|y"));
+    Child(dialog, CDlgSaveSet::IDC_FOLDER_SUFFIX)->setText(QStringLiteral("-2013"));
+    Child<QRadioButton>(dialog, CDlgSaveSet::IDC_FROM_ADDRESS)->setChecked(true);
+    Child<QRadioButton>(dialog, CDlgSaveSet::IDC_FOLDER_NONE)->setChecked(true);
+    dialog.show();
+    Child<QPushButton>(dialog, CDlgSaveSet::IDC_OK)->click();
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(FixedText(rules.namePrefix), fifty.left(38));
+    EXPECT_EQ(FixedText(rules.nameSuffix), QStringLiteral("_old"));
+    EXPECT_EQ(FixedText(rules.replaceFrom), QStringLiteral("a|b"));
+    EXPECT_EQ(FixedText(rules.replaceTo), QStringLiteral("x|y"));
+    EXPECT_EQ(FixedText(rules.folderSuffix), QStringLiteral("-2013"));
+    EXPECT_EQ(rules.nameSource, NAME_FROM_ADDRESS);
+    EXPECT_EQ(rules.folderSource, FOLDER_NONE);
+}
+
+TEST_F(GuiTest, SettingsFromTheMenuEditTheSelectedSiteOnly)
+{
+    // The menu opens the dialog modally; the dialog is filled once it shows.
+    QTimer::singleShot(50, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        Child(*dialog, CDlgDownSet::IDC_THREADS)->setText(QStringLiteral("9"));
+        Child<QPushButton>(*dialog, CDlgDownSet::IDC_OK)->click();
+    });
+    window->Engine().OnSiteChanged(Yupoo);
+    window->RunMenuCommand(ID_DOWNLOAD_SETTINGS);
+
+    EXPECT_EQ(window->Engine().Download(Yupoo).threadCount, 9);
+    EXPECT_EQ(window->Engine().Download(Baidu).threadCount, 5);
+    SettingsBlock saved{};
+    LoadSettings(saved, profileDir.path() + u'/');
+    EXPECT_EQ(saved.download[Yupoo].threadCount, 9);
+}
+
+TEST(AboutBox, ShowsTheVersion)
+{
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于"));
+    EXPECT_EQ(Child<QLabel>(about, CAboutDlg::IDC_VERSION)->text(), QStringLiteral("版本号：13.10.17.01"));
+}
+
+} // namespace
+} // namespace kestrel::test

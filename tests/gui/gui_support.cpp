@@ -1,0 +1,117 @@
+#include "gui_support.h"
+
+#include "combo_box2.h"
+#include "control_ids.h"
+#include "cookie_jar.h"
+#include "my_grid_ctrl.h"
+#include "program_folder.h"
+#include "url_source.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace kestrel::test {
+
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(QList<int> buttons) : buttons_(std::move(buttons))
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(20);
+}
+
+void MessageBoxAnswerer::Poll()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(top);
+        if (!box || !box->isVisible())
+            continue;
+        texts_.append(box->text());
+        QAbstractButton *button = nullptr;
+        if (!buttons_.isEmpty())
+            button = box->button(QMessageBox::StandardButton(buttons_.takeFirst()));
+        if (!button)
+            button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::No);
+        button->click();
+    }
+}
+
+void GuiTest::SetUp()
+{
+    ASSERT_TRUE(profileDir.isValid());
+    SetProgramFolder(profileDir.path());
+    CookieJar::Instance().Close();
+    CookieJar::Instance().Clear();
+    QGuiApplication::clipboard()->clear();
+    server = std::make_unique<StandIn>(true);
+    ServeQzone(*server);
+    server->RouteAllHosts();
+    window = std::make_unique<KestrelWindow>();
+    window->Start();
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().IsReady() && window->isVisible(); }));
+}
+
+void GuiTest::TearDown()
+{
+    window.reset();
+    CloseIdleConnections();
+    server.reset();
+    SetProgramFolder(QString());
+}
+
+void GuiTest::FetchList(const QString &owner)
+{
+    QLineEdit *edit = window->InputBox()->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, owner);
+    ControlOf<QPushButton>(*window, IDC_GET_LIST)->click();
+    ASSERT_TRUE(WaitUntil([this] {
+        return window->Engine().ListStopFlag() == LIST_IDLE &&
+               ControlOf<QPushButton>(*window, IDC_GET_LIST)->text() == QStringLiteral("获取相册");
+    }));
+    QCoreApplication::processEvents();
+}
+
+void GuiTest::AddAlbums(const QStringList &names)
+{
+    for (const QString &name : names) {
+        ST_PERLISTRECORD album;
+        album.name = name;
+        album.picCount = 3;
+        window->Engine().AddAlbum(album);
+    }
+}
+
+void GuiTest::SwitchView()
+{
+    ControlOf<QCheckBox>(*window, IDC_PREVIEW)->click();
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().PreviewState() == 0; }, 20000));
+    QCoreApplication::processEvents();
+}
+
+void GuiTest::Screenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+} // namespace kestrel::test

@@ -1,0 +1,402 @@
+// The main window on the Qzone stand-in: start-up, the handlers' effects on
+// the controls, the remembering combo box, the grid's two views with their
+// selection, the find window, the menu and shutdown with a waiting worker.
+#include "gui_support.h"
+
+#include "album_rows.h"
+#include "combo_box2.h"
+#include "control_ids.h"
+#include "dlg_find.h"
+#include "my_grid_ctrl.h"
+#include "site_kind.h"
+#include "splash_screen.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <thread>
+
+namespace kestrel::test {
+namespace {
+
+QStringList RowTexts(CMyGridCtrl *grid, int gridRow)
+{
+    QStringList texts;
+    for (int c = 0; c < 4; ++c)
+        texts.append(grid->CellText(gridRow, c));
+    return texts;
+}
+
+void SelectCells(CMyGridCtrl *grid, const QList<QPair<int, int>> &cells)
+{
+    grid->clearSelection();
+    for (const auto &[row, column] : cells)
+        grid->selectionModel()->select(grid->model()->index(row, column), QItemSelectionModel::Select);
+}
+
+TEST_F(GuiTest, StartUpEndsTheSplashAndFillsTheSiteSelector)
+{
+    // SetUp waited for the start-up-done message; the splash fades out.
+    ASSERT_TRUE(WaitUntil([this] { return window->Splash() == nullptr; }));
+    auto *site = ControlOf<QComboBox>(*window, IDC_SITE);
+    ASSERT_EQ(site->count(), kSiteKindCount);
+    for (int i = 0; i < kSiteKindCount; ++i)
+        EXPECT_EQ(site->itemText(i), SiteNames()[i]);
+    EXPECT_EQ(site->currentIndex(), window->Engine().SiteKind());
+    EXPECT_TRUE(ControlOf(*window, IDC_GET_LIST)->isEnabled());
+    EXPECT_FALSE(ControlOf(*window, IDC_DOWNLOAD)->isEnabled());
+    EXPECT_TRUE(ControlOf(*window, IDC_SPONSOR)->isVisible());
+    EXPECT_FALSE(ControlOf(*window, IDC_UPDATE)->isVisible());
+    EXPECT_TRUE(QFile::exists(QDir(profileDir.path()).filePath(QStringLiteral("soft.dat"))));
+}
+
+TEST_F(GuiTest, FetchFillsTheListViewAndSetsTheControls)
+{
+    FetchList(QStringLiteral("12345"));
+
+    CMyGridCtrl *grid = window->Grid();
+    ASSERT_EQ(grid->GridRows(), 5);
+    EXPECT_EQ(RowTexts(grid, 0), ListHeaderTexts().mid(0, 4));
+    EXPECT_EQ(grid->columnWidth(0), 50);
+    EXPECT_EQ(grid->columnWidth(1), 575);
+    EXPECT_TRUE(grid->isColumnHidden(4));
+    EXPECT_TRUE(grid->isColumnHidden(5));
+    EXPECT_EQ(RowTexts(grid, 1), (QStringList{"0001", "旅行。2013", "   3", ""}));
+    EXPECT_EQ(RowTexts(grid, 2).mid(0, 2), (QStringList{"0002", "家人"}));
+    EXPECT_EQ(grid->CellText(2, 3), QStringLiteral("加密相册"));
+    EXPECT_EQ(grid->CellText(3, 3), QStringLiteral("私密相册"));
+    EXPECT_EQ(grid->CellText(4, 1), QStringLiteral("旅行。2013 (1)"));
+    EXPECT_EQ(grid->CellAlbum(4, 0), 3);
+
+    EXPECT_EQ(ControlOf<QGroupBox>(*window, IDC_ALBUM_GROUP)->title(), QStringLiteral("相册列表(共4个)"));
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("获取相册列表完成，共4个"));
+    EXPECT_TRUE(ControlOf(*window, IDC_DOWNLOAD)->isEnabled());
+    EXPECT_TRUE(ControlOf(*window, IDC_INPUT)->isEnabled());
+    EXPECT_TRUE(ControlOf(*window, IDC_PREVIEW)->isEnabled());
+    EXPECT_FALSE(ControlOf(*window, IDC_BANNER)->isVisible());
+    // The input went into the history and the combo's remembered entries.
+    EXPECT_EQ(window->InputBox()->Entries(), QStringList{QStringLiteral("12345")});
+    Screenshot(QStringLiteral("list-view"));
+}
+
+TEST_F(GuiTest, StateRoutinesSetTheControls)
+{
+    CKestrelDlg &dlg = window->Engine();
+    const auto enabled = [this](int id) { return ControlOf(*window, id)->isEnabled(); };
+    const auto text = [this](int id) { return window->ControlText(id); };
+
+    dlg.FetchStarts();
+    EXPECT_EQ(dlg.ListStopFlag(), LIST_RUNNING);
+    for (int id : {IDC_SITE, IDC_DOWNLOAD, IDC_INPUT, IDC_PREVIEW})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_EQ(ControlOf<QPushButton>(*window, IDC_GET_LIST)->text(), QStringLiteral("终止获取"));
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("正在获取相册列表，请稍等..."));
+    EXPECT_EQ(text(IDC_STATUS2), QString());
+    EXPECT_FALSE(ControlOf(*window, IDC_BANNER)->isVisible());
+    dlg.FetchEnds();
+    EXPECT_EQ(dlg.ListStopFlag(), LIST_IDLE);
+    for (int id : {IDC_SITE, IDC_INPUT, IDC_PREVIEW})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(IDC_DOWNLOAD)); // no album yet
+    EXPECT_EQ(ControlOf<QPushButton>(*window, IDC_GET_LIST)->text(), QStringLiteral("获取相册"));
+
+    dlg.DownloadStarts();
+    EXPECT_EQ(ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->text(), QStringLiteral("终止下载"));
+    for (int id : {IDC_SITE, IDC_GET_LIST, IDC_BROWSE, IDC_INPUT, IDC_SAVE_PATH})
+        EXPECT_FALSE(enabled(id)) << id;
+    for (int id : {IDC_GRID, IDC_SELECT_ALL, IDC_PREVIEW, IDC_OPEN, IDC_FIND})
+        EXPECT_TRUE(enabled(id)) << id;
+    dlg.DownloadEnds();
+    EXPECT_EQ(ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->text(), QStringLiteral("下载"));
+    for (int id : {IDC_SITE, IDC_GET_LIST, IDC_BROWSE, IDC_INPUT, IDC_SAVE_PATH})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_EQ(text(IDC_STATUS1), QStringLiteral("下载完毕"));
+}
+
+TEST_F(GuiTest, EmptyInputIsRefusedAndAnOwnerWithoutAlbumsKeepsDownloadOff)
+{
+    MessageBoxAnswerer answers;
+    FetchList(QString());
+    ASSERT_TRUE(WaitUntil([&] { return !answers.Texts().isEmpty(); }));
+    EXPECT_EQ(answers.Texts().first(), QStringLiteral("请输入QQ号、用户名或相册所在页面的网址"));
+    EXPECT_EQ(window->Engine().ListStopFlag(), LIST_IDLE);
+
+    FetchList(QStringLiteral("666")); // the list service refuses
+    EXPECT_FALSE(ControlOf(*window, IDC_DOWNLOAD)->isEnabled());
+    EXPECT_EQ(ControlOf<QPushButton>(*window, IDC_GET_LIST)->text(), QStringLiteral("获取相册"));
+}
+
+TEST_F(GuiTest, DroppedPathsSetTheSaveFolder)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("photos.old"));
+    const QString sep = QDir::separator();
+    const QString base = QDir::toNativeSeparators(root.path());
+    const struct {
+        QString dropped;
+        QString expected;
+    } cases[] = {
+        {root.path() + QStringLiteral("/notes.txt"), base + sep},
+        {root.path(), base + sep},
+        {root.path() + QStringLiteral("/photos.old"), base + sep}, // a dotted folder counts as a file
+    };
+    for (const auto &c : cases) {
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(c.dropped)});
+        // A drop reaches the window that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &drop);
+        delete mime;
+        EXPECT_EQ(window->SaveBox()->currentText(), c.expected) << c.dropped.toStdString();
+    }
+    EXPECT_EQ(window->SaveBox()->Entries().count(base + sep), 1);
+}
+
+TEST_F(GuiTest, InputBoxLowersWhatIsTypedAndOffersMatchingEntries)
+{
+    CComboBox2 *box = window->InputBox();
+    box->ClearEntries();
+    box->AddEntry(QStringLiteral("http://Photo.Example/Alice"));
+    box->AddEntry(QStringLiteral("Bob") + CComboBox2::kMarker + QStringLiteral("hidden"));
+    box->AddEntry(QStringLiteral("carol"));
+
+    QLineEdit *edit = box->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("AL"));
+    EXPECT_EQ(edit->text(), QStringLiteral("al"));
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    EXPECT_EQ(box->Offered(), QStringList{QStringLiteral("http://photo.example/alice")});
+    EXPECT_TRUE(box->OfferShown());
+
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("o"));
+    // The shown part of an entry ends before the marker.
+    EXPECT_EQ(box->Offered(), (QStringList{"http://photo.example/alice", "bob", "carol"}));
+    QTest::keyClicks(edit, QStringLiteral("Zz"));
+    EXPECT_EQ(edit->text(), QStringLiteral("ozz"));
+    EXPECT_TRUE(box->Offered().isEmpty());
+    EXPECT_FALSE(box->OfferShown());
+
+    // The drop-down lists every entry as stored and keeps the edit text.
+    box->showPopup();
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("http://Photo.Example/Alice"));
+    EXPECT_EQ(edit->text(), QStringLiteral("ozz"));
+    box->hidePopup();
+}
+
+TEST_F(GuiTest, SelectingAnOfferedAddressSelectsItsSite)
+{
+    CComboBox2 *box = window->InputBox();
+    box->AddEntry(QStringLiteral("http://www.yupoo.com/photos/someone/"));
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("YUPOO"));
+    ASSERT_EQ(box->Offered().size(), 1);
+    emit box->EntrySelected(box->Offered().first());
+    EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("http://www.yupoo.com/photos/someone/"));
+    EXPECT_EQ(window->Engine().SiteKind(), int(Yupoo));
+    EXPECT_EQ(ControlOf<QComboBox>(*window, IDC_SITE)->currentIndex(), int(Yupoo));
+}
+
+TEST_F(GuiTest, SelectionChoosesAlbumsInBothViews)
+{
+    AddAlbums({"a1", "a2", "a3", "a4", "a5", "a6", "a7"});
+    auto *selectAll = ControlOf<QCheckBox>(*window, IDC_SELECT_ALL);
+    selectAll->click();
+    EXPECT_EQ(window->Engine().ChosenAlbums(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    selectAll->click();
+    EXPECT_TRUE(window->Engine().ChosenAlbums().isEmpty());
+
+    SelectCells(window->Grid(), {{5, 1}, {2, 0}, {5, 3}});
+    EXPECT_EQ(window->Engine().ChosenAlbums(), (QList<int>{2, 5}));
+
+    SwitchView();
+    CMyGridCtrl *grid = window->Grid();
+    EXPECT_TRUE(grid->Thumbnails());
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->columnWidth(0), 129);
+    EXPECT_EQ(grid->CellText(1, 0), QStringLiteral("7.a7"));
+    EXPECT_FALSE(selectAll->isChecked());
+
+    SelectCells(grid, {{1, 1}, {1, 2}, {1, 5}});
+    EXPECT_TRUE(window->Engine().ChosenAlbums().isEmpty()); // empty cells choose nothing
+    SelectCells(grid, {{1, 0}, {0, 2}, {1, 4}});
+    EXPECT_EQ(window->Engine().ChosenAlbums(), (QList<int>{2, 6}));
+    selectAll->click();
+    EXPECT_EQ(window->Engine().ChosenAlbums(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(GuiTest, ThumbnailViewShowsTheCovers)
+{
+    FetchList(QStringLiteral("12345"));
+    SwitchView();
+    CMyGridCtrl *grid = window->Grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->CellText(0, 0), QStringLiteral("1.旅行。2013"));
+    for (int c = 0; c < 4; ++c) {
+        const QImage thumb = grid->item(0, c)->data(Qt::UserRole + 1).value<QImage>();
+        EXPECT_EQ(thumb.size(), QSize(113, 120)) << c;
+    }
+    EXPECT_TRUE(QFile::exists(QDir(profileDir.path()).filePath(QStringLiteral("tmp/3.jpg"))));
+    Screenshot(QStringLiteral("thumbnail-view"));
+
+    // Back to the list: the rows come back in order.
+    SwitchView();
+    EXPECT_FALSE(grid->Thumbnails());
+    EXPECT_EQ(grid->GridRows(), 5);
+    EXPECT_EQ(grid->CellText(4, 0), QStringLiteral("0004"));
+}
+
+TEST_F(GuiTest, InterruptingAViewSwitchKeepsTheBoxAndTheRowsBuilt)
+{
+    // Covers that take a while, so the rebuild is still running.
+    server->Route("", "/slow/*", [](const StandInRequest &, StandInReply &reply) {
+        reply.body = JpegPicture().toStdString();
+        reply.contentType = "image/jpeg";
+        reply.pieceSize = 64;
+        reply.pieceDelayMs = 150;
+    });
+    for (int i = 0; i < 6; ++i) {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("album %1").arg(i);
+        album.cover = server->Url(QStringLiteral("/slow/%1.jpg").arg(i));
+        window->Engine().AddAlbum(album);
+    }
+    auto *preview = ControlOf<QCheckBox>(*window, IDC_PREVIEW);
+    preview->click();
+    ASSERT_EQ(window->Engine().PreviewState(), 1);
+
+    MessageBoxAnswerer answers({QMessageBox::Yes});
+    preview->click(); // asks whether to interrupt
+    EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("模式转换未完成,是否中断?")});
+    EXPECT_TRUE(preview->isChecked());
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().PreviewState() == 0; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->Grid()->Thumbnails());
+    int cells = 0;
+    for (int c = 0; c < kThumbsPerRow; ++c)
+        cells += window->Grid()->item(0, c) ? 1 : 0;
+    EXPECT_GE(cells, 1);
+    EXPECT_LT(cells, 6);
+}
+
+TEST_F(GuiTest, FindWrapsAroundInBothDirections)
+{
+    AddAlbums({"Spring", "summer trip", "autumn", "spring 2", "Winter"});
+    window->OpenFind();
+    CDlgFind *find = window->FindWindow();
+    ASSERT_TRUE(find && find->isVisible());
+    EXPECT_EQ(window->Grid()->selectionMode(), QAbstractItemView::SingleSelection);
+    auto *keyword = find->findChild<QLineEdit *>(QString::number(CDlgFind::IDC_KEYWORD));
+    auto *matchCase = find->findChild<QCheckBox *>(QString::number(CDlgFind::IDC_MATCH_CASE));
+    auto *whole = find->findChild<QCheckBox *>(QString::number(CDlgFind::IDC_WHOLE_TEXT));
+    auto *next = find->findChild<QPushButton *>(QString::number(CDlgFind::IDC_NEXT));
+    auto *previous = find->findChild<QPushButton *>(QString::number(CDlgFind::IDC_PREVIOUS));
+    const auto chosen = [this] { return window->Engine().ChosenAlbums(); };
+
+    keyword->setText(QStringLiteral("  spring "));
+    next->click();
+    EXPECT_EQ(chosen(), QList<int>{0});
+    next->click();
+    EXPECT_EQ(chosen(), QList<int>{3});
+    next->click(); // wraps to the top
+    EXPECT_EQ(chosen(), QList<int>{0});
+    previous->click(); // wraps to the bottom
+    EXPECT_EQ(chosen(), QList<int>{3});
+
+    matchCase->setChecked(true);
+    keyword->setText(QStringLiteral("Spring"));
+    next->click();
+    EXPECT_EQ(chosen(), QList<int>{0});
+    next->click();
+    EXPECT_EQ(chosen(), QList<int>{0}); // "spring 2" differs in case
+
+    matchCase->setChecked(false);
+    whole->setChecked(true);
+    keyword->setText(QStringLiteral("summer"));
+    next->click();
+    EXPECT_EQ(chosen(), QList<int>{0}); // only part of "summer trip": no match, selection kept
+    keyword->setText(QStringLiteral("SUMMER TRIP"));
+    next->click();
+    EXPECT_EQ(chosen(), QList<int>{1});
+
+    MessageBoxAnswerer answers;
+    keyword->setText(QStringLiteral("   "));
+    next->click();
+    EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("关键字不能为空")});
+
+    find->findChild<QPushButton *>(QString::number(CDlgFind::IDC_CLOSE))->click();
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_EQ(window->Grid()->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+TEST_F(GuiTest, MenuCheckMarksFollowTheSelectedSite)
+{
+    auto *site = ControlOf<QComboBox>(*window, IDC_SITE);
+    const auto choose = [&](int kind) {
+        site->setCurrentIndex(kind);
+        emit site->activated(kind);
+    };
+    const auto open = [this](int command) {
+        QAction *action = window->MenuAction(command);
+        for (QMenu *menu : window->Menus()) {
+            if (menu->actions().contains(action))
+                emit menu->aboutToShow();
+        }
+        return action;
+    };
+
+    choose(Yupoo);
+    window->MenuAction(ID_LIST_ONLY)->trigger();
+    EXPECT_TRUE(open(ID_LIST_ONLY)->isChecked());
+    EXPECT_FALSE(open(ID_TAOBAO_MAIN)->isEnabled());
+    choose(Baidu);
+    EXPECT_FALSE(open(ID_LIST_ONLY)->isChecked());
+
+    choose(Taobao);
+    EXPECT_TRUE(open(ID_TAOBAO_MAIN)->isEnabled());
+    window->MenuAction(ID_TAOBAO_MAIN)->trigger();
+    choose(QQ);
+    EXPECT_FALSE(open(ID_TAOBAO_MAIN)->isEnabled());
+    EXPECT_FALSE(open(ID_TAOBAO_MAIN)->isChecked());
+    choose(Taobao);
+    EXPECT_TRUE(open(ID_TAOBAO_MAIN)->isChecked());
+
+    // Every toggle is saved: a new engine on the same profile sees it.
+    SettingsBlock saved{};
+    LoadSettings(saved, profileDir.path() + u'/');
+    EXPECT_EQ(saved.naming[Yupoo].switches, SWITCH_LIST_ONLY);
+    EXPECT_EQ(saved.naming[Taobao].switches, SWITCH_TAOBAO_MAIN);
+}
+
+TEST_F(GuiTest, ClosingReleasesAWorkerWaitingOnTheWindow)
+{
+    std::atomic<int> answer{-1};
+    std::thread worker([&] { answer = window->ShowMessage(QStringLiteral("?"), QString(), BOX_YESNO); });
+    // The worker's question is queued; the window goes before it is shown.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    window->close();
+    window.reset();
+    worker.join();
+    EXPECT_EQ(answer.load(), 0);
+}
+
+} // namespace
+} // namespace kestrel::test
