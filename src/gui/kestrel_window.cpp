@@ -364,7 +364,9 @@ void KestrelWindow::Connect()
     });
     for (CComboBox2 *box : {input_, savePath_}) {
         const int id = box == input_ ? IDC_INPUT : IDC_SAVE_PATH;
-        connect(box, &QComboBox::editTextChanged, this, [this, id](const QString &text) { Remember(id, text); });
+        // The box's own text, not the signal's: the box may lower the text
+        // while the edit still reports what was typed.
+        connect(box, &QComboBox::editTextChanged, this, [this, id, box] { Remember(id, box->currentText()); });
     }
     connect(input_, &CComboBox2::EditChanged, this, [this] { engine_->OnInputEdited(); });
     connect(input_, &CComboBox2::EntrySelected, this,

@@ -58,7 +58,7 @@ void GuiTest::SetUp()
     SetProgramFolder(profileDir.path());
     CookieJar::Instance().Close();
     CookieJar::Instance().Clear();
-    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(clipboardAtStart);
     server = std::make_unique<StandIn>(true);
     ServeQzone(*server);
     server->RouteAllHosts();

@@ -60,6 +60,7 @@ protected:
     // Saves a picture of the window when KESTREL_SCREENSHOTS names a folder.
     void Screenshot(const QString &name);
 
+    QString clipboardAtStart;
     QTemporaryDir profileDir;
     std::unique_ptr<StandIn> server;
     std::unique_ptr<KestrelWindow> window;

@@ -65,6 +65,22 @@ TEST_F(GuiTest, StartUpEndsTheSplashAndFillsTheSiteSelector)
     EXPECT_TRUE(QFile::exists(QDir(profileDir.path()).filePath(QStringLiteral("soft.dat"))));
 }
 
+class StartWithAddressInClipboard : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        clipboardAtStart = QStringLiteral("  http://www.yupoo.com/photos/someone/albums/  ");
+        GuiTest::SetUp();
+    }
+};
+
+TEST_F(StartWithAddressInClipboard, TheAddressSelectsItsSite)
+{
+    EXPECT_EQ(window->InputBox()->currentText(), QStringLiteral("http://www.yupoo.com/photos/someone/albums/"));
+    EXPECT_EQ(ControlOf<QComboBox>(*window, IDC_SITE)->currentIndex(), int(Yupoo));
+    EXPECT_EQ(window->Engine().SiteKind(), int(Yupoo));
+}
+
 TEST_F(GuiTest, FetchFillsTheListViewAndSetsTheControls)
 {
     FetchList(QStringLiteral("12345"));
@@ -92,6 +108,31 @@ TEST_F(GuiTest, FetchFillsTheListViewAndSetsTheControls)
     // The input went into the history and the combo's remembered entries.
     EXPECT_EQ(window->InputBox()->Entries(), QStringList{QStringLiteral("12345")});
     Screenshot(QStringLiteral("list-view"));
+}
+
+TEST_F(GuiTest, DownloadTakesTheSelectedRows)
+{
+    QTemporaryDir saveDir;
+    FetchList(QStringLiteral("12345"));
+    window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+    SelectCells(window->Grid(), {{0, 1}, {2, 0}}); // albums 0 and 2
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 30000));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window->Engine().ChosenCount(), 2);
+    EXPECT_EQ(window->Engine().LastDownloadTotal(), 4);
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("下载完毕"));
+    EXPECT_EQ(ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->text(), QStringLiteral("下载"));
+    EXPECT_TRUE(ControlOf(*window, IDC_GET_LIST)->isEnabled());
+    const QDir owner(saveDir.path() + QStringLiteral("/12345"));
+    const auto pictures = [&](const QString &album) {
+        QStringList files = QDir(owner.filePath(album)).entryList(QDir::Files | QDir::Hidden);
+        files.removeIf([](const QString &name) { return name.contains(QStringLiteral("pic.zel")); });
+        return files.size();
+    };
+    EXPECT_EQ(pictures(QStringLiteral("旅行。2013")), 3);
+    EXPECT_EQ(pictures(QStringLiteral("同学")), 1);
 }
 
 TEST_F(GuiTest, StateRoutinesSetTheControls)
@@ -182,6 +223,7 @@ TEST_F(GuiTest, InputBoxLowersWhatIsTypedAndOffersMatchingEntries)
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("AL"));
     EXPECT_EQ(edit->text(), QStringLiteral("al"));
+    EXPECT_EQ(window->ControlText(IDC_INPUT), QStringLiteral("al")); // what the engine reads
     EXPECT_EQ(edit->cursorPosition(), 2);
     EXPECT_EQ(box->Offered(), QStringList{QStringLiteral("http://photo.example/alice")});
     EXPECT_TRUE(box->OfferShown());
@@ -295,6 +337,37 @@ TEST_F(GuiTest, InterruptingAViewSwitchKeepsTheBoxAndTheRowsBuilt)
         cells += window->Grid()->item(0, c) ? 1 : 0;
     EXPECT_GE(cells, 1);
     EXPECT_LT(cells, 6);
+}
+
+TEST_F(GuiTest, FetchDuringAViewSwitchEndsTheRebuildFirst)
+{
+    server->Route("", "/slow/*", [](const StandInRequest &, StandInReply &reply) {
+        reply.body = JpegPicture().toStdString();
+        reply.contentType = "image/jpeg";
+        reply.pieceSize = 64;
+        reply.pieceDelayMs = 100;
+    });
+    for (int i = 0; i < 8; ++i) {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("old %1").arg(i);
+        album.cover = server->Url(QStringLiteral("/slow/%1.jpg").arg(i));
+        window->Engine().AddAlbum(album);
+    }
+    ControlOf<QCheckBox>(*window, IDC_PREVIEW)->click();
+    ASSERT_EQ(window->Engine().PreviewState(), 1);
+    FetchList(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().PreviewState() == 0; }));
+    QCoreApplication::processEvents();
+
+    // Only the new owner's albums, each once, in the thumbnail view.
+    CMyGridCtrl *grid = window->Grid();
+    EXPECT_TRUE(grid->Thumbnails());
+    ASSERT_EQ(grid->rowCount(), 1);
+    QStringList captions;
+    for (int c = 0; c < kThumbsPerRow; ++c)
+        captions.append(grid->CellText(0, c));
+    EXPECT_EQ(captions, (QStringList{"1.旅行。2013", "2.家人", "3.同学", "4.旅行。2013 (1)", "", ""}));
+    EXPECT_EQ(window->Engine().AlbumCount(), 4);
 }
 
 TEST_F(GuiTest, FindWrapsAroundInBothDirections)
