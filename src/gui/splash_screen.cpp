@@ -30,8 +30,9 @@ bool CSplashScreenEx::SetBitmap(const QString &resource)
         return false;
     bitmap_ = QPixmap::fromImage(image);
     setFixedSize(bitmap_.size());
-    const QImage keyMask = image.convertToFormat(QImage::Format_RGB32)
-                               .createMaskFromColor(kKeyColour.rgb(), Qt::MaskOutColor);
+    // The pixels of the key colour fall outside the window's shape.
+    const QImage keyMask =
+        image.convertToFormat(QImage::Format_RGB32).createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor);
     setMask(QBitmap::fromImage(keyMask));
     return true;
 }

@@ -4,11 +4,16 @@
 
 #include "about_box.h"
 #include "dlg_settings.h"
+#include "splash_screen.h"
 
 #include "control_ids.h"
 #include "site_kind.h"
 
 #include <QApplication>
+#include <QBitmap>
+#include <QImage>
+#include <QKeyEvent>
+#include <QRegion>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +112,35 @@ TEST_F(GuiTest, SettingsFromTheMenuEditTheSelectedSiteOnly)
     SettingsBlock saved{};
     LoadSettings(saved, profileDir.path() + u'/');
     EXPECT_EQ(saved.download[Yupoo].threadCount, 9);
+}
+
+TEST(Splash, IsShapedByItsBitmapWithoutTheKeyColour)
+{
+    CSplashScreenEx splash;
+    ASSERT_TRUE(splash.SetBitmap(QStringLiteral(":/kestrel/splash137.png")));
+    const QImage bitmap(QStringLiteral(":/kestrel/splash137.png"));
+    EXPECT_EQ(splash.size(), bitmap.size());
+    EXPECT_EQ(bitmap.pixelColor(0, 0), CSplashScreenEx::kKeyColour); // a cut-away corner
+    EXPECT_FALSE(splash.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(splash.mask().contains(QPoint(160, 100)));
+
+    splash.SetText(QStringLiteral("正在启动 Kestrel，请稍候……"));
+    const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS");
+    if (!folder.isEmpty())
+        splash.grab().save(folder + QStringLiteral("/splash.png"));
+}
+
+TEST(SplashDeathTest, EscapeEndsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CSplashScreenEx splash;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&splash, &escape);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AboutBox, ShowsTheVersion)
