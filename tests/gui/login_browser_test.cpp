@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <QLineEdit>
 #include <QNetworkCookie>
@@ -100,6 +101,10 @@ TEST_F(LoginBrowserTest, JarCookiesReachTheBrowserAndMenuLoginsReplaceEachOther)
     for (const StandInRequest &request : page_->Requests())
         carried |= request.path == "/home" && request.Header("Cookie").find("uin=o12345") != std::string::npos;
     EXPECT_TRUE(carried);
+    if (const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS"); !folder.isEmpty()) {
+        QTest::qWait(500); // let the page paint
+        first->grab().save(folder + QStringLiteral("/login-browser.png"));
+    }
 
     // A second login item replaces the first browser; with no start page the
     // address box shows the clipboard's text.
