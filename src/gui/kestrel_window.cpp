@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "album_rows.h"
+#include "clipboard_text.h"
 #include "combo_box2.h"
 #include "control_ids.h"
 #include "dlg_find.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -789,10 +789,7 @@ void KestrelWindow::OpenUrl(const QString &url)
 
 QString KestrelWindow::ClipboardText()
 {
-    return Send([] {
-        const QClipboard *clipboard = QGuiApplication::clipboard();
-        return clipboard ? clipboard->text() : QString();
-    });
+    return Send([] { return GetClipboardText(); });
 }
 
 void KestrelWindow::WorkerPoolEnded(int, int)
