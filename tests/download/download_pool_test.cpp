@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,15 @@ public:
             }
             if (onStart)
                 onStart(request);
+            if (gather > 0) {
+                // Hold the first transfers until `gather` run at once (or a
+                // generous time has passed), so the peak does not depend on
+                // how fast the machine starts threads.
+                std::unique_lock lock(mutex);
+                gathered.notify_all();
+                gathered.wait_for(lock, 5s, [this] { return reached || running.load() >= gather; });
+                reached = true;
+            }
             std::this_thread::sleep_for(duration);
             {
                 std::lock_guard lock(mutex);
@@ -45,6 +55,9 @@ public:
     }
 
     std::function<void(const URLRequest &)> onStart;
+    int gather = 0;
+    bool reached = false;
+    std::condition_variable gathered;
     std::mutex mutex;
     std::atomic<int> running{0};
     int maxRunning = 0;
@@ -124,10 +137,11 @@ TEST(DownloadPool, NeverMoreTransfersThanThreads)
     for (const auto &[threads, rows, expectedMax] : {std::tuple{3, 12, 3}, {5, 2, 2}, {40, 20, 15}}) {
         SCOPED_TRACE(threads);
         FakeFetch fake;
+        fake.gather = expectedMax;
         Recorder recorder;
         PoolSettings settings;
         settings.threadCount = threads;
-        RunPool(MakeJob(rows), settings, recorder, fake, 50ms);
+        RunPool(MakeJob(rows), settings, recorder, fake, 10ms);
         EXPECT_EQ(fake.maxRunning, expectedMax);
         EXPECT_EQ(fake.requests.size(), static_cast<size_t>(rows));
     }
