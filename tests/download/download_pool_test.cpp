@@ -184,8 +184,9 @@ TEST(DownloadPool, StopStartsNoFurtherRow)
     fake.onStart = [](const URLRequest &request) {
         if (request.url == "1")
             RequestGlobalStop();
-        else
-            std::this_thread::sleep_for(50ms); // row 0 is still running when the stop comes
+        else // row 0 is still running when the stop comes
+            for (int i = 0; i < 500 && !GlobalStopRequested(); ++i)
+                std::this_thread::sleep_for(10ms);
     };
     Recorder recorder;
     PoolSettings settings;
