@@ -10,8 +10,8 @@
 #include "console_host.h"
 #include "control_ids.h"
 #include "cookie_jar.h"
+#include "front_end_setup.h"
 #include "kestrel_dlg.h"
-#include "program_folder.h"
 #include "site_kind.h"
 
 #include <QCommandLineParser>
@@ -59,8 +59,7 @@ std::optional<QList<int>> ParseAlbums(const QString &text, int count)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("13.10.17.01"));
+    NameApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Downloads whole on-line photo albums."));
@@ -76,9 +75,7 @@ int main(int argc, char *argv[])
                                        QStringLiteral("Download these albums: all, or numbers such as 1,3-5."),
                                        QStringLiteral("LIST"));
     const QCommandLineOption saveOpt(QStringLiteral("save"), QStringLiteral("Save folder."), QStringLiteral("DIR"));
-    const QCommandLineOption profileOpt(QStringLiteral("profile"),
-                                        QStringLiteral("Program folder (soft.dat, cookies, tmp)."),
-                                        QStringLiteral("DIR"));
+    const QCommandLineOption profileOpt = ProfileOption();
     const QCommandLineOption cookiesOpt(QStringLiteral("cookies"),
                                         QStringLiteral("Import a Netscape cookies.txt file first."),
                                         QStringLiteral("FILE"));
@@ -141,15 +138,11 @@ int main(int argc, char *argv[])
         AddConnectTo(rule);
     }
 
-    if (parser.isSet(profileOpt)) {
-        const QString profile = parser.value(profileOpt);
-        if (!QDir().mkpath(profile)) {
-            Fail(QStringLiteral("cannot use the profile folder %1").arg(profile));
-            return 2;
-        }
-        SetProgramFolder(profile);
+    QString error;
+    if (!OpenProgramFolder(parser.value(profileOpt), &error)) {
+        Fail(error);
+        return 2;
     }
-    OpenCookieJar();
     if (parser.isSet(cookiesOpt)) {
         const int taken = CookieJar::Instance().ImportNetscape(parser.value(cookiesOpt));
         if (taken < 0) {

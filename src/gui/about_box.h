@@ -1,11 +1,13 @@
 // The about box: the icon, the version line and a line about the program.
 #pragma once
 
+#include "front_end_setup.h"
+
 #include <QDialog>
 
 namespace kestrel {
 
-inline const QString kVersionText = QStringLiteral("版本号：13.10.17.01");
+inline const QString kVersionText = QStringLiteral("版本号：") + kAppVersion;
 
 class CAboutDlg : public QDialog {
     Q_OBJECT

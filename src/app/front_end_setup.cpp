@@ -1,0 +1,37 @@
+#include "front_end_setup.h"
+
+#include "cookie_jar.h"
+#include "program_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace kestrel {
+
+void NameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
+    QCoreApplication::setApplicationVersion(kAppVersion);
+}
+
+QCommandLineOption ProfileOption()
+{
+    return QCommandLineOption(QStringLiteral("profile"), QStringLiteral("Program folder (soft.dat, cookies, tmp)."),
+                              QStringLiteral("DIR"));
+}
+
+bool OpenProgramFolder(const QString &profile, QString *error)
+{
+    if (!profile.isEmpty()) {
+        if (!QDir().mkpath(profile)) {
+            if (error)
+                *error = QStringLiteral("cannot use the profile folder %1").arg(profile);
+            return false;
+        }
+        SetProgramFolder(profile);
+    }
+    OpenCookieJar();
+    return true;
+}
+
+} // namespace kestrel

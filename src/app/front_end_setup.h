@@ -1,0 +1,23 @@
+// What both front ends do before the engine starts: name the application and
+// choose the program folder with its cookie store.
+#pragma once
+
+#include <QCommandLineOption>
+#include <QString>
+
+namespace kestrel {
+
+inline const QString kAppVersion = QStringLiteral("13.10.17.01");
+
+// Application name "Kestrel" (which names the per-user data folder) and version.
+void NameApplication();
+
+// The --profile option both front ends offer.
+QCommandLineOption ProfileOption();
+
+// Makes `profile` (when not empty) the program folder, creating it, then
+// opens the cookie store there. False, with a message in `error`, when the
+// folder cannot be created.
+bool OpenProgramFolder(const QString &profile, QString *error);
+
+} // namespace kestrel
