@@ -5,6 +5,7 @@
 #include "cookie_jar.h"
 #include "my_grid_ctrl.h"
 #include "program_folder.h"
+#include "qzone_fixtures.h"
 #include "url_source.h"
 
 #include <QApplication>
@@ -112,6 +113,23 @@ void GuiTest::Screenshot(const QString &name)
         return;
     QCoreApplication::processEvents();
     window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// Adds `count` albums whose covers arrive in 64-byte pieces `delayMs` apart.
+void GuiTest::AddAlbumsWithSlowCovers(int count, int delayMs)
+{
+    server->Route("", "/slow/*", [delayMs](const StandInRequest &, StandInReply &reply) {
+        reply.body = JpegPicture().toStdString();
+        reply.contentType = "image/jpeg";
+        reply.pieceSize = 64;
+        reply.pieceDelayMs = delayMs;
+    });
+    for (int i = 0; i < count; ++i) {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("album %1").arg(i);
+        album.cover = server->Url(QStringLiteral("/slow/%1.jpg").arg(i));
+        window->Engine().AddAlbum(album);
+    }
 }
 
 } // namespace kestrel::test

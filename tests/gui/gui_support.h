@@ -57,6 +57,8 @@ protected:
     void AddAlbums(const QStringList &names);
     // Clicks "预览图" and waits until the grid is rebuilt.
     void SwitchView();
+    // Adds `count` albums whose covers arrive in 64-byte pieces `delayMs` apart.
+    void AddAlbumsWithSlowCovers(int count, int delayMs);
     // Saves a picture of the window when KESTREL_SCREENSHOTS names a folder.
     void Screenshot(const QString &name);
 

@@ -309,18 +309,7 @@ TEST_F(GuiTest, ThumbnailViewShowsTheCovers)
 TEST_F(GuiTest, InterruptingAViewSwitchKeepsTheBoxAndTheRowsBuilt)
 {
     // Covers that take a while, so the rebuild is still running.
-    server->Route("", "/slow/*", [](const StandInRequest &, StandInReply &reply) {
-        reply.body = JpegPicture().toStdString();
-        reply.contentType = "image/jpeg";
-        reply.pieceSize = 64;
-        reply.pieceDelayMs = 150;
-    });
-    for (int i = 0; i < 6; ++i) {
-        ST_PERLISTRECORD album;
-        album.name = QStringLiteral("album %1").arg(i);
-        album.cover = server->Url(QStringLiteral("/slow/%1.jpg").arg(i));
-        window->Engine().AddAlbum(album);
-    }
+    AddAlbumsWithSlowCovers(6, 150);
     auto *preview = ControlOf<QCheckBox>(*window, IDC_PREVIEW);
     preview->click();
     ASSERT_EQ(window->Engine().PreviewState(), 1);
@@ -341,18 +330,7 @@ TEST_F(GuiTest, InterruptingAViewSwitchKeepsTheBoxAndTheRowsBuilt)
 
 TEST_F(GuiTest, FetchDuringAViewSwitchEndsTheRebuildFirst)
 {
-    server->Route("", "/slow/*", [](const StandInRequest &, StandInReply &reply) {
-        reply.body = JpegPicture().toStdString();
-        reply.contentType = "image/jpeg";
-        reply.pieceSize = 64;
-        reply.pieceDelayMs = 100;
-    });
-    for (int i = 0; i < 8; ++i) {
-        ST_PERLISTRECORD album;
-        album.name = QStringLiteral("old %1").arg(i);
-        album.cover = server->Url(QStringLiteral("/slow/%1.jpg").arg(i));
-        window->Engine().AddAlbum(album);
-    }
+    AddAlbumsWithSlowCovers(8, 100);
     ControlOf<QCheckBox>(*window, IDC_PREVIEW)->click();
     ASSERT_EQ(window->Engine().PreviewState(), 1);
     FetchList(QStringLiteral("12345"));
