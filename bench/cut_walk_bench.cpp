@@ -1,7 +1,7 @@
 // Walks a page of album entries with consuming cuts, as the readers do, on a
 // page of N entries and on one twice that size. A linear walk shows a ratio
 // near 2; copying the rest of the page at every step would show about 4.
-#include "text_cut.h"
+#include "web/text_cut.h"
 
 #include <QString>
 

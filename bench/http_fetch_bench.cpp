@@ -3,7 +3,7 @@
 // for later exchanges and with a new connection for each. Prints the times
 // and the ratios between them.
 #include "standin.h"
-#include "url_source.h"
+#include "web/url_source.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "album_rows.h"
+#include "app/album_rows.h"
 
 #include <algorithm>
 

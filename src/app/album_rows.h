@@ -1,8 +1,8 @@
 // How albums show in the grid, and which albums a grid selection chooses.
 #pragma once
 
-#include "dialog_host.h"
-#include "reader_contract.h"
+#include "app/dialog_host.h"
+#include "sites/reader_contract.h"
 
 #include <QList>
 #include <QString>

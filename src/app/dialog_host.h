@@ -3,7 +3,7 @@
 // too; a host carries those calls onto its window thread as it needs.
 #pragma once
 
-#include "reader_contract.h"
+#include "sites/reader_contract.h"
 
 #include <QList>
 #include <QString>

@@ -1,63 +1,16 @@
 // One download: for each chosen album, let the site's picture reader fill
 // the job, then download it with the worker pool (or write a list file).
-#include "control_ids.h"
-#include "download_pool.h"
-#include "kestrel_dlg.h"
-#include "messages.h"
-#include "post_process.h"
-#include "add_picture.h"
-#include "site_kind.h"
+#include "app/control_ids.h"
+#include "download/download_pool.h"
+#include "app/kestrel_dlg.h"
+#include "app/messages.h"
+#include "download/post_process.h"
+#include "download/add_picture.h"
+#include "sites/site_kind.h"
 
 #include <QDir>
 
 namespace kestrel {
-
-PictureReader CKestrelDlg::PictureReaderFor(int kind, int subKind, bool *known) const
-{
-    *known = true;
-    switch (kind) {
-    case QQ:
-        if (subKind == 0)
-            return readers_.qzonePictures;
-        if (subKind == 1)
-            return readers_.qqGroupPictures;
-        break;
-    case Baidu: return readers_.baiduPictures;
-    case NetEase: return subKind == 1 ? readers_.neteasePpPictures : readers_.neteasePictures;
-    case Renren:
-        if (subKind == 0)
-            return readers_.renrenPictures;
-        if (subKind == 10)
-            return readers_.renrenZhanPictures;
-        break;
-    case Sina:
-        if (subKind == 0)
-            return readers_.sinaPictures;
-        if (subKind == 1)
-            return readers_.sinaArticlePictures;
-        if (subKind == 2)
-            return readers_.weiboPictures;
-        break;
-    case Site56: return readers_.pictures56;
-    case Poco:
-        if (subKind == 0)
-            return readers_.pocoPictures;
-        if (subKind == 1)
-            return readers_.pocoPagePictures;
-        break;
-    case Yupoo: return readers_.yupooPictures;
-    case Site51: return readers_.pictures51;
-    case Zol: return readers_.zolPictures;
-    case PCHome: return readers_.pchomePictures;
-    case Taobao: return readers_.taobaoPictures;
-    case Moko: return readers_.mokoPictures;
-    case Babytree: return subKind == 0 ? readers_.babytreePictures : readers_.babytreeUserPictures;
-    default:
-        *known = false;
-        return nullptr;
-    }
-    return nullptr; // a sub-kind without a picture reader: nothing to list
-}
 
 void CKestrelDlg::DownAlbumFunc()
 {
@@ -90,11 +43,12 @@ void CKestrelDlg::DownAlbumFunc()
     if (chosen.isEmpty())
         host_.ShowMessage(msg::kNothingChosen, QString(), BOX_OK);
 
-    bool known = true;
-    const PictureReader reader = PictureReaderFor(kind, subKind_.load(), &known);
+    const bool known = kind >= 0 && kind < kSiteKindCount;
+    const ReaderPair *pair = known ? readers_.Find(kind, subKind_.load()) : nullptr;
+    const PictureReader reader = pair ? pair->pictures : nullptr;
     if (!chosen.isEmpty() && !known)
         host_.ShowMessage(msg::kWrongListType, QString(), BOX_OK);
-    else if (!chosen.isEmpty() && !reader)
+    else if (!chosen.isEmpty() && !reader && !readers_.HasSite(kind))
         host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
 
     PoolCallbacks callbacks;
@@ -112,6 +66,8 @@ void CKestrelDlg::DownAlbumFunc()
 
         const int index = chosen[n];
         reader(*this, index);
+        if (job_.urls.isEmpty() && pair->picturesWhenNone && downStop_.load() != DOWN_STOP)
+            pair->picturesWhenNone(*this, index);
         if (job_.urls.isEmpty() || downStop_.load() == DOWN_STOP)
             continue;
         total += job_.urls.size();

@@ -1,7 +1,7 @@
-#include "front_end_setup.h"
+#include "app/front_end_setup.h"
 
-#include "cookie_jar.h"
-#include "program_folder.h"
+#include "web/cookie_jar.h"
+#include "web/program_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "kestrel_dlg.h"
+#include "app/kestrel_dlg.h"
 
-#include "add_picture.h"
-#include "album_rows.h"
-#include "control_ids.h"
-#include "download_pool.h"
-#include "messages.h"
-#include "program_folder.h"
-#include "site_hosts.h"
-#include "site_kind.h"
-#include "text_misc.h"
+#include "download/add_picture.h"
+#include "app/album_rows.h"
+#include "app/control_ids.h"
+#include "download/download_pool.h"
+#include "app/messages.h"
+#include "web/program_folder.h"
+#include "sites/site_hosts.h"
+#include "sites/site_kind.h"
+#include "web/text_misc.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,7 @@
 
 namespace kestrel {
 
-CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(DefaultSiteReaders())
+CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(ReaderTable::Default())
 {
     job_.statusControlId = IDC_STATUS2;
 }

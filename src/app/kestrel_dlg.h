@@ -5,11 +5,11 @@
 // front end and the tests.
 #pragma once
 
-#include "dialog_host.h"
-#include "download_job.h"
-#include "reader_contract.h"
-#include "settings.h"
-#include "site_readers.h"
+#include "app/dialog_host.h"
+#include "download/download_job.h"
+#include "sites/reader_contract.h"
+#include "download/settings.h"
+#include "sites/reader_table.h"
 
 #include <QString>
 
@@ -82,7 +82,7 @@ public:
     qint64 LastDownloadTotal() const { return lastTotal_.load(); }
     QString ProgramFolderPath() const { return programFolder_; }
     DownloadJob &Job() { return job_; }
-    SiteReaders &Readers() { return readers_; }
+    ReaderTable &Readers() { return readers_; }
     DialogHost &Host() { return host_; }
 
     // The albums chosen in the grid, by list index.
@@ -109,15 +109,16 @@ public:
     int SendLogin(const QString &url) override;
 
 private:
-    void RunListReaders(QString owner);
-    void CallListReader(ListReader reader, const QString &owner);
-    PictureReader PictureReaderFor(int kind, int subKind, bool *known) const;
+    void RunListReaders(const QString &typed);
+    // Calls the list reader of the current site and `subKind`; false (after
+    // telling the user) when this build has none.
+    bool CallListReader(int subKind, const QString &owner);
     void ClearAlbums();
     void StartThread(std::thread &slot, void (CKestrelDlg::*body)());
     void ToggleSwitch(std::uint16_t bit);
 
     DialogHost &host_;
-    SiteReaders readers_;
+    ReaderTable readers_;
     SettingsBlock settings_{};
     QString programFolder_;
 

@@ -1,44 +1,18 @@
 // One album-list fetch: cut the owner text for the selected site, call the
 // site's list reader, then publish the count and remember the input.
-#include "control_ids.h"
-#include "kestrel_dlg.h"
-#include "messages.h"
-#include "site_hosts.h"
-#include "site_kind.h"
-#include "text_toolkit.h"
-#include "url_source.h"
+#include "app/control_ids.h"
+#include "app/kestrel_dlg.h"
+#include "app/messages.h"
+#include "sites/qq_group.h"
+#include "sites/qzone.h"
+#include "sites/reader_kit.h"
+#include "sites/site_hosts.h"
+#include "sites/site_kind.h"
+#include "web/text_toolkit.h"
 
 namespace kestrel {
 
 namespace {
-
-// True when `marker` occurs in `text` at index 1 or later.
-bool HasAfterStart(const QString &text, const QString &marker)
-{
-    return text.indexOf(marker) >= 1;
-}
-
-// The text after the first `marker`; unchanged when it is missing.
-void Skip(QString &text, const QString &marker)
-{
-    SkipPast(text, marker, true);
-}
-
-// Renren user names are looked up for their numeric id on the user's page.
-QString LookUpRenrenId(const QString &name, bool publicPage)
-{
-    URLRequest request(QString(), QString(), 20000);
-    request.headers = QStringLiteral("Accept-Encoding: gzip, deflate");
-    request.url = (publicPage ? hosts::kRenrenPageAddress : hosts::kRenrenMainAddress) + u'/' + name;
-    CURLSource source;
-    if (!source.Fetch(request, 0))
-        return QString();
-    const QString page = source.GetText(TEXT_INFLATE | TEXT_UTF8);
-    QString id = CutBetween(page, QStringLiteral("pid: '"), QStringLiteral("'"));
-    if (id.isEmpty())
-        id = CutBetween(page, QStringLiteral("profile_owner ="), QStringLiteral(";"));
-    return id.trimmed();
-}
 
 // A name cleaned into one folder level, ending with a separator when not empty.
 QString FolderLevel(QString name)
@@ -49,15 +23,28 @@ QString FolderLevel(QString name)
     return name;
 }
 
+// The hint shown when a site's list stays empty; "" for sites without one.
+QString EmptyListHint(int kind, int subKind)
+{
+    switch (kind) {
+    case QQ: return msg::kQqHint;
+    case Renren: return subKind == SUB_RENREN_ZHAN ? msg::kZhanHint : QString();
+    case Sina: return msg::kSinaHint;
+    default: return QString();
+    }
+}
+
 } // namespace
 
-void CKestrelDlg::CallListReader(ListReader reader, const QString &owner)
+bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 {
-    if (!reader) {
+    const ReaderPair *pair = readers_.Find(siteKind_.load(), subKind);
+    if (!pair || !pair->list) {
         host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
-        return;
+        return false;
     }
-    reader(owner, *this);
+    pair->list(owner, *this);
+    return true;
 }
 
 void CKestrelDlg::GetListFunc()
@@ -76,7 +63,9 @@ void CKestrelDlg::GetListFunc()
     SetOwnerName(QString());
     SetSubFolderName(QString());
 
-    const QString owner = host_.ControlText(IDC_INPUT).trimmed();
+    // Secure addresses are cut like their plain form; readers ask the plain
+    // address and follow the site's redirect.
+    const QString owner = PlainAddress(host_.ControlText(IDC_INPUT).trimmed());
     if (owner.isEmpty()) {
         host_.ShowMessage(msg::kEmptyInput, QString(), BOX_OK);
         listStop_ = LIST_IDLE;
@@ -102,189 +91,54 @@ void CKestrelDlg::GetListFunc()
         PushInputHistory(host_.ControlText(IDC_INPUT).trimmed());
 }
 
-void CKestrelDlg::RunListReaders(QString owner)
+void CKestrelDlg::RunListReaders(const QString &typed)
 {
-    const bool isAddress = owner.contains(QLatin1String("http://"));
-    switch (siteKind_.load()) {
-    case QQ: {
-        if (!isAddress || HasAfterStart(owner, hosts::kQzonePersonalHost)) {
-            Skip(owner, QStringLiteral("com/"));
-            CutBefore(owner, QStringLiteral("?"));
-            CutBefore(owner, QStringLiteral("#"));
-            CallListReader(readers_.qzoneList, owner);
+    const int kind = siteKind_.load();
+    if (!readers_.HasSite(kind)) {
+        host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
+        return;
+    }
+
+    bool read = false;
+    if (kind == QQ) {
+        // A personal space, then a group: a bare number that names no open
+        // personal space is tried as a group.
+        QString owner = typed;
+        if (!owner.contains(QLatin1String("http://")) || HasAfterStart(owner, hosts::kQzonePersonalHost)) {
+            owner = CutQzoneOwner(owner);
+            read = CallListReader(SUB_QZONE, owner);
             SetOwnerName(owner);
-            subKind_ = 0;
+            subKind_ = SUB_QZONE;
         }
         const bool groupAddress = HasAfterStart(owner, hosts::kQzoneGroupHost);
         if (AlbumCount() == 0 || groupAddress) {
-            Skip(owner, QStringLiteral("!/"));
-            CutBefore(owner, QStringLiteral("/"));
-            CutBefore(owner, QStringLiteral("?"));
-            CutBefore(owner, QStringLiteral("#"));
+            owner = CutQqGroupOwner(owner);
             SetOwnerName(owner);
-            // After an empty personal space a bare number is tried as a
-            // group too; without a group reader that try is skipped quietly.
-            if (readers_.qqGroupList || groupAddress)
-                CallListReader(readers_.qqGroupList, owner);
-            subKind_ = 1;
+            // Without a group reader the quiet fallback after an empty
+            // personal space is skipped; a group address says so.
+            const ReaderPair *group = readers_.Find(QQ, SUB_QQ_GROUP);
+            if ((group && group->list) || groupAddress)
+                read = CallListReader(SUB_QQ_GROUP, owner);
+            subKind_ = SUB_QQ_GROUP;
         }
-        if (AlbumCount() == 0)
-            host_.ShowMessage(msg::kQqHint, QString(), BOX_OK);
-        break;
+    } else if (const OwnerCutter cutter = readers_.Cutter(kind)) {
+        const OwnerCut cut = cutter(typed);
+        subKind_ = cut.subKind;
+        if (cut.ownerName)
+            SetOwnerName(*cut.ownerName);
+        if (!cut.read)
+            return;
+        read = CallListReader(cut.subKind, cut.owner);
+        if (kind == Babytree && read && AlbumCount() == 0) {
+            // The home layout listed nothing: try the user-page layout.
+            subKind_ = SUB_BABYTREE_USER;
+            read = CallListReader(SUB_BABYTREE_USER, cut.owner);
+        }
     }
-    case Baidu:
-        CallListReader(readers_.baiduList, owner);
-        break;
-    case NetEase:
-        if (HasAfterStart(owner, hosts::kNetEasePpSuffix)) {
-            CallListReader(readers_.neteasePpList, owner);
-            subKind_ = 1;
-        } else {
-            CallListReader(readers_.neteaseList, owner);
-        }
-        break;
-    case Renren:
-        if (HasAfterStart(owner, QStringLiteral("/album-"))) {
-            CutBefore(owner, QStringLiteral("?"));
-            subKind_ = 0;
-            CallListReader(readers_.renrenList, owner);
-        } else if (owner.contains(hosts::kRenrenZhanHost)) {
-            subKind_ = 10;
-            CallListReader(readers_.renrenZhanList, owner);
-            if (AlbumCount() == 0 && readers_.renrenZhanList)
-                host_.ShowMessage(msg::kZhanHint, QString(), BOX_OK);
-        } else {
-            const bool publicPage = owner.contains(hosts::kRenrenPageHost);
-            subKind_ = 0;
-            Skip(owner, QStringLiteral("id="));
-            for (const char *marker : {"?", "/album", "/profile", "/channel-"})
-                CutBefore(owner, QString::fromLatin1(marker));
-            const qsizetype slash = owner.lastIndexOf(u'/');
-            if (slash > 0)
-                owner = owner.mid(slash + 1);
-            if (!readers_.renrenList) {
-                CallListReader(nullptr, owner);
-                break;
-            }
-            const bool numeric = !owner.isEmpty() && std::all_of(owner.begin(), owner.end(), [](QChar c) {
-                return c >= u'0' && c <= u'9';
-            });
-            if (!numeric) {
-                owner = LookUpRenrenId(owner, publicPage);
-                if (owner.isEmpty())
-                    break;
-            }
-            CallListReader(readers_.renrenList, owner.trimmed());
-        }
-        break;
-    case Sina:
-        if (HasAfterStart(owner, QStringLiteral("/s/"))) {
-            subKind_ = 1;
-            const qsizetype underscore = owner.lastIndexOf(u'_');
-            owner = underscore >= 0 ? owner.left(underscore) : QString();
-            CallListReader(readers_.sinaArticleList, owner);
-        } else if (HasAfterStart(owner, hosts::kWeiboDomain)) {
-            subKind_ = 2;
-            CallListReader(readers_.weiboList, owner);
-        } else {
-            subKind_ = 0;
-            CallListReader(readers_.sinaList, owner);
-        }
-        if (AlbumCount() == 0)
-            host_.ShowMessage(msg::kSinaHint, QString(), BOX_OK);
-        break;
-    case Site56: {
-        QString name = owner;
-        Skip(name, QStringLiteral("album/"));
-        for (const char *marker : {"&", "/", "?"})
-            CutBefore(name, QString::fromLatin1(marker));
-        SetOwnerName(name);
-        CallListReader(readers_.list56, hosts::k56PhotoHost + QStringLiteral("/album/index.php?user=") + name);
-        break;
-    }
-    case Poco:
-        if (HasAfterStart(owner, QStringLiteral("/album")) || HasAfterStart(owner, QStringLiteral("/theme"))) {
-            subKind_ = 0;
-            Skip(owner, QStringLiteral("user_id-"));
-            Skip(owner, QStringLiteral("user_id="));
-            CutBefore(owner, QStringLiteral("&"));
-            CutBefore(owner, QStringLiteral("."));
-            CallListReader(readers_.pocoList, owner);
-        } else {
-            subKind_ = 1;
-            owner.replace(QStringLiteral("p="), QStringLiteral("zel="));
-            CallListReader(readers_.pocoPageList, owner);
-        }
-        break;
-    case Yupoo:
-        owner.replace(QStringLiteral("/collections/"), QStringLiteral("/albums/"));
-        if (HasAfterStart(owner, hosts::kYupooUserSubdomain)) {
-            Skip(owner, QStringLiteral("http://"));
-            CutBefore(owner, QStringLiteral(".v"));
-            owner = hosts::kYupooSecondHost + QStringLiteral("/photos/") + owner + QStringLiteral("/albums/");
-        } else if (owner.contains(hosts::kYupooSecondHost) || owner.contains(hosts::kYupooMainHost + u'/')) {
-            CutBefore(owner, QStringLiteral("page"));
-        } else {
-            Skip(owner, QStringLiteral("http://"));
-            CutBefore(owner, QStringLiteral(".yupoo"));
-            owner = hosts::kYupooMainHost + QStringLiteral("/photos/") + owner + QStringLiteral("/albums/");
-        }
-        CallListReader(readers_.yupooList, owner);
-        break;
-    case Site51:
-        if (isAddress) {
-            Skip(owner, QStringLiteral("com/"));
-            CutBefore(owner, QStringLiteral("/"));
-        }
-        SetOwnerName(owner);
-        CallListReader(readers_.list51, owner);
-        break;
-    case Zol:
-        if (isAddress) {
-            Skip(owner, QStringLiteral("cn/"));
-            CutBefore(owner, QStringLiteral("/"));
-        }
-        CallListReader(readers_.zolList, owner);
-        break;
-    case PCHome:
-        Skip(owner, QStringLiteral("com.tw/"));
-        for (const char *marker : {"/", "&", "*", "?"})
-            CutBefore(owner, QString::fromLatin1(marker));
-        SetOwnerName(owner);
-        CallListReader(readers_.pchomeList, owner);
-        break;
-    case Taobao:
-        if (HasAfterStart(owner, QStringLiteral("search")) || HasAfterStart(owner, QStringLiteral("item."))) {
-            owner.replace(QStringLiteral("pageNum="), QStringLiteral("Zel1="));
-            owner.replace(QStringLiteral("viewType="), QStringLiteral("Zel2="));
-        } else {
-            CutBefore(owner, QStringLiteral("com"));
-            owner += QStringLiteral("com/?search=y");
-        }
-        CallListReader(readers_.taobaoList, owner);
-        break;
-    case Moko:
-        if (!owner.contains(QStringLiteral("/post"))) {
-            Skip(owner, hosts::kMokoDomain);
-            CutBefore(owner, QStringLiteral("/"));
-            owner = hosts::kMokoHome + QStringLiteral("/post/") + owner + QStringLiteral("/list.html");
-        }
-        CallListReader(readers_.mokoList, owner);
-        break;
-    case Babytree:
-        subKind_ = 0;
-        Skip(owner, QStringLiteral("om/u"));
-        CutBefore(owner, QStringLiteral("&"));
-        CutBefore(owner, QStringLiteral("/"));
-        CallListReader(readers_.babytreeList, owner);
-        if (AlbumCount() == 0 && readers_.babytreeList) {
-            CallListReader(readers_.babytreeUserList, owner);
-            subKind_ = 1;
-        }
-        break;
-    default:
-        break;
-    }
+
+    const QString hint = EmptyListHint(kind, subKind_.load());
+    if (read && AlbumCount() == 0 && !hint.isEmpty())
+        host_.ShowMessage(hint, QString(), BOX_OK);
 }
 
 } // namespace kestrel

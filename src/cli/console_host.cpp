@@ -1,6 +1,6 @@
-#include "console_host.h"
+#include "cli/console_host.h"
 
-#include "control_ids.h"
+#include "app/control_ids.h"
 
 #include <QRegularExpression>
 

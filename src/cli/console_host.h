@@ -3,7 +3,7 @@
 // or the terminal, and the grid is the list of albums found.
 #pragma once
 
-#include "dialog_host.h"
+#include "app/dialog_host.h"
 
 #include <QHash>
 #include <QList>

@@ -5,14 +5,14 @@
 // OWNER is what one types into the window's input box: a QQ number, a user
 // id or an address. Exit status: 0 done, 1 nothing found or downloaded,
 // 2 usage error.
-#include "album_rows.h"
-#include "connect_to.h"
-#include "console_host.h"
-#include "control_ids.h"
-#include "cookie_jar.h"
-#include "front_end_setup.h"
-#include "kestrel_dlg.h"
-#include "site_kind.h"
+#include "app/album_rows.h"
+#include "web/connect_to.h"
+#include "cli/console_host.h"
+#include "app/control_ids.h"
+#include "web/cookie_jar.h"
+#include "app/front_end_setup.h"
+#include "app/kestrel_dlg.h"
+#include "sites/site_kind.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "add_picture.h"
+#include "download/add_picture.h"
 
-#include "text_cut.h"
-#include "text_misc.h"
+#include "web/text_cut.h"
+#include "web/text_misc.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // picture, the "pic.zel" memory and the optional picture-title file.
 #pragma once
 
-#include "download_job.h"
-#include "settings.h"
+#include "download/download_job.h"
+#include "download/settings.h"
 
 #include <QString>
 

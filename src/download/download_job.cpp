@@ -1,6 +1,6 @@
-#include "download_job.h"
+#include "download/download_job.h"
 
-#include "text_misc.h"
+#include "web/text_misc.h"
 
 #include <QDir>
 

@@ -3,9 +3,9 @@
 // transfer ends.
 #pragma once
 
-#include "download_job.h"
-#include "picture_fetch.h"
-#include "settings.h"
+#include "download/download_job.h"
+#include "download/picture_fetch.h"
+#include "download/settings.h"
 
 #include <QString>
 

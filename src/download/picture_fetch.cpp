@@ -1,6 +1,6 @@
-#include "picture_fetch.h"
+#include "download/picture_fetch.h"
 
-#include "url_source.h"
+#include "web/url_source.h"
 
 namespace kestrel {
 

@@ -1,7 +1,7 @@
 // How the download pool fetches one row, and the fetch it uses by default.
 #pragma once
 
-#include "url_request.h"
+#include "web/url_request.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "post_process.h"
+#include "download/post_process.h"
 
-#include "codepage.h"
+#include "web/codepage.h"
 
 #include <QDateTime>
 #include <QDir>

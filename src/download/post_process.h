@@ -3,7 +3,7 @@
 // fixes after it.
 #pragma once
 
-#include "download_job.h"
+#include "download/download_job.h"
 
 #include <QString>
 

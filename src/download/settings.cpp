@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "download/settings.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "about_box.h"
+#include "gui/about_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

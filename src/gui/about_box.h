@@ -1,7 +1,7 @@
 // The about box: the icon, the version line and a line about the program.
 #pragma once
 
-#include "front_end_setup.h"
+#include "app/front_end_setup.h"
 
 #include <QDialog>
 

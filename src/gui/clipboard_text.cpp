@@ -1,4 +1,4 @@
-#include "clipboard_text.h"
+#include "gui/clipboard_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "combo_box2.h"
+#include "gui/combo_box2.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

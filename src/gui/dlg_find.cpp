@@ -1,6 +1,6 @@
-#include "dlg_find.h"
+#include "gui/dlg_find.h"
 
-#include "my_grid_ctrl.h"
+#include "gui/my_grid_ctrl.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "dlg_settings.h"
+#include "gui/dlg_settings.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

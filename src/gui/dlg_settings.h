@@ -2,7 +2,7 @@
 // names. Each edits the record it is given when the user confirms.
 #pragma once
 
-#include "settings.h"
+#include "download/settings.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "dlg_web_open.h"
+#include "gui/dlg_web_open.h"
 
-#include "cookie_jar.h"
+#include "web/cookie_jar.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 // onto the window's thread.
 #pragma once
 
-#include "dialog_host.h"
-#include "kestrel_dlg.h"
+#include "app/dialog_host.h"
+#include "app/kestrel_dlg.h"
 
 #include <QHash>
 #include <QImage>

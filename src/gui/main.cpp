@@ -3,9 +3,9 @@
 //   kestrel [--profile DIR]
 //
 // --profile chooses the program folder (soft.dat, cookies, thumbnails).
-#include "dlg_web_open.h"
-#include "front_end_setup.h"
-#include "kestrel_window.h"
+#include "gui/dlg_web_open.h"
+#include "app/front_end_setup.h"
+#include "gui/kestrel_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

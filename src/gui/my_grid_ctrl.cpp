@@ -1,6 +1,6 @@
-#include "my_grid_ctrl.h"
+#include "gui/my_grid_ctrl.h"
 
-#include "album_rows.h"
+#include "app/album_rows.h"
 
 #include <QApplication>
 #include <QHeaderView>

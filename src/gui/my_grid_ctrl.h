@@ -5,8 +5,8 @@
 // row i / 6, column i % 6.
 #pragma once
 
-#include "dialog_host.h"
-#include "reader_contract.h"
+#include "app/dialog_host.h"
+#include "sites/reader_contract.h"
 
 #include <QColor>
 #include <QImage>

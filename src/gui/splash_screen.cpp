@@ -1,4 +1,4 @@
-#include "splash_screen.h"
+#include "gui/splash_screen.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "qzone.h"
+#include "sites/qzone.h"
 
-#include "cookie_jar.h"
-#include "site_hosts.h"
-#include "text_toolkit.h"
-#include "url_source.h"
+#include "sites/reader_kit.h"
+#include "sites/site_hosts.h"
+#include "web/cookie_jar.h"
+#include "web/text_misc.h"
 
 namespace kestrel {
 
@@ -14,7 +14,7 @@ const QString kTooOften = QStringLiteral("您的操作过于频繁");
 const QString kIdentityQuestion = QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
 const QString kPasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
 const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
-const QString kTitle = QStringLiteral("提示");
+const QString kQuote = QStringLiteral("\"");
 
 QString HomePage(const QString &owner)
 {
@@ -38,34 +38,15 @@ QString Token(const QString &cookies)
     return QString::number(HashText33(CutBetween(cookies, QStringLiteral(" skey="), QStringLiteral(";"))));
 }
 
-// A cache breaker without its line end, which has no place in an address.
-QString CacheBreaker()
-{
-    return RandomFraction().trimmed();
-}
-
-// The decimal number at the start of a text, after blanks; 0 when none.
-int LeadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
-        ++end;
-    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128)
-        ++end;
-    return t.left(end).toInt();
-}
-
-bool FetchText(CURLSource &source, URLRequest &request, const QString &url, QString &text)
-{
-    request.url = url;
-    if (!source.Fetch(request, 0))
-        return false;
-    text = source.GetText(TEXT_INFLATE);
-    return true;
-}
-
 } // namespace
+
+QString CutQzoneOwner(QString typed)
+{
+    SkipPast(typed, QStringLiteral("com/"), true);
+    CutBefore(typed, QStringLiteral("?"));
+    CutBefore(typed, QStringLiteral("#"));
+    return typed;
+}
 
 int QzoneAccessFromPriv(const QString &priv)
 {
@@ -80,71 +61,59 @@ int QzoneAccessFromPriv(const QString &priv)
 
 void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
 {
-    CURLSource source;
-    URLRequest request(QString(), QString(), 20000);
-    request.headers = QzoneHeaders(owner);
+    PageFetcher page(QzoneHeaders(owner));
 
-    // Which hosts serve this owner.
+    // 1. Which hosts serve this owner.
     QString route;
-    if (!FetchText(source, request,
-                   hosts::kQzoneRouteService + QStringLiteral("/GetRoute?UIN=") + owner
-                       + QStringLiteral("&version=2&type=json"),
-                   route)) {
+    if (!page.Fetch(hosts::kQzoneRouteService + QStringLiteral("/GetRoute?UIN=") + owner
+                        + QStringLiteral("&version=2&type=json"),
+                    route)) {
         host.ShowMessage(kRouteFailed, QString(), BOX_OK);
         return;
     }
-    QStringView rest(route);
-    const QString defaultKey = CutBetween(rest, QStringLiteral("default\":\""), QStringLiteral("\""), CUT_ADVANCE);
-    SkipPast(rest, defaultKey + QStringLiteral("\":"), true);
-    host.SetCurrentAlbum(CutBetween(rest, QStringLiteral("\"nu\":\""), QStringLiteral("\""), CUT_ADVANCE));
-    QString listHost = CutBetween(rest, QStringLiteral("\"p\":\""), QStringLiteral("\""), CUT_ADVANCE);
+    TextCursor hostsOf(route);
+    const QString defaultKey = hostsOf.Take(QStringLiteral("default\":\""), kQuote);
+    hostsOf.SkipPast(defaultKey + QStringLiteral("\":"));
+    host.SetCurrentAlbum(hostsOf.Take(QStringLiteral("\"nu\":\""), kQuote));
+    QString listHost = hostsOf.Take(QStringLiteral("\"p\":\""), kQuote);
     listHost.replace(QStringLiteral("sznewp"), QStringLiteral("alist"));
     listHost.replace(QStringLiteral("xanewp"), QStringLiteral("xalist"));
     host.SetOwnerId(listHost);
 
+    // 2. The album-list address, then the photo-list host for later.
     const QString token = Token(QzoneCookies());
     const QString listUrl = QStringLiteral("http://%1/fcgi-bin/fcg_list_album_v2?hostUin=%2&format=jsonp"
                                            "&plat=qzone&source=qzone&t=%3&g_tk=%4")
                                 .arg(host.OwnerId(), owner, CacheBreaker(), token);
-
-    QString photoHost = CutBetween(rest, QStringLiteral("\"s\":\""), QStringLiteral("\""), CUT_ADVANCE);
+    QString photoHost = hostsOf.Take(QStringLiteral("\"s\":\""), kQuote);
     photoHost.replace(QStringLiteral("static"), QStringLiteral("plist"));
     host.SetOwnerId(photoHost);
 
-    // The album list.
+    // 3. The album list.
     QString text;
-    if (!FetchText(source, request, listUrl, text) || text.isEmpty())
+    if (!page.Fetch(listUrl, text) || text.isEmpty())
         return;
 
-    if (text.indexOf(kRefusal) >= 1) {
-        const QString message = CutBetween(text, kRefusal, QStringLiteral("\""));
-        if (message.indexOf(kTooOften) >= 1) {
+    if (HasAfterStart(text, kRefusal)) {
+        const QString message = CutBetween(text, kRefusal, kQuote);
+        if (HasAfterStart(message, kTooOften))
             host.ShowMessage(message, QString(), BOX_OK);
-            return;
-        }
-        if (host.ShowMessage(kIdentityQuestion, kTitle, BOX_YESNO) == ANSWER_YES)
-            host.SendLogin(HomePage(owner));
+        else
+            AskThenLogin(host, kIdentityQuestion, HomePage(owner));
         return;
     }
 
-    QStringList pieces;
-    if (Split(pieces, text, QStringLiteral("\"id\" : \"")) < 1)
-        return;
-    ST_PERLISTRECORD album;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        QStringView piece(pieces[i]);
-        const QString albumId = TextBefore(piece, QStringLiteral("\""));
-        album.listUrl = QStringLiteral("hostUin=%1&albumid=%2").arg(owner, albumId);
-        album.name = CutBetween(piece, QStringLiteral("\"name\" : \""), QStringLiteral("\""), CUT_ADVANCE);
+    for (QStringView item : Items(text, QStringLiteral("\"id\" : \""))) {
+        TextCursor cut(item);
+        ST_PERLISTRECORD album;
+        album.listUrl = QStringLiteral("hostUin=%1&albumid=%2").arg(owner, TextBefore(item, kQuote));
+        album.name = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
         if (album.name.isEmpty())
             continue;
-        album.cover = CutBetween(piece, QStringLiteral("\"pre\" : \""), QStringLiteral("\""), CUT_ADVANCE);
-        album.cover.replace(QStringLiteral("\\/"), QStringLiteral("/"));
-        album.access =
-            QzoneAccessFromPriv(CutBetween(piece, QStringLiteral("\"priv\" :"), QStringLiteral(","), CUT_ADVANCE));
-        album.picCount = LeadingNumber(CutBetween(piece, QStringLiteral("\"total\" :"), QStringLiteral(","), CUT_ADVANCE));
-        host.AddAlbum(album);
-        if (host.ListStopFlag() == LIST_STOP)
+        album.cover = Unslash(cut.Take(QStringLiteral("\"pre\" : \""), kQuote));
+        album.access = QzoneAccessFromPriv(cut.Take(QStringLiteral("\"priv\" :"), QStringLiteral(",")));
+        album.picCount = cut.TakeNumber(QStringLiteral("\"total\" :"), QStringLiteral(","));
+        if (!AddAlbumAndGoOn(host, album))
             return;
     }
 }
@@ -153,18 +122,17 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.InputText().trimmed();
-    CURLSource source;
-    URLRequest request(QString(), QString(), 20000);
-    request.headers = QzoneHeaders(owner);
+    PageFetcher page(QzoneHeaders(owner));
 
+    // An open album is asked from the photo list first and, when that has no
+    // pictures, once more from the album view; any other album from the
+    // album view only.
     for (bool secondTry = false;; secondTry = true) {
         const QString cookies = QzoneCookies();
-        const QString token = Token(cookies);
         const QString uin = CutBetween(cookies, QStringLiteral(" uin="), QStringLiteral(";")).remove(u'o');
-
         const QString query = QStringLiteral("inCharset=gbk&outCharset=gbk&format=jsonp&plat=qzone&source=qzone"
                                              "&%1&t=%2&g_tk=%3&uin=%4")
-                                  .arg(album.listUrl, CacheBreaker(), token, uin);
+                                  .arg(album.listUrl, CacheBreaker(), Token(cookies), uin);
         QString url;
         if (!secondTry && album.access == 0) {
             url = QStringLiteral("http://%1/fcgi-bin/fcg_list_photo_v2?").arg(host.OwnerId()) + query;
@@ -174,34 +142,28 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         }
 
         QString text;
-        if (!FetchText(source, request, url, text) || text.isEmpty())
+        if (!page.Fetch(url, text) || text.isEmpty())
             return;
 
-        if (text.indexOf(QStringLiteral("\"message\":\"对不起")) >= 1 && (album.access & ACCESS_PASSWORD)
-            && host.ShowMessage(kPasswordQuestion, kTitle, BOX_YESNO) == ANSWER_YES) {
-            QString page = HomePage(album.listUrl);
-            page.replace(QStringLiteral("hostUin="), QString());
-            page.replace(QStringLiteral("&albumid="), QStringLiteral("/photo/"));
-            host.SendLogin(page);
-            if (!FetchText(source, request, url, text) || text.isEmpty())
+        if (HasAfterStart(text, QStringLiteral("\"message\":\"对不起")) && (album.access & ACCESS_PASSWORD)) {
+            QString albumPage = HomePage(album.listUrl);
+            albumPage.replace(QStringLiteral("hostUin="), QString());
+            albumPage.replace(QStringLiteral("&albumid="), QStringLiteral("/photo/"));
+            if (AskThenLogin(host, kPasswordQuestion, albumPage) && (!page.Fetch(url, text) || text.isEmpty()))
                 return;
         }
 
-        QStringList pieces;
-        if (Split(pieces, text, QStringLiteral("\"batchId\"")) == 0) {
+        const QList<QStringView> pictures = Items(text, QStringLiteral("\"batchId\""));
+        if (pictures.isEmpty()) {
             if (url.contains(QStringLiteral("/cgi-bin/common")) || secondTry)
                 return;
-            continue; // an open album without pictures here: ask the album view once
+            continue;
         }
-        for (qsizetype i = 1; i < pieces.size(); ++i) {
-            QStringView piece(pieces[i]);
-            const QString title = CutBetween(piece, QStringLiteral("\"name\" : \""), QStringLiteral("\""), CUT_ADVANCE);
-            QString address =
-                CutBetween(piece, QStringLiteral("\"origin_url\" : \""), QStringLiteral("\""), CUT_ADVANCE);
-            address.replace(QStringLiteral("\\/"), QStringLiteral("/"));
-            host.AddPicture(address, title, QString(), albumIndex);
-            const int stop = host.DownloadStopFlag();
-            if (stop == DOWN_STOP || stop == DOWN_END_ALBUM)
+        for (QStringView item : pictures) {
+            TextCursor cut(item);
+            const QString title = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
+            const QString address = Unslash(cut.Take(QStringLiteral("\"origin_url\" : \""), kQuote));
+            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
                 return;
         }
         return;

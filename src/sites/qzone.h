@@ -1,11 +1,14 @@
 // Qzone, the personal space of a QQ user.
 #pragma once
 
-#include "reader_contract.h"
+#include "sites/reader_contract.h"
 
 #include <QString>
 
 namespace kestrel {
+
+// The QQ number of a typed number or personal-space address.
+QString CutQzoneOwner(QString typed);
 
 // Owner text: the QQ number. Adds one album per Qzone album and leaves the
 // photo-list host in the owner id field and the album-view host in the

@@ -1,6 +1,6 @@
-#include "site_kind.h"
+#include "sites/site_kind.h"
 
-#include "site_hosts.h"
+#include "sites/site_hosts.h"
 
 namespace kestrel {
 
@@ -15,8 +15,16 @@ QStringList SiteNames()
     };
 }
 
-int RecognizeSite(const QString &input)
+QString PlainAddress(const QString &text)
 {
+    QString plain = text;
+    plain.replace(QLatin1String("https://"), QLatin1String("http://"), Qt::CaseInsensitive);
+    return plain;
+}
+
+int RecognizeSite(const QString &typed)
+{
+    const QString input = PlainAddress(typed);
     if (!input.contains(QLatin1String("http://")))
         return -1;
     static const struct {

@@ -27,8 +27,13 @@ constexpr int kSiteKindCount = 14;
 // The names shown in the site selector, in SiteKind order.
 QStringList SiteNames();
 
+// The text with every "https://" read as "http://": secure addresses are
+// recognised and cut like their plain form.
+QString PlainAddress(const QString &text);
+
 // The site whose domain an entered address names, or -1. Only texts holding
-// "http://" are looked at; a domain must stand at index 1 or later.
+// "http://" (or "https://") are looked at; a domain must stand at index 1 or
+// later.
 int RecognizeSite(const QString &input);
 
 // Kind from a name or number as typed on a command line ("qq", "7"), or -1.

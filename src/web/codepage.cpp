@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "web/codepage.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "connect_to.h"
+#include "web/connect_to.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "cookie_jar.h"
+#include "web/cookie_jar.h"
 
-#include "program_folder.h"
+#include "web/program_folder.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "decipher.h"
+#include "web/decipher.h"
 
-#include "codepage.h"
+#include "web/codepage.h"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "inflate.h"
+#include "web/inflate.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "program_folder.h"
+#include "web/program_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

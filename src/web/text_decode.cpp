@@ -1,7 +1,7 @@
-#include "text_decode.h"
+#include "web/text_decode.h"
 
-#include "codepage.h"
-#include "text_cut.h"
+#include "web/codepage.h"
+#include "web/text_cut.h"
 
 #include <algorithm>
 

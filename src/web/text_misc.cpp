@@ -1,6 +1,6 @@
-#include "text_misc.h"
+#include "web/text_misc.h"
 
-#include "text_decode.h"
+#include "web/text_decode.h"
 
 #include <cstdio>
 

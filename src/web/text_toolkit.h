@@ -1,8 +1,8 @@
 // Everything the readers use to take pages apart, in one include.
 #pragma once
 
-#include "codepage.h"
-#include "decipher.h"
-#include "text_cut.h"
-#include "text_decode.h"
-#include "text_misc.h"
+#include "web/codepage.h"
+#include "web/decipher.h"
+#include "web/text_cut.h"
+#include "web/text_decode.h"
+#include "web/text_misc.h"

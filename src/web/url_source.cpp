@@ -1,9 +1,9 @@
-#include "url_source.h"
+#include "web/url_source.h"
 
-#include "codepage.h"
-#include "connect_to.h"
-#include "inflate.h"
-#include "text_decode.h"
+#include "web/codepage.h"
+#include "web/connect_to.h"
+#include "web/inflate.h"
+#include "web/text_decode.h"
 
 #include <QSaveFile>
 #include <QUrl>

@@ -8,8 +8,8 @@
 // exchanges, from any thread; nothing else carries over.
 #pragma once
 
-#include "cookie_jar.h"
-#include "url_request.h"
+#include "web/cookie_jar.h"
+#include "web/url_request.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,10 +2,10 @@
 // states, the menu switches, dropped folders, grid rows and chosen albums.
 #include "engine_fixture.h"
 
-#include "album_rows.h"
-#include "control_ids.h"
-#include "messages.h"
-#include "site_kind.h"
+#include "app/album_rows.h"
+#include "app/control_ids.h"
+#include "app/messages.h"
+#include "sites/site_kind.h"
 
 #include <QFile>
 
@@ -64,14 +64,14 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        SiteReaders &r = dlg->Readers();
-        r.qzoneList = FakeQzone;
-        r.qqGroupList = FakeGroup;
-        r.renrenList = FakeRenren;
-        r.yupooList = FakeYupoo;
-        r.taobaoList = FakeTaobao;
-        r.list56 = Fake56;
-        r.mokoList = FakeMoko;
+        ReaderTable &r = dlg->Readers();
+        r.Set({QQ, SUB_QZONE, FakeQzone, nullptr, nullptr});
+        r.Set({QQ, SUB_QQ_GROUP, FakeGroup, nullptr, nullptr});
+        r.Set({Renren, SUB_RENREN, FakeRenren, nullptr, nullptr});
+        r.Set({Yupoo, SUB_ANY, FakeYupoo, nullptr, nullptr});
+        r.Set({Taobao, SUB_ANY, FakeTaobao, nullptr, nullptr});
+        r.Set({Site56, SUB_ANY, Fake56, nullptr, nullptr});
+        r.Set({Moko, SUB_ANY, FakeMoko, nullptr, nullptr});
         TakeCalls();
     }
 };
@@ -96,11 +96,16 @@ TEST_F(DriverTest, CutsTheOwnerTextForEachSite)
         {"http://shop1.taobao.com/shop/view.htm", Taobao, {"taobao http://shop1.taobao.com/?search=y"}, -1},
         {"http://www.56.com/album/kite/index", Site56, {"56 http://photo.56.com/album/index.php?user=kite"}, -1},
         {"http://www.moko.cc/kite/index.html", Moko, {"moko http://www.moko.cc/post/kite/list.html"}, -1},
+        // Secure addresses are recognised and cut like their plain form.
+        {"https://user.qzone.qq.com/12345", Yupoo, {"qzone 12345", "group 12345"}, 1},
+        {"HTTPS://www.moko.cc/kite/index.html", QQ, {"moko http://www.moko.cc/post/kite/list.html"}, -1},
+        {"https://kite.v.yupoo.com/", QQ, {"yupoo http://x.yupoo.com/photos/kite/albums/"}, -1},
     };
     for (const Case &c : cases) {
         host.SetCurrentSite(c.site);
         FetchList(QString::fromUtf8(c.input));
-        EXPECT_EQ(host.CurrentSite(), c.site) << c.input;
+        const int named = RecognizeSite(QString::fromUtf8(c.input));
+        EXPECT_EQ(host.CurrentSite(), named >= 0 ? named : c.site) << c.input;
         EXPECT_EQ(TakeCalls(), c.calls) << c.input;
         EXPECT_EQ(dlg->SubKind(), c.subKind) << c.input;
     }
@@ -141,7 +146,7 @@ TEST_F(DriverTest, GetListDoesNothingBeforeStartupEnds)
 
 TEST_F(DriverTest, PressingGetListAgainStopsTheFetch)
 {
-    dlg->Readers().qzoneList = EndlessReader;
+    dlg->Readers().Set({QQ, SUB_QZONE, EndlessReader, nullptr, nullptr});
     g_added = 0;
     host.SetControlText(IDC_INPUT, QStringLiteral("12345"));
     dlg->OnGetList();

@@ -1,9 +1,9 @@
 #include "engine_fixture.h"
 
-#include "control_ids.h"
-#include "cookie_jar.h"
-#include "program_folder.h"
-#include "url_source.h"
+#include "app/control_ids.h"
+#include "web/cookie_jar.h"
+#include "web/program_folder.h"
+#include "web/url_source.h"
 
 #include <QDirIterator>
 

@@ -2,7 +2,7 @@
 // profile and save folder of its own.
 #pragma once
 
-#include "kestrel_dlg.h"
+#include "app/kestrel_dlg.h"
 #include "qzone_fixtures.h"
 #include "recording_host.h"
 #include "standin.h"

@@ -2,11 +2,11 @@
 // through the drivers, as the window would run them.
 #include "engine_fixture.h"
 
-#include "control_ids.h"
-#include "cookie_jar.h"
-#include "messages.h"
-#include "site_kind.h"
-#include "text_misc.h"
+#include "app/control_ids.h"
+#include "web/cookie_jar.h"
+#include "app/messages.h"
+#include "sites/site_kind.h"
+#include "web/text_misc.h"
 
 #include <QDateTime>
 #include <QFile>

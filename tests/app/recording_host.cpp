@@ -1,6 +1,6 @@
 #include "recording_host.h"
 
-#include "album_rows.h"
+#include "app/album_rows.h"
 
 namespace kestrel::test {
 

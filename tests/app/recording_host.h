@@ -2,7 +2,7 @@
 // answers message boxes from a script.
 #pragma once
 
-#include "dialog_host.h"
+#include "app/dialog_host.h"
 #include "qt_printers.h"
 
 #include <QHash>

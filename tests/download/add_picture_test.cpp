@@ -1,4 +1,4 @@
-#include "add_picture.h"
+#include "download/add_picture.h"
 
 #include <QDir>
 #include <QFile>

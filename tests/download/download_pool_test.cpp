@@ -1,4 +1,4 @@
-#include "download_pool.h"
+#include "download/download_pool.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "post_process.h"
+#include "download/post_process.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,12 +2,12 @@
 // store; and the about box.
 #include "gui_support.h"
 
-#include "about_box.h"
-#include "dlg_settings.h"
-#include "splash_screen.h"
+#include "gui/about_box.h"
+#include "gui/dlg_settings.h"
+#include "gui/splash_screen.h"
 
-#include "control_ids.h"
-#include "site_kind.h"
+#include "app/control_ids.h"
+#include "sites/site_kind.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,12 +1,12 @@
 #include "gui_support.h"
 
-#include "combo_box2.h"
-#include "control_ids.h"
-#include "cookie_jar.h"
-#include "my_grid_ctrl.h"
-#include "program_folder.h"
+#include "gui/combo_box2.h"
+#include "app/control_ids.h"
+#include "web/cookie_jar.h"
+#include "gui/my_grid_ctrl.h"
+#include "web/program_folder.h"
 #include "qzone_fixtures.h"
-#include "url_source.h"
+#include "web/url_source.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // stand-in with a profile folder of its own.
 #pragma once
 
-#include "kestrel_window.h"
+#include "gui/kestrel_window.h"
 #include "qt_printers.h"
 #include "qzone_fixtures.h"
 #include "standin.h"

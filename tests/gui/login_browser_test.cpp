@@ -3,9 +3,9 @@
 // reader's login waits for the browser to close.
 #include "gui_support.h"
 
-#include "control_ids.h"
-#include "cookie_jar.h"
-#include "dlg_web_open.h"
+#include "app/control_ids.h"
+#include "web/cookie_jar.h"
+#include "gui/dlg_web_open.h"
 
 #include <QApplication>
 #include <QClipboard>

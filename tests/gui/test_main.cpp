@@ -1,6 +1,6 @@
 // The window tests need a widget application; they run on the offscreen
 // platform unless another one is chosen.
-#include "dlg_web_open.h"
+#include "gui/dlg_web_open.h"
 
 #include <QApplication>
 

@@ -3,13 +3,13 @@
 // selection, the find window, the menu and shutdown with a waiting worker.
 #include "gui_support.h"
 
-#include "album_rows.h"
-#include "combo_box2.h"
-#include "control_ids.h"
-#include "dlg_find.h"
-#include "my_grid_ctrl.h"
-#include "site_kind.h"
-#include "splash_screen.h"
+#include "app/album_rows.h"
+#include "gui/combo_box2.h"
+#include "app/control_ids.h"
+#include "gui/dlg_find.h"
+#include "gui/my_grid_ctrl.h"
+#include "sites/site_kind.h"
+#include "gui/splash_screen.h"
 
 #include <QAbstractItemView>
 #include <QAction>

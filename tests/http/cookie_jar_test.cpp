@@ -1,6 +1,6 @@
-#include "cookie_jar.h"
+#include "web/cookie_jar.h"
 #include "standin.h"
-#include "url_source.h"
+#include "web/url_source.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "codepage.h"
-#include "inflate.h"
+#include "web/codepage.h"
+#include "web/inflate.h"
 #include "standin.h"
-#include "url_source.h"
+#include "web/url_source.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "standin.h"
 
-#include "connect_to.h"
-#include "url_source.h"
+#include "web/connect_to.h"
+#include "web/url_source.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "text_cut.h"
+#include "web/text_cut.h"
 
 #include <gtest/gtest.h>
 

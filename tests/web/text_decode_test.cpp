@@ -1,4 +1,4 @@
-#include "text_decode.h"
+#include "web/text_decode.h"
 
 #include <gtest/gtest.h>
 

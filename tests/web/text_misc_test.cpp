@@ -1,5 +1,5 @@
-#include "decipher.h"
-#include "text_misc.h"
+#include "web/decipher.h"
+#include "web/text_misc.h"
 
 #include <QRegularExpression>
 

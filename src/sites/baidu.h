@@ -1,0 +1,11 @@
+// Baidu albums.
+#pragma once
+
+#include "sites/reader_table.h"
+
+namespace kestrel {
+
+// The owner text of a typed address.
+OwnerCut CutBaiduOwner(const QString &typed);
+
+} // namespace kestrel

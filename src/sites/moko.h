@@ -1,0 +1,11 @@
+// Moko albums.
+#pragma once
+
+#include "sites/reader_table.h"
+
+namespace kestrel {
+
+// The owner text of a typed address.
+OwnerCut CutMokoOwner(const QString &typed);
+
+} // namespace kestrel

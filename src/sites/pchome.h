@@ -1,0 +1,11 @@
+// PCHome albums.
+#pragma once
+
+#include "sites/reader_table.h"
+
+namespace kestrel {
+
+// The owner text of a typed address.
+OwnerCut CutPchomeOwner(const QString &typed);
+
+} // namespace kestrel

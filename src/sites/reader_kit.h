@@ -1,0 +1,193 @@
+// The reader kit: what every site reader uses, so that a reader holds only
+// its addresses, markers and decisions.
+//
+//     PageFetcher page(QStringLiteral("Accept-Encoding: gzip, deflate"));
+//     QString text;
+//     if (!page.Fetch(listAddress, text))      // the fetch failed
+//         return;
+//     for (QStringView item : Items(text, QStringLiteral("\"id\":\""))) {
+//         TextCursor cut(item);
+//         ST_PERLISTRECORD album;               // a fresh record per album
+//         album.name = cut.Take(QStringLiteral("\"name\":\""), QStringLiteral("\""));
+//         ...
+//         if (!AddAlbumAndGoOn(host, album))
+//             return;                           // the user asked to stop
+//     }
+#pragma once
+
+#include "sites/reader_contract.h"
+#include "web/text_cut.h"
+#include "web/url_request.h"
+#include "web/url_source.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+
+namespace kestrel {
+
+// ---- Pages ---------------------------------------------------------------
+
+// What one fetch may change from the fetcher's defaults.
+struct FetchOptions {
+    QString referer;           // a Referer line in place of the default one
+    QByteArray beginMarker;    // the body is cut to what follows it
+    QByteArray endMarker;      // ...and before this
+    std::uint32_t minLength = 0; // retried unless the body is longer
+    std::uint8_t tries = 0;    // 0: the fetcher's default (one try)
+    int textFlags = -1;        // -1: the fetcher's default
+    QByteArray postData;       // sent as a POST when not empty
+    QString extraHeaders;      // more header lines for this fetch only
+};
+
+// One HTTP client and one request record for the length of a reader call:
+// time limit 20000 ms, one try, answers kept in memory, fetch flags 0.
+class PageFetcher {
+public:
+    // `headers` is the header text of every request (CRLF-separated lines);
+    // `textFlags` says how answers become text (TEXT_* of url_request.h).
+    explicit PageFetcher(const QString &headers = QString(), int textFlags = TEXT_INFLATE);
+
+    // Fetches `url` and takes its text. False when the fetch failed; true
+    // with an empty `text` when the page came back empty. The two are
+    // different outcomes for most readers.
+    bool Fetch(const QString &url, QString &text, const FetchOptions &options = {});
+
+    // The header text of every request, and how answers become text.
+    void SetHeaders(const QString &headers) { headers_ = headers; }
+    QString Headers() const { return headers_; }
+    void SetTextFlags(int flags) { textFlags_ = flags; }
+
+    // The header block of the last answer (status line first).
+    QString AnswerHeaders() const { return source_.headers; }
+    // The raw body of the last answer.
+    QByteArray AnswerBody() const { return source_.body; }
+    // The address of the last fetch.
+    QString LastUrl() const { return lastUrl_; }
+
+private:
+    CURLSource source_;
+    URLRequest request_;
+    QString headers_;
+    int textFlags_;
+    QString lastUrl_;
+};
+
+// Header text with its Referer line set to `referer` (added when missing,
+// removed when `referer` is empty).
+QString WithReferer(const QString &headers, const QString &referer);
+
+// Where pages come from instead of the network: a feed fills the answer
+// (`answer.headers`, `answer.body`, `answer.gzip`) and returns whether the
+// exchange succeeded. Tests and fuzz targets install one to hand a reader
+// its pages from memory; null (the default) is the network. The feed is
+// process-wide: install it before readers run and remove it after.
+using PageFeed = std::function<bool(const URLRequest &request, CURLSource &answer)>;
+void SetPageFeed(PageFeed feed);
+
+// Installs a feed for the life of a scope.
+class ScopedPageFeed {
+public:
+    explicit ScopedPageFeed(PageFeed feed) { SetPageFeed(std::move(feed)); }
+    ~ScopedPageFeed() { SetPageFeed(nullptr); }
+    ScopedPageFeed(const ScopedPageFeed &) = delete;
+    ScopedPageFeed &operator=(const ScopedPageFeed &) = delete;
+};
+
+// ---- Taking pages apart --------------------------------------------------
+
+// A read position in page text. Consuming calls move it forward, others
+// leave it; the text itself is never copied, so the page must outlive the
+// cursor.
+class TextCursor {
+public:
+    explicit TextCursor(QStringView text) : rest_(text) {}
+
+    // Consuming cut: the text between `begin` and the next `end`; the
+    // position moves to just after `begin` (and stays when it is missing,
+    // which gives ""). With CUT_TO_END a found `begin` without `end`
+    // gives the whole rest.
+    QString Take(const QString &begin, const QString &end, int flags = 0);
+    // The same cut without moving.
+    QString Peek(const QString &begin, const QString &end, int flags = 0) const;
+    // The leading decimal number of a consuming cut; 0 when none.
+    int TakeNumber(const QString &begin, const QString &end);
+
+    // Moves to the first `marker` (past it with `includeMarker`); false,
+    // and no move, when it is missing.
+    bool SkipPast(const QString &marker, bool includeMarker = true);
+    // Keeps only what precedes the first `marker`; false when missing.
+    bool CutBefore(const QString &marker);
+
+    // True when `marker` occurs in the rest at a position after its first
+    // character (the usual test for "the page holds this").
+    bool HasAfterStart(const QString &marker) const;
+    bool Contains(const QString &marker) const { return rest_.contains(marker); }
+
+    QStringView Rest() const { return rest_; }
+    bool AtEnd() const { return rest_.isEmpty(); }
+
+private:
+    QStringView rest_;
+};
+
+// True when `marker` occurs in `text` at index 1 or later.
+bool HasAfterStart(QStringView text, const QString &marker);
+
+// The pieces of `text` after each `separator`, as views into it: the items
+// of a list page (what precedes the first separator is not an item). Empty
+// when the separator does not occur.
+QList<QStringView> Items(QStringView text, const QString &separator);
+
+// The decimal number at the start of `text`, after blanks and an optional
+// sign; 0 when there is none.
+int LeadingNumber(QStringView text);
+
+// True when `text` is one or more of the digits 0 to 9 and nothing else.
+bool IsAllDigits(QStringView text);
+
+// ---- Small text fixes ----------------------------------------------------
+
+// Every "\/" becomes "/" (addresses inside JSON).
+QString Unslash(QString text);
+// JSON text: "\/" becomes "/" and "\uXXXX" its character.
+QString JsonText(const QString &text);
+// Text without its HTML tags, with entities decoded and ends trimmed.
+QString PlainText(const QString &html);
+
+// A cache breaker for addresses (a random fraction, without a line end).
+QString CacheBreaker();
+
+// ---- Results and questions -----------------------------------------------
+
+// Adds an album; false when the user has asked the list read to stop, so
+// the reader ends at once.
+bool AddAlbumAndGoOn(ReaderHost &host, const ST_PERLISTRECORD &album);
+
+// Adds a picture; false when the download was stopped or the album's
+// picture list has ended (too many pictures), so the reader ends at once.
+bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
+                       int albumIndex);
+
+// True when the download was stopped or the album's list has ended.
+bool PictureListEnded(const ReaderHost &host);
+
+// Asks a Yes/No `question` under the title "提示"; on Yes opens the login
+// browser at `loginUrl` and returns once the user closed it. True on Yes.
+bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl);
+
+// ---- Cookies -------------------------------------------------------------
+
+// True when the host of `url` is one of `domains` or lies below one
+// ("photo.weibo.com" lies below "weibo.com").
+bool HostInDomains(const QString &url, const QStringList &domains);
+
+// The cookies the jar holds for `url`, but only when its host belongs to
+// one of the site's `domains`; "" for any other host, so a site's login
+// never travels to an address that merely mentions the site.
+QString SiteCookies(const QString &url, const QStringList &domains);
+
+} // namespace kestrel

@@ -1,0 +1,95 @@
+#include "sites/reader_table.h"
+
+#include "sites/babytree.h"
+#include "sites/baidu.h"
+#include "sites/moko.h"
+#include "sites/netease.h"
+#include "sites/pchome.h"
+#include "sites/poco.h"
+#include "sites/qzone.h"
+#include "sites/renren.h"
+#include "sites/sina.h"
+#include "sites/site51.h"
+#include "sites/site56.h"
+#include "sites/taobao.h"
+#include "sites/yupoo.h"
+#include "sites/zol.h"
+
+namespace kestrel {
+
+ReaderTable ReaderTable::Default()
+{
+    ReaderTable table;
+
+    // How each site's typed text becomes its owner text. QQ has two cuttings,
+    // Qzone's and the group's, which the list driver applies in turn.
+    table.SetCutter(Baidu, CutBaiduOwner);
+    table.SetCutter(NetEase, CutNeteaseOwner);
+    table.SetCutter(Renren, CutRenrenOwner);
+    table.SetCutter(Sina, CutSinaOwner);
+    table.SetCutter(Site56, Cut56Owner);
+    table.SetCutter(Poco, CutPocoOwner);
+    table.SetCutter(Yupoo, CutYupooOwner);
+    table.SetCutter(Site51, Cut51Owner);
+    table.SetCutter(Zol, CutZolOwner);
+    table.SetCutter(PCHome, CutPchomeOwner);
+    table.SetCutter(Taobao, CutTaobaoOwner);
+    table.SetCutter(Moko, CutMokoOwner);
+    table.SetCutter(Babytree, CutBabytreeOwner); // the list driver adds the user-page fallback
+
+    // The reader pairs: kind, sub-kind, list reader, picture reader and the
+    // picture reader tried when that one found nothing.
+    const ReaderPair pairs[] = {
+        {QQ, SUB_QZONE, GetQzoneAlbumList, GetQzonePicList, nullptr},
+    };
+    for (const ReaderPair &pair : pairs)
+        table.Set(pair);
+    return table;
+}
+
+const ReaderPair *ReaderTable::Find(int kind, int subKind) const
+{
+    const ReaderPair *any = nullptr;
+    for (const ReaderPair &pair : pairs_) {
+        if (pair.kind != kind)
+            continue;
+        if (pair.subKind == subKind)
+            return &pair;
+        if (pair.subKind == SUB_ANY)
+            any = &pair;
+    }
+    return any;
+}
+
+bool ReaderTable::HasSite(int kind) const
+{
+    for (const ReaderPair &pair : pairs_) {
+        if (pair.kind == kind)
+            return true;
+    }
+    return false;
+}
+
+void ReaderTable::Set(const ReaderPair &pair)
+{
+    for (ReaderPair &existing : pairs_) {
+        if (existing.kind == pair.kind && existing.subKind == pair.subKind) {
+            existing = pair;
+            return;
+        }
+    }
+    pairs_.push_back(pair);
+}
+
+OwnerCutter ReaderTable::Cutter(int kind) const
+{
+    return kind >= 0 && kind < kSiteKindCount ? cutters_[kind] : nullptr;
+}
+
+void ReaderTable::SetCutter(int kind, OwnerCutter cutter)
+{
+    if (kind >= 0 && kind < kSiteKindCount)
+        cutters_[kind] = cutter;
+}
+
+} // namespace kestrel

@@ -1,0 +1,11 @@
+// 51 albums.
+#pragma once
+
+#include "sites/reader_table.h"
+
+namespace kestrel {
+
+// The owner text of a typed address.
+OwnerCut Cut51Owner(const QString &typed);
+
+} // namespace kestrel

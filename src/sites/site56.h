@@ -1,0 +1,11 @@
+// 56 albums.
+#pragma once
+
+#include "sites/reader_table.h"
+
+namespace kestrel {
+
+// The owner text of a typed address.
+OwnerCut Cut56Owner(const QString &typed);
+
+} // namespace kestrel

@@ -1,0 +1,11 @@
+// ZOL albums.
+#pragma once
+
+#include "sites/reader_table.h"
+
+namespace kestrel {
+
+// The owner text of a typed address.
+OwnerCut CutZolOwner(const QString &typed);
+
+} // namespace kestrel
