@@ -25,6 +25,9 @@ libcpp-httplib-dev
 xvfb
 xauth
 fonts-noto-cjk
+help2man
+desktop-file-utils
+appstream
 "
 
 missing=""

@@ -53,11 +53,13 @@ void CKestrelDlg::StartThread(std::thread &slot, void (CKestrelDlg::*body)())
 
 // ---------------------------------------------------------------- start-up
 
-void CKestrelDlg::Initialize()
+void CKestrelDlg::Initialize(const QString &startText)
 {
-    const QString clip = host_.ClipboardText().trimmed();
-    if (clip.size() >= 1 && clip.size() <= 199)
-        host_.SetControlText(IDC_INPUT, clip);
+    QString input = startText.trimmed();
+    if (input.isEmpty())
+        input = host_.ClipboardText().trimmed();
+    if (input.size() >= 1 && input.size() <= 199)
+        host_.SetControlText(IDC_INPUT, input);
 
     programFolder_ = ProgramFolder();
 

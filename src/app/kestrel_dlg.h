@@ -27,10 +27,12 @@ public:
     CKestrelDlg(const CKestrelDlg &) = delete;
     CKestrelDlg &operator=(const CKestrelDlg &) = delete;
 
-    // Start-up, without drawing: program and save folders, clipboard text,
-    // settings and histories. Then StartupFunc fills the site selector,
-    // selects the site and makes the engine ready.
-    void Initialize();
+    // Start-up, without drawing: program and save folders, the input text,
+    // settings and histories. The input text is `startText` (an address the
+    // program was started with) or else the clipboard's. Then StartupFunc
+    // fills the site selector, selects the site the input names and makes
+    // the engine ready.
+    void Initialize(const QString &startText = QString());
     void StartupFunc();
     bool IsReady() const { return ready_.load(); }
 

@@ -151,6 +151,9 @@ KestrelWindow::KestrelWindow(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("Kestrel"));
     setWindowIcon(QIcon(QStringLiteral(":/kestrel/icon128.png")));
+    // Lets the desktop match the window to the installed desktop entry and
+    // its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrel"));
     setAcceptDrops(true);
     BuildControls();
     BuildMenu();
@@ -396,9 +399,9 @@ void KestrelWindow::Connect()
 
 // ---------------------------------------------------------------- start-up and messages
 
-void KestrelWindow::Start()
+void KestrelWindow::Start(const QString &address)
 {
-    engine_->Initialize();
+    engine_->Initialize(address);
 
     splash_ = new CSplashScreenEx(this);
     splash_->SetBitmap(QStringLiteral(":/kestrel/splash137.png"));

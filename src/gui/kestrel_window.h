@@ -52,8 +52,9 @@ public:
     ~KestrelWindow() override;
 
     // Start-up: the engine's initialisation, the splash, and the start-up
-    // worker whose done message shows the window.
-    void Start();
+    // worker whose done message shows the window. `address`, when given,
+    // goes into the input box instead of the clipboard's text.
+    void Start(const QString &address = QString());
 
     CKestrelDlg &Engine() { return *engine_; }
     QWidget *Control(int id) const { return controls_.value(id); }

@@ -1,10 +1,11 @@
 // kestrel: the album downloader's window.
 //
-//   kestrel [--profile DIR]
+//   kestrel [--profile DIR] [ADDRESS]
 //
 // --profile chooses the program folder (soft.dat, cookies, thumbnails).
-#include "gui/dlg_web_open.h"
+// ADDRESS goes into the input box, as the clipboard's text does otherwise.
 #include "app/front_end_setup.h"
+#include "gui/dlg_web_open.h"
 #include "gui/kestrel_window.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption profileOpt = kestrel::ProfileOption();
     parser.addOption(profileOpt);
+    parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                 QStringLiteral("Owner or album address to put into the input box."),
+                                 QStringLiteral("[ADDRESS]"));
     parser.process(app);
     QString error;
     if (!kestrel::OpenProgramFolder(parser.value(profileOpt), &error)) {
@@ -31,6 +35,6 @@ int main(int argc, char *argv[])
     }
 
     kestrel::KestrelWindow window;
-    window.Start();
+    window.Start(parser.positionalArguments().value(0));
     return app.exec();
 }

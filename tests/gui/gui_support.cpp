@@ -64,7 +64,7 @@ void GuiTest::SetUp()
     ServeQzone(*server);
     server->RouteAllHosts();
     window = std::make_unique<KestrelWindow>();
-    window->Start();
+    window->Start(startAddress);
     ASSERT_TRUE(WaitUntil([this] { return window->Engine().IsReady() && window->isVisible(); }));
 }
 

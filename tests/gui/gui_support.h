@@ -63,6 +63,7 @@ protected:
     void Screenshot(const QString &name);
 
     QString clipboardAtStart;
+    QString startAddress; // as given to the program on its command line
     QTemporaryDir profileDir;
     std::unique_ptr<StandIn> server;
     std::unique_ptr<KestrelWindow> window;

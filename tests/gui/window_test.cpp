@@ -81,6 +81,24 @@ TEST_F(StartWithAddressInClipboard, TheAddressSelectsItsSite)
     EXPECT_EQ(window->Engine().SiteKind(), int(Yupoo));
 }
 
+// An address on the command line wins over the clipboard and selects its site.
+class StartWithAddressArgument : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        clipboardAtStart = QStringLiteral("http://www.yupoo.com/photos/someone/albums/");
+        startAddress = QStringLiteral(" http://photo.163.com/someone/ ");
+        GuiTest::SetUp();
+    }
+};
+
+TEST_F(StartWithAddressArgument, TheAddressSelectsItsSite)
+{
+    EXPECT_EQ(window->InputBox()->currentText(), QStringLiteral("http://photo.163.com/someone/"));
+    EXPECT_EQ(ControlOf<QComboBox>(*window, IDC_SITE)->currentIndex(), int(NetEase));
+    EXPECT_EQ(window->Engine().SiteKind(), int(NetEase));
+}
+
 TEST_F(GuiTest, FetchFillsTheListViewAndSetsTheControls)
 {
     FetchList(QStringLiteral("12345"));

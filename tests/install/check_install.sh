@@ -1,0 +1,103 @@
+#!/bin/sh
+# Installs the build into a temporary DESTDIR and checks what lands there:
+# exactly the files an installed Kestrel needs, programs that start, a
+# desktop entry and metainfo that validate and agree with each other, man
+# pages made from --help, and a bash completion that completes.
+#
+#   check_install.sh BUILD_DIR WITH_MAN_PAGES(0|1)
+set -eu
+
+build=$1
+with_man=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+usr=$root/usr
+id=org.example.kestrel
+
+# Exactly these files: nothing of the tests, the stand-in site or the
+# build's helper programs.
+expected="bin/kestrel
+bin/kestrel-cli
+share/applications/$id.desktop
+share/bash-completion/completions/kestrel-cli
+share/metainfo/$id.metainfo.xml"
+for size in 16 22 24 32 48 64 128; do
+    expected="$expected
+share/icons/hicolor/${size}x${size}/apps/$id.png"
+done
+if [ "$with_man" = 1 ]; then
+    expected="$expected
+share/man/man1/kestrel-cli.1.gz
+share/man/man1/kestrel.1.gz"
+fi
+actual=$(cd "$usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "installed files differ:
+$(printf '%s\n' "$expected" > "$root/want"; printf '%s\n' "$actual" > "$root/got"; diff "$root/want" "$root/got")"
+[ ! -e "$root/usr/bin/kestrel-demo-site" ] || fail "the stand-in site was installed"
+
+# The programs start from where they were installed.
+for program in kestrel kestrel-cli; do
+    out=$(QT_QPA_PLATFORM=offscreen "$usr/bin/$program" --help 2>/dev/null) || fail "$program --help failed"
+    case $out in *Usage:*) ;; *) fail "$program --help printed no usage" ;; esac
+done
+
+# Desktop entry: valid (hints allowed), its program installed, its icon found
+# in every size.
+desktop=$usr/share/applications/$id.desktop
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+if printf '%s\n' "$report" | grep -E ': (error|warning):' >/dev/null; then
+    fail "desktop-file-validate: $report"
+fi
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$exec_line" = "kestrel %u" ] || fail "Exec is '$exec_line'"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for size in 16 32 48 128; do
+    [ -f "$usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" ] || fail "no ${size}px icon named $icon"
+done
+grep -q '^Name\[zh_CN\]=' "$desktop" || fail "no Chinese name"
+grep -q '^Categories=.*Network;' "$desktop" || fail "not in Network"
+grep -q '^Categories=.*Graphics;' "$desktop" || fail "not in Graphics"
+
+# Metainfo: valid without the network, and its launchable is the installed
+# desktop entry (validate-tree looks for it).
+appstreamcli validate --no-net --strict "$usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
+    fail "$(appstreamcli validate --no-net --strict "$usr/share/metainfo/$id.metainfo.xml")"
+appstreamcli validate-tree --no-net --strict "$usr" >/dev/null ||
+    fail "$(appstreamcli validate-tree --no-net --strict "$usr")"
+
+# Man pages: made from --help, so they name the options.
+if [ "$with_man" = 1 ]; then
+    page=$(gzip -dc "$usr/share/man/man1/kestrel-cli.1.gz")
+    case $page in *'.TH KESTREL-CLI'*) ;; *) fail "kestrel-cli.1 has no title" ;; esac
+    case $page in *'\-\-site'*) ;; *) fail "kestrel-cli.1 does not name --site" ;; esac
+    gzip -t "$usr/share/man/man1/kestrel.1.gz" || fail "kestrel.1.gz is broken"
+fi
+
+# Completion (sorted): options, site names after --site (also in "--site=" form),
+# folders after a folder option.
+mkdir "$root/albums" "$root/another"
+complete_words() {
+    (cd "$root" && bash -c '
+        . "$1"; shift
+        COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=()
+        _kestrel_cli
+        ((${#COMPREPLY[@]} == 0)) || printf "%s\n" "${COMPREPLY[@]}"' sh "$usr/share/bash-completion/completions/kestrel-cli" "$@" |
+        LC_ALL=C sort | tr '\n' ' ')
+}
+check_completion() {
+    want=$1; shift
+    got=$(complete_words "$@")
+    [ "$got" = "$want" ] || fail "completing '$*' gave '$got', want '$want'"
+}
+check_completion "--site " kestrel-cli --si
+check_completion "--albums " kestrel-cli --alb
+check_completion "babytree baidu " kestrel-cli --site ba
+check_completion "babytree baidu " kestrel-cli --site = ba
+check_completion "--site=qq " kestrel-cli --site=q
+check_completion "albums another " kestrel-cli --save a
+check_completion "" kestrel-cli 123
+echo "install tree OK"
