@@ -1,0 +1,67 @@
+// The base of every reader test: a stand-in that every host name reaches,
+// a profile folder of its own (so the cookie jar starts empty), a scripted
+// host, and page fixtures read from tests/sites/fixtures/<site>/.
+//
+//     class QzoneReaderTest : public ReaderTest {
+//     protected:
+//         QzoneReaderTest() : ReaderTest("qzone") {}
+//     };
+//     TEST_F(QzoneReaderTest, Lists) {
+//         ServeFixture("route.store.qq.com", "/GetRoute", "route.json");
+//         GetQzoneAlbumList("12345", host);
+//         ExpectAlbums("albums.expected");
+//     }
+#pragma once
+
+#include "scripted_host.h"
+#include "standin.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace kestrel::test {
+
+class ReaderTest : public ::testing::Test {
+protected:
+    explicit ReaderTest(const char *site) : site_(QString::fromLatin1(site)) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // The bytes of a fixture file of this site (test fails when missing).
+    QByteArray Fixture(const QString &file) const;
+    // Answers `host` and `path` with a fixture file, as it stands or gzip.
+    void ServeFixture(const std::string &host, const std::string &path, const QString &file,
+                      const std::string &contentType = "text/html", bool gzip = false);
+    // A fixed answer that is not a file (pictures, error answers).
+    void ServeBytes(const std::string &host, const std::string &path, const QByteArray &body,
+                    const std::string &contentType = "text/html", int status = 200);
+    // An answer that breaks off: the fetch fails.
+    void ServeBroken(const std::string &host, const std::string &path);
+
+    // Compares the albums the reader added with an expected-albums file:
+    // one album a line, tab-separated: name, list address, cover, picture
+    // count, access flags, then optionally extra text 1, extra text 2,
+    // extra number 1, extra number 2.
+    void ExpectAlbums(const QString &file) const;
+
+    // Puts a cookie into the jar.
+    static void SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value);
+
+    // Requests the stand-in saw for `host` (all hosts when empty).
+    std::vector<StandInRequest> RequestsFor(const std::string &host) const;
+
+    ScriptedHost host;
+    std::unique_ptr<StandIn> server;
+
+private:
+    QString site_;
+    QTemporaryDir profile_;
+};
+
+} // namespace kestrel::test
