@@ -126,6 +126,7 @@ TEST_F(DriverTest, InputProblemsAndMissingReaders)
     EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("获取相册列表完成，共0个"));
 
     // A site whose readers this build does not have.
+    dlg->Readers() = ReaderTable();
     FetchList(QStringLiteral("http://www.zol.com.cn/kite/"));
     EXPECT_EQ(host.CurrentSite(), Zol);
     EXPECT_EQ(host.MessageTexts().last(), msg::kUnsupported);
