@@ -269,6 +269,7 @@ TEST(DownloadPool, StopEndsARetryPauseAtOnce)
     };
     Recorder recorder;
     PoolSettings settings;
+    settings.threadCount = 1;
     settings.retryPauseMs = 60000;
     const auto started = std::chrono::steady_clock::now();
     RunPool(MakeJob(3), settings, recorder, fake);
