@@ -87,7 +87,7 @@ void CKestrelDlg::DownAlbumFunc()
     ResetCounts();
     job_.reset(root);
     const int kind = siteKind_.load();
-    PoolSettings pool = PoolSettingsFrom(settings_.download[kind]);
+    PoolSettings pool = PoolSettingsFrom(downloadSettings_);
     pool.retryPauseMs = retryPauseMs_.load();
 
     const QList<int> chosen = ChosenAlbums();
@@ -144,7 +144,7 @@ void CKestrelDlg::DownAlbumFunc()
         }
         total += job_.urls.size();
 
-        const std::uint16_t switches = settings_.naming[kind].switches;
+        const std::uint16_t switches = downloadNaming_.switches;
         if (switches & SWITCH_LIST_ONLY) {
             ExportThunderList(job_, AlbumFilePath(job_, Album(index).name, QStringLiteral(".lst")));
             albumEnded();
@@ -179,7 +179,7 @@ void CKestrelDlg::DownAlbumFunc()
 
     lastTotal_ = total;
     DownloadEnds();
-    if (total > 0 && (settings_.naming[kind].switches & SWITCH_OPEN_FOLDER))
+    if (total > 0 && (downloadNaming_.switches & SWITCH_OPEN_FOLDER))
         host_.OpenFolder(job_.saveFolder);
 }
 

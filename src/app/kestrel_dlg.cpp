@@ -124,6 +124,11 @@ void CKestrelDlg::OnDownload()
         RequestGlobalStop();
         return;
     }
+    // Taken on this thread, the one that changes settings, before the
+    // download thread starts.
+    const int kind = siteKind_.load();
+    downloadSettings_ = settings_.download[kind];
+    downloadNaming_ = settings_.naming[kind];
     try {
         StartThread(downloadThread_, &CKestrelDlg::DownAlbumFunc);
     } catch (const std::system_error &) {
@@ -498,7 +503,7 @@ void CKestrelDlg::AddPicture(const QString &url, const QString &description, con
         lastFirst = lastFirstUrl_;
     }
     const AddPictureResult result =
-        AddPictureToJob(job_, settings_.naming[siteKind_.load()], context, lastFirst, url, description, headers);
+        AddPictureToJob(job_, downloadNaming_, context, lastFirst, url, description, headers);
     {
         std::lock_guard lock(fieldsMutex_);
         lastFirstUrl_ = lastFirst;

@@ -144,6 +144,10 @@ private:
     std::atomic<int> chosenCount_{0};
     std::atomic<qint64> lastTotal_{0};
     std::atomic<bool> lastStopped_{false};
+    // The site's settings as they were when the download started: the menu
+    // and the dialogs may change the live ones meanwhile.
+    DownloadSettings downloadSettings_{};
+    NamingRules downloadNaming_{};
     std::atomic<int> retryPauseMs_{1000};
 
     // Counts of the running download. The download thread and the pool's

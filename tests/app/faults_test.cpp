@@ -178,3 +178,25 @@ TEST_F(FaultTest, StoppedDownloadSaysSo)
     EXPECT_EQ(host.Text(IDC_STATUS1), msg::kDownloadStopped);
     EXPECT_EQ(dlg->LastDownloadCounts().saved, 0);
 }
+
+TEST_F(FaultTest, MenuSwitchesDuringADownloadApplyToTheNextOne)
+{
+    StandInReply slow = Picture(PngPicture(4000));
+    slow.pieceSize = 500;
+    slow.pieceDelayMs = 20;
+    server->Serve(kQzonePictureHost, "/a1/*", slow);
+    FetchList(QStringLiteral("12345"));
+    host.Select({{1, 1}});
+    dlg->OnDownload();
+    // The menu stays usable: toggle switches while the pictures arrive.
+    while (dlg->DownloadStopFlag() != DOWN_IDLE) {
+        dlg->OnMenuCommand(ID_LIST_ONLY);
+        dlg->OnMenuCommand(ID_FIX_FORMATS);
+        std::this_thread::sleep_for(1ms);
+    }
+    dlg->WaitIdle();
+    // The download kept the switches it started with.
+    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{3, 0, 0}));
+    EXPECT_FALSE(QFile::exists(SaveRoot() + QStringLiteral("12345/旅行。2013/旅行。2013.lst")));
+    EXPECT_TRUE(QFile::exists(SaveRoot() + QStringLiteral("12345/旅行。2013/山顶.jpg")));
+}
