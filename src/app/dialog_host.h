@@ -3,6 +3,7 @@
 // too; a host carries those calls onto its window thread as it needs.
 #pragma once
 
+#include "download/download_job.h"
 #include "sites/reader_contract.h"
 
 #include <QList>
@@ -18,6 +19,17 @@ struct GridCell {
     int row = 0;
     int column = 0;
     bool operator==(const GridCell &) const = default;
+};
+
+// Where a download stands, for a progress display.
+struct DownloadProgress {
+    int album = 0;              // the album under way, from 1; 0 before the first
+    int albums = 0;             // the albums chosen
+    int albumTotal = 0;         // pictures of the album under way handed to the workers
+    PictureCounts albumCounts;  // how the album's pictures ended so far
+    PictureCounts counts;       // the whole download so far, this album included
+    bool ended = false;         // the download has ended: the counts are final
+    bool stopped = false;       // it ended on a stop request
 };
 
 class DialogHost {
@@ -62,6 +74,11 @@ public:
 
     // A worker pool ended (the worker-end message): elapsed seconds, rows.
     virtual void WorkerPoolEnded(int /*elapsedSec*/, int /*total*/) {}
+
+    // Where the download stands: after each picture ends (from a pool
+    // thread), after each album (from the download thread), and once when
+    // the download has ended (`ended`, after the status lines were set).
+    virtual void DownloadCounted(const DownloadProgress & /*progress*/) {}
 };
 
 } // namespace kestrel

@@ -7,6 +7,7 @@
 #include "download/post_process.h"
 #include "download/add_picture.h"
 #include "sites/site_kind.h"
+#include "web/text_misc.h"
 
 #include <QDir>
 
@@ -22,7 +23,8 @@ void CKestrelDlg::DownAlbumFunc()
     }
     if (!root.endsWith(u'/'))
         root += u'/';
-    root += OwnerName() + SubFolderName();
+    // Names from the site, each fitted to the file system's limit.
+    root += FitPathParts(OwnerName() + SubFolderName());
 
     QString failed;
     if (!EnsureFolderPath(root, &failed)) {
@@ -34,9 +36,12 @@ void CKestrelDlg::DownAlbumFunc()
 
     DownloadStarts();
     lastTotal_ = 0;
+    lastStopped_ = false;
+    ResetCounts();
     job_.reset(root);
     const int kind = siteKind_.load();
-    const PoolSettings pool = PoolSettingsFrom(settings_.download[kind]);
+    PoolSettings pool = PoolSettingsFrom(downloadSettings_);
+    pool.retryPauseMs = retryPauseMs_.load();
 
     const QList<int> chosen = ChosenAlbums();
     chosenCount_ = int(chosen.size());
@@ -53,7 +58,19 @@ void CKestrelDlg::DownAlbumFunc()
 
     PoolCallbacks callbacks;
     callbacks.status = [this](const QString &text) { host_.SetControlText(job_.statusControlId, text); };
-    callbacks.finished = [this](int elapsed, int total) { host_.WorkerPoolEnded(elapsed, total); };
+    callbacks.counted = [this](const PictureCounts &counts, int total) { CountAlbum(counts, total); };
+    callbacks.finished = [this](int elapsed, int total, const PictureCounts &) {
+        host_.WorkerPoolEnded(elapsed, total);
+    };
+    // Ends the album under way: its counts join those of the download.
+    PictureCounts poolCounts;
+    int poolTotal = 0;
+    const auto albumEnded = [&] {
+        CountAlbum(poolCounts, poolTotal);
+        std::lock_guard lock(countsMutex_);
+        doneCounts_ += albumCounts_;
+        albumCounts_ = listedCounts_ = PictureCounts{};
+    };
 
     qint64 total = 0;
     const int albums = std::min<int>(int(chosen.size()), 65535);
@@ -63,28 +80,52 @@ void CKestrelDlg::DownAlbumFunc()
         job_.reset(root);
         host_.SetControlText(IDC_STATUS1, QStringLiteral("正在下载第%1/%2个图集").arg(n + 1).arg(chosen.size()));
         host_.SetControlText(IDC_STATUS2, QStringLiteral("......"));
+        poolCounts = PictureCounts{};
+        poolTotal = 0;
+        {
+            std::lock_guard lock(countsMutex_);
+            progress_.album = n + 1;
+            progress_.albums = int(chosen.size());
+            progress_.albumTotal = 0;
+            progress_.albumCounts = PictureCounts{};
+        }
 
         const int index = chosen[n];
         reader(*this, index);
         if (job_.urls.isEmpty() && pair->picturesWhenNone && downStop_.load() != DOWN_STOP)
             pair->picturesWhenNone(*this, index);
-        if (job_.urls.isEmpty() || downStop_.load() == DOWN_STOP)
+        if (job_.urls.isEmpty() || downStop_.load() == DOWN_STOP) {
+            albumEnded();
             continue;
+        }
         total += job_.urls.size();
 
-        const std::uint16_t switches = settings_.naming[kind].switches;
+        const std::uint16_t switches = downloadNaming_.switches;
         if (switches & SWITCH_LIST_ONLY) {
             ExportThunderList(job_, AlbumFilePath(job_, Album(index).name, QStringLiteral(".lst")));
+            albumEnded();
             continue;
         }
         host_.SetControlText(IDC_STATUS2, QStringLiteral("已开始下载图片"));
-        std::thread poolThread = StartDownPicFunc(job_, pool, callbacks);
+        poolTotal = int(job_.urls.size());
+        PoolCallbacks albumCallbacks = callbacks;
+        albumCallbacks.finished = [&](int elapsed, int rows, const PictureCounts &counts) {
+            poolCounts = counts; // read after the pool's thread is joined
+            callbacks.finished(elapsed, rows, counts);
+        };
+        std::thread poolThread = StartDownPicFunc(job_, pool, albumCallbacks);
         if (!poolThread.joinable()) {
             host_.ShowMessage(msg::kPoolThreadFailed, QString(), BOX_OK);
+            poolCounts.failed = poolTotal; // none of them was fetched
+            albumEnded();
             continue;
         }
         poolThread.join();
-        if (downStop_.load() != DOWN_STOP)
+        const bool albumFailed = poolCounts.failed > 0 || listedCounts_.failed > 0;
+        albumEnded();
+        // The memory of the newest picture marks an album fetched whole: an
+        // album with a lost picture is read whole again next time.
+        if (downStop_.load() != DOWN_STOP && !albumFailed)
             WriteLastFirstUrl(job_.urls.first(), job_.saveFolder);
         if (switches & SWITCH_FIX_FORMATS)
             FixFormats(job_);
@@ -94,7 +135,7 @@ void CKestrelDlg::DownAlbumFunc()
 
     lastTotal_ = total;
     DownloadEnds();
-    if (total > 0 && (settings_.naming[kind].switches & SWITCH_OPEN_FOLDER))
+    if (total > 0 && (downloadNaming_.switches & SWITCH_OPEN_FOLDER))
         host_.OpenFolder(job_.saveFolder);
 }
 

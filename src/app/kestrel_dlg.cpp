@@ -126,6 +126,11 @@ void CKestrelDlg::OnDownload()
         RequestGlobalStop();
         return;
     }
+    // Taken on this thread, the one that changes settings, before the
+    // download thread starts.
+    const int kind = siteKind_.load();
+    downloadSettings_ = settings_.download[kind];
+    downloadNaming_ = settings_.naming[kind];
     try {
         StartThread(downloadThread_, &CKestrelDlg::DownAlbumFunc);
     } catch (const std::system_error &) {
@@ -361,12 +366,55 @@ void CKestrelDlg::DownloadStarts()
 
 void CKestrelDlg::DownloadEnds()
 {
-    downStop_ = DOWN_IDLE;
+    const bool stopped = downStop_.exchange(DOWN_IDLE) == DOWN_STOP;
+    lastStopped_ = stopped;
     host_.SetControlText(IDC_DOWNLOAD, QStringLiteral("下载"));
     for (int id : {IDC_SITE, IDC_GET_LIST, IDC_BROWSE, IDC_INPUT, IDC_SAVE_PATH})
         host_.EnableControl(id, true);
-    host_.SetControlText(IDC_STATUS1, QStringLiteral("下载完毕"));
-    host_.SetControlText(IDC_STATUS2, QString());
+
+    // "下载完毕" only when nothing was lost.
+    DownloadProgress progress;
+    {
+        std::lock_guard lock(countsMutex_);
+        progress_.ended = true;
+        progress_.stopped = stopped;
+        progress = progress_;
+    }
+    const PictureCounts &counts = progress.counts;
+    host_.SetControlText(IDC_STATUS1, stopped              ? msg::kDownloadStopped
+                                      : counts.failed > 0 ? msg::kDownloadFailures
+                                                          : msg::kDownloadDone);
+    host_.SetControlText(IDC_STATUS2, msg::kDownloadCounts.arg(counts.saved).arg(counts.skipped).arg(counts.failed));
+    host_.DownloadCounted(progress);
+}
+
+PictureCounts CKestrelDlg::LastDownloadCounts() const
+{
+    std::lock_guard lock(countsMutex_);
+    return progress_.counts;
+}
+
+void CKestrelDlg::ResetCounts()
+{
+    std::lock_guard lock(countsMutex_);
+    doneCounts_ = albumCounts_ = listedCounts_ = PictureCounts{};
+    progress_ = DownloadProgress{};
+}
+
+void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
+{
+    DownloadProgress progress;
+    {
+        std::lock_guard lock(countsMutex_);
+        albumCounts_ = listedCounts_;
+        albumCounts_ += poolCounts;
+        progress_.albumTotal = albumTotal;
+        progress_.albumCounts = albumCounts_;
+        progress_.counts = doneCounts_;
+        progress_.counts += albumCounts_;
+        progress = progress_;
+    }
+    host_.DownloadCounted(progress);
 }
 
 // ---------------------------------------------------------------- settings
@@ -457,10 +505,19 @@ void CKestrelDlg::AddPicture(const QString &url, const QString &description, con
         lastFirst = lastFirstUrl_;
     }
     const AddPictureResult result =
-        AddPictureToJob(job_, settings_.naming[siteKind_.load()], context, lastFirst, url, description, headers);
+        AddPictureToJob(job_, downloadNaming_, context, lastFirst, url, description, headers);
     {
         std::lock_guard lock(fieldsMutex_);
         lastFirstUrl_ = lastFirst;
+    }
+    if (result != AddPictureResult::Added) {
+        std::lock_guard lock(countsMutex_);
+        // A picture downloaded before is skipped on purpose; one that would
+        // have been written outside the save folder is lost.
+        if (result == AddPictureResult::ListingEnded)
+            ++listedCounts_.skipped;
+        else
+            ++listedCounts_.failed;
     }
     if (result == AddPictureResult::ListingEnded) {
         int running = DOWN_RUNNING;

@@ -82,6 +82,13 @@ public:
     int ChosenCount() const { return chosenCount_.load(); }
     // Pictures the last download handed to the workers or to list files.
     qint64 LastDownloadTotal() const { return lastTotal_.load(); }
+    // How the pictures of the last (or the running) download ended, and
+    // whether it ended on a stop request.
+    PictureCounts LastDownloadCounts() const;
+    bool LastDownloadStopped() const { return lastStopped_.load(); }
+    // The first pause before a failed picture is tried again (each further
+    // pause doubles); the stop request ends a pause at once.
+    void SetRetryPause(int firstPauseMs) { retryPauseMs_ = firstPauseMs; }
     QString ProgramFolderPath() const { return programFolder_; }
     DownloadJob &Job() { return job_; }
     ReaderTable &Readers() { return readers_; }
@@ -139,6 +146,22 @@ private:
     std::atomic<int> subKind_{-1};
     std::atomic<int> chosenCount_{0};
     std::atomic<qint64> lastTotal_{0};
+    std::atomic<bool> lastStopped_{false};
+    // The site's settings as they were when the download started: the menu
+    // and the dialogs may change the live ones meanwhile.
+    DownloadSettings downloadSettings_{};
+    NamingRules downloadNaming_{};
+    std::atomic<int> retryPauseMs_{1000};
+
+    // Counts of the running download. The download thread and the pool's
+    // threads write them; anyone may read them.
+    mutable std::mutex countsMutex_;
+    PictureCounts doneCounts_;   // albums already ended
+    PictureCounts albumCounts_;  // the album under way
+    PictureCounts listedCounts_; // the album's pictures that never became rows
+    DownloadProgress progress_;
+    void CountAlbum(const PictureCounts &poolCounts, int albumTotal);
+    void ResetCounts();
 
     DownloadJob job_;
     std::thread listThread_, downloadThread_, previewThread_;

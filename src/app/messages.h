@@ -16,6 +16,13 @@ inline const QString kNoSaveFolder = QStringLiteral("请先设置保存路径");
 inline const QString kBadSaveFolder = QStringLiteral("请检测设置的保存路径是否有误");
 inline const QString kOutOfMemory = QStringLiteral("内存分配失败");
 inline const QString kPreviewBusy = QStringLiteral("模式转换未完成,是否中断?");
+// The end of a download, in the first status line.
+inline const QString kDownloadDone = QStringLiteral("下载完毕");
+inline const QString kDownloadFailures = QStringLiteral("下载结束，部分图片下载失败");
+inline const QString kDownloadStopped = QStringLiteral("下载已终止");
+// Its counts, in the second: saved, skipped, failed.
+inline const QString kDownloadCounts = QStringLiteral("已保存%1张，跳过%2张，失败%3张");
+
 inline const QString kHintTitle = QStringLiteral("提示");
 
 inline const QString kQqHint = QStringLiteral(

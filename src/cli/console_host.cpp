@@ -198,7 +198,18 @@ void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total)
     std::lock_guard lock(mutex_);
     handedOn_ += total;
     if (!quiet_)
-        PrintLine(QStringLiteral("  %1 张图片, 用时 %2 秒").arg(total).arg(elapsedSec));
+        PrintLine(QStringLiteral("  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒")
+                      .arg(total)
+                      .arg(albumCounts_.saved)
+                      .arg(albumCounts_.skipped)
+                      .arg(albumCounts_.failed)
+                      .arg(elapsedSec));
+}
+
+void ConsoleHost::DownloadCounted(const DownloadProgress &progress)
+{
+    std::lock_guard lock(mutex_);
+    albumCounts_ = progress.albumCounts;
 }
 
 } // namespace kestrel

@@ -46,6 +46,7 @@ public:
     void OpenUrl(const QString &url) override;
     QString ClipboardText() override { return QString(); }
     void WorkerPoolEnded(int elapsedSec, int total) override;
+    void DownloadCounted(const DownloadProgress &progress) override;
 
 private:
     void PrintLine(const QString &text);
@@ -63,6 +64,7 @@ private:
     QList<ST_PERLISTRECORD> albums_;
     QList<int> selected_;
     int handedOn_ = 0;
+    PictureCounts albumCounts_; // the album under way, as last counted
 };
 
 } // namespace kestrel

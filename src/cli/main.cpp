@@ -3,8 +3,9 @@
 //   kestrel-cli [options] OWNER
 //
 // OWNER is what one types into the window's input box: a QQ number, a user
-// id or an address. Exit status: 0 done, 1 nothing found or downloaded,
-// 2 usage error.
+// id or an address. Exit status: 0 every picture saved or skipped on
+// purpose, 1 nothing found or nothing saved, 2 usage error, 3 some pictures
+// failed (the others were saved).
 #include "app/album_rows.h"
 #include "web/connect_to.h"
 #include "cli/console_host.h"
@@ -56,13 +57,36 @@ std::optional<QList<int>> ParseAlbums(const QString &text, int count)
 
 } // namespace
 
+constexpr int kExitDone = 0;
+constexpr int kExitNothing = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitSomeFailed = 3;
+
+// The status of a finished download.
+static int DownloadExitStatus(const CKestrelDlg &dlg)
+{
+    const PictureCounts counts = dlg.LastDownloadCounts();
+    if (dlg.LastDownloadTotal() == 0 && counts.Ended() == 0)
+        return kExitNothing;
+    if (counts.failed == 0)
+        return kExitDone;
+    return counts.saved > 0 ? kExitSomeFailed : kExitNothing;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     NameApplication();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Downloads whole on-line photo albums."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Downloads whole on-line photo albums.\n\n"
+        "Exit status:\n"
+        "  0  every chosen picture was saved or skipped on purpose (size limits,\n"
+        "     downloaded before), or the list was printed\n"
+        "  1  nothing was found, or nothing was saved\n"
+        "  2  usage error\n"
+        "  3  some pictures failed; the others were saved"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("OWNER"),
                                  QStringLiteral("A QQ number, a user id or the address of a home page or album."));
@@ -98,27 +122,27 @@ int main(int argc, char *argv[])
 
     if (!parser.parse(QCoreApplication::arguments())) {
         Fail(parser.errorText());
-        return 2;
+        return kExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
+        return kExitDone;
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         Fail(QStringLiteral("give exactly one OWNER (see --help)"));
-        return 2;
+        return kExitUsage;
     }
     if (parser.isSet(yesOpt) && parser.isSet(noOpt)) {
         Fail(QStringLiteral("--yes and --no exclude each other"));
-        return 2;
+        return kExitUsage;
     }
     int site = -1;
     if (parser.isSet(siteOpt)) {
         site = SiteKindFromText(parser.value(siteOpt));
         if (site < 0) {
             Fail(QStringLiteral("unknown site: %1").arg(parser.value(siteOpt)));
-            return 2;
+            return kExitUsage;
         }
     }
     int threads = 0;
@@ -127,13 +151,13 @@ int main(int argc, char *argv[])
         threads = parser.value(threadsOpt).toInt(&ok);
         if (!ok || threads < 1 || threads > kMaxThreads) {
             Fail(QStringLiteral("--threads takes 1 to 15"));
-            return 2;
+            return kExitUsage;
         }
     }
     for (const QString &rule : parser.values(connectOpt)) {
         if (rule.count(u':') < 3) {
             Fail(QStringLiteral("bad --connect-to rule: %1").arg(rule));
-            return 2;
+            return kExitUsage;
         }
         AddConnectTo(rule);
     }
@@ -141,13 +165,13 @@ int main(int argc, char *argv[])
     QString error;
     if (!OpenProgramFolder(parser.value(profileOpt), &error)) {
         Fail(error);
-        return 2;
+        return kExitUsage;
     }
     if (parser.isSet(cookiesOpt)) {
         const int taken = CookieJar::Instance().ImportNetscape(parser.value(cookiesOpt));
         if (taken < 0) {
             Fail(QStringLiteral("cannot read %1").arg(parser.value(cookiesOpt)));
-            return 2;
+            return kExitUsage;
         }
         CookieJar::Instance().Save();
     }
@@ -171,24 +195,24 @@ int main(int argc, char *argv[])
     dlg.WaitIdle();
     const QList<ST_PERLISTRECORD> albums = host.GridAlbums();
     if (albums.isEmpty())
-        return 1;
+        return kExitNothing;
 
     if (parser.isSet(listOpt) || !parser.isSet(albumsOpt)) {
         for (const ST_PERLISTRECORD &album : albums) {
             const QStringList cells = AlbumRowTexts(album).mid(0, 4);
             std::printf("%s\n", cells.join(u'\t').toUtf8().constData());
         }
-        return 0;
+        return kExitDone;
     }
 
     const std::optional<QList<int>> chosen = ParseAlbums(parser.value(albumsOpt), int(albums.size()));
     if (!chosen) {
         Fail(QStringLiteral("bad --albums: %1").arg(parser.value(albumsOpt)));
-        return 2;
+        return kExitUsage;
     }
     if (chosen->isEmpty()) {
         Fail(QStringLiteral("no album of that number"));
-        return 1;
+        return kExitNothing;
     }
     host.SelectAlbums(*chosen);
     // Overrides for this run only; nothing saves the settings after this point.
@@ -200,5 +224,5 @@ int main(int argc, char *argv[])
         dlg.Naming(dlg.SiteKind()).switches |= SWITCH_FIX_FORMATS;
     dlg.OnDownload();
     dlg.WaitIdle();
-    return dlg.LastDownloadTotal() > 0 ? 0 : 1;
+    return DownloadExitStatus(dlg);
 }

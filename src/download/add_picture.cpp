@@ -79,7 +79,7 @@ QString AlbumFolderName(const NamingRules &rules, const AlbumContext &album)
     // The cleaner drops separators and NULs and turns "." into "。", so the
     // name is a single folder level and never "..".
     MakeFileName(name, 0, false);
-    return name;
+    return FitFileName(name);
 }
 
 // An absolute path made by the reader is taken only inside the save root.
@@ -110,19 +110,24 @@ void AppendTitle(const QString &file, const QString &description, bool first)
 
 AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
                                  QString &lastFirstUrl, const QString &url, const QString &description,
-                                 const QString &headers)
+                                 const QString &headers, DescriptionKind kind)
 {
     const int serial = static_cast<int>(job.urls.size()) + 1;
+    const QString jpg = QStringLiteral(".jpg");
 
     QString name;
-    if (IsTargetPath(job, description))
+    const bool targetPath = kind == DescriptionKind::TargetPath && IsTargetPath(job, description);
+    if (targetPath)
         name = QDir::cleanPath(description);
     else
         name = PictureName(rules, album, url, description, serial);
 
-    const QString stem = name;
-    if (!HasPictureExtension(name))
-        name += QStringLiteral(".jpg");
+    QString stem = name;
+    if (!HasPictureExtension(name)) {
+        if (!targetPath)
+            stem = FitFileName(stem, jpg);
+        name = stem + jpg;
+    }
 
     if (job.urls.isEmpty()) {
         const QString folder = AlbumFolderName(rules, album);
@@ -132,8 +137,10 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
             QDir().mkpath(job.saveFolder);
         lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
     } else {
-        for (unsigned n = 1; FindPath(job, name) >= 0; ++n)
-            name = QStringLiteral("%1 (%2).jpg").arg(stem).arg(n);
+        for (unsigned n = 1; FindPath(job, name) >= 0; ++n) {
+            const QString tail = QStringLiteral(" (%1).jpg").arg(n);
+            name = (targetPath ? stem : FitFileName(stem, tail)) + tail;
+        }
     }
 
     if ((rules.switches & SWITCH_SKIP_OLD) && !lastFirstUrl.isEmpty() && url == lastFirstUrl)

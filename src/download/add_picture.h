@@ -21,6 +21,12 @@ struct AlbumContext {
     QString ownerName;   // the owner's name text ("?8")
 };
 
+// What the description of a picture is.
+enum class DescriptionKind {
+    Title,      // text from the site: only ever a name
+    TargetPath, // an absolute target path the reader itself made
+};
+
 enum class AddPictureResult {
     Added,       // a row was appended
     ListingEnded, // the picture was downloaded before (SWITCH_SKIP_OLD): stop reading the album
@@ -28,8 +34,10 @@ enum class AddPictureResult {
 };
 
 // Adds the picture at `url` to the job. `description` is the picture's title
-// or caption, or an absolute target path made by the reader (used as such
-// only when it lies inside job.saveRoot). `headers` are the extra request
+// or caption; only when the reader marks it as a TargetPath is it taken as
+// the picture's file (and then only inside job.saveRoot). Names are
+// shortened to fit the file system's limit, keeping their extension and
+// " (n)" suffix. `headers` are the extra request
 // header lines for the picture. On the album's first picture the album
 // folder is appended to job.saveFolder and created, and `lastFirstUrl` is
 // read from its "pic.zel". The caller shows the row count and, on
@@ -37,7 +45,7 @@ enum class AddPictureResult {
 // no rows: every picture is Rejected.
 AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
                                  QString &lastFirstUrl, const QString &url, const QString &description,
-                                 const QString &headers);
+                                 const QString &headers, DescriptionKind kind = DescriptionKind::Title);
 
 // Index of the first entry of job.paths equal to `path` regardless of case, or -1.
 qsizetype FindPath(const DownloadJob &job, const QString &path);

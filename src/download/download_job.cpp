@@ -38,7 +38,7 @@ QString AlbumFilePath(const DownloadJob &job, const QString &albumName, const QS
 {
     QString name = albumName;
     MakeFileName(name, 0, false);
-    return job.saveFolder + name + suffix;
+    return job.saveFolder + FitFileName(name, suffix) + suffix;
 }
 
 } // namespace kestrel

@@ -22,6 +22,22 @@ struct DownloadJob {
     qsizetype size() const { return urls.size(); }
 };
 
+// How the pictures of an album, or of a whole download, ended.
+struct PictureCounts {
+    int saved = 0;   // in their files
+    int skipped = 0; // deliberately not kept: outside the size limits, or downloaded before
+    int failed = 0;  // lost: an error answer, a broken transfer after its retries, a file not written
+    int Ended() const { return saved + skipped + failed; }
+    PictureCounts &operator+=(const PictureCounts &other)
+    {
+        saved += other.saved;
+        skipped += other.skipped;
+        failed += other.failed;
+        return *this;
+    }
+    bool operator==(const PictureCounts &) const = default;
+};
+
 // True when `path`, once cleaned of "." and ".." parts, lies strictly below
 // `folder`. Purely textual: symbolic links are not followed. An empty folder
 // contains nothing.

@@ -15,19 +15,51 @@ namespace {
 std::atomic<bool> g_globalStop{false};
 std::atomic<bool> g_picturesDownloading{false};
 
-void FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &settings, const RowFetch &fetch)
+// Waits `ms`, or less when a stop is requested; false when it was.
+bool PauseUnlessStopped(qint64 ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!GlobalStopRequested()) {
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(10)));
+    }
+    return false;
+}
+
+// The row's final outcome: Saved, OutOfLimits or Failed.
+FetchOutcome FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &settings, const RowFetch &fetch)
 {
     const URLRequest request = RowRequest(job, row, settings);
     if (!IsInsideFolder(request.savePath, job.saveRoot))
-        return;
-    try {
-        fetch(request);
-    } catch (...) {
-        // A failed picture is one that is not saved; the pool goes on.
+        return FetchOutcome::Failed;
+    for (int attempt = 0;; ++attempt) {
+        FetchOutcome outcome = FetchOutcome::Failed;
+        try {
+            outcome = fetch(request);
+        } catch (...) {
+            // A transfer that throws has failed; the pool goes on.
+        }
+        if (outcome != FetchOutcome::Passing)
+            return outcome;
+        if (attempt >= settings.retries)
+            return FetchOutcome::Failed;
+        const qint64 pause = qint64(std::max(settings.retryPauseMs, 0)) << std::min(attempt, 16);
+        if (!PauseUnlessStopped(pause))
+            return FetchOutcome::Failed;
     }
 }
 
 } // namespace
+
+QString ProgressText(int ended, int total, int failed)
+{
+    QString text = QStringLiteral("已下载%1/%2......").arg(ended).arg(total);
+    if (failed > 0)
+        text += QStringLiteral("(失败%1张)").arg(failed);
+    return text;
+}
 
 PoolSettings PoolSettingsFrom(const DownloadSettings &settings)
 {
@@ -49,6 +81,7 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     request.readTimeoutMs = static_cast<std::uint32_t>(std::max(settings.timeoutSec, 0)) * 1000u;
     request.minSizeK = settings.minSizeK;
     request.maxSizeK = settings.maxSizeK;
+    request.picture = true;
     return request;
 }
 
@@ -67,6 +100,7 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
     std::mutex mutex;
     std::condition_variable changed; // a row was done or a worker left
     qsizetype done = 0;
+    PictureCounts counts;
     qsizetype active = 0; // workers that have not left yet
     std::atomic<qsizetype> next{0};
 
@@ -77,10 +111,18 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             const qsizetype row = next++;
             if (row >= total)
                 break;
-            FetchRow(job, row, settings, rowFetch);
+            const FetchOutcome outcome = FetchRow(job, row, settings, rowFetch);
             {
                 std::lock_guard lock(mutex);
                 ++done;
+                if (outcome == FetchOutcome::Saved)
+                    ++counts.saved;
+                else if (outcome == FetchOutcome::OutOfLimits)
+                    ++counts.skipped;
+                else
+                    ++counts.failed;
+                if (callbacks.counted)
+                    callbacks.counted(counts, int(total));
             }
             changed.notify_one();
         }
@@ -122,9 +164,10 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             if (GlobalStopRequested() || done == shown)
                 break;
             shown = done;
+            const int failed = counts.failed;
             lock.unlock();
             if (callbacks.status)
-                callbacks.status(QStringLiteral("已下载%1/%2......").arg(shown).arg(total));
+                callbacks.status(ProgressText(int(shown), int(total), failed));
             lock.lock();
         }
     }
@@ -135,7 +178,7 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
 
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
     if (callbacks.finished)
-        callbacks.finished(static_cast<int>(elapsed.count()), static_cast<int>(total));
+        callbacks.finished(static_cast<int>(elapsed.count()), static_cast<int>(total), counts);
     g_picturesDownloading = false;
 }
 

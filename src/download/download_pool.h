@@ -14,20 +14,34 @@
 
 namespace kestrel {
 
+// A picture that fails for a passing reason is tried again this many times,
+// after pauses of kRetryPauseMs, twice that, four times that...
+constexpr int kPictureRetries = 3;
+constexpr int kRetryPauseMs = 1000;
+
 // The site's download settings, copied by the driver before the album loop.
 struct PoolSettings {
     int threadCount = kDefaultThreads; // 1 to 15; values outside are clamped
     int timeoutSec = kDefaultTimeoutSec;
     int minSizeK = 0;
     int maxSizeK = 0;
+    int retries = kPictureRetries;
+    int retryPauseMs = kRetryPauseMs; // the first pause; each further one doubles
 };
 PoolSettings PoolSettingsFrom(const DownloadSettings &settings);
 
-// Both are called on the pool's own thread.
+// All are called on the pool's threads, never two at once.
 struct PoolCallbacks {
-    std::function<void(const QString &text)> status;         // progress "已下载%d/%d......"
-    std::function<void(int elapsedSec, int total)> finished; // the pool has ended
+    std::function<void(const QString &text)> status; // progress "已下载%d/%d......"
+    // A picture has ended: the counts of this pool so far, and its rows.
+    std::function<void(const PictureCounts &counts, int total)> counted;
+    // The pool has ended, with its final counts.
+    std::function<void(int elapsedSec, int total, const PictureCounts &counts)> finished;
 };
+
+// The progress line: "已下载%d/%d......", followed by the failures so far
+// when there are any.
+QString ProgressText(int ended, int total, int failed);
 
 // The process-wide stop request the workers look at after each picture.
 // The stop-download command sets it; StartDownPicFunc clears it.
@@ -45,7 +59,9 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
 
 // Downloads every row of `job` on the calling thread and returns when the
 // pool has ended. Rows whose target lies outside job.saveRoot are not
-// fetched (they still count as done). After a stop request no further row
+// fetched (they count as failed). A row whose fetch fails for a passing
+// reason is tried again up to settings.retries times, with growing pauses
+// that a stop request ends at once. After a stop request no further row
 // is started; the transfers already running are waited for, then
 // `finished` is called. A job without rows does nothing at all. An empty
 // `fetch` means FetchPicture.

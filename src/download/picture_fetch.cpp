@@ -4,10 +4,26 @@
 
 namespace kestrel {
 
-void FetchPicture(const URLRequest &request)
+FetchOutcome FetchPicture(const URLRequest &request)
 {
+    URLRequest once = request;
+    once.tries = 1;
+    once.retryPauseSec = 0;
+    once.picture = true;
     CURLSource source;
-    source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD);
+    if (source.Fetch(once, FETCH_CACHE_WRITE | FETCH_NO_RELOAD))
+        return FetchOutcome::Saved;
+    switch (source.fault) {
+    case TransferFault::Size:
+        return FetchOutcome::OutOfLimits;
+    case TransferFault::Network:
+    case TransferFault::TimedOut:
+        return FetchOutcome::Passing;
+    case TransferFault::Status:
+        return source.status >= 500 || source.status == 429 ? FetchOutcome::Passing : FetchOutcome::Failed;
+    default:
+        return FetchOutcome::Failed;
+    }
 }
 
 } // namespace kestrel

@@ -7,12 +7,21 @@
 
 namespace kestrel {
 
-// The result is not looked at: a picture that fails, times out or lies
-// outside the size limits is simply not saved.
-using RowFetch = std::function<void(const URLRequest &request)>;
+// How one attempt at a picture ended.
+enum class FetchOutcome {
+    Saved,       // the picture is in its file
+    OutOfLimits, // its size lies outside the size limits: deliberately not kept
+    Passing,     // failed for a reason that may pass: refused, reset, timed out,
+                 // cut short, status 5xx or 429
+    Failed,      // failed for a reason that trying again will not mend
+};
+
+using RowFetch = std::function<FetchOutcome(const URLRequest &request)>;
 
 // One picture through the HTTP client with the flags of picture downloads
-// (FETCH_CACHE_WRITE | FETCH_NO_RELOAD), saving the body at savePath.
-void FetchPicture(const URLRequest &request);
+// (FETCH_CACHE_WRITE | FETCH_NO_RELOAD) and the picture rules of the
+// request, saving the body at savePath. One attempt: the pool decides about
+// trying again.
+FetchOutcome FetchPicture(const URLRequest &request);
 
 } // namespace kestrel

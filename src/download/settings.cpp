@@ -38,8 +38,27 @@ void RepairSettings(SettingsBlock &block)
     for (DownloadSettings &s : block.download) {
         if (s.threadCount == 0 || s.threadCount > kMaxThreads)
             s.threadCount = kDefaultThreads;
-        if (s.timeoutSec < kMinTimeoutSec)
+        if (s.timeoutSec < kMinTimeoutSec || s.timeoutSec > kMaxSettingNumber)
             s.timeoutSec = kDefaultTimeoutSec;
+        if (s.minSizeK > kMaxSettingNumber)
+            s.minSizeK = 0;
+        if (s.maxSizeK > kMaxSettingNumber)
+            s.maxSizeK = 0;
+    }
+    const auto cut = [](auto &field, int most) { SetFixedText(field, QStringView(FixedText(field)).left(most)); };
+    for (NamingRules &r : block.naming) {
+        for (auto *field : {&r.namePrefix, &r.nameSuffix, &r.replaceFrom, &r.replaceTo, &r.folderPrefix,
+                            &r.folderSuffix})
+            cut(*field, kMaxNamingText);
+        r.switches &= kKnownSwitches;
+        if (r.nameSource > NAME_FROM_ADDRESS)
+            r.nameSource = NAME_FROM_DESCRIPTION;
+        if (r.folderSource > FOLDER_NONE)
+            r.folderSource = FOLDER_FROM_ALBUM;
+    }
+    for (HistoryList *history : {&block.inputHistory, &block.saveHistory}) {
+        for (auto &entry : *history)
+            cut(entry, kHistoryWidth - 1);
     }
 }
 

@@ -20,6 +20,12 @@ constexpr int kDefaultThreads = 5;
 constexpr int kMaxThreads = 15;
 constexpr int kDefaultTimeoutSec = 30;
 constexpr int kMinTimeoutSec = 10;
+// The settings dialog shows the numbers as signed 16-bit values: anything
+// above this shows as a negative number and is not a value it offers.
+constexpr int kMaxSettingNumber = 32767;
+// Characters of a naming text the file-name dialog stores.
+constexpr int kMaxNamingText = 38;
+constexpr std::uint16_t kKnownSwitches = 0x7F;
 
 inline const QString kSettingsFileName = QStringLiteral("soft.dat");
 
@@ -113,7 +119,11 @@ bool LoadSettings(SettingsBlock &block, const QString &folder);
 // renamed over the old one, so a crash never leaves half a file behind.
 bool SaveSettings(const SettingsBlock &block, const QString &folder);
 
-// Thread counts of 0 or above 15 become 5; time limits below 10 s become 30.
+// Puts every value back into the range the settings dialogs accept: thread
+// counts of 0 or above 15 become 5; time limits below 10 s or above 32767 s
+// become 30; size limits above 32767 KiB become 0 (no limit); unknown
+// switch bits and name or folder sources are cleared; naming texts are cut
+// to 38 characters and history entries to 399, each ending in a NUL.
 void RepairSettings(SettingsBlock &block);
 
 // Puts `text` in front of the history unless it is 400 characters or

@@ -1,5 +1,8 @@
 #include "web/text_misc.h"
 
+#include <QFile>
+#include <QStringList>
+
 #include "web/text_decode.h"
 
 #include <cstdio>
@@ -25,6 +28,33 @@ void MakeFileName(QString &name, unsigned number, bool fallback)
         name = number == kTimeStampName ? TimeStampText(std::time(nullptr))
                                         : QStringLiteral("pic%1").arg(number);
     }
+}
+
+QString FitFileName(const QString &stem, const QString &tail, int maxBytes)
+{
+    const auto bytes = [](QStringView text) { return QFile::encodeName(text.toString()).size(); };
+    const qsizetype room = maxBytes - bytes(tail);
+    if (bytes(stem) <= room)
+        return stem;
+    // Walk whole characters (a surrogate pair is one) while they fit.
+    qsizetype used = 0, end = 0;
+    while (end < stem.size()) {
+        const qsizetype step = stem.at(end).isHighSurrogate() && end + 1 < stem.size() ? 2 : 1;
+        const qsizetype size = bytes(QStringView(stem).mid(end, step));
+        if (used + size > room)
+            break;
+        used += size;
+        end += step;
+    }
+    return stem.left(end).trimmed();
+}
+
+QString FitPathParts(const QString &path)
+{
+    QStringList parts = path.split(u'/');
+    for (QString &part : parts)
+        part = FitFileName(part);
+    return parts.join(u'/');
 }
 
 QString TimeStampText(std::time_t t)

@@ -19,6 +19,18 @@ constexpr unsigned kTimeStampName = 0xFFFF;
 // kTimeStampName.
 void MakeFileName(QString &name, unsigned number, bool fallback);
 
+// The longest file or folder name the file system takes, in bytes of the
+// file-name encoding (UTF-8 here: a CJK character takes 3).
+constexpr int kMaxNameBytes = 255;
+
+// `stem` shortened by whole characters from its end until stem + tail takes
+// at most `maxBytes` bytes as a file name; `tail` (an extension, a
+// " (n)" suffix) is never cut.
+QString FitFileName(const QString &stem, const QString &tail = QString(), int maxBytes = kMaxNameBytes);
+
+// Every '/'-separated part of `path` fitted on its own.
+QString FitPathParts(const QString &path);
+
 // "%Y%m%d%H%M%S" of `t` in local time; "" when it cannot be converted.
 QString TimeStampText(std::time_t t);
 

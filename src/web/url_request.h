@@ -52,6 +52,11 @@ struct URLRequest {
     std::uint32_t minLength = 0;  // Fetch retries unless the tested body is longer
     std::uint8_t tries = 1;       // attempts of Fetch
     std::uint8_t retryPauseSec = 1; // pause after each failed attempt
+    // A picture download: an answer with status 400 or above fails and its
+    // body (an error page) is never saved, a body sent with
+    // "Content-Encoding: gzip" or "deflate" is saved inflated, and a file
+    // that cannot be written fails the attempt.
+    bool picture = false;
 };
 
 } // namespace kestrel

@@ -188,6 +188,7 @@ struct Exchange {
     QByteArray block;              // its header block so far
     QList<QByteArray> setCookies;
     QByteArray location;
+    QByteArray contentEncoding;
     long status = 0;
     bool headersDone = false;
     bool redirect = false;
@@ -195,9 +196,11 @@ struct Exchange {
 
     // The final answer.
     bool final = false;
-    bool failed = false;           // a size limit or the file went wrong
+    bool failed = false;           // a size limit or the status went wrong
+    TransferFault fault = TransferFault::None;
     bool endReached = false;
     bool stream = false;
+    bool decode = false;           // a picture's encoded body, inflated at the end
     qint64 size = 0;
     std::unique_ptr<QSaveFile> file;
 
@@ -218,16 +221,29 @@ struct Exchange {
         final = true;
         source.headers = QString::fromLatin1(block);
         source.gzip = block.contains("gzip");
-        const qint64 announced = ContentLength(block);
-        if (announced >= 0 && !SizeAllowed(quint64(announced), request)) {
+        source.status = int(status);
+        // An error page is not a picture.
+        if (request.picture && status >= 400) {
             failed = true;
+            fault = TransferFault::Status;
+            return false;
+        }
+        const QByteArray encoding = contentEncoding.toLower();
+        decode = request.picture
+                 && (encoding.contains("gzip") || encoding.contains("deflate"));
+        // An encoded picture's announced length is that of the encoded bytes;
+        // its limits are checked on what it inflates to.
+        const qint64 announced = ContentLength(block);
+        if (!decode && announced >= 0 && !SizeAllowed(quint64(announced), request)) {
+            failed = true;
+            fault = TransferFault::Size;
             return false;
         }
         // Without a marker to cut and without a retry test on the body, the
         // body goes straight into the file: memory stays flat for any size.
         const bool markersApply = !source.gzip && (!request.beginMarker.isEmpty() || !request.endMarker.isEmpty());
         stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0
-                 && request.retryText.isEmpty();
+                 && request.retryText.isEmpty() && !decode;
         if (stream) {
             file = std::make_unique<QSaveFile>(request.savePath);
             if (!file->open(QIODevice::WriteOnly))
@@ -244,6 +260,7 @@ struct Exchange {
             block = line;
             setCookies.clear();
             location.clear();
+            contentEncoding.clear();
             headersDone = redirect = false;
             const QList<QByteArray> parts = line.simplified().split(' ');
             status = parts.size() > 1 ? parts[1].toLong() : 0;
@@ -259,6 +276,8 @@ struct Exchange {
             setCookies.append(line.mid(11).trimmed());
         else if (StartsWithNoCase(line, "Location:"))
             location = line.mid(9).trimmed();
+        else if (StartsWithNoCase(line, "Content-Encoding:"))
+            contentEncoding = line.mid(17).trimmed();
         return length;
     }
 
@@ -282,8 +301,16 @@ struct Exchange {
             }
             size = body.size();
         }
-        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK)) {
+        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK) && !decode) {
             failed = true;
+            fault = TransferFault::Size;
+            return 0;
+        }
+        // An encoded picture is held until it can be inflated; keep that
+        // bounded too.
+        if (decode && size > kInflateLimit) {
+            failed = true;
+            fault = TransferFault::TooLarge;
             return 0;
         }
         return length;
@@ -389,15 +416,21 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     endMarker = request.endMarker;
     gzip = false;
     bodySize = 0;
+    status = 0;
+    fault = TransferFault::None;
 
     const QUrl start(request.url);
-    if (!IsWebAddress(start))
+    if (!IsWebAddress(start)) {
+        fault = TransferFault::Address;
         return false; // nothing was opened
+    }
 
     Shared &shared = Curl();
     CURL *easy = curl_easy_init();
-    if (!easy)
+    if (!easy) {
+        fault = TransferFault::Network;
         return false;
+    }
     CURLM *multi = TakeMulti();
     Exchange ex(request, *this);
 
@@ -484,6 +517,7 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
                 break;
             if (stopCheck && stopCheck()) {
                 timedOut = true;
+                ex.fault = TransferFault::Stopped;
                 break;
             }
             const auto limit = std::chrono::milliseconds(ex.headersDone ? request.readTimeoutMs
@@ -491,6 +525,7 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
             const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ex.lastActivity);
             if (idle >= limit) {
                 timedOut = true;
+                ex.fault = TransferFault::TimedOut;
                 break;
             }
             auto wait = limit - idle;
@@ -507,17 +542,23 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
 
         if (timedOut || ex.failed)
             break;
-        if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && ex.endReached))
+        if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && ex.endReached)) {
+            ex.fault = code == CURLE_OPERATION_TIMEDOUT ? TransferFault::TimedOut : TransferFault::Network;
             break;
+        }
         if (!ex.redirect) {
             ok = ex.final;
+            if (!ok)
+                ex.fault = TransferFault::Network;
             break;
         }
 
         char *next = nullptr;
         curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
-        if (!next || ++ex.hops > kMaxRedirects || !IsWebAddress(QUrl::fromEncoded(next)))
+        if (!next || ++ex.hops > kMaxRedirects || !IsWebAddress(QUrl::fromEncoded(next))) {
+            ex.fault = TransferFault::Redirects;
             break;
+        }
         address = next;
         if (ex.status == 301 || ex.status == 302 || ex.status == 303) {
             if (verb != "HEAD")
@@ -529,22 +570,44 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_cleanup(easy);
     GiveBackMulti(multi);
 
+    if (ok && ex.decode) {
+        QByteArray inflated;
+        if (!InflateGzip(inflated, body)) {
+            ok = false;
+            ex.fault = InflatedSize(body) < 0 ? TransferFault::TooLarge : TransferFault::Network;
+        }
+        body = inflated;
+    } else if (ok && gzip && !ex.stream && InflatedSize(body) < 0) {
+        // Page text that would inflate past the ceiling is not taken at all.
+        ok = false;
+        ex.fault = TransferFault::TooLarge;
+    }
     if (ok && !ex.stream) {
         ex.size = body.size();
     }
     bodySize = ex.size;
-    ok = ok && SizeAllowed(quint64(ex.size), request);
+    if (ok && !SizeAllowed(quint64(ex.size), request)) {
+        ok = false;
+        ex.fault = TransferFault::Size;
+    }
 
+    bool written = false;
     if (ex.stream) {
         if (ok && ex.file)
-            ex.file->commit();
+            written = ex.file->commit();
         // otherwise the temporary file goes with the QSaveFile, and an
         // existing file of that name stays as it was
     } else if (ok && !request.savePath.isEmpty()) {
         QSaveFile out(request.savePath);
-        if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size())
-            out.commit();
+        written = out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit();
     }
+    // A file that cannot be written does not change the result of a page
+    // fetch; a picture that is not on disk has failed.
+    if (ok && request.picture && !request.savePath.isEmpty() && !written) {
+        ok = false;
+        ex.fault = TransferFault::File;
+    }
+    fault = ok ? TransferFault::None : ex.fault;
     return ok;
 }
 

@@ -18,6 +18,20 @@
 
 namespace kestrel {
 
+// Why the last attempt of an exchange failed.
+enum class TransferFault {
+    None,
+    Address,   // not an http or https address; nothing was opened
+    Network,   // refused, reset, cut short, a damaged or unreadable answer
+    TimedOut,  // a wait ran past its limit
+    Status,    // a picture answered with status 400 or above
+    Size,      // the body lay outside the size limits
+    TooLarge,  // a compressed body inflated past kInflateLimit
+    Redirects, // too many redirects, or one to an address that is not on the web
+    Stopped,   // stopCheck asked to stop
+    File,      // a picture's file could not be written
+};
+
 // The result of one exchange. A caller keeps one per reader call or download
 // worker, and may run several exchanges through it in sequence.
 class CURLSource {
@@ -49,6 +63,8 @@ public:
     // straight to the save path: with no marker to cut and no retry test,
     // the body streams into the file as it arrives and `body` stays empty.
     qint64 bodySize = 0;
+    int status = 0;             // status of the last answer; 0 when none came
+    TransferFault fault = TransferFault::None; // why the last attempt failed
 
     // Polled while an exchange waits and during the retry pause; returning
     // true ends both at once, with a false result.

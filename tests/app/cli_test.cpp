@@ -66,6 +66,28 @@ TEST_F(CliTest, DownloadsChosenAlbumsIntoTheSaveFolder)
                                   "12345/旅行。2013/动图.jpg", "12345/旅行。2013/山顶.jpg",
                                   "12345/旅行。2013/海边.jpg"}));
     EXPECT_TRUE(run.err.contains(QStringLiteral("下载完毕")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("已保存4张，跳过0张，失败0张")));
+}
+
+TEST_F(CliTest, ExitStatusTellsLostPictures)
+{
+    StandInReply gone;
+    gone.status = 404;
+    const QStringList download = {QStringLiteral("--save"), save.path(), QStringLiteral("--albums"),
+                                  QStringLiteral("1"), QStringLiteral("--no"), QStringLiteral("12345")};
+
+    // One picture of three is lost: a status of its own, and the summary says so.
+    server.Serve(kQzonePictureHost, "/a1/2", gone);
+    CliRun run = Cli(download);
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("已保存2张，跳过0张，失败1张"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("下载完毕")));
+
+    // Every picture lost: nothing was saved.
+    server.Serve(kQzonePictureHost, "/a1/*", gone);
+    run = Cli(download);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("已保存0张，跳过0张，失败3张"))) << run.err.toStdString();
 }
 
 TEST_F(CliTest, ExitStatus)

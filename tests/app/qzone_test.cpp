@@ -207,6 +207,8 @@ TEST_F(QzoneTest, StopDuringADownload)
     EXPECT_GE(files, 1);
     EXPECT_LE(files, 3); // the transfers already under way may finish
     EXPECT_FALSE(QFile::exists(SaveRoot() + QStringLiteral("20001/大相册/pic.zel")));
-    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
+    // The end says it was stopped, with what was saved.
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载已终止"));
+    EXPECT_EQ(dlg->LastDownloadCounts().saved, files);
     EXPECT_EQ(dlg->DownloadStopFlag(), DOWN_IDLE);
 }

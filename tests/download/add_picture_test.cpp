@@ -1,4 +1,5 @@
 #include "download/add_picture.h"
+#include "web/text_misc.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +40,10 @@ protected:
         album.listIndex = 4;
     }
 
-    AddPictureResult add(const QString &url, const QString &description = QString())
+    AddPictureResult add(const QString &url, const QString &description = QString(),
+                         DescriptionKind kind = DescriptionKind::Title)
     {
-        return AddPictureToJob(job, rules, album, lastFirstUrl, url, description, "Referer: x");
+        return AddPictureToJob(job, rules, album, lastFirstUrl, url, description, "Referer: x", kind);
     }
 
     QTemporaryDir dir;
@@ -125,24 +127,31 @@ TEST_F(AddPicture, DuplicateNamesGetCounters)
     EXPECT_EQ(job.paths, QStringList({"x.jpg", "x (1).jpg", "x (2).jpg", "X (3).jpg", "x。png.jpg", "x。png (1).jpg"}));
 }
 
-TEST_F(AddPicture, AbsoluteDescriptionIsTargetOnlyInsideSaveRoot)
+TEST_F(AddPicture, OnlyAMarkedPathInsideTheSaveRootIsATarget)
 {
+    const DescriptionKind path = DescriptionKind::TargetPath, title = DescriptionKind::Title;
     const struct {
         QString description;
+        DescriptionKind kind;
         QString expected;
     } cases[] = {
-        {root + "kept/pic.PNG", root + "kept/pic.PNG"},
-        {root + "kept/pic", root + "kept/pic.jpg"},
-        {root + "kept/../pic.gif", root + "pic.gif"},
+        {root + "kept/pic.PNG", path, root + "kept/pic.PNG"},
+        {root + "kept/pic", path, root + "kept/pic.jpg"},
+        {root + "kept/../pic.gif", path, root + "pic.gif"},
         // Not inside the root: named like any description.
-        {root + "../escape.png", "Trip/"},
-        {"/etc/passwd", "Trip/"},
-        {dir.path() + "/rootlike/x.png", "Trip/"},
+        {root + "../escape.png", path, "Trip/"},
+        {"/etc/passwd", path, "Trip/"},
+        {dir.path() + "/rootlike/x.png", path, "Trip/"},
+        // A title from a page is a name, wherever it points.
+        {root + "other album/old.jpg", title, "Trip/"},
+        {root + "pic.zel", title, "Trip/"},
+        {"../../pic.zel", title, "Trip/"},
+        {"C:\\Windows\\x.jpg", title, "Trip/"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.description.toStdString());
         job.reset(root);
-        ASSERT_EQ(add("u", c.description), AddPictureResult::Added);
+        ASSERT_EQ(add("u", c.description, c.kind), AddPictureResult::Added);
         const QString file = RowFilePath(job, 0);
         if (c.expected.endsWith('/')) {
             EXPECT_FALSE(QDir::isAbsolutePath(job.paths[0]));
@@ -151,6 +160,46 @@ TEST_F(AddPicture, AbsoluteDescriptionIsTargetOnlyInsideSaveRoot)
         } else {
             EXPECT_EQ(job.paths[0], c.expected);
         }
+    }
+}
+
+TEST_F(AddPicture, LongNamesFitTheFileSystem)
+{
+    const auto bytes = [](const QString &name) { return QFile::encodeName(name).size(); };
+    const QString cjk86 = QString(86, QChar(0x6C34)); // 258 bytes
+    const struct {
+        QString title;
+        QString albumName;
+        int pictures; // the same title this many times
+        QString lastName;
+    } cases[] = {
+        {QString(300, 'a'), "Trip", 1, QString(251, 'a') + ".jpg"},
+        {QString(251, 'a'), "Trip", 1, QString(251, 'a') + ".jpg"},
+        {cjk86, "Trip", 1, QString(83, QChar(0x6C34)) + ".jpg"},
+        // The duplicate suffix is kept; the stem gives way.
+        {cjk86, "Trip", 2, QString(82, QChar(0x6C34)) + " (1).jpg"},
+        {QString(300, 'b'), "Trip", 12, QString(246, 'b') + " (11).jpg"},
+        // A character outside the BMP is never split.
+        {QStringLiteral("\U0001F600").repeated(100), "Trip", 1, QStringLiteral("\U0001F600").repeated(62) + ".jpg"},
+        {"x", cjk86, 1, "x.jpg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.left(3).toStdString());
+        job.reset(root);
+        album.name = c.albumName;
+        for (int i = 0; i < c.pictures; ++i)
+            ASSERT_EQ(add("u", c.title), AddPictureResult::Added);
+        EXPECT_EQ(job.paths.last(), c.lastName);
+        EXPECT_LE(bytes(job.paths.last()), kMaxNameBytes);
+        const QString folder = QDir(job.saveFolder).dirName();
+        EXPECT_LE(bytes(folder), kMaxNameBytes);
+        EXPECT_TRUE(QFileInfo(job.saveFolder).isDir());
+        // The file can be written.
+        QFile file(RowFilePath(job, job.size() - 1));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        // So can the album's side files.
+        QFile side(AlbumFilePath(job, album.name, ".txt"));
+        EXPECT_TRUE(side.open(QIODevice::WriteOnly));
     }
 }
 

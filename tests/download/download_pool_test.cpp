@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,7 @@ class FakeFetch {
 public:
     RowFetch fetch(std::chrono::milliseconds duration = 0ms)
     {
-        return [this, duration](const URLRequest &request) {
+        return [this, duration](const URLRequest &request) -> FetchOutcome {
             const int now = ++running;
             {
                 std::lock_guard lock(mutex);
@@ -51,10 +52,14 @@ public:
                 events.push_back("end " + request.url.toStdString());
             }
             --running;
+            if (outcome)
+                return outcome(request);
+            return FetchOutcome::Saved;
         };
     }
 
     std::function<void(const URLRequest &)> onStart;
+    std::function<FetchOutcome(const URLRequest &)> outcome; // Saved when not set
     int gather = 0;
     bool reached = false;
     std::condition_variable gathered;
@@ -87,15 +92,18 @@ struct Recorder {
                     std::lock_guard lock(mutex);
                     calls << text;
                 },
-                [this](int elapsed, int total) {
+                {},
+                [this](int elapsed, int total, const PictureCounts &c) {
                     std::lock_guard lock(mutex);
                     calls << QString("finished %1").arg(total);
                     elapsedSec = elapsed;
+                    counts = c;
                 }};
     }
     std::mutex mutex;
     QStringList calls;
     int elapsedSec = -1;
+    PictureCounts counts;
 };
 
 void RunPool(const DownloadJob &job, PoolSettings settings, Recorder &recorder, FakeFetch &fake,
@@ -128,8 +136,9 @@ TEST(DownloadPool, OneThreadFetchesRowsInOrderWithTheirRequests)
     EXPECT_EQ(r.minSizeK, 3);
     EXPECT_EQ(r.maxSizeK, 400);
     EXPECT_EQ(fake.requests[2].savePath, "/save/root/elsewhere/2.png");
-    // The skipped row still counts as done.
+    // The row outside the root counts as failed.
     EXPECT_EQ(recorder.calls.last(), "finished 4");
+    EXPECT_EQ(recorder.counts, (PictureCounts{3, 0, 1}));
 }
 
 TEST(DownloadPool, NeverMoreTransfersThanThreads)
@@ -152,7 +161,7 @@ TEST(DownloadPool, ProgressReachesTotalBeforeFinished)
     FakeFetch fake;
     fake.onStart = [](const URLRequest &request) {
         if (request.url == "2")
-            throw std::runtime_error("transfer failed"); // dropped; the row still counts
+            throw std::runtime_error("transfer failed"); // a failed row; the pool goes on
     };
     Recorder recorder;
     PoolSettings settings;
@@ -161,7 +170,8 @@ TEST(DownloadPool, ProgressReachesTotalBeforeFinished)
 
     ASSERT_GE(recorder.calls.size(), 2);
     EXPECT_EQ(recorder.calls.last(), "finished 6");
-    EXPECT_EQ(recorder.calls[recorder.calls.size() - 2], "已下载6/6......");
+    EXPECT_EQ(recorder.calls[recorder.calls.size() - 2], "已下载6/6......(失败1张)");
+    EXPECT_EQ(recorder.counts, (PictureCounts{5, 0, 1}));
     EXPECT_EQ(recorder.calls.filter("finished").size(), 1);
     EXPECT_GE(recorder.elapsedSec, 0);
     EXPECT_TRUE(fake.downloadingSeen);
@@ -202,5 +212,69 @@ TEST(DownloadPool, StopStartsNoFurtherRow)
     std::sort(started.begin(), started.end());
     EXPECT_EQ(started, (std::vector<std::string>{"start 0", "start 1"}));
     EXPECT_EQ(recorder.calls.last(), "finished 10");
+    ClearGlobalStop();
+}
+
+TEST(DownloadPool, PassingFailuresAreTriedAgainAndCounted)
+{
+    // Row 0 fails twice for a passing reason, then arrives; row 1 keeps
+    // failing so; row 2 fails for good at once; row 3 is outside the size
+    // limits; row 4 arrives.
+    std::mutex mutex;
+    std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> tries;
+    FakeFetch fake;
+    fake.outcome = [&](const URLRequest &request) {
+        const std::string url = request.url.toStdString();
+        std::lock_guard lock(mutex);
+        auto &times = tries[url];
+        times.push_back(std::chrono::steady_clock::now());
+        if (url == "0")
+            return times.size() < 3 ? FetchOutcome::Passing : FetchOutcome::Saved;
+        if (url == "1")
+            return FetchOutcome::Passing;
+        if (url == "2")
+            return FetchOutcome::Failed;
+        if (url == "3")
+            return FetchOutcome::OutOfLimits;
+        return FetchOutcome::Saved;
+    };
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 5;
+    settings.retries = 3;
+    settings.retryPauseMs = 40;
+    RunPool(MakeJob(5), settings, recorder, fake);
+
+    EXPECT_EQ(tries["0"].size(), 3u);
+    ASSERT_EQ(tries["1"].size(), 4u);
+    EXPECT_EQ(tries["2"].size(), 1u);
+    EXPECT_EQ(tries["3"].size(), 1u);
+    // The pauses grow: 40, 80, 160 ms.
+    const auto gap = [&](int i) { return tries["1"][i + 1] - tries["1"][i]; };
+    EXPECT_GE(gap(0), 40ms);
+    EXPECT_GE(gap(1), 80ms);
+    EXPECT_GE(gap(2), 160ms);
+    EXPECT_EQ(recorder.counts, (PictureCounts{2, 1, 2}));
+    EXPECT_TRUE(recorder.calls.contains("已下载5/5......(失败2张)"));
+    // Every request carries the picture rules.
+    EXPECT_TRUE(fake.requests.front().picture);
+}
+
+TEST(DownloadPool, StopEndsARetryPauseAtOnce)
+{
+    FakeFetch fake;
+    fake.outcome = [](const URLRequest &) {
+        RequestGlobalStop();
+        return FetchOutcome::Passing;
+    };
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 1;
+    settings.retryPauseMs = 60000;
+    const auto started = std::chrono::steady_clock::now();
+    RunPool(MakeJob(3), settings, recorder, fake);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_EQ(fake.requests.size(), 1u);
+    EXPECT_EQ(recorder.counts.failed, 1);
     ClearGlobalStop();
 }

@@ -97,10 +97,45 @@ TEST_F(SettingsFile, ShortLongAndGarbageFilesLoadWhole)
             EXPECT_GE(s.timeoutSec, 10);
         }
     }
-    // The last file: every text field is full width, read without running over.
-    EXPECT_EQ(FixedText(block.naming[0].namePrefix), QString(40, QChar(0x4141)));
-    EXPECT_EQ(FixedText(block.saveHistory[4]), QString(400, QChar(0x4141)));
+    // The last file: every text field was full width; each is cut to what
+    // the dialogs store.
+    EXPECT_EQ(FixedText(block.naming[0].namePrefix), QString(38, QChar(0x4141)));
+    EXPECT_EQ(FixedText(block.saveHistory[4]), QString(399, QChar(0x4141)));
     EXPECT_EQ(HistoryEntries(block.inputHistory).size(), 5);
+}
+
+TEST_F(SettingsFile, GarbageValuesComeBackIntoRange)
+{
+    const struct {
+        char fill;
+        int threads, timeout, minSize, maxSize, switches, nameSource, folderSource;
+    } cases[] = {
+        {'\xFF', 5, 30, 0, 0, 0x7F, 0, 0},
+        {'\x80', 5, 30, 0, 0, 0x00, 0, 0},          // 0x8080 everywhere
+        {'\x01', 5, 257, 257, 257, 0x01, 1, 1},    // 0x0101: in range but for the thread count
+        {'\x02', 5, 514, 514, 514, 0x02, 2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.fill));
+        writeFile(QByteArray(19808, c.fill));
+        LoadSettings(block, folder());
+        for (int site = 0; site < kSiteSlots; ++site) {
+            const DownloadSettings &d = block.download[site];
+            EXPECT_EQ(d.threadCount, c.threads);
+            EXPECT_EQ(d.timeoutSec, c.timeout);
+            EXPECT_EQ(d.minSizeK, c.minSize);
+            EXPECT_EQ(d.maxSizeK, c.maxSize);
+            const NamingRules &r = block.naming[site];
+            EXPECT_EQ(r.switches, c.switches);
+            EXPECT_EQ(r.nameSource, c.nameSource);
+            EXPECT_EQ(r.folderSource, c.folderSource);
+            EXPECT_LE(FixedText(r.folderSuffix).size(), 38);
+        }
+        // What was repaired is what was saved.
+        SettingsBlock again{};
+        LoadSettings(again, folder());
+        EXPECT_EQ(std::memcmp(&again, &block, sizeof block), 0);
+    }
 }
 
 TEST_F(SettingsFile, FieldsLandAtTheirOffsets)

@@ -482,3 +482,82 @@ TEST_F(HttpTest, RedirectsCarryTheCookiesOfEachHop)
 }
 
 } // namespace
+
+TEST_F(HttpTest, PictureRulesAndPageRules)
+{
+    StandInReply notFound;
+    notFound.status = 404;
+    notFound.body = "<html>gone</html>";
+    StandInReply busy = notFound;
+    busy.status = 503;
+    StandInReply encoded;
+    encoded.body = "picture bytes";
+    encoded.gzip = true;
+    StandInReply bomb;
+    bomb.body = std::string(size_t(kInflateLimit) + 1, ' ');
+    bomb.gzip = true;
+    StandInReply page;
+    page.body = std::string(1 << 20, 'a');
+    page.gzip = true;
+    server.Serve("", "/404", notFound);
+    server.Serve("", "/503", busy);
+    server.Serve("", "/encoded", encoded);
+    server.Serve("", "/bomb", bomb);
+    server.Serve("", "/page", page);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.jpg"));
+    struct Case {
+        const char *path;
+        bool picture;
+        bool result;
+        TransferFault fault;
+        int status;
+        QByteArray saved; // "<missing>" when no file may appear
+    } cases[] = {
+        // An error page is a failed picture and never lands in its file ...
+        {"/404", true, false, TransferFault::Status, 404, "<missing>"},
+        {"/503", true, false, TransferFault::Status, 503, "<missing>"},
+        // ... while a reader's page fetch takes what the server sent.
+        {"/404", false, true, TransferFault::None, 404, "<html>gone</html>"},
+        // A picture sent gzip-encoded is saved inflated; a page is kept as sent.
+        {"/encoded", true, true, TransferFault::None, 200, "picture bytes"},
+        {"/encoded", false, true, TransferFault::None, 200, QByteArray::fromStdString(GzipBytes("picture bytes"))},
+        // Inflating stops at the ceiling, for pictures and pages alike.
+        {"/bomb", true, false, TransferFault::TooLarge, 200, "<missing>"},
+        // (a page taken as text; one saved to a file is kept raw, never inflated)
+        {"/bomb", false, false, TransferFault::TooLarge, 200, "<missing>"},
+        {"/page", false, true, TransferFault::None, 200, "<missing>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.picture ? " picture" : " page"));
+        QFile::remove(file);
+        URLRequest request = Request(QString::fromLatin1(c.path));
+        if (c.picture || c.saved != "<missing>")
+            request.savePath = file;
+        request.picture = c.picture;
+        CURLSource source;
+        EXPECT_EQ(source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD), c.result);
+        EXPECT_EQ(source.fault, c.fault);
+        EXPECT_EQ(source.status, c.status);
+        EXPECT_EQ(ReadFile(file), c.saved);
+    }
+    // A page within the ceiling reads as text.
+    CURLSource source;
+    ASSERT_TRUE(source.Fetch(Request(QStringLiteral("/page"))));
+    EXPECT_EQ(source.GetText(TEXT_INFLATE).size(), 1 << 20);
+}
+
+TEST(InflateGzip, StopsAtTheLimit)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    const QByteArray packed = QByteArray::fromStdString(GzipBytes(zeros.toStdString()));
+    QByteArray out;
+    EXPECT_FALSE(InflateGzip(out, packed, 1000));
+    EXPECT_EQ(out.size(), 1000);
+    EXPECT_EQ(InflatedSize(packed, 1000), -1);
+    EXPECT_EQ(InflatedSize(packed), zeros.size());
+    out.clear();
+    EXPECT_TRUE(InflateGzip(out, packed));
+    EXPECT_EQ(out, zeros);
+}

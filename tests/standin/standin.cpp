@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -318,6 +319,29 @@ void StandIn::RouteAllHosts()
     QStringList rules = ConnectToRules();
     rules.prepend(d->rule);
     SetConnectTo(rules);
+}
+
+StandInHandler FailingFirst(int times, const StandInReply &failure, const StandInReply &success)
+{
+    auto count = std::make_shared<std::atomic<int>>(0);
+    return [=](const StandInRequest &, StandInReply &reply) { reply = (*count)++ < times ? failure : success; };
+}
+
+StandInHandler RedirectLoop(const std::string &path)
+{
+    auto count = std::make_shared<std::atomic<int>>(0);
+    return [=](const StandInRequest &, StandInReply &reply) {
+        reply = StandInReply::Redirect(path + "?n=" + std::to_string((*count)++));
+    };
+}
+
+StandInReply FalseGzip(const std::string &bytes)
+{
+    StandInReply reply;
+    reply.contentType = "image/jpeg";
+    reply.body = bytes;
+    reply.headers.emplace_back("Content-Encoding", "gzip");
+    return reply;
 }
 
 void StandIn::ReleaseStalls()

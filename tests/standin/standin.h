@@ -116,6 +116,17 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// A flaky answer: `failure` for the first `times` requests, `success` after.
+StandInHandler FailingFirst(int times, const StandInReply &failure, const StandInReply &success);
+
+// A redirect loop: every request for `path` is sent to `path` again with a
+// new query.
+StandInHandler RedirectLoop(const std::string &path);
+
+// An answer that says it is gzip-encoded, with these bytes as they are
+// (a damaged stream, or no stream at all).
+StandInReply FalseGzip(const std::string &bytes);
+
 // The gzip form of `data`, as servers send it.
 std::string GzipBytes(const std::string &data);
 

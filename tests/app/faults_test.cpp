@@ -1,0 +1,202 @@
+// A download through the engine against a server that misbehaves in one
+// picture: every case ends in bounded time, with honest counts, without a
+// partial file, and an earlier file of that name stays as it was unless the
+// picture arrived whole.
+#include "engine_fixture.h"
+
+#include "app/control_ids.h"
+#include "app/messages.h"
+#include "sites/site_kind.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <thread>
+
+using namespace kestrel;
+using namespace kestrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+StandInReply Status(int status)
+{
+    StandInReply reply;
+    reply.status = status;
+    reply.body = "<html>error " + std::to_string(status) + "</html>";
+    return reply;
+}
+
+StandInReply Picture(const QByteArray &bytes)
+{
+    StandInReply reply;
+    reply.contentType = "image/jpeg";
+    reply.body = bytes.toStdString();
+    return reply;
+}
+
+} // namespace
+
+class FaultTest : public EngineTest {};
+
+TEST_F(FaultTest, OneBadPictureInAnAlbum)
+{
+    const QByteArray png = PngPicture();
+    StandInReply cut = Picture(png);
+    cut.cutAfter = 100;                      // the server hangs up in the middle
+    StandInReply longer = Picture(png);
+    longer.contentLength = png.size() + 500; // announces more than it sends
+    StandInReply stall = Picture(png);
+    stall.stallAfter = 100;
+    StandInReply gzip = Picture(png);
+    gzip.gzip = true;
+    StandInReply bomb = Picture(QByteArray(60 * 1024 * 1024, '\0'));
+    bomb.gzip = true;
+    StandInReply large = Picture(QByteArray(6000, 'x'));
+
+    enum Kept { Old, New, Decoded };
+    struct Case {
+        const char *label;
+        StandInHandler answer;
+        PictureCounts counts;
+        int requests; // of the bad picture
+        Kept file;
+        int maxSizeK = 0;
+    } cases[] = {
+        {"404 fails at once", [](auto &, auto &r) { r = Status(404); }, {2, 0, 1}, 1, Old},
+        {"403 fails at once", [](auto &, auto &r) { r = Status(403); }, {2, 0, 1}, 1, Old},
+        {"500 is tried again", [](auto &, auto &r) { r = Status(500); }, {2, 0, 1}, 4, Old},
+        {"429 is tried again", [](auto &, auto &r) { r = Status(429); }, {2, 0, 1}, 4, Old},
+        {"503 twice, then the picture", FailingFirst(2, Status(503), Picture(png)), {3, 0, 0}, 3, New},
+        {"cut body", [cut](auto &, auto &r) { r = cut; }, {2, 0, 1}, 4, Old},
+        {"cut once, then whole", FailingFirst(1, cut, Picture(png)), {3, 0, 0}, 2, New},
+        {"false length", [longer](auto &, auto &r) { r = longer; }, {2, 0, 1}, 4, Old},
+        {"stalled body", [stall](auto &, auto &r) { r = stall; }, {2, 0, 1}, 4, Old},
+        {"hang-up before any byte", [](auto &, auto &r) { r = Picture("0123456789"); r.cutAfter = 0; },
+         {2, 0, 1}, 4, Old},
+        {"gzip-encoded picture", [gzip](auto &, auto &r) { r = gzip; }, {3, 0, 0}, 1, Decoded},
+        {"damaged gzip", [](auto &, auto &r) { r = FalseGzip("not a gzip stream at all"); }, {2, 0, 1}, 4, Old},
+        {"gzip bomb", [bomb](auto &, auto &r) { r = bomb; }, {2, 0, 1}, 1, Old},
+        {"redirect loop", RedirectLoop("/a1/2"), {2, 0, 1}, 11, Old},
+        {"above the size limit", [large](auto &, auto &r) { r = large; }, {2, 1, 0}, 1, Old, 4},
+    };
+
+    dlg->SetRetryPause(20);
+    dlg->Download(QQ).timeoutSec = 1; // below what the dialog allows, to keep the stall short
+    const QString album = SaveRoot() + QStringLiteral("12345/旅行。2013/");
+    const QString target = album + QStringLiteral("山顶.jpg");
+    FetchList(QStringLiteral("12345"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        dlg->Download(QQ).maxSizeK = std::uint16_t(c.maxSizeK);
+        QDir(album).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(album));
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+        old.close();
+        server->Route(kQzonePictureHost, "/a1/2", c.answer);
+        server->ClearRequests();
+
+        const auto started = std::chrono::steady_clock::now();
+        Download({0});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+
+        EXPECT_EQ(dlg->LastDownloadCounts(), c.counts);
+        int requests = 0;
+        for (const StandInRequest &r : server->Requests())
+            requests += r.path == "/a1/2" ? 1 : 0;
+        EXPECT_EQ(requests, c.requests);
+
+        const QByteArray kept = ReadAll(target);
+        if (c.file == Old)
+            EXPECT_EQ(kept, "old picture");
+        else
+            EXPECT_EQ(kept, png);
+        // No temporary or partial file beside the pictures.
+        QStringList files = QDir(album).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QStringList expected = {QStringLiteral("动图.jpg"), QStringLiteral("山顶.jpg"), QStringLiteral("海边.jpg")};
+        // "pic.zel" marks an album fetched whole; a lost picture leaves it out.
+        if (c.counts.failed == 0)
+            expected.append(QStringLiteral("pic.zel"));
+        expected.sort();
+        EXPECT_EQ(files, expected);
+
+        const PictureCounts &n = c.counts;
+        EXPECT_EQ(host.Text(IDC_STATUS1), n.failed ? msg::kDownloadFailures : msg::kDownloadDone);
+        EXPECT_EQ(host.Text(IDC_STATUS2), msg::kDownloadCounts.arg(n.saved).arg(n.skipped).arg(n.failed));
+    }
+}
+
+TEST_F(FaultTest, AFailedPictureIsFetchedAgainNextTime)
+{
+    // With "不下载以前下载过的图片" on, an album that lost a picture is read
+    // whole again; once it is complete, the next run skips it.
+    dlg->SetRetryPause(20);
+    dlg->Naming(QQ).switches = SWITCH_SKIP_OLD;
+    server->Route(kQzonePictureHost, "/a1/3", FailingFirst(1, Status(404), Picture(GifPicture())));
+    FetchList(QStringLiteral("12345"));
+
+    Download({0});
+    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{2, 0, 1}));
+    Download({0});
+    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{3, 0, 0}));
+    Download({0});
+    // The newest picture is remembered: the listing ends there.
+    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{0, 1, 0}));
+    EXPECT_EQ(host.Text(IDC_STATUS1), msg::kDownloadDone);
+}
+
+TEST_F(FaultTest, StoppedDownloadSaysSo)
+{
+    dlg->SetRetryPause(60000);
+    server->Route(kQzonePictureHost, "/a1/*", [](auto &, auto &r) { r = Status(503); });
+    FetchList(QStringLiteral("12345"));
+    host.Select({{1, 1}});
+    dlg->OnDownload();
+    // The pictures wait in their first pause; the stop ends it.
+    const auto pictureRequests = [this] {
+        int n = 0;
+        for (const StandInRequest &r : server->Requests())
+            n += r.path.starts_with("/a1/") ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 500 && pictureRequests() < 3; ++i)
+        std::this_thread::sleep_for(10ms);
+    const auto started = std::chrono::steady_clock::now();
+    dlg->OnDownload();
+    dlg->WaitIdle();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_TRUE(dlg->LastDownloadStopped());
+    EXPECT_EQ(host.Text(IDC_STATUS1), msg::kDownloadStopped);
+    EXPECT_EQ(dlg->LastDownloadCounts().saved, 0);
+}
+
+TEST_F(FaultTest, MenuSwitchesDuringADownloadApplyToTheNextOne)
+{
+    StandInReply slow = Picture(PngPicture(4000));
+    slow.pieceSize = 500;
+    slow.pieceDelayMs = 20;
+    server->Serve(kQzonePictureHost, "/a1/*", slow);
+    FetchList(QStringLiteral("12345"));
+    host.Select({{1, 1}});
+    dlg->OnDownload();
+    // The menu stays usable: toggle switches while the pictures arrive.
+    while (dlg->DownloadStopFlag() != DOWN_IDLE) {
+        dlg->OnMenuCommand(ID_LIST_ONLY);
+        dlg->OnMenuCommand(ID_FIX_FORMATS);
+        std::this_thread::sleep_for(1ms);
+    }
+    dlg->WaitIdle();
+    // The download kept the switches it started with.
+    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{3, 0, 0}));
+    EXPECT_FALSE(QFile::exists(SaveRoot() + QStringLiteral("12345/旅行。2013/旅行。2013.lst")));
+    EXPECT_TRUE(QFile::exists(SaveRoot() + QStringLiteral("12345/旅行。2013/山顶.jpg")));
+}
