@@ -170,3 +170,12 @@ TEST(ZolGarbage, ReadersSurviveGarbagePages)
         EXPECT_LE(host.pictures.size(), size_t(5 * count));
     }
 }
+
+TEST_F(ZolReaderTest, ASiteThatRepeatsItsLastPageForEveryNumberEndsTheList)
+{
+    // Every page number answers with page 1, next-page link and all.
+    ServePage("/xiaoming/album_*", QStringLiteral("albums_1.html"));
+    GetZolAlbumList(QStringLiteral("xiaoming"), host);
+    EXPECT_EQ(host.albums.size(), 3u);
+    EXPECT_EQ(RequestsFor(kHost).size(), 2u);
+}
