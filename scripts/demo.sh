@@ -22,6 +22,13 @@ $CLI --list 12345
 echo
 echo "== Downloading all of them into $OUT/ =="
 $CLI --save "$OUT" --albums all --no 12345
+for OWNER in http://photo.zol.com.cn/xiaoming/ http://photo.pchome.com.tw/meimei http://www.moko.cc/lily/ \
+             http://home.babytree.com/u456; do
+    echo
+    echo "== $OWNER =="
+    $CLI -q --list "$OWNER"
+    $CLI -q --save "$OUT" --albums all --no "$OWNER"
+done
 echo
 echo "== What arrived =="
 find "$OUT" -type f | sort

@@ -2,8 +2,40 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_decode.h"
+#include "web/text_misc.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
+const QString kQuote = QStringLiteral("\"");
+const QString kHomeNextPage = QStringLiteral("\">下一页</a>");
+// The user pages link the next page with "&gt;"; the text arrives with its
+// entities decoded, so the plain ">" form is what is found.
+const QStringList kUserNextPage = {QStringLiteral(">&gt;</a></li>"), QStringLiteral(">></a></li>")};
+const QString kThumb = QStringLiteral("class=\"thumb\">");
+
+FetchOptions EndingAt(const char *marker)
+{
+    FetchOptions options;
+    options.endMarker = marker;
+    return options;
+}
+
+// The owner name from the first list page: its title, else the user id.
+void WriteOwner(ReaderHost &host, const QString &owner, QStringView page)
+{
+    QString name = CutBetween(page, QStringLiteral("<title>"), QStringLiteral("的相册"), CUT_ADVANCE);
+    if (name.isEmpty())
+        name = owner;
+    MakeFileName(name, kTimeStampName, true);
+    host.SetOwnerName(name);
+}
+
+} // namespace
 
 OwnerCut CutBabytreeOwner(const QString &typed)
 {
@@ -17,6 +49,132 @@ OwnerCut CutBabytreeOwner(const QString &typed)
     cut.owner = owner;
     cut.subKind = SUB_BABYTREE;
     return cut;
+}
+
+void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
+{
+    host.SetOwnerId(owner);
+    PageFetcher page(kHeaders, kTextFlags);
+    const auto address = [&owner](int n) {
+        return hosts::kBabytreeHomeHost + QStringLiteral("/u%1/photo/list?pg=%2").arg(owner).arg(n);
+    };
+    ReadPageByPage(
+        page, address, {kHomeNextPage},
+        [&](int n, QStringView text) {
+            if (n == 1)
+                WriteOwner(host, owner, text);
+            SkipPast(text, QStringLiteral("album_list"), true);
+            CutBefore(text, QStringLiteral("</script>"));
+            const QList<QStringView> items = Items(text, QStringLiteral("\"id\":\""));
+            if (items.isEmpty())
+                return false;
+            for (QStringView item : items) {
+                TextCursor cut(item);
+                ST_PERLISTRECORD album;
+                album.name = UnescapeUnicode(cut.Take(QStringLiteral("title\":\""), kQuote));
+                album.listUrl = Unslash(cut.Take(QStringLiteral("album_url\":\""), kQuote));
+                album.picCount = cut.TakeNumber(QStringLiteral("sum\":\""), kQuote);
+                album.cover = Unslash(cut.Take(QStringLiteral("cover_url\":\""), kQuote));
+                if (!AddAlbumAndGoOn(host, album))
+                    return false;
+            }
+            return true;
+        },
+        EndingAt("vertical-align:middle"));
+}
+
+void GetBabytreePicList(ReaderHost &host, int albumIndex)
+{
+    const QString list = host.Album(albumIndex).listUrl;
+    const FetchOptions options = EndingAt("mytree-tooltips");
+    PageFetcher page(kHeaders, kTextFlags);
+    const auto address = [&list](int n) { return list + QStringLiteral("&pg=") + QString::number(n); };
+    ReadPageByPage(
+        page, address, {kHomeNextPage},
+        [&](int, QStringView text) {
+            const QList<QStringView> items = Items(text, QStringLiteral("class=\"photo-thumb\">"));
+            if (items.isEmpty())
+                return false;
+            for (QStringView item : items) {
+                TextCursor cut(item);
+                const QString photoPage = cut.Take(QStringLiteral("href=\""), kQuote);
+                QString picture = cut.Take(QStringLiteral("src=\""), kQuote); // the thumbnail, if nothing better
+                const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
+                QString photo;
+                if (page.Fetch(photoPage, photo, options) && !photo.isEmpty()) {
+                    const QString large = Unslash(CutBetween(photo, QStringLiteral("\"url\":\""), kQuote));
+                    if (!large.isEmpty())
+                        picture = large;
+                }
+                if (!AddPictureAndGoOn(host, picture, title, QString(), albumIndex))
+                    return false;
+            }
+            return true;
+        },
+        options);
+}
+
+void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
+{
+    host.SetOwnerId(owner);
+    PageFetcher page(kHeaders, kTextFlags);
+    const auto address = [&owner](int n) {
+        return hosts::kBabytreeMainHost
+               + QStringLiteral("/user/showuser.php?uid=u%1&tab=photo&view=album_list&order=&pg=%2").arg(owner).arg(n);
+    };
+    ReadPageByPage(
+        page, address, kUserNextPage,
+        [&](int n, QStringView text) {
+            if (n == 1)
+                WriteOwner(host, owner, text);
+            // A page without albums adds nothing; its next-page link still counts.
+            for (QStringView item : Items(text, kThumb)) {
+                TextCursor cut(item);
+                ST_PERLISTRECORD album;
+                album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                album.cover = cut.Take(QStringLiteral("src=\""), kQuote);
+                album.name = cut.Take(QStringLiteral("<strong>"), QStringLiteral("</strong>"));
+                album.picCount = cut.TakeNumber(QStringLiteral("("), QStringLiteral(")"));
+                if (!AddAlbumAndGoOn(host, album))
+                    return false;
+            }
+            return true;
+        },
+        EndingAt("vertical-align:middle"));
+}
+
+void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
+{
+    const QString list = host.Album(albumIndex).listUrl;
+    const FetchOptions options = EndingAt("vertical-align:middle;");
+    PageFetcher page(kHeaders, kTextFlags);
+    const auto address = [&list](int n) {
+        return hosts::kBabytreeMainHost + list + QStringLiteral("&pg=") + QString::number(n);
+    };
+    ReadPageByPage(
+        page, address, kUserNextPage,
+        [&](int, QStringView text) {
+            const QList<QStringView> items = Items(text, kThumb);
+            if (items.isEmpty())
+                return false;
+            for (QStringView item : items) {
+                TextCursor cut(item);
+                QString photoPage = hosts::kBabytreeMainHost + cut.Take(QStringLiteral("href=\""), kQuote);
+                QString picture = cut.Take(QStringLiteral("src=\""), kQuote); // the thumbnail, if nothing better
+                const QString title = cut.Take(QStringLiteral("alt=\""), kQuote);
+                photoPage.replace(QStringLiteral("#detail"), QStringLiteral("&show=big"));
+                QString photo;
+                if (page.Fetch(photoPage, photo, options) && !photo.isEmpty()) {
+                    const QString large = CutBetween(photo, QStringLiteral("src=\""), kQuote);
+                    if (!large.isEmpty())
+                        picture = large;
+                }
+                if (!AddPictureAndGoOn(host, picture, title, QString(), albumIndex))
+                    return false;
+            }
+            return true;
+        },
+        options);
 }
 
 } // namespace kestrel

@@ -8,4 +8,13 @@ namespace kestrel {
 // The owner text of a typed address.
 OwnerCut CutBabytreeOwner(const QString &typed);
 
+// The home-host layout: albums from the JSON in the list pages, and each
+// photo's large picture from its photo page.
+void GetBabytreeAlbumList(const QString &owner, ReaderHost &host);
+void GetBabytreePicList(ReaderHost &host, int albumIndex);
+
+// The older user-page layout, read when the home layout lists nothing.
+void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host);
+void GetBabytreeUserPicList(ReaderHost &host, int albumIndex);
+
 } // namespace kestrel

@@ -2,8 +2,40 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_misc.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const QString kQuote = QStringLiteral("\"");
+const QString kCategoriesEnd = QStringLiteral("<div class=\"sBox");
+
+// The user's name from a page title "<name>'s ...".
+QString OwnerFromTitle(QStringView text)
+{
+    QString name = CutBetween(text, QStringLiteral("<title>"), QStringLiteral("'s"), CUT_ADVANCE);
+    MakeFileName(name, kTimeStampName, true);
+    return name;
+}
+
+// The category addresses of the overview page, each without its last level.
+QStringList CategoriesOf(QStringView overview)
+{
+    QStringList categories;
+    SkipPast(overview, QStringLiteral("class=\"mwC\""), true);
+    CutBefore(overview, kCategoriesEnd);
+    for (QStringView link : Items(overview, QStringLiteral("href=\""))) {
+        QString category = hosts::kMokoHome + link.toString();
+        CutBefore(category, kQuote);
+        const qsizetype slash = category.lastIndexOf(u'/');
+        categories.append(slash < 0 ? QString() : category.left(slash));
+    }
+    return categories;
+}
+
+} // namespace
 
 OwnerCut CutMokoOwner(const QString &typed)
 {
@@ -16,6 +48,73 @@ OwnerCut CutMokoOwner(const QString &typed)
     OwnerCut cut;
     cut.owner = owner;
     return cut;
+}
+
+void GetMokoAlbumList(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+
+    // 1. The categories: the one named by the address, or all of the overview's.
+    QStringList categories;
+    if (owner.contains(QLatin1String("/category/")) || owner.contains(QLatin1String("/new/"))) {
+        categories.append(owner.left(qMax<qsizetype>(owner.lastIndexOf(u'/'), 0)));
+    } else {
+        FetchOptions overviewOptions;
+        overviewOptions.endMarker = kCategoriesEnd.toUtf8();
+        QString overview;
+        if (!page.Fetch(owner, overview, overviewOptions) || overview.isEmpty())
+            return;
+        host.SetOwnerName(OwnerFromTitle(overview));
+        categories = CategoriesOf(overview);
+    }
+
+    // 2. Every category page by page.
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        const QString &category = categories[c];
+        const auto address = [&category](int n) { return category + QStringLiteral("/%1.html").arg(n); };
+        const bool goOn = ReadPageByPage(
+            page, address, {QStringLiteral("class=\"b bC\">&gt;</a>"), QStringLiteral("class=\"b bC\">></a>")},
+            [&](int n, QStringView text) {
+                if (c == 0 && n == 1 && host.OwnerName().isEmpty())
+                    host.SetOwnerName(OwnerFromTitle(text));
+                const bool layoutA = HasAfterStart(text, QStringLiteral("class=\"show"));
+                for (QStringView item : Items(text, layoutA ? QStringLiteral("class=\"show")
+                                                            : QStringLiteral("class=\"twShow"))) {
+                    TextCursor cut(item);
+                    ST_PERLISTRECORD album;
+                    if (layoutA) {
+                        album.picCount = cut.TakeNumber(QStringLiteral("mC\">"), QStringLiteral("</"));
+                        album.name = cut.Take(QStringLiteral("title=\""), kQuote);
+                        album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                    } else {
+                        album.picCount = cut.TakeNumber(QStringLiteral("/>("), QStringLiteral(")"));
+                        album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                        album.name = cut.Take(QStringLiteral("title=\""), kQuote);
+                    }
+                    album.cover = cut.Take(QStringLiteral("src2=\""), kQuote);
+                    if (!AddAlbumAndGoOn(host, album))
+                        return false;
+                }
+                return true;
+            });
+        if (!goOn)
+            return;
+    }
+}
+
+void GetMokoPicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    PageFetcher page(kHeaders, TEXT_INFLATE);
+    QString text;
+    if (!page.Fetch(hosts::kMokoHome + album.listUrl, text) || text.isEmpty())
+        return;
+    for (QStringView item : Items(text, QStringLiteral("class=\"picBox\">"))) {
+        // A box without an address still takes its place in the numbering.
+        const QString picture = TextCursor(item).Take(QStringLiteral("src2=\""), kQuote);
+        if (!AddPictureAndGoOn(host, picture, album.name, QString(), albumIndex))
+            return;
+    }
 }
 
 } // namespace kestrel

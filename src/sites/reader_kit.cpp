@@ -6,6 +6,7 @@
 
 #include <QUrl>
 
+#include <limits>
 #include <mutex>
 
 namespace kestrel {
@@ -82,6 +83,28 @@ QString WithReferer(const QString &headers, const QString &referer)
     if (!referer.isEmpty())
         lines.append(QStringLiteral("Referer: ") + referer);
     return lines.join(QStringLiteral("\r\n"));
+}
+
+bool ReadPageByPage(PageFetcher &page, const std::function<QString(int n)> &address, const QStringList &nextMarkers,
+                    const std::function<bool(int n, QStringView text)> &read, const FetchOptions &options)
+{
+    QString previous;
+    for (int n = 1; n < std::numeric_limits<int>::max(); ++n) {
+        QString text;
+        if (!page.Fetch(address(n), text, options) || text.isEmpty())
+            return true;
+        if (n > 1 && text == previous)
+            return true;
+        bool more = false;
+        for (const QString &marker : nextMarkers)
+            more = more || text.contains(marker);
+        if (!read(n, text))
+            return false;
+        if (!more)
+            return true;
+        previous = std::move(text);
+    }
+    return true;
 }
 
 // ---- Taking pages apart --------------------------------------------------

@@ -97,6 +97,16 @@ public:
     ScopedPageFeed &operator=(const ScopedPageFeed &) = delete;
 };
 
+// The page loop of sites that list page by page: fetches page n = 1, 2, ...
+// at `address(n)` and hands each page to `read`. The loop ends when a fetch
+// fails, a page comes back empty, a page holds none of `nextMarkers`, a page
+// repeats the one before it word for word (a site that answers every number
+// past the end with its last page), or `read` returns false. Whether the
+// page holds a next-page marker is noted before `read` sees it. Returns
+// false only when `read` ended the loop.
+bool ReadPageByPage(PageFetcher &page, const std::function<QString(int n)> &address, const QStringList &nextMarkers,
+                    const std::function<bool(int n, QStringView text)> &read, const FetchOptions &options = {});
+
 // ---- Taking pages apart --------------------------------------------------
 
 // A read position in page text. Consuming calls move it forward, others

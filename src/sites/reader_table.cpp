@@ -41,6 +41,12 @@ ReaderTable ReaderTable::Default()
     // picture reader tried when that one found nothing.
     const ReaderPair pairs[] = {
         {QQ, SUB_QZONE, GetQzoneAlbumList, GetQzonePicList, nullptr},
+        {Zol, SUB_ANY, GetZolAlbumList, GetZolPicList, nullptr},
+        {PCHome, SUB_ANY, GetPchomeAlbumList, GetPchomePicList, nullptr},
+        {Moko, SUB_ANY, GetMokoAlbumList, GetMokoPicList, nullptr},
+        {Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList, nullptr},
+        // The user-page pair serves every other Babytree sub-kind.
+        {Babytree, SUB_ANY, GetBabytreeUserAlbumList, GetBabytreeUserPicList, nullptr},
     };
     for (const ReaderPair &pair : pairs)
         table.Set(pair);

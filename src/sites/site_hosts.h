@@ -52,4 +52,10 @@ inline const QString kLoginMoko = QStringLiteral("http://www.moko.cc/jsps/common
 inline const QString kLoginWeibo = QStringLiteral("http://weibo.com/");
 inline const QString kLoginCustom = QStringLiteral("about:blank");
 
+// ZOL, PCHome, Moko, Babytree
+inline const QString kZolPhotoHost = QStringLiteral("http://photo.zol.com.cn");
+inline const QString kPchomePhotoHost = QStringLiteral("http://photo.pchome.com.tw");
+inline const QString kBabytreeHomeHost = QStringLiteral("http://home.babytree.com");
+inline const QString kBabytreeMainHost = QStringLiteral("http://www.babytree.com");
+
 } // namespace kestrel::hosts

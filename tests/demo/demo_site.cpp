@@ -1,7 +1,11 @@
 // kestrel-demo-site: serves the Qzone stand-in on 127.0.0.1 so Kestrel can
 // be tried without a network. It prints the port, then the connect-to rule
 // to give kestrel-cli, and serves until it is stopped.
+#include "babytree_fixtures.h"
+#include "moko_fixtures.h"
+#include "pchome_fixtures.h"
 #include "qzone_fixtures.h"
+#include "zol_fixtures.h"
 #include "standin.h"
 
 #include <QGuiApplication>
@@ -19,9 +23,15 @@ int main(int argc, char **argv)
     options.pictureBytes = 40 * 1024;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
+    kestrel::test::ServeZol(server);
+    kestrel::test::ServePchome(server);
+    kestrel::test::ServeMoko(server);
+    kestrel::test::ServeBabytree(server);
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
+                 "Also: http://photo.zol.com.cn/xiaoming/ http://photo.pchome.com.tw/meimei "
+                 "http://www.moko.cc/lily/ http://home.babytree.com/u123 http://home.babytree.com/u456\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
     kestrel::test::ServeUntilStopped(server);

@@ -1,0 +1,220 @@
+// The Babytree readers alone, against UTF-8 page fixtures.
+#include "reader_fixture.h"
+
+#include "sites/babytree.h"
+#include "sites/reader_kit.h"
+
+#include <map>
+#include <random>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+const std::string kHome = "home.babytree.com";
+const std::string kMain = "www.babytree.com";
+
+class BabytreeReaderTest : public ReaderTest {
+protected:
+    BabytreeReaderTest() : ReaderTest("babytree") {}
+
+    // Answers `path` by the value of its query parameter `key`: a fixture
+    // file, "broken" for an answer that breaks off; anything else is a 404.
+    void ServeBy(const std::string &hostName, const std::string &path, const std::string &key,
+                 const std::map<std::string, QString> &files)
+    {
+        std::map<std::string, std::string> bodies;
+        for (const auto &[value, file] : files)
+            bodies[value] = file == u"broken" ? std::string() : Fixture(file).toStdString();
+        server->Route(hostName, path, [key, bodies](const StandInRequest &request, StandInReply &reply) {
+            const auto it = bodies.find(request.Query(key));
+            if (it == bodies.end()) {
+                reply.status = 404;
+                reply.body = "not here";
+            } else if (it->second.empty()) {
+                reply.body = "{\"broken";
+                reply.contentLength = 400;
+                reply.cutAfter = 4;
+            } else {
+                reply.body = it->second;
+                reply.gzip = true;
+            }
+        });
+    }
+
+    void AddAlbum(const QString &listUrl)
+    {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("春天");
+        album.listUrl = listUrl;
+        host.AddAlbum(album);
+    }
+};
+
+} // namespace
+
+TEST_F(BabytreeReaderTest, HomeLayoutListsAlbumsFromTheJsonOfEveryPage)
+{
+    ServeBy(kHome, "/u123/photo/list", "pg",
+            {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("home_list_2.html")}});
+
+    GetBabytreeAlbumList(QStringLiteral("123"), host);
+
+    // Page 2's next-page link lies past the end marker: there is no page 3,
+    // and neither is the album behind the marker.
+    ExpectAlbums(QStringLiteral("home_albums.expected"));
+    EXPECT_EQ(host.ownerName, QStringLiteral("豆豆妈"));
+    EXPECT_EQ(host.ownerId, QStringLiteral("123"));
+    EXPECT_EQ(RequestsFor(kHome).size(), 2u);
+}
+
+TEST_F(BabytreeReaderTest, UserLayoutListsAlbumsPageByPage)
+{
+    ServeBy(kMain, "/user/showuser.php", "pg",
+            {{"1", QStringLiteral("user_list_1.html")},
+             {"2", QStringLiteral("user_list_2.html")},
+             {"3", QStringLiteral("user_list_3.html")}});
+
+    GetBabytreeUserAlbumList(QStringLiteral("456"), host);
+
+    // The next-page link is "&gt;" on the page and ">" in the text read;
+    // page 2 has no albums but goes on to page 3.
+    ExpectAlbums(QStringLiteral("user_albums.expected"));
+    EXPECT_EQ(host.ownerName, QStringLiteral("456")); // no "的相册" in the title
+    EXPECT_EQ(host.ownerId, QStringLiteral("456"));
+    const auto asked = RequestsFor(kMain);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].Query("uid"), "u456");
+    EXPECT_EQ(asked[0].Query("view"), "album_list");
+}
+
+TEST_F(BabytreeReaderTest, ListEnds)
+{
+    const struct {
+        const char *name;
+        bool user;
+        std::map<std::string, QString> pages;
+        int stopAfter;
+        size_t albums;
+    } cases[] = {
+        {"home page 1 fails", false, {{"1", QStringLiteral("broken")}}, -1, 0},
+        {"home page 2 fails", false, {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("broken")}}, -1, 2},
+        {"home page without albums", false, {{"1", QStringLiteral("user_list_1.html")}}, -1, 0},
+        {"home stopped", false,
+         {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("home_list_2.html")}}, 1, 1},
+        {"user page 2 fails", true, {{"1", QStringLiteral("user_list_1.html")}, {"2", QStringLiteral("broken")}}, -1, 1},
+        {"user stopped", true, {{"1", QStringLiteral("user_list_1.html")}, {"2", QStringLiteral("user_list_2.html")},
+                                {"3", QStringLiteral("user_list_3.html")}}, 1, 1},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        host.stopListAfter = c.stopAfter;
+        server = std::make_unique<StandIn>(true);
+        server->RouteAllHosts();
+        if (c.user) {
+            ServeBy(kMain, "/user/showuser.php", "pg", c.pages);
+            GetBabytreeUserAlbumList(QStringLiteral("456"), host);
+        } else {
+            ServeBy(kHome, "/u123/photo/list", "pg", c.pages);
+            GetBabytreeAlbumList(QStringLiteral("123"), host);
+        }
+        EXPECT_EQ(host.albums.size(), c.albums) << c.name;
+    }
+}
+
+TEST_F(BabytreeReaderTest, HomeLayoutTakesTheLargePictureOrFallsBackToTheThumbnail)
+{
+    ServeBy(kHome, "/u123/photo/album", "pg",
+            {{"1", QStringLiteral("home_pictures_1.html")}, {"2", QStringLiteral("home_pictures_2.html")}});
+    ServeBy(kHome, "/u123/photo/show", "id",
+            {{"1", QStringLiteral("photo_with_url.html")},
+             {"2", QStringLiteral("photo_without_url.html")},
+             {"4", QStringLiteral("photo_with_url.html")}});
+    ServeBroken(kHome, "/u123/photo/broken");
+    AddAlbum(QStringLiteral("http://home.babytree.com/u123/photo/album?id=501"));
+
+    GetBabytreePicList(host, 0);
+
+    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://pic.babytree.com/big/PHOTO.jpg"),
+                                               QStringLiteral("http://pic.babytree.com/t/2.jpg"),
+                                               QStringLiteral("http://pic.babytree.com/t/3.jpg"),
+                                               QStringLiteral("http://pic.babytree.com/big/PHOTO.jpg")}));
+    ASSERT_EQ(host.pictures.size(), 4u);
+    EXPECT_EQ(host.pictures[0].title, QStringLiteral("第一步"));
+    EXPECT_EQ(host.pictures[3].title, QStringLiteral("笑"));
+    // Page 2's next-page link lies past the end marker.
+    int listPages = 0;
+    for (const StandInRequest &r : RequestsFor(kHome)) {
+        if (r.path == "/u123/photo/album") {
+            ++listPages;
+            EXPECT_EQ(r.Query("id"), "501");
+        }
+    }
+    EXPECT_EQ(listPages, 2);
+}
+
+TEST_F(BabytreeReaderTest, UserLayoutAsksTheBigPhotoPage)
+{
+    ServeBy(kMain, "/user/photo_album.php", "pg", {{"1", QStringLiteral("user_pictures_1.html")}});
+    ServeBy(kMain, "/user/photo.php", "id",
+            {{"81", QStringLiteral("user_photo.html")}, {"82", QStringLiteral("photo_without_url.html")}});
+    AddAlbum(QStringLiteral("/user/photo_album.php?uid=u456&album=71"));
+
+    GetBabytreeUserPicList(host, 0);
+
+    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://pic.babytree.com/big/PHOTO.jpg"),
+                                               QStringLiteral("http://pic.babytree.com/t/82.jpg")}));
+    ASSERT_EQ(host.pictures.size(), 2u);
+    EXPECT_EQ(host.pictures[0].title, QStringLiteral("抱抱"));
+    const auto asked = RequestsFor(kMain);
+    ASSERT_EQ(asked.size(), 3u); // the list page (its next link lies past the end marker) and two photos
+    EXPECT_EQ(asked[0].Query("album"), "71");
+    EXPECT_EQ(asked[0].Query("pg"), "1");
+    EXPECT_EQ(asked[1].target, "/user/photo.php?id=81&show=big");
+}
+
+TEST_F(BabytreeReaderTest, PictureReadsStopWithTheDownload)
+{
+    ServeBy(kMain, "/user/photo_album.php", "pg", {{"1", QStringLiteral("user_pictures_1.html")}});
+    ServeBy(kMain, "/user/photo.php", "id", {{"81", QStringLiteral("user_photo.html")}});
+    AddAlbum(QStringLiteral("/user/photo_album.php?uid=u456&album=71"));
+    host.stopPicturesAfter = 1;
+    GetBabytreeUserPicList(host, 0);
+    EXPECT_EQ(host.pictures.size(), 1u);
+    EXPECT_EQ(RequestsFor(kMain).size(), 2u);
+}
+
+TEST(BabytreeGarbage, ReadersSurviveGarbagePages)
+{
+    std::mt19937 random(14);
+    const QByteArray pieces[] = {"<title>", "\xe7\x9a\x84\xe7\x9b\xb8\xe5\x86\x8c", "album_list", "</script>",
+                                 "\"id\":\"", "title\":\"", "album_url\":\"", "sum\":\"", "cover_url\":\"",
+                                 "\"", "\\/", "\\u4e2", "\\u4e2d", "\">\xe4\xb8\x8b\xe4\xb8\x80\xe9\xa1\xb5</a>",
+                                 ">&gt;</a></li>", "class=\"thumb\">", "class=\"photo-thumb\">", "href=\"",
+                                 "src=\"", "alt=\"", "<strong>", "</strong>", "(", ")", "#detail", "\"url\":\"",
+                                 "\xff"};
+    for (int round = 0; round < 200; ++round) {
+        QByteArray page;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            page += pieces[random() % std::size(pieces)];
+        int fetches = 0;
+        ScopedPageFeed feed([&](const URLRequest &, CURLSource &answer) {
+            answer.body = page + QByteArray::number(fetches);
+            return ++fetches <= 6;
+        });
+        for (auto list : {GetBabytreeAlbumList, GetBabytreeUserAlbumList}) {
+            ScriptedHost host;
+            fetches = 0;
+            list(QStringLiteral("1"), host);
+            EXPECT_LE(host.albums.size(), size_t(6 * count));
+            for (auto pictures : {GetBabytreePicList, GetBabytreeUserPicList}) {
+                fetches = 0;
+                host.pictures.clear();
+                pictures(host, 0);
+                EXPECT_LE(host.pictures.size(), size_t(6 * count));
+            }
+        }
+    }
+}

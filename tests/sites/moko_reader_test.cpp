@@ -1,0 +1,140 @@
+// The Moko readers alone, against UTF-8 page fixtures.
+#include "reader_fixture.h"
+
+#include "sites/moko.h"
+#include "sites/reader_kit.h"
+
+#include <random>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+const std::string kHost = "www.moko.cc";
+
+class MokoReaderTest : public ReaderTest {
+protected:
+    MokoReaderTest() : ReaderTest("moko") {}
+
+    void ServeUser()
+    {
+        ServeFixture(kHost, "/post/lily/list.html", QStringLiteral("overview.html"), "text/html", true);
+        ServeFixture(kHost, "/post/lily/category/11/1.html", QStringLiteral("category11_1.html"), "text/html", true);
+        ServeFixture(kHost, "/post/lily/category/11/2.html", QStringLiteral("category11_2.html"));
+        ServeFixture(kHost, "/post/lily/category/12/1.html", QStringLiteral("category12_1.html"), "text/html", true);
+        ServeFixture(kHost, "/post/lily/category/12/2.html", QStringLiteral("category12_2.html"), "text/html", true);
+    }
+
+    std::vector<std::string> PathsAsked() const
+    {
+        std::vector<std::string> paths;
+        for (const StandInRequest &r : RequestsFor(kHost))
+            paths.push_back(r.path);
+        return paths;
+    }
+};
+
+} // namespace
+
+TEST_F(MokoReaderTest, ReadsEveryCategoryOfTheOverviewInBothLayouts)
+{
+    ServeUser();
+    GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/lily/list.html"), host);
+
+    // Category 11 is layout A ("&gt;" link), 12 layout B (plain ">" link).
+    ExpectAlbums(QStringLiteral("albums.expected"));
+    EXPECT_EQ(host.ownerName, QStringLiteral("Lily"));
+    // Links outside the category block are not categories.
+    EXPECT_EQ(PathsAsked(), std::vector<std::string>({"/post/lily/list.html", "/post/lily/category/11/1.html",
+                                                      "/post/lily/category/11/2.html", "/post/lily/category/12/1.html",
+                                                      "/post/lily/category/12/2.html"}));
+}
+
+TEST_F(MokoReaderTest, OwnerTextsAndFailures)
+{
+    const struct {
+        const char *name;
+        const char *owner;
+        bool overviewBreaks;
+        bool category11Breaks;
+        size_t albums;
+        const char *ownerName;
+    } cases[] = {
+        // A category address skips the overview; the name comes from that
+        // category's first page.
+        {"category address", "http://www.moko.cc/post/lily/category/12/1.html", false, false, 2, "Someone else"},
+        {"overview fails", "http://www.moko.cc/post/lily/list.html", true, false, 0, ""},
+        {"a failed category page ends only that category", "http://www.moko.cc/post/lily/list.html", false, true, 2,
+         "Lily"},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        server = std::make_unique<StandIn>(true);
+        server->RouteAllHosts();
+        ServeUser();
+        if (c.overviewBreaks)
+            ServeBroken(kHost, "/post/lily/list.html");
+        if (c.category11Breaks)
+            ServeBroken(kHost, "/post/lily/category/11/1.html");
+        GetMokoAlbumList(QString::fromLatin1(c.owner), host);
+        EXPECT_EQ(host.albums.size(), c.albums) << c.name;
+        EXPECT_EQ(host.ownerName, QString::fromLatin1(c.ownerName)) << c.name;
+    }
+}
+
+TEST_F(MokoReaderTest, StopsListingWhenAsked)
+{
+    ServeUser();
+    host.stopListAfter = 3;
+    GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/lily/list.html"), host);
+    EXPECT_EQ(host.albums.size(), 3u);
+    EXPECT_EQ(RequestsFor(kHost).size(), 3u); // category 12 never asked
+}
+
+TEST_F(MokoReaderTest, EveryPictureBoxTakesItsPlaceTitledWithThePost)
+{
+    ServeFixture(kHost, "/post/1001.html", QStringLiteral("post.html"), "text/html", true);
+    ST_PERLISTRECORD album;
+    album.name = QStringLiteral("晨光");
+    album.listUrl = QStringLiteral("/post/1001.html");
+    host.AddAlbum(album);
+
+    GetMokoPicList(host, 0);
+
+    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://img.moko.cc/p/1001/1.jpg"), QString(),
+                                               QStringLiteral("http://img.moko.cc/p/1001/3.jpg")}));
+    for (const AddedPicture &p : host.pictures)
+        EXPECT_EQ(p.title, QStringLiteral("晨光"));
+
+    host.pictures.clear();
+    ServeBroken(kHost, "/post/1001.html");
+    GetMokoPicList(host, 0);
+    EXPECT_TRUE(host.pictures.empty());
+}
+
+TEST(MokoGarbage, ReadersSurviveGarbagePages)
+{
+    std::mt19937 random(13);
+    const QByteArray pieces[] = {"<title>", "'s", "class=\"mwC\"", "href=\"", "\"", "/", "<div class=\"sBox",
+                                 "class=\"show", "class=\"twShow", "mC\">", "</", "/>(", ")", "title=\"",
+                                 "src2=\"", "class=\"b bC\">&gt;</a>", "class=\"b bC\">></a>",
+                                 "class=\"picBox\">", "/category/", "\xe4\xb8", "\xff"};
+    for (int round = 0; round < 200; ++round) {
+        QByteArray page;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            page += pieces[random() % std::size(pieces)];
+        int fetches = 0;
+        ScopedPageFeed feed([&](const URLRequest &, CURLSource &answer) {
+            answer.body = page + QByteArray::number(fetches);
+            return ++fetches <= 8;
+        });
+        ScriptedHost host;
+        GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/x/list.html"), host);
+        EXPECT_LE(host.albums.size(), size_t(8 * count));
+        fetches = 0;
+        GetMokoPicList(host, 0);
+        EXPECT_LE(host.pictures.size(), size_t(count));
+    }
+}

@@ -1,0 +1,160 @@
+// The PCHome readers alone, against Big5 page fixtures.
+#include "reader_fixture.h"
+
+#include "sites/pchome.h"
+#include "sites/reader_kit.h"
+
+#include <random>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+const std::string kHost = "photo.pchome.com.tw";
+
+class PchomeReaderTest : public ReaderTest {
+protected:
+    PchomeReaderTest() : ReaderTest("pchome") {}
+
+    void ServePage(const std::string &path, const QString &file)
+    {
+        ServeFixture(kHost, path, file, "text/html", true);
+    }
+
+    void ReadPictures(const QString &ownerName)
+    {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("海灘假期");
+        album.listUrl = QStringLiteral("/meimei/a1");
+        host.AddAlbum(album);
+        host.ownerName = ownerName;
+        GetPchomePicList(host, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(PchomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
+{
+    ServePage("/meimei*1", QStringLiteral("albums_1.html"));
+    ServePage("/meimei*2", QStringLiteral("albums_2.html"));
+
+    GetPchomeAlbumList(QStringLiteral("meimei"), host);
+
+    // Page 1 is read up to its main list; page 2 has none and is read whole.
+    ExpectAlbums(QStringLiteral("albums.expected"));
+    EXPECT_EQ(host.ownerId, QStringLiteral("meimei"));
+    EXPECT_EQ(RequestsFor(kHost).size(), 2u);
+}
+
+TEST_F(PchomeReaderTest, ListEnds)
+{
+    const struct {
+        const char *name;
+        bool page1, page2;
+        size_t albums;
+        int stopAfter;
+    } cases[] = {
+        {"page 2 fails", true, false, 2, -1},
+        {"page 1 fails", false, true, 0, -1},
+        {"stopped", true, true, 1, 1},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        host.stopListAfter = c.stopAfter;
+        server = std::make_unique<StandIn>(true);
+        server->RouteAllHosts();
+        if (c.page1)
+            ServePage("/meimei*1", QStringLiteral("albums_1.html"));
+        else
+            ServeBroken(kHost, "/meimei*1");
+        if (c.page2)
+            ServePage("/meimei*2", QStringLiteral("albums_2.html"));
+        else
+            ServeBroken(kHost, "/meimei*2");
+        GetPchomeAlbumList(QStringLiteral("meimei"), host);
+        EXPECT_EQ(host.albums.size(), c.albums) << c.name;
+    }
+}
+
+TEST_F(PchomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
+{
+    ServePage("/meimei/a1*1", QStringLiteral("pictures_1.html"));
+    ServePage("/meimei/a1*2", QStringLiteral("pictures_2.html"));
+
+    // The owner name as the list driver leaves it: a folder level.
+    ReadPictures(QStringLiteral("meimei/"));
+
+    ASSERT_EQ(host.pictures.size(), 3u);
+    // Every "s." is shortened, also the one in a folder name.
+    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/a1/101.jpg"),
+                                               QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/thumb.dir/102.jpg"),
+                                               QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/a1/103.jpg")}));
+    EXPECT_EQ(host.pictures[0].title, QStringLiteral("海灘"));
+    EXPECT_EQ(host.pictures[1].title, QStringLiteral("夕陽"));
+    EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/101"));
+    EXPECT_EQ(host.pictures[2].referer, QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/103"));
+    EXPECT_EQ(RequestsFor(kHost).size(), 2u);
+}
+
+TEST_F(PchomeReaderTest, PictureReadEnds)
+{
+    const struct {
+        const char *name;
+        bool page1, page2;
+        size_t pictures;
+        int stopAfter;
+    } cases[] = {
+        {"page 2 fails", true, false, 2, -1},
+        {"page 1 fails", false, true, 0, -1},
+        {"stopped", true, true, 1, 1},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        host.stopPicturesAfter = c.stopAfter;
+        server = std::make_unique<StandIn>(true);
+        server->RouteAllHosts();
+        if (c.page1)
+            ServePage("/meimei/a1*1", QStringLiteral("pictures_1.html"));
+        else
+            ServeBroken(kHost, "/meimei/a1*1");
+        if (c.page2)
+            ServePage("/meimei/a1*2", QStringLiteral("pictures_2.html"));
+        else
+            ServeBroken(kHost, "/meimei/a1*2");
+        ReadPictures(QStringLiteral("meimei\\"));
+        EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
+        for (const AddedPicture &p : host.pictures)
+            EXPECT_TRUE(p.referer.startsWith(QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/"))) << c.name;
+    }
+}
+
+TEST(PchomeGarbage, ReadersSurviveGarbagePages)
+{
+    std::mt19937 random(10);
+    const QByteArray pieces[] = {"class=\"MarkSet\"", "href=\"", "\"", "Img[", "]", "<span>", "</span>",
+                                 "\xa6\x40", "\xb1\x69", "MainListSection", "PhotoList", "PageInfo", "Icon:'",
+                                 "/", "',", "PK:", ",", "DataSet[", "]'", "s.", "\">\xa4\x55\xa4\x40\xad\xb6>",
+                                 "\xff"};
+    for (int round = 0; round < 200; ++round) {
+        QByteArray page;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            page += pieces[random() % std::size(pieces)];
+        int fetches = 0;
+        ScopedPageFeed feed([&](const URLRequest &, CURLSource &answer) {
+            answer.body = page + QByteArray::number(fetches);
+            return ++fetches <= 5;
+        });
+        ScriptedHost host;
+        host.ownerName = QStringLiteral("x/");
+        GetPchomeAlbumList(QStringLiteral("x"), host);
+        EXPECT_LE(host.albums.size(), size_t(5 * count));
+        fetches = 0;
+        GetPchomePicList(host, 0);
+        EXPECT_LE(host.pictures.size(), size_t(5 * count));
+        for (const AddedPicture &p : host.pictures)
+            EXPECT_TRUE(p.url.startsWith(QStringLiteral("http://photo.pchome.com.tw/")));
+    }
+}

@@ -1,0 +1,181 @@
+// The ZOL readers alone, against GBK page fixtures.
+#include "reader_fixture.h"
+
+#include "sites/reader_kit.h"
+#include "sites/zol.h"
+
+#include <QRegularExpression>
+
+#include <random>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+const std::string kHost = "photo.zol.com.cn";
+
+class ZolReaderTest : public ReaderTest {
+protected:
+    ZolReaderTest() : ReaderTest("zol") {}
+
+    void ServePage(const std::string &path, const QString &file)
+    {
+        ServeFixture(kHost, path, file, "text/html", true);
+    }
+
+    void ReadPictures()
+    {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("春游");
+        album.listUrl = QStringLiteral("/xiaoming/301/p_");
+        host.AddAlbum(album);
+        GetZolPicList(host, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(ZolReaderTest, ListsEveryPageUntilTheNextPageLinkEnds)
+{
+    ServePage("/xiaoming/album_1.html", QStringLiteral("albums_1.html"));
+    ServePage("/xiaoming/album_2.html", QStringLiteral("albums_2.html"));
+
+    GetZolAlbumList(QStringLiteral("xiaoming"), host);
+
+    // An empty name stays; a link without "1.html" gives no list address.
+    ExpectAlbums(QStringLiteral("albums.expected"));
+    EXPECT_EQ(host.ownerName, QStringLiteral("小明"));
+    EXPECT_EQ(host.ownerId, QStringLiteral("xiaoming"));
+    const auto asked = RequestsFor(kHost);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].Header("Accept-Encoding"), "gzip, deflate");
+}
+
+TEST_F(ZolReaderTest, ListEndsAndOwnerNames)
+{
+    const struct {
+        const char *name;
+        bool page1, page2; // served (false: the fetch breaks off)
+        const char *title; // page 1 file
+        size_t albums;
+        bool timeStamp; // owner name is a time stamp
+    } cases[] = {
+        {"both pages", true, true, "albums_1.html", 4, false},
+        {"page 2 fails", true, false, "albums_1.html", 3, false},
+        {"page 1 fails", false, true, "albums_1.html", 0, false},
+        {"title without the marker", true, true, "pictures_2.html", 2, true},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        server = std::make_unique<StandIn>(true);
+        server->RouteAllHosts();
+        if (c.page1)
+            ServePage("/xiaoming/album_1.html", QString::fromLatin1(c.title));
+        else
+            ServeBroken(kHost, "/xiaoming/album_1.html");
+        if (c.page2)
+            ServePage("/xiaoming/album_2.html", QStringLiteral("albums_2.html"));
+        else
+            ServeBroken(kHost, "/xiaoming/album_2.html");
+        GetZolAlbumList(QStringLiteral("xiaoming"), host);
+        EXPECT_EQ(host.albums.size(), c.albums) << c.name;
+        if (c.timeStamp) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}$")).match(host.ownerName).hasMatch())
+                << c.name << ": " << host.ownerName.toStdString();
+        } else if (c.page1) {
+            EXPECT_EQ(host.ownerName, QStringLiteral("小明")) << c.name;
+        }
+    }
+}
+
+TEST_F(ZolReaderTest, StopsListingWhenAsked)
+{
+    ServePage("/xiaoming/album_1.html", QStringLiteral("albums_1.html"));
+    ServePage("/xiaoming/album_2.html", QStringLiteral("albums_2.html"));
+    host.stopListAfter = 2;
+    GetZolAlbumList(QStringLiteral("xiaoming"), host);
+    EXPECT_EQ(host.albums.size(), 2u);
+    EXPECT_EQ(RequestsFor(kHost).size(), 1u);
+}
+
+TEST_F(ZolReaderTest, PicturesAtTheirLargeSizeUntilAPageWithoutPictures)
+{
+    ServePage("/xiaoming/301/p_1.html", QStringLiteral("pictures_1.html"));
+    ServePage("/xiaoming/301/p_2.html", QStringLiteral("pictures_2.html"));
+    ServePage("/xiaoming/301/p_3.html", QStringLiteral("pictures_3.html"));
+
+    ReadPictures();
+
+    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://i2.photo.zol-img.com.cn/g1/M00/0A/1.jpg"),
+                                               QStringLiteral("http://i2.photo.zol-img.com.cn/g1/M00/0A/2.jpg"),
+                                               QStringLiteral("http://i2.photo.zol-img.com.cn/g1/M00/0A/3.png")}));
+    ASSERT_EQ(host.pictures.size(), 3u);
+    EXPECT_EQ(host.pictures[0].title, QStringLiteral("湖边"));
+    EXPECT_EQ(host.pictures[1].title, QString());
+    EXPECT_EQ(host.pictures[2].referer, QString());
+    // Page 3 has a next-page link but no pictures: page 4 is never asked.
+    EXPECT_EQ(RequestsFor(kHost).size(), 3u);
+}
+
+TEST_F(ZolReaderTest, PictureReadStopsWithTheDownload)
+{
+    ServePage("/xiaoming/301/p_1.html", QStringLiteral("pictures_1.html"));
+    ServePage("/xiaoming/301/p_2.html", QStringLiteral("pictures_2.html"));
+    host.stopPicturesAfter = 1;
+    host.pictureStopValue = DOWN_END_ALBUM;
+    ReadPictures();
+    EXPECT_EQ(host.pictures.size(), 1u);
+    EXPECT_EQ(RequestsFor(kHost).size(), 1u);
+}
+
+TEST(ZolAddress, ThumbnailsBecomeLargePictures)
+{
+    const struct {
+        const char *thumbnail, *large;
+    } cases[] = {
+        {"http://i1.zol-img.com.cn/t_s120x90/g1/a.jpg", "http://i1.zol-img.com.cn/g1/a.jpg"},
+        {"http://i1.zol-img.com.cn/t_s120x90/g1/t_s120x90/a.jpg", "http://i1.zol-img.com.cn/g1/a.jpg"},
+        {"http://i1.zol-img.com.cn/t_s120x90/g1/a_1.jpg", "http://i1.zol-img.com.cn/g1/a_1.jpg"},
+        {"http://i1.zol-img.com.cn/g1/a_120x90.jpg", "http://i1.zol-img.com.cn/g1/a.jpg"},
+        {"http://i1.zol-img.com.cn/g1/a_120x90", "http://i1.zol-img.com.cn/g1/a120x90"},
+        {"http://i1.zol-img.com.cn/g1/a.jpg", "http://i1.zol-img.com.cn/g1/a.jpg"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZolLargePicture(QString::fromLatin1(c.thumbnail)), QString::fromLatin1(c.large)) << c.thumbnail;
+}
+
+TEST(ZolGarbage, ReadersSurviveGarbagePages)
+{
+    std::mt19937 random(12);
+    const QByteArray pieces[] = {"id=\"pic_", "href=\"", "1.html", "src=\"", "title=\"", "\"", "K_11\">",
+                                 "\xd5\xc5", "class=\"nor\">\xcf\xc2\xd2\xbb\xd2\xb3", "<title>", "cn/t_s",
+                                 "/", "_", ".", "\xff", "\x1f\x8b"};
+    for (int round = 0; round < 200; ++round) {
+        QByteArray page;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            page += pieces[random() % std::size(pieces)];
+        int fetches = 0;
+        ScopedPageFeed feed([&](const URLRequest &, CURLSource &answer) {
+            answer.body = page + QByteArray::number(fetches);
+            return ++fetches <= 5;
+        });
+        ScriptedHost host;
+        GetZolAlbumList(QStringLiteral("x"), host);
+        EXPECT_LE(host.albums.size(), size_t(5 * count));
+        fetches = 0;
+        GetZolPicList(host, 0);
+        EXPECT_LE(host.pictures.size(), size_t(5 * count));
+    }
+}
+
+TEST_F(ZolReaderTest, ASiteThatRepeatsItsLastPageForEveryNumberEndsTheList)
+{
+    // Every page number answers with page 1, next-page link and all.
+    ServePage("/xiaoming/album_*", QStringLiteral("albums_1.html"));
+    GetZolAlbumList(QStringLiteral("xiaoming"), host);
+    EXPECT_EQ(host.albums.size(), 3u);
+    EXPECT_EQ(RequestsFor(kHost).size(), 2u);
+}
