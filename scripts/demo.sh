@@ -23,5 +23,11 @@ echo
 echo "== Downloading all of them into $OUT/ =="
 $CLI --save "$OUT" --albums all --no 12345
 echo
+for OWNER in "http://qun.qzone.qq.com/group#!/80001/photo" "http://weibo.com/u/5001" "http://shop55.taobao.com/"; do
+    echo "== $OWNER =="
+    $CLI --list "$OWNER"
+    $CLI --save "$OUT" --albums all --no "$OWNER"
+    echo
+done
 echo "== What arrived =="
 find "$OUT" -type f | sort

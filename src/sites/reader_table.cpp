@@ -14,6 +14,8 @@
 #include "sites/taobao.h"
 #include "sites/yupoo.h"
 #include "sites/zol.h"
+#include "sites/qq_group.h"
+#include "sites/weibo.h"
 
 namespace kestrel {
 
@@ -41,6 +43,9 @@ ReaderTable ReaderTable::Default()
     // picture reader tried when that one found nothing.
     const ReaderPair pairs[] = {
         {QQ, SUB_QZONE, GetQzoneAlbumList, GetQzonePicList, nullptr},
+        {QQ, SUB_QQ_GROUP, GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
+        {Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList, nullptr},
+        {Taobao, SUB_ANY, GetTaobaoItemList, GetTaobaoPicList, nullptr},
     };
     for (const ReaderPair &pair : pairs)
         table.Set(pair);

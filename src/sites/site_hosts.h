@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kestrel::hosts {
 
@@ -51,5 +52,13 @@ inline const QString kLoginYupoo = QStringLiteral("http://www.yupoo.com/account/
 inline const QString kLoginMoko = QStringLiteral("http://www.moko.cc/jsps/common/login.jsp?tourl=http%3A%2F%2Fwww.moko.cc%2F");
 inline const QString kLoginWeibo = QStringLiteral("http://weibo.com/");
 inline const QString kLoginCustom = QStringLiteral("about:blank");
+
+// QQ group albums, Weibo albums, Taobao shop items
+inline const QString kQqGroupSite = QStringLiteral("http://qun.qzone.qq.com/");
+inline const QString kQqGroupPhotoService = QStringLiteral("http://qun.photo.qq.com");
+inline const QString kWeiboHome = QStringLiteral("http://weibo.com/");
+inline const QString kWeiboPhotoService = QStringLiteral("http://photo.weibo.com");
+inline const QStringList kWeiboCookieDomains = {QStringLiteral("weibo.com")};
+inline const QString kTaobaoDescriptionHost = QStringLiteral("http://dsc.taobaocdn.com/");
 
 } // namespace kestrel::hosts

@@ -2,6 +2,9 @@
 // be tried without a network. It prints the port, then the connect-to rule
 // to give kestrel-cli, and serves until it is stopped.
 #include "qzone_fixtures.h"
+#include "qq_group_fixtures.h"
+#include "weibo_fixtures.h"
+#include "taobao_fixtures.h"
 #include "standin.h"
 
 #include <QGuiApplication>
@@ -19,9 +22,15 @@ int main(int argc, char **argv)
     options.pictureBytes = 40 * 1024;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
+    kestrel::test::ServeQqGroup(server);
+    kestrel::test::ServeWeibo(server);
+    kestrel::test::ServeTaobao(server);
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
+                 "QQ group 80001: http://qun.qzone.qq.com/group#!/80001/photo\n"
+                 "Weibo: http://weibo.com/u/5001\n"
+                 "Taobao shop: http://shop55.taobao.com/\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
     kestrel::test::ServeUntilStopped(server);
