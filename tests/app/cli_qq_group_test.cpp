@@ -66,7 +66,7 @@ TEST_F(CliQqGroupTest, ListsAndDownloadsAGroup)
     Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),
          QStringLiteral("--no"), address});
     EXPECT_EQ(SavedFiles(), QStringList({"80001/班级合影/pic.zel", "80001/班级合影/前排.jpg",
-                                         "80001/班级合影/后排.png", "80001/运动会/pic.zel",
+                                         "80001/班级合影/后排.jpg", "80001/运动会/pic.zel",
                                          "80001/运动会/接力.jpg"}));
     QFile picture(save.path() + QStringLiteral("/80001/班级合影/前排.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));

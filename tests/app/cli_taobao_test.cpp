@@ -63,8 +63,13 @@ TEST_F(CliTaobaoTest, ListsAndDownloadsAShop)
 
     Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),
          QStringLiteral("--no"), address});
-    EXPECT_EQ(SavedFiles(), QStringList());
-    QFile picture(save.path() + QStringLiteral("/小店/所有宝贝/碎花连衣裙/碎花连衣裙_价格128.00元.jpg"));
+    // Seller, then the shop's category, then one folder per item; the item's
+    // pictures share its name and price.
+    EXPECT_EQ(SavedFiles(), QStringList({"小店/所有宝贝/碎花连衣裙/pic.zel",
+                                         "小店/所有宝贝/碎花连衣裙/碎花连衣裙_价格128。00元 (1).jpg",
+                                         "小店/所有宝贝/碎花连衣裙/碎花连衣裙_价格128。00元.jpg",
+                                         "小店/所有宝贝/羊毛衫/pic.zel", "小店/所有宝贝/羊毛衫/羊毛衫_价格59。90元.jpg"}));
+    QFile picture(save.path() + QStringLiteral("/小店/所有宝贝/碎花连衣裙/碎花连衣裙_价格128。00元.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     EXPECT_EQ(picture.readAll(), JpegPicture());
 }

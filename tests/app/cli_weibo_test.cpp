@@ -63,8 +63,8 @@ TEST_F(CliWeiboTest, ListsAndDownloadsAUsersAlbums)
     Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),
          QStringLiteral("--no"), address});
     EXPECT_EQ(SavedFiles(), QStringList({"风景控/山色/pic.zel", "风景控/山色/山色.jpg", "风景控/湖光/pic.zel",
-                                         "风景控/湖光/夜.jpg", "风景控/湖光/日落.png", "风景控/湖光/晨雾.jpg"}));
-    QFile picture(save.path() + QStringLiteral("/风景控/湖光/日落.png"));
+                                         "风景控/湖光/夜.jpg", "风景控/湖光/日落.jpg", "风景控/湖光/晨雾.jpg"}));
+    QFile picture(save.path() + QStringLiteral("/风景控/湖光/日落.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     EXPECT_EQ(picture.readAll(), PngPicture());
     // The pages read are left in the program folder.
