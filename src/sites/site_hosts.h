@@ -56,7 +56,6 @@ inline const QString kLoginCustom = QStringLiteral("about:blank");
 // QQ group albums, Weibo albums, Taobao shop items
 inline const QString kQqGroupSite = QStringLiteral("http://qun.qzone.qq.com/");
 inline const QString kQqGroupPhotoService = QStringLiteral("http://qun.photo.qq.com");
-inline const QString kWeiboHome = QStringLiteral("http://weibo.com/");
 inline const QString kWeiboPhotoService = QStringLiteral("http://photo.weibo.com");
 inline const QStringList kWeiboCookieDomains = {QStringLiteral("weibo.com")};
 inline const QString kTaobaoDescriptionHost = QStringLiteral("http://dsc.taobaocdn.com/");
