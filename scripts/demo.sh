@@ -30,5 +30,11 @@ for OWNER in http://photo.zol.com.cn/xiaoming/ http://photo.pchome.com.tw/meimei
     $CLI -q --save "$OUT" --albums all --no "$OWNER"
 done
 echo
+for OWNER in "http://qun.qzone.qq.com/group#!/80001/photo" "http://weibo.com/u/5001" "http://shop55.taobao.com/"; do
+    echo "== $OWNER =="
+    $CLI --list "$OWNER"
+    $CLI --save "$OUT" --albums all --no "$OWNER"
+    echo
+done
 echo "== What arrived =="
 find "$OUT" -type f | sort

@@ -1,8 +1,23 @@
 #include "sites/qq_group.h"
 
+#include "sites/reader_kit.h"
+#include "sites/site_hosts.h"
+#include "web/cookie_jar.h"
 #include "web/text_cut.h"
+#include "web/text_misc.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const QString kQuote = QStringLiteral("\"");
+const QString kNotLoggedIn = QStringLiteral("message\":\"对不起，您尚未登录");
+
+constexpr int kAlbumsPerPage = 12;
+constexpr int kPicturesPerPage = 15;
+
+} // namespace
 
 QString CutQqGroupOwner(QString owner)
 {
@@ -10,6 +25,88 @@ QString CutQqGroupOwner(QString owner)
     for (const char *marker : {"/", "?", "#"})
         CutBefore(owner, QString::fromLatin1(marker));
     return owner;
+}
+
+QString QqGroupVisitor(const QString &cookies)
+{
+    QString visitor = CutBetween(cookies, QStringLiteral("guin=o"), QStringLiteral(";"));
+    if (visitor.startsWith(u'0'))
+        visitor.remove(0, 1);
+    return visitor;
+}
+
+void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+
+    // The visitor's number and token come from the group site's cookies.
+    const QString cookies = GetURLCookies(hosts::kQqGroupSite) + u';';
+    const QString token =
+        QString::number(HashText33(CutBetween(cookies, QStringLiteral(" skey="), QStringLiteral(";"))));
+    const QString visitor = QqGroupVisitor(cookies);
+    host.SetOwnerId(visitor);
+
+    // Pages of twelve until one lists no album. A page whose albums all lack
+    // a title adds nothing, so the stop request is also looked at per page.
+    for (int start = 0; host.ListStopFlag() != LIST_STOP; start += kAlbumsPerPage) {
+        const QString url = hosts::kQqGroupPhotoService
+                            + QStringLiteral("/cgi-bin/upp/qun_list_album_v2?qunId=%1&uin=%2&hostUin=%2&start=%3"
+                                             "&num=12&userInfo=1&format=jsonp&platform=qzone&inCharset=utf-8"
+                                             "&outCharset=utf-8&source=jsapi&g_tk=%4")
+                                  .arg(owner, visitor, QString::number(start), token);
+        QString text;
+        if (!page.Fetch(url, text) || text.isEmpty())
+            return;
+        if (HasAfterStart(text, kNotLoggedIn))
+            return;
+        const QList<QStringView> items = Items(text, QStringLiteral("\"coverurl\" : \""));
+        if (items.isEmpty())
+            return;
+        for (QStringView item : items) {
+            TextCursor cut(item);
+            ST_PERLISTRECORD album;
+            album.cover = Unslash(TextBefore(item, kQuote));
+            const QString albumId = cut.Peek(QStringLiteral("\"id\" : \""), kQuote);
+            album.listUrl = QStringLiteral("qunId=%1&albumId=%2&uin=%3&g_tk=%4").arg(owner, albumId, visitor, token);
+            album.name = cut.Peek(QStringLiteral("\"title\" : \""), kQuote);
+            if (album.name.isEmpty())
+                continue;
+            album.picCount = cut.TakeNumber(QStringLiteral("\"photocnt\" :"), QStringLiteral(","));
+            if (!AddAlbumAndGoOn(host, album))
+                return;
+        }
+    }
+}
+
+void GetQqGroupPicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+
+    for (int start = 0; !PictureListEnded(host); start += kPicturesPerPage) {
+        const QString url = hosts::kQqGroupPhotoService
+                            + QStringLiteral("/cgi-bin/upp/qun_list_photo_v2?getCommentCnt=5&format=jsonp"
+                                             "&platform=qzone&inCharset=utf-8&outCharset=utf-8&source=jsapi"
+                                             "&%1&t=%2&start=%3&num=15")
+                                  .arg(album.listUrl, CacheBreaker(), QString::number(start));
+        QString text;
+        if (!page.Fetch(url, text) || text.isEmpty())
+            return;
+        const QList<QStringView> items = Items(text, QStringLiteral("\"burl\" : \""));
+        if (items.isEmpty())
+            return;
+        for (QStringView item : items) {
+            TextCursor cut(item);
+            // The list shows the 200-pixel form; ask for the 800-pixel one.
+            QString address = TextBefore(item, kQuote) + QStringLiteral("/800");
+            address = Unslash(address);
+            address.replace(QStringLiteral("/200/"), QStringLiteral("/"));
+            address.replace(QStringLiteral("/200?"), QStringLiteral("/800?"));
+            const QString title = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
+            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
+                return;
+        }
+    }
 }
 
 } // namespace kestrel

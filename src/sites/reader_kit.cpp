@@ -1,9 +1,12 @@
 #include "sites/reader_kit.h"
 
 #include "web/cookie_jar.h"
+#include "web/program_folder.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QDir>
+#include <QFile>
 #include <QUrl>
 
 #include <limits>
@@ -52,6 +55,7 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     request_.endMarker = options.endMarker;
     request_.minLength = options.minLength;
     request_.tries = options.tries > 0 ? options.tries : 1;
+    request_.retryPauseSec = options.retryPauseSec > 0 ? options.retryPauseSec : 1;
     request_.postData = options.postData;
     request_.verb = options.postData.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
 
@@ -255,6 +259,24 @@ bool HostInDomains(const QString &url, const QStringList &domains)
 QString SiteCookies(const QString &url, const QStringList &domains)
 {
     return HostInDomains(url, domains) ? GetURLCookies(url) : QString();
+}
+
+// ---- Page dumps ----------------------------------------------------------
+
+void WriteTextDump(const QString &fileName, const QString &text)
+{
+    const QString name = fileName.isEmpty() ? QStringLiteral("1.txt") : fileName;
+    QFile file(QDir(ProgramFolder()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.reserve(2 + text.size() * 2);
+    for (QChar unit : text) {
+        const char16_t u = unit.unicode();
+        bytes.append(char(u & 0xFF));
+        bytes.append(char(u >> 8));
+    }
+    file.write(bytes);
 }
 
 } // namespace kestrel

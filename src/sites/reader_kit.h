@@ -41,6 +41,7 @@ struct FetchOptions {
     int textFlags = -1;        // -1: the fetcher's default
     QByteArray postData;       // sent as a POST when not empty
     QString extraHeaders;      // more header lines for this fetch only
+    std::uint8_t retryPauseSec = 0; // pause after a failed try; 0: one second
 };
 
 // One HTTP client and one request record for the length of a reader call:
@@ -199,5 +200,13 @@ bool HostInDomains(const QString &url, const QStringList &domains);
 // one of the site's `domains`; "" for any other host, so a site's login
 // never travels to an address that merely mentions the site.
 QString SiteCookies(const QString &url, const QStringList &domains);
+
+// ---- Page dumps ----------------------------------------------------------
+
+// Leaves `text` on disk for the user to look at or send in: the file
+// `fileName` ("1.txt" when empty) in the program folder, replaced when it
+// exists, UTF-16LE with a byte-order mark. A file that cannot be written is
+// skipped quietly.
+void WriteTextDump(const QString &fileName, const QString &text);
 
 } // namespace kestrel

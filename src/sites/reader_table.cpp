@@ -14,6 +14,8 @@
 #include "sites/taobao.h"
 #include "sites/yupoo.h"
 #include "sites/zol.h"
+#include "sites/qq_group.h"
+#include "sites/weibo.h"
 
 namespace kestrel {
 
@@ -47,6 +49,9 @@ ReaderTable ReaderTable::Default()
         {Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList, nullptr},
         // The user-page pair serves every other Babytree sub-kind.
         {Babytree, SUB_ANY, GetBabytreeUserAlbumList, GetBabytreeUserPicList, nullptr},
+        {QQ, SUB_QQ_GROUP, GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
+        {Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList, nullptr},
+        {Taobao, SUB_ANY, GetTaobaoItemList, GetTaobaoPicList, nullptr},
     };
     for (const ReaderPair &pair : pairs)
         table.Set(pair);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kestrel::hosts {
 
@@ -57,5 +58,11 @@ inline const QString kZolPhotoHost = QStringLiteral("http://photo.zol.com.cn");
 inline const QString kPchomePhotoHost = QStringLiteral("http://photo.pchome.com.tw");
 inline const QString kBabytreeHomeHost = QStringLiteral("http://home.babytree.com");
 inline const QString kBabytreeMainHost = QStringLiteral("http://www.babytree.com");
+// QQ group albums, Weibo albums, Taobao shop items
+inline const QString kQqGroupSite = QStringLiteral("http://qun.qzone.qq.com/");
+inline const QString kQqGroupPhotoService = QStringLiteral("http://qun.photo.qq.com");
+inline const QString kWeiboPhotoService = QStringLiteral("http://photo.weibo.com");
+inline const QStringList kWeiboCookieDomains = {QStringLiteral("weibo.com")};
+inline const QString kTaobaoDescriptionHost = QStringLiteral("http://dsc.taobaocdn.com/");
 
 } // namespace kestrel::hosts

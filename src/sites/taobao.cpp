@@ -2,8 +2,50 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_decode.h"
+#include "web/text_misc.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const QString kQuote = QStringLiteral("\"");
+const QString kReadFailed = QStringLiteral("获取信息出错,请将程序目录下的log.err文件发给作者,以便修改");
+const QString kItemPageFailed = QStringLiteral("获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改");
+const QString kNoPicture = QStringLiteral("没有在这件宝贝的页面上找到图片");
+
+// The seller's nick name, cleaned into a folder name.
+QString SellerName(const QString &page)
+{
+    QString name = CutBetween(page, QStringLiteral("nickName:"), QStringLiteral(","));
+    if (name.isEmpty())
+        name = CutBetween(page, QStringLiteral("NickName\""), QStringLiteral(","));
+    name.remove(u'\'');
+    name = UrlDecodeUtf8(name.trimmed());
+    MakeFileName(name, kTimeStampName, true);
+    return name;
+}
+
+// A single item page is one album.
+void ReadOneItem(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders, TEXT_INFLATE);
+    QString text;
+    if (!page.Fetch(owner, text))
+        return;
+    TextCursor cut(text);
+    ST_PERLISTRECORD album;
+    album.name = cut.Take(QStringLiteral("<title>"), QStringLiteral("</title>"));
+    if (HasAfterStart(album.name, QStringLiteral("-")))
+        album.name.truncate(album.name.lastIndexOf(u'-'));
+    album.listUrl = owner;
+    album.picCount = -1;
+    host.SetOwnerName(SellerName(text));
+    host.AddAlbum(album);
+}
+
+} // namespace
 
 OwnerCut CutTaobaoOwner(const QString &typed)
 {
@@ -20,6 +62,130 @@ OwnerCut CutTaobaoOwner(const QString &typed)
     OwnerCut cut;
     cut.owner = owner;
     return cut;
+}
+
+void GetTaobaoItemList(const QString &owner, ReaderHost &host)
+{
+    if (HasAfterStart(owner, QStringLiteral("item."))) {
+        ReadOneItem(owner, host);
+        return;
+    }
+
+    PageFetcher page(kHeaders, TEXT_INFLATE);
+    // Shops list items in one of two layouts; once a page shows the second,
+    // the later pages are read that way too.
+    QString itemMarker = QStringLiteral("<dl class=\"item");
+    // An item whose link or name is missing adds nothing, so the stop
+    // request is also looked at per page.
+    for (int n = 1; host.ListStopFlag() != LIST_STOP; ++n) {
+        QString text;
+        if (!page.Fetch(owner + QStringLiteral("&viewType=grid&pageNum=") + QString::number(n), text)
+            || text.isEmpty())
+            return;
+        if (n == 1) {
+            host.SetOwnerName(SellerName(text));
+            host.SetSubFolderName(StripTags(CutBetween(text, QStringLiteral("<ol>"), QStringLiteral("</ol>"))).trimmed());
+        }
+        const bool lastPage = text.indexOf(QStringLiteral("没有下一页")) > 10
+                              || text.indexOf(QStringLiteral("disable\">下一页")) > 10
+                              || !text.contains(QStringLiteral(">下一页</a>"));
+        if (HasAfterStart(text, QStringLiteral("很抱歉，搜索到“<em>0</em>”个宝贝")))
+            return; // the search found nothing
+
+        TextCursor list(text);
+        list.SkipPast(QStringLiteral("排序："), false);
+        if (!list.HasAfterStart(QStringLiteral("<button type=\"submit\">确定")))
+            return;
+        list.CutBefore(QStringLiteral("<button type=\"submit\">确定"));
+
+        QList<QStringView> items = Items(list.Rest(), itemMarker);
+        if (items.isEmpty()) {
+            itemMarker = QStringLiteral("<div class=\"item\">");
+            items = Items(list.Rest(), itemMarker);
+            if (items.isEmpty()) {
+                WriteTextDump(QStringLiteral("taobao.tmp"), list.Rest().toString());
+                return;
+            }
+        }
+        for (QStringView item : items) {
+            TextCursor cut(item);
+            ST_PERLISTRECORD album;
+            album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+            if (album.listUrl.isEmpty())
+                continue;
+            if (!owner.contains(QLatin1String("http://"))) {
+                WriteTextDump(QStringLiteral("log.err"), text);
+                host.ShowMessage(kReadFailed, QString(), BOX_OK);
+                return;
+            }
+            album.cover = cut.Take(QStringLiteral("lazyload=\""), kQuote);
+            if (album.cover.isEmpty())
+                album.cover = cut.Take(QStringLiteral("src=\""), kQuote);
+            cut.SkipPast(QStringLiteral("<a"));
+            cut.SkipPast(QStringLiteral("class=\"item-name\""));
+            album.name = cut.Take(QStringLiteral(">"), QStringLiteral("</a>"));
+            if (album.name.isEmpty())
+                continue;
+            album.extraNum2 = cut.HasAfterStart(QStringLiteral("sale-num\">"))
+                                  ? cut.TakeNumber(QStringLiteral("sale-num\">"), QStringLiteral("</"))
+                                  : cut.TakeNumber(QStringLiteral("<em>"), QStringLiteral("</em>"));
+            album.picCount = -1;
+            if (!AddAlbumAndGoOn(host, album))
+                return;
+        }
+        if (lastPage)
+            return;
+    }
+}
+
+void GetTaobaoPicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    PageFetcher page(kHeaders, TEXT_INFLATE);
+    QString text;
+    if (!page.Fetch(album.listUrl, text) || text.isEmpty())
+        return;
+
+    // An item page names its description host; a page without it is not
+    // an item page this reader knows.
+    TextCursor cut(text);
+    if (!cut.HasAfterStart(hosts::kTaobaoDescriptionHost)) {
+        WriteTextDump(QStringLiteral("log.err"), text);
+        host.ShowMessage(kItemPageFailed, QString(), BOX_OK);
+        return;
+    }
+    cut.SkipPast(hosts::kTaobaoDescriptionHost);
+    QString price = cut.Take(QStringLiteral("defaultItemPrice':'"), QStringLiteral("'"));
+    if (price.isEmpty())
+        price = cut.Take(QStringLiteral("\"tb-rmb-num\">"), QStringLiteral("<"));
+    host.SetOwnerId(price);
+
+    // The main pictures are the thumbnail list's.
+    TextCursor thumbs(text);
+    thumbs.SkipPast(QStringLiteral("id=\"J_UlThumb\""));
+    const QStringView list = thumbs.CutBefore(QStringLiteral("</ul>")) ? thumbs.Rest() : QStringView();
+    const QString title = QStringLiteral("%1_价格%2元").arg(album.name, price);
+
+    const QString marker = CountOf(list, QStringLiteral("src=\"")) > 0 ? QStringLiteral("src=\"")
+                                                                      : QStringLiteral("image:url(");
+    const QList<QStringView> items = Items(list, marker);
+    if (items.isEmpty()) {
+        host.ShowMessage(kNoPicture, QString(), BOX_OK);
+        return;
+    }
+    for (QStringView item : items) {
+        TextCursor piece(item);
+        // The thumbnail's address ends in "_<size>.<ext>"; the picture is
+        // the address before that.
+        QString address = piece.HasAfterStart(QStringLiteral("lazyload=\""))
+                              ? piece.Take(QStringLiteral("lazyload=\""), kQuote)
+                              : TextBefore(item, kQuote);
+        const qsizetype underscore = address.lastIndexOf(u'_');
+        address.truncate(underscore < 0 ? 0 : underscore);
+        if (address.contains(QLatin1String("http://"))
+            && !AddPictureAndGoOn(host, address, title, QString(), albumIndex))
+            return;
+    }
 }
 
 } // namespace kestrel

@@ -6,6 +6,9 @@
 #include "pchome_fixtures.h"
 #include "qzone_fixtures.h"
 #include "zol_fixtures.h"
+#include "qq_group_fixtures.h"
+#include "weibo_fixtures.h"
+#include "taobao_fixtures.h"
 #include "standin.h"
 
 #include <QGuiApplication>
@@ -27,11 +30,17 @@ int main(int argc, char **argv)
     kestrel::test::ServePchome(server);
     kestrel::test::ServeMoko(server);
     kestrel::test::ServeBabytree(server);
+    kestrel::test::ServeQqGroup(server);
+    kestrel::test::ServeWeibo(server);
+    kestrel::test::ServeTaobao(server);
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
                  "Also: http://photo.zol.com.cn/xiaoming/ http://photo.pchome.com.tw/meimei "
                  "http://www.moko.cc/lily/ http://home.babytree.com/u123 http://home.babytree.com/u456\n"
+                 "QQ group 80001: http://qun.qzone.qq.com/group#!/80001/photo\n"
+                 "Weibo: http://weibo.com/u/5001\n"
+                 "Taobao shop: http://shop55.taobao.com/\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
     kestrel::test::ServeUntilStopped(server);
