@@ -52,4 +52,13 @@ inline const QString kLoginMoko = QStringLiteral("http://www.moko.cc/jsps/common
 inline const QString kLoginWeibo = QStringLiteral("http://weibo.com/");
 inline const QString kLoginCustom = QStringLiteral("about:blank");
 
+// NetEase albums and pp, Renren albums and zhan, Sina blog.
+inline const QString kNetEaseAlbumSite = QStringLiteral("http://photo.163.com");
+inline const QString kNetEaseResourceHost = QStringLiteral("http://b.bst.126.net");
+inline const QString kNetEasePhotoStore = QStringLiteral("bimg.126.net");   // paths with "/photo/"
+inline const QString kNetEasePictureStore = QStringLiteral("ph.126.net");   // every other path
+inline const QString kRenrenPhotoSite = QStringLiteral("http://photo.renren.com");
+inline const QString kRenrenZhanAddress = QStringLiteral("http://zhan.renren.com");
+inline const QString kSinaBlogPhotoService = QStringLiteral("http://photo.blog.sina.com.cn");
+
 } // namespace kestrel::hosts
