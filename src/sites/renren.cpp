@@ -43,7 +43,9 @@ bool PasswordGiven(ReaderHost &host, const ST_PERLISTRECORD &album)
 {
     if (!(album.access & ACCESS_PASSWORD))
         return true;
-    return AskThenLogin(host, kPasswordQuestion, album.listUrl + QStringLiteral("/private"));
+    // The password page lies below the album's address, not its query.
+    return AskThenLogin(host, kPasswordQuestion, TextBefore(album.listUrl + u'?', QStringLiteral("?"))
+                                                     + QStringLiteral("/private"));
 }
 
 // Reads the album's page, names the album after its title and leaves
