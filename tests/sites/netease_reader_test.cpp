@@ -1,4 +1,5 @@
 // The NetEase album and pp readers alone, against page fixtures.
+#include "qt_printers.h"
 #include "reader_fixture.h"
 
 #include "sites/netease.h"

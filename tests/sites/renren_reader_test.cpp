@@ -1,4 +1,5 @@
 // The Renren album readers alone, against page fixtures.
+#include "qt_printers.h"
 #include "reader_fixture.h"
 
 #include "sites/renren.h"
