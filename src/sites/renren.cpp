@@ -67,8 +67,8 @@ void ReadOneAlbum(const QString &address, ReaderHost &host)
 {
     PageFetcher page = RenrenPages();
     QString text;
-    if (!page.Fetch(address, text))
-        return;
+    if (!page.Fetch(address, text) || text.isEmpty())
+        return; // an empty answer is no album page either
 
     // The owner is the first item of the navigation; a visitor on an own
     // album sees "my albums" there and is named by the guest field.

@@ -1,5 +1,6 @@
 // The NetEase album and pp readers alone, against page fixtures.
 #include "qt_printers.h"
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/netease.h"
@@ -207,4 +208,16 @@ TEST_F(NeteaseReaderTest, StopsWhenAsked)
     host.pictureStopValue = DOWN_END_ALBUM;
     ReadPictures(QStringLiteral("s1.ph.126.net/zhangsan/101.js"));
     EXPECT_EQ(host.pictures.size(), 1u);
+}
+
+TEST(NeteaseGarbage, ReadersEndQuietly)
+{
+    FeedGarbage({"{id:", "name:'", "au:", "count:", "curl:'", "purl:'", "ourl:'", "surl:'", "desc:'",
+                 "photo163HostName:'", "hostName : '", "albumUrl : '", "',\"", "\");", ",\"", ".js"},
+                GetNeteaseAlbumList, GetNeteasePicList, QStringLiteral("http://photo.163.com/a"),
+                QStringLiteral("s1.ph.126.net/a/1.js"));
+    FeedGarbage({"nickName : '", "<li class=\"w-cover", "href=\"", "title=\"", "src=\"", "<em>", "~ [", "张",
+                 ",url:'", ",picDesc:'"},
+                GetNeteasePpAlbumList, GetNeteasePpPicList, QStringLiteral("http://a.pp.163.com/"),
+                QStringLiteral("http://a.pp.163.com/album/1/"));
 }

@@ -1,5 +1,6 @@
 // The Renren album readers alone, against page fixtures.
 #include "qt_printers.h"
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/renren.h"
@@ -200,4 +201,20 @@ TEST_F(RenrenReaderTest, StopsWhenAsked)
     AddAlbum();
     GetRenrenPicListByLink(host, 0);
     EXPECT_EQ(host.pictures.size(), 1u);
+}
+
+TEST(RenrenGarbage, ReadersEndQuietly)
+{
+    const auto markers = {QByteArray("first-page clearfix"), QByteArray("class=\"album-list"), QByteArray("<ul"),
+                          QByteArray("<li>"), QByteArray("href=\""), QByteArray("data-src=\""),
+                          QByteArray("photo-num\">"), QByteArray("album-name\">"), QByteArray("class=\"password"),
+                          QByteArray("class=\"ablum-infor\">"), QByteArray("<h1>"), QByteArray("<span"),
+                          QByteArray("\"position\":"), QByteArray("\"largeUrl\":\""), QByteArray("\"list\":"),
+                          QByteArray("\"link\":\""), QByteArray("class=\"photoes-box\">"), QByteArray("1,"),
+                          QByteArray("data-info=\"{album:'")};
+    FeedGarbage(markers, GetRenrenAlbumList, GetRenrenPicList, QStringLiteral("100"),
+                QStringLiteral("http://photo.renren.com/photo/100/album-1"));
+    FeedGarbage(markers, GetRenrenAlbumList, GetRenrenPicListByLink,
+                QStringLiteral("http://photo.renren.com/photo/100/album-1"),
+                QStringLiteral("http://photo.renren.com/photo/100/album-1"));
 }

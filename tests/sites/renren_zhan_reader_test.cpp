@@ -1,5 +1,6 @@
 // The Renren zhan readers alone, against page fixtures.
 #include "qt_printers.h"
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/renren_zhan.h"
@@ -106,4 +107,13 @@ TEST_F(RenrenZhanReaderTest, TakesThePostsFirstPicture)
         EXPECT_EQ(host.pictures[0].referer,
                   QStringLiteral("Referer: http://zhan.renren.com/photoclub?gid=111&ajax=true"));
     }
+}
+
+TEST(RenrenZhanGarbage, ReadersEndQuietly)
+{
+    FeedGarbage({"site_id=", "name:'", "class=\"time_control", "</section>", "mark=\"", "<div id=\\\"", "\\\"",
+                 "class=\\\"title\\\">", "<\\/", "class=\"photo\">", "<img", "data-src=\"", "src=\"",
+                 "class=\"s\"", "</li>"},
+                GetRenrenZhanAlbumList, GetRenrenZhanPicList, QStringLiteral("http://zhan.renren.com/a?tagId=1"),
+                QStringLiteral("http://zhan.renren.com/a?gid=1&ajax=true"));
 }

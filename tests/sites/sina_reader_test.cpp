@@ -1,5 +1,6 @@
 // The Sina blog readers alone, against page fixtures.
 #include "qt_printers.h"
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/sina.h"
@@ -113,4 +114,16 @@ TEST_F(SinaReaderTest, PagesThatNeverEndAreNotAskedForever)
     GetSinaArticleList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"), host);
     EXPECT_TRUE(host.albums.empty());
     EXPECT_EQ(RequestsFor("").size(), 2u);
+}
+
+TEST(SinaGarbage, ReadersEndQuietly)
+{
+    FeedGarbage({"blogtitle\">", "</", "articlelist_", "_", "\"category\":\"", "\",", "pic_cnt\":\"", "ctg_url\":\"",
+                 "big_url\":\"", "\">下一页", "class=\"pt_border\"", "src=\"", "title=\"", "/small/"},
+                GetSinaAlbumList, GetSinaPicList, QStringLiteral("http://blog.sina.com.cn/a"),
+                QStringLiteral("http://photo.blog.sina.com.cn/category/u/1/s/1"));
+    FeedGarbage({"class=\"atc_title\">", "class=\"SG_j_linedot", "title=\"", "href=\"", "\">下一页", "&url=",
+                 "real_src =\"", "/mw690/"},
+                GetSinaArticleList, GetSinaArticlePicList, QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"),
+                QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
 }
