@@ -23,5 +23,13 @@ echo
 echo "== Downloading all of them into $OUT/ =="
 $CLI --save "$OUT" --albums all --no 12345
 echo
+for OWNER in http://photo.163.com/demo163/ http://www.renren.com/100/profile \
+             'http://zhan.renren.com/democlub?tagId=5' http://blog.sina.com.cn/demoblog; do
+    echo
+    echo "== $OWNER =="
+    $CLI --list "$OWNER"
+    $CLI --quiet --save "$OUT" --albums all --no "$OWNER"
+done
+echo
 echo "== What arrived =="
 find "$OUT" -type f | sort

@@ -1,6 +1,7 @@
 // kestrel-demo-site: serves the Qzone stand-in on 127.0.0.1 so Kestrel can
 // be tried without a network. It prints the port, then the connect-to rule
 // to give kestrel-cli, and serves until it is stopped.
+#include "more_sites_fixtures.h"
 #include "qzone_fixtures.h"
 #include "standin.h"
 
@@ -19,9 +20,14 @@ int main(int argc, char **argv)
     options.pictureBytes = 40 * 1024;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
+    kestrel::test::ServeNetease(server);
+    kestrel::test::ServeRenren(server);
+    kestrel::test::ServeSina(server);
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
+                 "Also: http://photo.163.com/demo163/ http://www.renren.com/100/profile\n"
+                 "      http://zhan.renren.com/democlub?tagId=5 http://blog.sina.com.cn/demoblog\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
     kestrel::test::ServeUntilStopped(server);
