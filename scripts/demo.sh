@@ -36,5 +36,13 @@ for OWNER in "http://qun.qzone.qq.com/group#!/80001/photo" "http://weibo.com/u/5
     $CLI --save "$OUT" --albums all --no "$OWNER"
     echo
 done
+for OWNER in http://photo.163.com/demo163/ http://www.renren.com/100/profile \
+             'http://zhan.renren.com/democlub?tagId=5' http://blog.sina.com.cn/demoblog; do
+    echo
+    echo "== $OWNER =="
+    $CLI --list "$OWNER"
+    $CLI --quiet --save "$OUT" --albums all --no "$OWNER"
+done
+echo
 echo "== What arrived =="
 find "$OUT" -type f | sort

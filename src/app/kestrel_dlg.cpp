@@ -480,6 +480,13 @@ ST_PERLISTRECORD CKestrelDlg::Album(int index) const
     return albums_[index];
 }
 
+void CKestrelDlg::RenameAlbum(int index, const QString &name)
+{
+    std::lock_guard lock(albumsMutex_);
+    if (index >= 0 && index < int(albums_.size()))
+        albums_[index].name = name;
+}
+
 void CKestrelDlg::ClearAlbums()
 {
     std::lock_guard lock(albumsMutex_);

@@ -116,6 +116,7 @@ public:
     QString InputText() const override;
     int ShowMessage(const QString &text, const QString &title = QString(), int buttons = BOX_OK) override;
     int SendLogin(const QString &url) override;
+    void RenameAlbum(int index, const QString &name) override;
 
 private:
     void RunListReaders(const QString &typed);

@@ -2,8 +2,72 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_misc.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const QString kQuote = QStringLiteral("'");
+const QString kNoOwner = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
+const QString kNoListAddress =
+    QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
+const QString kVerifyQuestion = QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
+
+// Default covers on the resource host.
+const QString kCoverEmpty = QStringLiteral("/image/default/none160.gif");
+const QString kCoverFriends = QStringLiteral("/image/default/fwxhy.gif");
+const QString kCoverQuestion = QStringLiteral("/image/default/fwxqa.gif");
+const QString kCoverPassword = QStringLiteral("/photo/image/default/fwxmm.gif");
+
+// The three forms of the service's "AlbumBean.getAlbumData" call: what
+// follows the owner name for an album id.
+enum class AlbumDataCall { ListReader, AfterLogin, ShortAnswer };
+
+QString AlbumDataAddress(const QString &ownerName, const QString &albumId, AlbumDataCall form)
+{
+    QString query = QStringLiteral("/dwr/call/plaincall/AlbumBean.getAlbumData.dwr?callCount=1"
+                                   "&scriptSessionId=%24%7BscriptSessionId%7D187&c0-scriptName=AlbumBean"
+                                   "&c0-methodName=getAlbumData&c0-id=0&c0-param0=");
+    switch (form) {
+    case AlbumDataCall::ListReader:
+        query += QStringLiteral("number%3A") + albumId
+                 + QStringLiteral("&c0-param1=string%3A&c0-param2=string%3A&c0-param3=number%3A24881696");
+        break;
+    case AlbumDataCall::AfterLogin:
+        query += QStringLiteral("number%3A") + albumId
+                 + QStringLiteral("&c0-param1=string%3A&c0-param2=string%3Afromblog&c0-param3=string%3A24881696");
+        break;
+    case AlbumDataCall::ShortAnswer:
+        query += QStringLiteral("string%3A") + albumId
+                 + QStringLiteral("&c0-param1=string%3A&c0-param2=string%3A&c0-param3=number%3A24881696");
+        break;
+    }
+    query += QStringLiteral("&c0-param4=boolean%3Afalse&batchId=530377");
+    return hosts::kNetEaseAlbumSite + QStringLiteral("/photo/") + ownerName + query;
+}
+
+// The owner name as the list driver left it, without the separator that
+// made it a folder level.
+QString OwnerNameField(const ReaderHost &host)
+{
+    QString name = host.OwnerName();
+    while (name.endsWith(u'/') || name.endsWith(u'\\'))
+        name.chop(1);
+    return name;
+}
+
+// The data address that a remote call's answer names, with its scheme; ""
+// when the answer names no script.
+QString ScriptAddressFrom(const QString &answer)
+{
+    TextCursor cut(answer);
+    const QString address = QStringLiteral("http://") + cut.Take(QStringLiteral(",\""), QStringLiteral("\""));
+    return address.contains(QStringLiteral(".js")) ? address : QString();
+}
+
+} // namespace
 
 OwnerCut CutNeteaseOwner(const QString &typed)
 {
@@ -12,6 +76,220 @@ OwnerCut CutNeteaseOwner(const QString &typed)
     if (HasAfterStart(typed, hosts::kNetEasePpSuffix))
         cut.subKind = SUB_NETEASE_PP;
     return cut;
+}
+
+QString NeteasePictureAddress(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const qsizetype slash = path.indexOf(u'/');
+    const QString prefix = slash >= 1 ? path.left(slash) : QString();
+    const QString rest = slash >= 1 ? path.mid(slash) : path;
+    const QString &store =
+        path.contains(QStringLiteral("/photo/")) ? hosts::kNetEasePhotoStore : hosts::kNetEasePictureStore;
+    return QStringLiteral("http://img") + prefix + u'.' + store + rest;
+}
+
+void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders);
+    QString text;
+    if (!page.Fetch(owner, text) || text.isEmpty())
+        return;
+
+    // The owner's name, in either of the two shapes the pages give it.
+    TextCursor cut(text);
+    QString ownerName = cut.Peek(QStringLiteral("photo163HostName:'"), kQuote);
+    if (ownerName.isEmpty())
+        ownerName = cut.Peek(QStringLiteral("hostName : '"), kQuote);
+    host.SetOwnerName(ownerName);
+    if (ownerName.isEmpty()) {
+        host.ShowMessage(kNoOwner, QString(), BOX_OK);
+        return;
+    }
+
+    // The album data; a page without its address sends us to the owner's
+    // home, which has it.
+    QString dataUrl = cut.Take(QStringLiteral("albumUrl : '"), kQuote);
+    if (dataUrl.isEmpty()) {
+        const bool pp = owner.indexOf(hosts::kNetEasePpSuffix.left(4)) >= 2;
+        const QString home = pp ? QStringLiteral("http://") + ownerName + u'.' + hosts::kNetEasePpSuffix
+                                      + QStringLiteral("/album/")
+                                : hosts::kNetEaseAlbumSite + u'/' + ownerName;
+        QString homeText;
+        if (!page.Fetch(home, homeText) || homeText.isEmpty())
+            return;
+        TextCursor homeCut(homeText);
+        dataUrl = homeCut.Take(QStringLiteral("albumUrl : '"), kQuote);
+    }
+    QString data;
+    if (!page.Fetch(dataUrl, data) || data.isEmpty())
+        return;
+
+    for (QStringView item : Items(data, QStringLiteral("{id:"))) {
+        TextCursor entry(item);
+        ST_PERLISTRECORD album;
+        const qsizetype comma = item.indexOf(u',');
+        album.extra1 = (comma >= 0 ? item.left(comma) : item).toString();
+        album.name = entry.Take(QStringLiteral("name:'"), kQuote);
+        album.extra2 = entry.Take(QStringLiteral("desc:'"), kQuote);
+        album.extra2.remove(u'\r');
+        album.extra2.replace(u'\n', QStringLiteral("\r\n"));
+        const QString au = entry.Take(QStringLiteral("au:"), QStringLiteral(",")).trimmed();
+        album.picCount = entry.TakeNumber(QStringLiteral("count:"), QStringLiteral(","));
+        const QString coverPath = entry.Take(QStringLiteral("curl:'"), kQuote);
+        album.listUrl = entry.Take(QStringLiteral("purl:'"), kQuote);
+        album.cover = NeteasePictureAddress(coverPath);
+        if (album.picCount == 0)
+            album.cover = hosts::kNetEaseResourceHost + kCoverEmpty;
+
+        // An album without a data address of its own is not open: its
+        // access kind says which default cover it shows, and the service's
+        // remote call names its data.
+        if (album.listUrl.isEmpty()) {
+            if (au == u"2") {
+                album.access = ACCESS_PRIVATE;
+            } else if (au == u"4") {
+                album.access = ACCESS_FRIENDS;
+                if (album.cover.isEmpty())
+                    album.cover = hosts::kNetEaseResourceHost + kCoverFriends;
+            } else if (au == u"8") {
+                album.access = ACCESS_PASSWORD;
+                if (album.cover.isEmpty())
+                    album.cover = hosts::kNetEaseResourceHost + kCoverQuestion;
+            } else if (au != u"0") {
+                album.access = ACCESS_PASSWORD;
+                album.cover = hosts::kNetEaseResourceHost + kCoverPassword;
+            }
+
+            if (au == u"8") {
+                album.listUrl = album.extra1;
+            } else {
+                QString answer;
+                FetchOptions utf8;
+                utf8.textFlags = TEXT_INFLATE | TEXT_UTF8;
+                if (!page.Fetch(AlbumDataAddress(ownerName, album.extra1, AlbumDataCall::ListReader), answer, utf8)
+                    || answer.isEmpty())
+                    continue;
+                TextCursor answerCut(answer);
+                album.listUrl = answerCut.Take(QStringLiteral("',\""), QStringLiteral("\");"));
+                if (album.listUrl.isEmpty())
+                    album.listUrl = album.extra1;
+            }
+        }
+        if (!AddAlbumAndGoOn(host, album))
+            return;
+    }
+}
+
+void GetNeteasePicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    if (album.listUrl.isEmpty()) {
+        host.ShowMessage(kNoListAddress, QString(), BOX_OK);
+        return;
+    }
+    const QString ownerName = OwnerNameField(host);
+    PageFetcher page(kHeaders);
+
+    // A list address this short is an album id: the album is not open, and
+    // only the service's remote call, after a login, names its data.
+    QString dataUrl;
+    if (album.listUrl.size() < 20) {
+        const QString albumPage = hosts::kNetEaseAlbumSite + u'/' + ownerName + QStringLiteral("/list/#aid=")
+                                  + album.listUrl + QStringLiteral("&m=1&p=1");
+        if (!AskThenLogin(host, kVerifyQuestion, albumPage))
+            return;
+        QString answer;
+        if (!page.Fetch(AlbumDataAddress(ownerName, album.listUrl, AlbumDataCall::AfterLogin), answer)
+            || answer.isEmpty())
+            return;
+        dataUrl = ScriptAddressFrom(answer);
+        if (dataUrl.isEmpty())
+            return;
+    } else {
+        dataUrl = QStringLiteral("http://") + album.listUrl;
+    }
+
+    QString data;
+    if (!page.Fetch(dataUrl, data))
+        return;
+    if (data.size() < 10) {
+        // Too short to be the data: ask the service where it is now.
+        QString answer;
+        if (!page.Fetch(AlbumDataAddress(ownerName, album.extra1, AlbumDataCall::ShortAnswer), answer)
+            || answer.isEmpty())
+            return;
+        dataUrl = ScriptAddressFrom(answer);
+        if (dataUrl.isEmpty() || !page.Fetch(dataUrl, data) || data.isEmpty())
+            return;
+    }
+
+    for (QStringView item : Items(data, QStringLiteral("{id:"))) {
+        TextCursor entry(item);
+        QString path = entry.Take(QStringLiteral("ourl:'"), kQuote);
+        if (path.isEmpty())
+            path = entry.Take(QStringLiteral("murl:'"), kQuote);
+        if (path.isEmpty())
+            path = entry.Take(QStringLiteral("surl:'"), kQuote);
+        if (path.isEmpty())
+            continue;
+        QString title = entry.Take(QStringLiteral("desc:'"), kQuote);
+        if (title.isEmpty())
+            title = album.name;
+        if (!AddPictureAndGoOn(host, NeteasePictureAddress(path), title, QString(), albumIndex))
+            return;
+    }
+}
+
+void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders);
+    QString text;
+    if (!page.Fetch(owner, text) || text.isEmpty())
+        return;
+
+    TextCursor cut(text);
+    QString ownerName = cut.Take(QStringLiteral("nickName : '"), kQuote);
+    MakeFileName(ownerName, kTimeStampName, true);
+    host.SetOwnerName(ownerName);
+
+    for (QStringView item : Items(cut.Rest(), QStringLiteral("<li class=\"w-cover"))) {
+        TextCursor box(item);
+        ST_PERLISTRECORD album;
+        album.listUrl = box.Take(QStringLiteral("href=\""), QStringLiteral("\""));
+        if (album.listUrl.isEmpty())
+            continue;
+        album.name = box.Take(QStringLiteral("title=\""), QStringLiteral("\""));
+        album.cover = box.Take(QStringLiteral("src=\""), QStringLiteral("\""));
+        box.SkipPast(QStringLiteral("<em>"));
+        album.picCount = box.TakeNumber(QStringLiteral("~ ["), QStringLiteral("张"));
+        if (!AddAlbumAndGoOn(host, album))
+            return;
+    }
+}
+
+void GetNeteasePpPicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    PageFetcher page(kHeaders);
+    FetchOptions pictureList;
+    pictureList.beginMarker = "window.picList";
+    pictureList.endMarker = "photoidsList";
+    QString text;
+    if (!page.Fetch(album.listUrl, text, pictureList) || text.isEmpty())
+        return;
+
+    // The album page holds every picture; there is no further page.
+    for (QStringView item : Items(text, QStringLiteral(",url:'"))) {
+        TextCursor entry(item);
+        const QString address = TextBefore(item, kQuote);
+        QString title = entry.Take(QStringLiteral(",picDesc:'"), kQuote);
+        if (title.isEmpty())
+            title = album.name;
+        if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
+            return;
+    }
 }
 
 } // namespace kestrel

@@ -1,11 +1,27 @@
 // NetEase albums and NetEase pp.
 #pragma once
 
+#include "sites/reader_contract.h"
 #include "sites/reader_table.h"
 
 namespace kestrel {
 
 // The owner text of a typed address.
 OwnerCut CutNeteaseOwner(const QString &typed);
+
+// NetEase albums: the owner's album data, with the service's remote call for
+// albums that have no data address of their own.
+void GetNeteaseAlbumList(const QString &owner, ReaderHost &host);
+void GetNeteasePicList(ReaderHost &host, int albumIndex);
+
+// NetEase pp: the owner's album page and each album's page.
+void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host);
+void GetNeteasePpPicList(ReaderHost &host, int albumIndex);
+
+// A picture path of the site as an address on its picture stores: the text
+// before the path's first "/" (when that is not its first character) names
+// the host, and paths holding "/photo/" live on the photo store. An empty
+// path gives "".
+QString NeteasePictureAddress(const QString &path);
 
 } // namespace kestrel

@@ -73,6 +73,15 @@ public:
 
     // Opens the login browser at `url` and returns when the user closed it.
     virtual int SendLogin(const QString &url) = 0;
+
+    // Gives the album at `index` the title its own page shows, so that its
+    // pictures are saved under that name. Hosts that keep no album list
+    // may ignore it.
+    virtual void RenameAlbum(int index, const QString &name)
+    {
+        (void)index;
+        (void)name;
+    }
 };
 
 using ListReader = void (*)(const QString &owner, ReaderHost &host);

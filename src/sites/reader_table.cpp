@@ -8,6 +8,7 @@
 #include "sites/poco.h"
 #include "sites/qzone.h"
 #include "sites/renren.h"
+#include "sites/renren_zhan.h"
 #include "sites/sina.h"
 #include "sites/site51.h"
 #include "sites/site56.h"
@@ -52,6 +53,12 @@ ReaderTable ReaderTable::Default()
         {QQ, SUB_QQ_GROUP, GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
         {Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList, nullptr},
         {Taobao, SUB_ANY, GetTaobaoItemList, GetTaobaoPicList, nullptr},
+        {NetEase, SUB_ANY, GetNeteaseAlbumList, GetNeteasePicList, nullptr},
+        {NetEase, SUB_NETEASE_PP, GetNeteasePpAlbumList, GetNeteasePpPicList, nullptr},
+        {Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
+        {Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
+        {Sina, SUB_SINA, GetSinaAlbumList, GetSinaPicList, nullptr},
+        {Sina, SUB_SINA_ARTICLE, GetSinaArticleList, GetSinaArticlePicList, nullptr},
     };
     for (const ReaderPair &pair : pairs)
         table.Set(pair);

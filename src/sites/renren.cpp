@@ -2,6 +2,8 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_decode.h"
+#include "web/text_misc.h"
 
 namespace kestrel {
 
@@ -20,6 +22,126 @@ bool LookUpRenrenId(const QString &name, bool publicPage, QString &id)
     if (id.isEmpty())
         id = cut.Take(QStringLiteral("profile_owner ="), QStringLiteral(";"));
     return true;
+}
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const QString kQuote = QStringLiteral("\"");
+const QString kNotAllowed = QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)"
+                                           "\n2.你没有该相册的访问权限.");
+const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kAlbumInfo = QStringLiteral("class=\"ablum-infor\">");
+const QString kFirstPage = QStringLiteral("first-page clearfix");
+
+PageFetcher RenrenPages()
+{
+    return PageFetcher(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+}
+
+// An encrypted album asks for its password first; false when the user
+// declined.
+bool PasswordGiven(ReaderHost &host, const ST_PERLISTRECORD &album)
+{
+    if (!(album.access & ACCESS_PASSWORD))
+        return true;
+    // The password page lies below the album's address, not its query.
+    return AskThenLogin(host, kPasswordQuestion, TextBefore(album.listUrl + u'?', QStringLiteral("?"))
+                                                     + QStringLiteral("/private"));
+}
+
+// Reads the album's page, names the album after its title and leaves
+// `cut` just after that title. False when the page cannot be had.
+bool ReadAlbumPage(ReaderHost &host, int albumIndex, PageFetcher &page, QString &text, TextCursor &cut,
+                   QString &albumName)
+{
+    if (!page.Fetch(host.Album(albumIndex).listUrl, text) || text.isEmpty())
+        return false;
+    cut = TextCursor(text);
+    cut.SkipPast(kAlbumInfo);
+    albumName = cut.Take(QStringLiteral("<h1>"), QStringLiteral("<span"));
+    MakeFileName(albumName, kTimeStampName, true);
+    host.RenameAlbum(albumIndex, albumName);
+    return true;
+}
+
+void ReadOneAlbum(const QString &address, ReaderHost &host)
+{
+    PageFetcher page = RenrenPages();
+    QString text;
+    if (!page.Fetch(address, text) || text.isEmpty())
+        return; // an empty answer is no album page either
+
+    // The owner is the first item of the navigation; a visitor on an own
+    // album sees "my albums" there and is named by the guest field.
+    const QString nav = CutBetween(text, QStringLiteral("class=\"nav-tabs\">"), QStringLiteral("</ul>"));
+    QString ownerName = StripTags(CutBetween(nav, QStringLiteral("<li>"), QStringLiteral("</li>"))).trimmed();
+    if (ownerName == u"我的相册")
+        ownerName = CutBetween(text, QStringLiteral("guestName\" value=\""), kQuote);
+    host.SetOwnerName(ownerName);
+
+    TextCursor cut(text);
+    cut.SkipPast(kAlbumInfo);
+    ST_PERLISTRECORD album;
+    album.name = cut.Take(QStringLiteral("<h1>"), QStringLiteral("<span"));
+    if (album.name.size() > 300)
+        return; // an error page, not an album
+    album.listUrl = address;
+    album.picCount = cut.TakeNumber(QStringLiteral("\">("), QStringLiteral("张"));
+    AddAlbumAndGoOn(host, album);
+}
+
+void ReadUserAlbums(const QString &userId, ReaderHost &host)
+{
+    PageFetcher page = RenrenPages();
+    const QString site = hosts::kRenrenPhotoSite + QStringLiteral("/photo/") + userId;
+    bool morePages = true;
+    for (int n = 0; morePages; ++n) {
+        QString text;
+        const QString url = n == 0 ? site + QStringLiteral("/album/relatives?curpage=1")
+                                   : site + QStringLiteral("/album/relatives/ajax?offset=%1&limit=40").arg(40 * n);
+        if (!page.Fetch(url, text) || text.isEmpty())
+            return;
+        TextCursor cut(text);
+        if (n == 0) {
+            // Users whose relatives page is not there have every album on
+            // the fallback page.
+            if (!text.contains(kFirstPage)) {
+                if (!page.Fetch(site + QStringLiteral("?from=homeleft&__view=async-html"), text) || text.isEmpty())
+                    return;
+                if (!text.contains(kFirstPage)) {
+                    host.ShowMessage(kNotAllowed, QString(), BOX_OK);
+                    return;
+                }
+                cut = TextCursor(text);
+                morePages = false;
+            }
+            host.SetOwnerName(cut.Take(QStringLiteral("<title>人人网 - "), QStringLiteral("的相册</title>")));
+        }
+        cut.SkipPast(QStringLiteral("class=\"album-list"));
+        cut.SkipPast(QStringLiteral("<ul"));
+        cut.CutBefore(kFirstPage);
+
+        const QList<QStringView> boxes = Items(cut.Rest(), QStringLiteral("<li>"));
+        if (boxes.isEmpty())
+            morePages = false;
+        for (QStringView box : boxes) {
+            TextCursor item(box);
+            ST_PERLISTRECORD album;
+            album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
+            album.cover = item.Take(QStringLiteral("data-src=\""), kQuote);
+            album.picCount = item.TakeNumber(QStringLiteral("photo-num\">"), QStringLiteral("</div>"));
+            album.name = item.Take(QStringLiteral("album-name\">"), QStringLiteral("</span>"));
+            if (HasAfterStart(album.name, QStringLiteral("class=\"userhead\""))) {
+                album.name = QStringLiteral("头像相册");
+            } else if (HasAfterStart(album.name, QStringLiteral("class=\"phone"))) {
+                album.name = QStringLiteral("手机相册");
+            } else if (HasAfterStart(album.name, QStringLiteral("class=\"password"))) {
+                album.name = QStringLiteral("加密相册");
+                album.access = ACCESS_PASSWORD;
+            }
+            if (!AddAlbumAndGoOn(host, album))
+                return;
+        }
+    }
 }
 
 } // namespace
@@ -53,6 +175,111 @@ OwnerCut CutRenrenOwner(const QString &typed)
     }
     cut.owner = owner.trimmed();
     return cut;
+}
+
+void GetRenrenAlbumList(const QString &owner, ReaderHost &host)
+{
+    if (HasAfterStart(owner, QStringLiteral("/album-")))
+        ReadOneAlbum(owner, host);
+    else
+        ReadUserAlbums(owner, host);
+}
+
+void GetRenrenPicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    if (!PasswordGiven(host, album))
+        return;
+    PageFetcher page = RenrenPages();
+    QString text, albumName;
+    TextCursor cut{QStringView()};
+    if (!ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
+        return;
+
+    const QString base = TextBefore(album.listUrl + u'?', QStringLiteral("?"));
+    const QString site = TextBefore(base + QStringLiteral("/album-"), QStringLiteral("/album-"));
+    for (int n = 0;; ++n) {
+        const QString pageUrl = base + QStringLiteral("/bypage/ajax?curPage=%1&pagenum=65535").arg(n);
+        if (!page.Fetch(pageUrl, text) || text.isEmpty())
+            return;
+        const QString referer = QStringLiteral("Referer: ") + pageUrl;
+        const QList<QStringView> photos = Items(text, QStringLiteral("\"position\":"));
+        if (photos.isEmpty())
+            return;
+        for (QStringView photo : photos) {
+            TextCursor item(photo);
+            QString address = Unslash(item.Take(QStringLiteral("\"largeUrl\":\""), kQuote));
+            QString title = JsonText(item.Take(QStringLiteral("\"title\":\""), kQuote));
+            if (title.isEmpty())
+                title = albumName;
+            // Addresses that are not already large ones are looked up on
+            // the photo's large page; the listed one stays when that fails.
+            if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
+                const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
+                QString large;
+                if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
+                               large)
+                    && HasAfterStart(large, QStringLiteral("class=\"photoes-box\">"))) {
+                    TextCursor largeCut(large);
+                    while (largeCut.SkipPast(QStringLiteral("class=\"photoes-box\">"))) {
+                    }
+                    address = largeCut.Take(QStringLiteral("src=\""), kQuote);
+                }
+            }
+            if (!AddPictureAndGoOn(host, address, title, referer, albumIndex))
+                return;
+        }
+    }
+}
+
+void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    if (!PasswordGiven(host, album))
+        return;
+    PageFetcher page = RenrenPages();
+    QString text, albumName;
+    TextCursor cut{QStringView()};
+    if (!ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
+        return;
+    cut.SkipPast(QStringLiteral("data-info=\"{album:'"));
+    QString link = cut.Take(QStringLiteral("href=\""), kQuote);
+
+    // Each photo page lists its neighbours with their positions; the walk
+    // takes only positions below the last one taken, down to 1, so no photo
+    // comes twice and the walk cannot go round in circles.
+    int limit = 6553500;
+    for (;;) {
+        if (!page.Fetch(link, text) || text.isEmpty())
+            return;
+        const QString referer = QStringLiteral("Referer: ") + link;
+        TextCursor rest(text);
+        if (!rest.SkipPast(QStringLiteral("\"list\":")))
+            return;
+        bool taken = false;
+        for (QStringView photo : Items(rest.Rest(), QStringLiteral("\"position\":"))) {
+            const int position = LeadingNumber(TextBefore(photo, QStringLiteral(",")));
+            if (position >= limit)
+                continue;
+            limit = position;
+            taken = true;
+            TextCursor item(photo);
+            QString title = JsonText(item.Take(QStringLiteral("\"originTitle\":\""), kQuote));
+            if (title.isEmpty())
+                title = albumName;
+            const QString large = item.Take(QStringLiteral("\"largeurl\":\""), kQuote);
+            link = Unslash(item.Take(QStringLiteral("\"link\":\""), kQuote));
+            QString address = item.Take(QStringLiteral("\"xLargeUrl\":\""), kQuote);
+            if (address.isEmpty())
+                address = large;
+            if (!AddPictureAndGoOn(host, Unslash(address), title, referer, albumIndex))
+                return;
+            if (position <= 1)
+                return;
+        }
+        if (!taken)
+            return;
+    }
 }
 
 } // namespace kestrel

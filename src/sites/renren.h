@@ -1,6 +1,7 @@
 // Renren albums. Renren zhan shares the site kind.
 #pragma once
 
+#include "sites/reader_contract.h"
 #include "sites/reader_table.h"
 
 namespace kestrel {
@@ -9,5 +10,13 @@ namespace kestrel {
 // address (sub-kind 10), or a user's numeric id (sub-kind 0), looked up on
 // the user's page when the address names the user otherwise.
 OwnerCut CutRenrenOwner(const QString &typed);
+
+// One album (an album address) or every album of a user (a numeric id).
+void GetRenrenAlbumList(const QString &owner, ReaderHost &host);
+// The album's pictures from its page-by-page listing.
+void GetRenrenPicList(ReaderHost &host, int albumIndex);
+// The album's pictures by walking from photo to photo; for albums whose
+// listing gave none.
+void GetRenrenPicListByLink(ReaderHost &host, int albumIndex);
 
 } // namespace kestrel

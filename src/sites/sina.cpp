@@ -2,8 +2,23 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_decode.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const QString kQuote = QStringLiteral("\"");
+const QString kNextPage = QStringLiteral("\">下一页");
+
+// The blog's title, as the head of every blog page shows it.
+QString BlogTitle(TextCursor &cut)
+{
+    return StripTags(cut.Take(QStringLiteral("blogtitle\">"), QStringLiteral("</"))).trimmed();
+}
+
+} // namespace
 
 OwnerCut CutSinaOwner(const QString &typed)
 {
@@ -21,6 +36,132 @@ OwnerCut CutSinaOwner(const QString &typed)
         cut.owner = typed;
     }
     return cut;
+}
+
+void GetSinaAlbumList(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    QString text;
+    if (!page.Fetch(owner, text) || text.isEmpty())
+        return;
+    TextCursor cut(text);
+    host.SetOwnerName(BlogTitle(cut));
+    const QString userId = cut.Take(QStringLiteral("articlelist_"), QStringLiteral("_"));
+    host.SetOwnerId(userId);
+
+    QString categories;
+    if (!page.Fetch(hosts::kSinaBlogPhotoService + QStringLiteral("/services/ctg_list_ctg.php?format=gsonv&uid=")
+                        + userId,
+                    categories)
+        || categories.isEmpty())
+        return;
+    for (QStringView item : Items(categories, QStringLiteral("\"category\":\""))) {
+        TextCursor entry(item);
+        ST_PERLISTRECORD album;
+        album.name = JsonText(TextBefore(item, QStringLiteral("\",")));
+        if (album.name.isEmpty())
+            continue;
+        album.picCount = entry.TakeNumber(QStringLiteral("pic_cnt\":\""), kQuote);
+        album.listUrl = Unslash(entry.Take(QStringLiteral("ctg_url\":\""), kQuote));
+        album.cover = Unslash(entry.Take(QStringLiteral("big_url\":\""), kQuote));
+        if (!AddAlbumAndGoOn(host, album))
+            return;
+    }
+}
+
+void GetSinaPicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    bool morePages = true;
+    for (int n = 1; morePages; ++n) {
+        QString text;
+        if (!page.Fetch(album.listUrl + QStringLiteral("/page%1").arg(n), text) || text.isEmpty())
+            return;
+        if (!text.contains(kNextPage))
+            morePages = false;
+        const QList<QStringView> pictures = Items(text, QStringLiteral("class=\"pt_border\""));
+        // A page that offers a next page but holds no picture would have
+        // us asking for pages forever.
+        if (pictures.isEmpty())
+            return;
+        for (QStringView item : pictures) {
+            TextCursor cut(item);
+            QString address = cut.Take(QStringLiteral("src=\""), kQuote);
+            address.replace(QStringLiteral("/small/"), QStringLiteral("/orignal/"));
+            address.remove(QStringLiteral("amp"));
+            const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
+            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
+                return;
+        }
+    }
+}
+
+void GetSinaArticleList(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    QString marker = QStringLiteral("class=\"atc_title\">");
+    bool morePages = true;
+    for (int n = 1; morePages; ++n) {
+        QString text;
+        if (!page.Fetch(owner + QStringLiteral("_%1.html").arg(n), text) || text.isEmpty())
+            return;
+        if (!text.contains(kNextPage))
+            morePages = false;
+        TextCursor cut(text);
+        QList<QStringView> articles;
+        if (n == 1) {
+            host.SetOwnerName(BlogTitle(cut));
+            // Some blog layouts mark their list items otherwise; the first
+            // page tells which one this blog uses.
+            articles = Items(cut.Rest(), marker);
+            if (articles.isEmpty()) {
+                marker = QStringLiteral("class=\"SG_j_linedot");
+                articles = Items(cut.Rest(), marker);
+            }
+        } else {
+            articles = Items(cut.Rest(), marker);
+        }
+        // A page that offers a next page but lists no article would have us
+        // asking for pages forever.
+        if (articles.isEmpty())
+            return;
+        for (QStringView item : articles) {
+            TextCursor entry(item);
+            ST_PERLISTRECORD album;
+            album.name = entry.Peek(QStringLiteral("title=\""), kQuote);
+            if (album.name.isEmpty())
+                continue;
+            album.listUrl = entry.Peek(QStringLiteral("href=\""), kQuote);
+            album.picCount = -1;
+            if (!AddAlbumAndGoOn(host, album))
+                return;
+        }
+    }
+}
+
+void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    PageFetcher page(kHeaders, TEXT_INFLATE);
+    FetchOptions content;
+    content.beginMarker = "class=\"articalContent";
+    content.endMarker = "class=\"shareUp\">";
+    QString text;
+    if (!page.Fetch(album.listUrl, text, content) || text.isEmpty())
+        return;
+
+    // Pictures stand in the content in one of two forms; when the two
+    // counts differ, the lazy-loading form is the one every picture has.
+    const QString link = QStringLiteral("&url=");
+    const QString lazy = QStringLiteral("real_src =\"");
+    const QList<QStringView> pieces = Items(text, CountOf(text, link) != CountOf(text, lazy) ? lazy : link);
+    if (pieces.isEmpty())
+        return;
+    QString address = TextBefore(pieces.first(), kQuote);
+    for (const char *size : {"/middle/", "/bmiddle/", "/mw690/"})
+        address.replace(QString::fromLatin1(size), QStringLiteral("/orignal/"));
+    AddPictureAndGoOn(host, address, album.name, QString(), albumIndex);
 }
 
 } // namespace kestrel

@@ -64,5 +64,13 @@ inline const QString kQqGroupPhotoService = QStringLiteral("http://qun.photo.qq.
 inline const QString kWeiboPhotoService = QStringLiteral("http://photo.weibo.com");
 inline const QStringList kWeiboCookieDomains = {QStringLiteral("weibo.com")};
 inline const QString kTaobaoDescriptionHost = QStringLiteral("http://dsc.taobaocdn.com/");
+// NetEase albums and pp, Renren albums and zhan, Sina blog.
+inline const QString kNetEaseAlbumSite = QStringLiteral("http://photo.163.com");
+inline const QString kNetEaseResourceHost = QStringLiteral("http://b.bst.126.net");
+inline const QString kNetEasePhotoStore = QStringLiteral("bimg.126.net");   // paths with "/photo/"
+inline const QString kNetEasePictureStore = QStringLiteral("ph.126.net");   // every other path
+inline const QString kRenrenPhotoSite = QStringLiteral("http://photo.renren.com");
+inline const QString kRenrenZhanAddress = QStringLiteral("http://zhan.renren.com");
+inline const QString kSinaBlogPhotoService = QStringLiteral("http://photo.blog.sina.com.cn");
 
 } // namespace kestrel::hosts

@@ -4,6 +4,7 @@
 #include "babytree_fixtures.h"
 #include "moko_fixtures.h"
 #include "pchome_fixtures.h"
+#include "more_sites_fixtures.h"
 #include "qzone_fixtures.h"
 #include "zol_fixtures.h"
 #include "qq_group_fixtures.h"
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
     kestrel::test::ServeQqGroup(server);
     kestrel::test::ServeWeibo(server);
     kestrel::test::ServeTaobao(server);
+    kestrel::test::ServeNetease(server);
+    kestrel::test::ServeRenren(server);
+    kestrel::test::ServeSina(server);
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
@@ -41,6 +45,8 @@ int main(int argc, char **argv)
                  "QQ group 80001: http://qun.qzone.qq.com/group#!/80001/photo\n"
                  "Weibo: http://weibo.com/u/5001\n"
                  "Taobao shop: http://shop55.taobao.com/\n"
+                 "Also: http://photo.163.com/demo163/ http://www.renren.com/100/profile\n"
+                 "      http://zhan.renren.com/democlub?tagId=5 http://blog.sina.com.cn/demoblog\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
     kestrel::test::ServeUntilStopped(server);

@@ -55,4 +55,10 @@ int ScriptedHost::SendLogin(const QString &url)
     return 0;
 }
 
+void ScriptedHost::RenameAlbum(int index, const QString &name)
+{
+    if (index >= 0 && index < int(albums.size()))
+        albums[size_t(index)].name = name;
+}
+
 } // namespace kestrel::test

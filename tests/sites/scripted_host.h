@@ -70,6 +70,7 @@ public:
     QString InputText() const override { return inputText; }
     int ShowMessage(const QString &text, const QString &title, int buttons) override;
     int SendLogin(const QString &url) override;
+    void RenameAlbum(int index, const QString &name) override;
 
 private:
     int listStop_ = LIST_RUNNING;

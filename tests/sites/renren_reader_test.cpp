@@ -1,0 +1,220 @@
+// The Renren album readers alone, against page fixtures.
+#include "qt_printers.h"
+#include "garbage_pages.h"
+#include "reader_fixture.h"
+
+#include "sites/renren.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+const std::string kPhotoSite = "photo.renren.com";
+const char *const kRelatives = "/photo/100/album/relatives";
+const char *const kAjax = "/photo/100/album/relatives/ajax";
+const char *const kFallback = "/photo/100";
+const char *const kAlbum = "http://photo.renren.com/photo/100/album-1";
+
+class RenrenReaderTest : public ReaderTest {
+protected:
+    RenrenReaderTest() : ReaderTest("renren") {}
+
+    void ServePage(const char *path, const char *file)
+    {
+        ServeFixture(kPhotoSite, path, QString::fromLatin1(file), "text/html; charset=utf-8", true);
+    }
+
+    // Ajax pages: offset 40 lists one album, any later offset none.
+    void ServeAjax()
+    {
+        const QByteArray more = Fixture(QStringLiteral("relatives_ajax.html"));
+        const QByteArray end = Fixture(QStringLiteral("relatives_end.html"));
+        server->Route(kPhotoSite, kAjax, [more, end](const StandInRequest &request, StandInReply &reply) {
+            reply.body = (request.Query("offset") == "40" ? more : end).toStdString();
+        });
+    }
+
+    void AddAlbum(int access = 0)
+    {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("旧名");
+        album.listUrl = QString::fromLatin1(kAlbum) + QStringLiteral("?frommyphoto");
+        album.access = access;
+        host.AddAlbum(album);
+    }
+
+    // The album's page-by-page listing: page 0 lists three photos, later
+    // pages none; photo 12 has a large page, photo 13's breaks off.
+    void ServeAlbumPages()
+    {
+        ServePage("/photo/100/album-1", "album.html");
+        const QByteArray photos = Fixture(QStringLiteral("bypage.json"));
+        const QByteArray none = Fixture(QStringLiteral("bypage_end.json"));
+        server->Route(kPhotoSite, "/photo/100/album-1/bypage/ajax",
+                      [photos, none](const StandInRequest &request, StandInReply &reply) {
+                          reply.body = (request.Query("curPage") == "0" ? photos : none).toStdString();
+                      });
+        ServePage("/photo/100/photo-12/large", "large_12.html");
+        ServeBroken(kPhotoSite, "/photo/100/photo-13/large");
+    }
+};
+
+} // namespace
+
+TEST_F(RenrenReaderTest, ListsAUsersAlbumsPageByPage)
+{
+    ServePage(kRelatives, "relatives.html");
+    ServeAjax();
+
+    GetRenrenAlbumList(QStringLiteral("100"), host);
+
+    ExpectAlbums(QStringLiteral("albums.expected"));
+    EXPECT_EQ(host.ownerName, QStringLiteral("王五"));
+    const auto asked = RequestsFor(kPhotoSite);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].Query("curpage"), "1");
+    EXPECT_EQ(asked[1].Query("offset"), "40");
+    EXPECT_EQ(asked[1].Query("limit"), "40");
+    EXPECT_EQ(asked[2].Query("offset"), "80");
+}
+
+TEST_F(RenrenReaderTest, FallbackPageAndRefusal)
+{
+    // Without the relatives page's marker the fallback page holds every
+    // album: no ajax page is asked.
+    ServePage(kRelatives, "no_first_page.html");
+    ServePage(kFallback, "relatives.html");
+    ServeAjax();
+    GetRenrenAlbumList(QStringLiteral("100"), host);
+    EXPECT_EQ(host.albums.size(), 4u);
+    EXPECT_EQ(RequestsFor(kPhotoSite).size(), 2u);
+    EXPECT_EQ(RequestsFor(kPhotoSite)[1].Query("__view"), "async-html");
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    host = ScriptedHost();
+    ServePage(kFallback, "no_first_page.html");
+    GetRenrenAlbumList(QStringLiteral("100"), host);
+    EXPECT_TRUE(host.albums.empty());
+    EXPECT_EQ(host.MessageTexts(),
+              QStringList{QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)"
+                                         "\n2.你没有该相册的访问权限.")});
+}
+
+TEST_F(RenrenReaderTest, SingleAlbumCases)
+{
+    const struct {
+        const char *name;
+        const char *page;
+        const char *ownerName;
+        const char *albumName; // null: no album
+        int count;
+    } cases[] = {
+        {"another user's album", "album.html", "王五", "春游 ", 12},
+        {"the visitor's own album", "own_album.html", "赵六", "我的春游", 2},
+        {"an error page", "error_album.html", "", nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        ServePage("/photo/100/album-9", c.page);
+        GetRenrenAlbumList(QStringLiteral("http://photo.renren.com/photo/100/album-9"), host);
+        EXPECT_EQ(host.ownerName, QString::fromUtf8(c.ownerName)) << c.name;
+        ASSERT_EQ(host.albums.size(), c.albumName ? 1u : 0u) << c.name;
+        if (c.albumName) {
+            EXPECT_EQ(host.albums[0].name, QString::fromUtf8(c.albumName)) << c.name;
+            EXPECT_EQ(host.albums[0].listUrl, QStringLiteral("http://photo.renren.com/photo/100/album-9")) << c.name;
+            EXPECT_EQ(host.albums[0].picCount, c.count) << c.name;
+        }
+    }
+}
+
+TEST_F(RenrenReaderTest, ReadsPicturesPageByPageWithTheirLargeAddresses)
+{
+    ServeAlbumPages();
+    AddAlbum();
+    GetRenrenPicList(host, 0);
+
+    // Photo 1 is already extra large; photo 2's large page gives the
+    // original; photo 3's large page fails, so its listed address stays.
+    EXPECT_EQ(host.PictureUrls(), QStringList({"http://fmn.rrimg.com/xlarge_1.jpg",
+                                              "http://fmn.rrimg.com/original_2.jpg",
+                                              "http://fmn.rrimg.com/large_3.jpg"}));
+    ASSERT_EQ(host.pictures.size(), 3u);
+    EXPECT_EQ(host.pictures[0].title, QStringLiteral("春天"));
+    EXPECT_EQ(host.pictures[1].title, QStringLiteral("春游")); // the album's name from its page
+    EXPECT_EQ(host.pictures[0].referer,
+              QStringLiteral("Referer: http://photo.renren.com/photo/100/album-1/bypage/ajax?curPage=0&pagenum=65535"));
+    EXPECT_EQ(host.albums[0].name, QStringLiteral("春游"));
+    EXPECT_TRUE(RequestsFor(kPhotoSite).size() >= 5u);
+    for (const StandInRequest &r : RequestsFor(kPhotoSite))
+        EXPECT_NE(r.path, "/photo/100/photo-11/large");
+}
+
+TEST_F(RenrenReaderTest, LinkWalkTakesOnlyFallingPositions)
+{
+    ServePage("/photo/100/album-1", "album.html");
+    ServePage("/photo/100/photo-7", "link_a.json");
+    ServePage("/photo/100/photo-b", "link_b.json");
+    AddAlbum();
+    GetRenrenPicListByLink(host, 0);
+
+    // Page a: 7 and 6. Page b (the link of 6): 7 and 6 again are skipped,
+    // 5 and 1 are taken, and 1 ends the walk.
+    EXPECT_EQ(host.PictureUrls(), QStringList({"http://fmn.rrimg.com/x7.jpg", "http://fmn.rrimg.com/l6.jpg",
+                                              "http://fmn.rrimg.com/l5.jpg", "http://fmn.rrimg.com/l1.jpg"}));
+    ASSERT_EQ(host.pictures.size(), 4u);
+    EXPECT_EQ(host.pictures[0].title, QStringLiteral("七"));
+    EXPECT_EQ(host.pictures[1].title, QStringLiteral("春游"));
+    EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.renren.com/photo/100/photo-7?ref=album"));
+    EXPECT_EQ(host.pictures[2].referer, QStringLiteral("Referer: http://photo.renren.com/photo/100/photo-b"));
+    EXPECT_EQ(RequestsFor(kPhotoSite).size(), 3u);
+}
+
+TEST_F(RenrenReaderTest, PasswordQuestion)
+{
+    ServeAlbumPages();
+    for (int answer : {int(ANSWER_NO), int(ANSWER_YES)}) {
+        host = ScriptedHost();
+        host.answers = {answer};
+        AddAlbum(ACCESS_PASSWORD);
+        GetRenrenPicList(host, 0);
+        EXPECT_EQ(host.MessageTexts(), QStringList{QStringLiteral("加密相册,是否输入密码")});
+        EXPECT_EQ(host.pictures.size(), answer == ANSWER_YES ? 3u : 0u);
+        EXPECT_EQ(host.logins, answer == ANSWER_YES ? QStringList{QString::fromLatin1(kAlbum)
+                                                                  + QStringLiteral("/private")}
+                                                    : QStringList());
+    }
+}
+
+TEST_F(RenrenReaderTest, StopsWhenAsked)
+{
+    ServePage(kRelatives, "relatives.html");
+    ServeAjax();
+    host.stopListAfter = 2;
+    GetRenrenAlbumList(QStringLiteral("100"), host);
+    EXPECT_EQ(host.albums.size(), 2u);
+
+    ServePage("/photo/100/album-1", "album.html");
+    ServePage("/photo/100/photo-7", "link_a.json");
+    host = ScriptedHost();
+    host.stopPicturesAfter = 1;
+    AddAlbum();
+    GetRenrenPicListByLink(host, 0);
+    EXPECT_EQ(host.pictures.size(), 1u);
+}
+
+TEST(RenrenGarbage, ReadersEndQuietly)
+{
+    const auto markers = {QByteArray("first-page clearfix"), QByteArray("class=\"album-list"), QByteArray("<ul"),
+                          QByteArray("<li>"), QByteArray("href=\""), QByteArray("data-src=\""),
+                          QByteArray("photo-num\">"), QByteArray("album-name\">"), QByteArray("class=\"password"),
+                          QByteArray("class=\"ablum-infor\">"), QByteArray("<h1>"), QByteArray("<span"),
+                          QByteArray("\"position\":"), QByteArray("\"largeUrl\":\""), QByteArray("\"list\":"),
+                          QByteArray("\"link\":\""), QByteArray("class=\"photoes-box\">"), QByteArray("1,"),
+                          QByteArray("data-info=\"{album:'")};
+    FeedGarbage(markers, GetRenrenAlbumList, GetRenrenPicList, QStringLiteral("100"),
+                QStringLiteral("http://photo.renren.com/photo/100/album-1"));
+    FeedGarbage(markers, GetRenrenAlbumList, GetRenrenPicListByLink,
+                QStringLiteral("http://photo.renren.com/photo/100/album-1"),
+                QStringLiteral("http://photo.renren.com/photo/100/album-1"));
+}

@@ -1,0 +1,129 @@
+// The Sina blog readers alone, against page fixtures.
+#include "qt_printers.h"
+#include "garbage_pages.h"
+#include "reader_fixture.h"
+
+#include "sites/sina.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+const std::string kBlog = "blog.sina.com.cn";
+const std::string kPhoto = "photo.blog.sina.com.cn";
+
+class SinaReaderTest : public ReaderTest {
+protected:
+    SinaReaderTest() : ReaderTest("sina") {}
+
+    void AddAlbum(const QString &listUrl)
+    {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("游记");
+        album.listUrl = listUrl;
+        host.AddAlbum(album);
+    }
+};
+
+} // namespace
+
+TEST_F(SinaReaderTest, ListsTheBlogsPhotoCategories)
+{
+    ServeFixture(kBlog, "/xiaoming", QStringLiteral("blog.html"), "text/html", true);
+    ServeFixture(kPhoto, "/services/ctg_list_ctg.php", QStringLiteral("categories.json"), "application/json", true);
+
+    GetSinaAlbumList(QStringLiteral("http://blog.sina.com.cn/xiaoming"), host);
+
+    ExpectAlbums(QStringLiteral("categories.expected"));
+    EXPECT_EQ(host.ownerName, QStringLiteral("小明的博客"));
+    EXPECT_EQ(host.ownerId, QStringLiteral("1234"));
+    const auto asked = RequestsFor(kPhoto);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Query("uid"), "1234");
+    EXPECT_EQ(asked[0].Query("format"), "gsonv");
+}
+
+TEST_F(SinaReaderTest, ReadsCategoryPagesUntilThereIsNoNextPage)
+{
+    ServeFixture(kPhoto, "/category/u/1234/s/1/page1", QStringLiteral("category_page1.html"));
+    ServeFixture(kPhoto, "/category/u/1234/s/1/page2", QStringLiteral("category_page2.html"));
+    AddAlbum(QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234/s/1"));
+
+    GetSinaPicList(host, 0);
+
+    // Page text comes with its entities decoded, so "&amp;" is "&" by then.
+    EXPECT_EQ(host.PictureUrls(), QStringList({"http://s1.sinaimg.cn/orignal/p1&690", "http://s1.sinaimg.cn/bmiddle/p2",
+                                              "http://s1.sinaimg.cn/orignal/p3"}));
+    ASSERT_EQ(host.pictures.size(), 3u);
+    EXPECT_EQ(host.pictures[2].title, QStringLiteral("三"));
+    EXPECT_EQ(RequestsFor(kPhoto).size(), 2u);
+}
+
+TEST_F(SinaReaderTest, ArticleListsAndTheirTwoLayouts)
+{
+    ServeFixture(kBlog, "/s/articlelist_1234_0_1.html", QStringLiteral("articles1.html"), "text/html", true);
+    ServeFixture(kBlog, "/s/articlelist_1234_0_2.html", QStringLiteral("articles2.html"), "text/html", true);
+    GetSinaArticleList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234_0"), host);
+
+    // The article without a title is skipped; the owner comes from page 1.
+    ASSERT_EQ(host.albums.size(), 3u);
+    EXPECT_EQ(host.albums[0].name, QStringLiteral("游记一"));
+    EXPECT_EQ(host.albums[0].listUrl, QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
+    EXPECT_EQ(host.albums[0].picCount, -1);
+    EXPECT_EQ(host.albums[2].name, QStringLiteral("游记三"));
+    EXPECT_EQ(host.ownerName, QStringLiteral("小明的博客"));
+
+    host = ScriptedHost();
+    ServeFixture(kBlog, "/s/articlelist_9_0_1.html", QStringLiteral("articles_linedot.html"));
+    GetSinaArticleList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_9_0"), host);
+    ASSERT_EQ(host.albums.size(), 1u);
+    EXPECT_EQ(host.albums[0].listUrl, QStringLiteral("http://blog.sina.com.cn/s/blog_9.html"));
+    EXPECT_EQ(host.ownerName, QStringLiteral("小红"));
+}
+
+TEST_F(SinaReaderTest, TakesTheArticlesFirstPictureInEitherForm)
+{
+    const struct {
+        const char *page;
+        const char *picture;
+    } cases[] = {
+        {"article_links.html", "http://s1.sinaimg.cn/orignal/a1"}, // as many links as lazy images
+        {"article_lazy.html", "http://s1.sinaimg.cn/orignal/b1"},  // counts differ: the lazy form
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        ServeFixture(kBlog, "/s/blog_1.html", QString::fromLatin1(c.page), "text/html; charset=GBK", true);
+        AddAlbum(QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
+        GetSinaArticlePicList(host, 0);
+        EXPECT_EQ(host.PictureUrls(), QStringList{QString::fromLatin1(c.picture)}) << c.page;
+        ASSERT_EQ(host.pictures.size(), 1u);
+        EXPECT_EQ(host.pictures[0].title, QStringLiteral("游记"));
+    }
+}
+
+TEST_F(SinaReaderTest, PagesThatNeverEndAreNotAskedForever)
+{
+    // A page that offers a next page but holds nothing ends the read.
+    ServeBytes(kPhoto, "/category/u/1/s/1/*", "<a href=\"#\">下一页</a>");
+    ServeBytes(kBlog, "/s/*", "<span class=\"blogtitle\">x</span><a href=\"#\">下一页</a>");
+    AddAlbum(QStringLiteral("http://photo.blog.sina.com.cn/category/u/1/s/1"));
+    GetSinaPicList(host, 0);
+    EXPECT_TRUE(host.pictures.empty());
+    host = ScriptedHost();
+    GetSinaArticleList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"), host);
+    EXPECT_TRUE(host.albums.empty());
+    EXPECT_EQ(RequestsFor("").size(), 2u);
+}
+
+TEST(SinaGarbage, ReadersEndQuietly)
+{
+    FeedGarbage({"blogtitle\">", "</", "articlelist_", "_", "\"category\":\"", "\",", "pic_cnt\":\"", "ctg_url\":\"",
+                 "big_url\":\"", "\">下一页", "class=\"pt_border\"", "src=\"", "title=\"", "/small/"},
+                GetSinaAlbumList, GetSinaPicList, QStringLiteral("http://blog.sina.com.cn/a"),
+                QStringLiteral("http://photo.blog.sina.com.cn/category/u/1/s/1"));
+    FeedGarbage({"class=\"atc_title\">", "class=\"SG_j_linedot", "title=\"", "href=\"", "\">下一页", "&url=",
+                 "real_src =\"", "/mw690/"},
+                GetSinaArticleList, GetSinaArticlePicList, QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"),
+                QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
+}
