@@ -109,6 +109,11 @@ public:
     QString InputText() const override;
     int ShowMessage(const QString &text, const QString &title = QString(), int buttons = BOX_OK) override;
     int SendLogin(const QString &url) override;
+    bool NamesFromDescriptions() const override
+    {
+        const int kind = siteKind_.load();
+        return kind < 0 || kind >= kSiteKindCount || settings_.naming[kind].nameSource == 0;
+    }
 
 private:
     void RunListReaders(const QString &typed);

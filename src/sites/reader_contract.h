@@ -73,6 +73,10 @@ public:
 
     // Opens the login browser at `url` and returns when the user closed it.
     virtual int SendLogin(const QString &url) = 0;
+
+    // True when the current site's file names come from the pictures'
+    // descriptions (not from serial numbers or addresses).
+    virtual bool NamesFromDescriptions() const { return true; }
 };
 
 using ListReader = void (*)(const QString &owner, ReaderHost &host);

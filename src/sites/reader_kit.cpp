@@ -51,6 +51,8 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     request_.endMarker = options.endMarker;
     request_.minLength = options.minLength;
     request_.tries = options.tries > 0 ? options.tries : 1;
+    request_.retryPauseSec = options.retryPauseSec > 0 ? options.retryPauseSec : 1;
+    request_.waitTimeoutMs = options.waitTimeoutMs > 0 ? options.waitTimeoutMs : 20000;
     request_.postData = options.postData;
     request_.verb = options.postData.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
 
@@ -82,6 +84,14 @@ QString WithReferer(const QString &headers, const QString &referer)
     if (!referer.isEmpty())
         lines.append(QStringLiteral("Referer: ") + referer);
     return lines.join(QStringLiteral("\r\n"));
+}
+
+bool SamePageAgain(QString &previous, const QString &page)
+{
+    if (!previous.isNull() && previous == page)
+        return true;
+    previous = page;
+    return false;
 }
 
 // ---- Taking pages apart --------------------------------------------------
@@ -212,6 +222,11 @@ bool AskThenLogin(ReaderHost &host, const QString &question, const QString &logi
         return false;
     host.SendLogin(loginUrl);
     return true;
+}
+
+bool ListReadStopped(const ReaderHost &host)
+{
+    return host.ListStopFlag() == LIST_STOP;
 }
 
 // ---- Cookies -------------------------------------------------------------

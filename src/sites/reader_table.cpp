@@ -41,6 +41,12 @@ ReaderTable ReaderTable::Default()
     // picture reader tried when that one found nothing.
     const ReaderPair pairs[] = {
         {QQ, SUB_QZONE, GetQzoneAlbumList, GetQzonePicList, nullptr},
+        {Baidu, SUB_ANY, GetBaiduAlbumList, GetBaiduPicList, nullptr},
+        {Site56, SUB_ANY, Get56AlbumList, Get56PicList, nullptr},
+        {Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList, nullptr},
+        {Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
+        {Yupoo, SUB_ANY, GetYupooAlbumList, GetYupooPicList, nullptr},
+        {Site51, SUB_ANY, Get51AlbumList, Get51PicList, nullptr},
     };
     for (const ReaderPair &pair : pairs)
         table.Set(pair);

@@ -52,4 +52,11 @@ inline const QString kLoginMoko = QStringLiteral("http://www.moko.cc/jsps/common
 inline const QString kLoginWeibo = QStringLiteral("http://weibo.com/");
 inline const QString kLoginCustom = QStringLiteral("about:blank");
 
+// Baidu, 56, POCO, Yupoo, 51: the services their readers ask.
+inline const QString kBaiduAlbumService = QStringLiteral("http://xiangce.baidu.com");
+inline const QString kPocoUserHost = QStringLiteral("http://my.poco.cn");
+inline const QString kYupooMainHostName = QStringLiteral("www.yupoo.com");
+inline const QString kYupooSecondHostName = QStringLiteral("x.yupoo.com");
+inline const QString k51HomeHost = QStringLiteral("http://home.51.com");
+
 } // namespace kestrel::hosts
