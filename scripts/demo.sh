@@ -1,6 +1,6 @@
 #!/bin/sh
-# Shows Kestrel at work without a network: starts the local Qzone stand-in,
-# lists an owner's albums with kestrel-cli and downloads them.
+# Shows Kestrel at work without a network: starts the local stand-in of the
+# sites, lists an owner's albums per site with kestrel-cli and downloads them.
 set -eu
 BUILD=${1:-build}
 OUT=${2:-demo-output}
@@ -22,6 +22,14 @@ $CLI --list 12345
 echo
 echo "== Downloading all of them into $OUT/ =="
 $CLI --save "$OUT" --albums all --no 12345
+for OWNER in http://xiangce.baidu.com/xiaoming http://photo.56.com/album/zhangsan \
+    "http://my.poco.cn/album/album_index.php?user_id=12345" http://www.yupoo.com/photos/lily/albums/ \
+    http://photo.51.com/zhangsan/; do
+    echo
+    echo "== $OWNER =="
+    $CLI --list "$OWNER"
+    $CLI --save "$OUT" --albums all --no "$OWNER" > /dev/null
+done
 echo
 echo "== What arrived =="
 find "$OUT" -type f | sort

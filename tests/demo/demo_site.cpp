@@ -2,6 +2,11 @@
 // be tried without a network. It prints the port, then the connect-to rule
 // to give kestrel-cli, and serves until it is stopped.
 #include "qzone_fixtures.h"
+#include "baidu_fixtures.h"
+#include "poco_fixtures.h"
+#include "site51_fixtures.h"
+#include "site56_fixtures.h"
+#include "yupoo_fixtures.h"
 #include "standin.h"
 
 #include <QGuiApplication>
@@ -19,9 +24,17 @@ int main(int argc, char **argv)
     options.pictureBytes = 40 * 1024;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
+    kestrel::test::ServeBaidu(server);
+    kestrel::test::Serve56(server);
+    kestrel::test::ServePoco(server);
+    kestrel::test::ServeYupoo(server);
+    kestrel::test::Serve51(server);
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
+                 "Also: http://xiangce.baidu.com/xiaoming, http://photo.56.com/album/zhangsan,\n"
+                 "  http://my.poco.cn/album/album_index.php?user_id=12345, http://www.yupoo.com/photos/lily/albums/,\n"
+                 "  http://photo.51.com/zhangsan/\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
     kestrel::test::ServeUntilStopped(server);
