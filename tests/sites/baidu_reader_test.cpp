@@ -141,14 +141,14 @@ TEST(BaiduGarbage, ReadersSurviveGarbagePages)
     const std::vector<QByteArray> pieces = {"user_name'>", "</", "class='content-album'", "sign='", "src=\"",
                                             "<span>", "<", "content-album-name yahei", "'>", "picture_name",
                                             "\":\"", "img_src\":\"", "\\/", "album", "\\u6d77", "id=\"feedback\""};
-    FeedGarbage(
+    FeedGarbage(Counted::Albums,
         pieces, 1, [](ScriptedHost &host) { GetBaiduAlbumList(QStringLiteral("http://xiangce.baidu.com/u"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "class='content-album'"));
             for (const ST_PERLISTRECORD &album : host.albums)
                 EXPECT_FALSE(album.listUrl.isEmpty());
         });
-    FeedGarbage(
+    FeedGarbage(Counted::Pictures,
         pieces, 3,
         [](ScriptedHost &host) {
             ST_PERLISTRECORD album;

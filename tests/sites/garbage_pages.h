@@ -23,14 +23,17 @@ struct GarbageRun {
     QStringList hosts;    // host of every address asked
 };
 
+enum class Counted { Albums, Pictures };
+
 // Calls `read` `rounds` times; within a round, the first `pagesPerRound`
 // fetches get random pages (gzip bytes and stray high bytes included), later
 // ones fail, so paged readers end. `check` looks at each round.
-inline void FeedGarbage(const std::vector<QByteArray> &pieces, int pagesPerRound,
+inline void FeedGarbage(Counted counted, const std::vector<QByteArray> &pieces, int pagesPerRound,
                         const std::function<void(ScriptedHost &)> &read,
                         const std::function<void(const ScriptedHost &, const GarbageRun &)> &check, int rounds = 200)
 {
     std::mt19937 random(11);
+    size_t added = 0;
     std::vector<QByteArray> all = pieces;
     for (const char *extra : {"\xff\xfe", "\x1f\x8b", "\"", "'", "<", ">", "/", "..", " "})
         all.emplace_back(extra);
@@ -53,7 +56,10 @@ inline void FeedGarbage(const std::vector<QByteArray> &pieces, int pagesPerRound
         host.answers = {ANSWER_YES, ANSWER_YES};
         read(host);
         check(host, run);
+        added += counted == Counted::Albums ? host.albums.size() : host.pictures.size();
     }
+    // The pages reached the cuts: some rounds found what `counted` names.
+    EXPECT_GT(added, 0u);
 }
 
 // Occurrences of `marker` in what was handed out.

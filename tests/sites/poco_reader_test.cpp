@@ -180,8 +180,8 @@ TEST(PocoGarbage, ReadersSurviveGarbagePages)
         for (const QString &h : run.hosts)
             EXPECT_EQ(h, QStringLiteral("my.poco.cn"));
     };
-    FeedGarbage(pieces, 3, [](ScriptedHost &host) { GetPocoAlbumList(QStringLiteral("1"), host); }, users);
-    FeedGarbage(
+    FeedGarbage(Counted::Albums, pieces, 3, [](ScriptedHost &host) { GetPocoAlbumList(QStringLiteral("1"), host); }, users);
+    FeedGarbage(Counted::Albums,
         pieces, 3, [](ScriptedHost &host) { GetPocoPageAlbumList(QStringLiteral("http://photo.poco.cn/x?a=1"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "class=\"title\">"));
@@ -194,10 +194,10 @@ TEST(PocoGarbage, ReadersSurviveGarbagePages)
             reader(host, 0);
         };
     };
-    FeedGarbage(pieces, 3, readPictures(GetPocoPicList), [](const ScriptedHost &host, const GarbageRun &run) {
+    FeedGarbage(Counted::Pictures, pieces, 3, readPictures(GetPocoPicList), [](const ScriptedHost &host, const GarbageRun &run) {
         EXPECT_LE(int(host.pictures.size()), MarkersIn(run, "class=\"img_box\">"));
     });
-    FeedGarbage(pieces, 1, readPictures(GetPocoPagePicList), [](const ScriptedHost &host, const GarbageRun &run) {
+    FeedGarbage(Counted::Pictures, pieces, 1, readPictures(GetPocoPagePicList), [](const ScriptedHost &host, const GarbageRun &run) {
         EXPECT_LE(int(host.pictures.size()), std::max(MarkersIn(run, "originPhoto:'"), MarkersIn(run, "src='")));
     });
 }

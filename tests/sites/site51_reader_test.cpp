@@ -143,8 +143,9 @@ TEST_F(Site51ReaderTest, PasswordAlbums)
             EXPECT_EQ(host.messages[0].title, QStringLiteral("提示")) << c.name;
             EXPECT_EQ(host.messages[0].buttons, BOX_YESNO) << c.name;
         }
-        if (!host.logins.isEmpty())
+        if (!host.logins.isEmpty()) {
             EXPECT_EQ(host.logins[0], QStringLiteral("http://home.51.com/zhangsan/photo/group/12")) << c.name;
+        }
     }
 }
 
@@ -173,12 +174,12 @@ TEST(Site51Garbage, ReadersSurviveGarbagePages)
     const std::vector<QByteArray> pieces = {"}]", "\"id\":\"", "name\":\"", "hide\":\"", "2", "count\":\"",
                                             "putpass\":\"1", "\"rows\":", "\"title\":\"", "big\":\"", "url\":\"",
                                             "\\/", "\\u4e00", "..", "\"photo_view_title\">", "@x.example"};
-    FeedGarbage(
+    FeedGarbage(Counted::Albums,
         pieces, 1, [](ScriptedHost &host) { Get51AlbumList(QStringLiteral("u"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "\"id\":\""));
         });
-    FeedGarbage(
+    FeedGarbage(Counted::Pictures,
         pieces, 6,
         [](ScriptedHost &host) {
             ST_PERLISTRECORD album;

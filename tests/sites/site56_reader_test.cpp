@@ -136,7 +136,7 @@ TEST(Site56Garbage, ReadersSurviveGarbagePages)
     const std::vector<QByteArray> pieces = {"class=\"album_list", "</ul>", "<li", "chackAlbum('", "src=\"",
                                             "title=\"", "(", ")", "下一页</a>", "\">下一页</a>",
                                             "class=\"img\"", "src='", "<label>", "</label>", "<b>"};
-    FeedGarbage(
+    FeedGarbage(Counted::Albums,
         pieces, 3,
         [](ScriptedHost &host) { Get56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=u"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
@@ -144,7 +144,7 @@ TEST(Site56Garbage, ReadersSurviveGarbagePages)
             for (const QString &h : run.hosts)
                 EXPECT_EQ(h, QStringLiteral("photo.56.com"));
         });
-    FeedGarbage(
+    FeedGarbage(Counted::Pictures,
         pieces, 3,
         [](ScriptedHost &host) {
             host.albums = {ST_PERLISTRECORD()};

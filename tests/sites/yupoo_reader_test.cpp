@@ -92,8 +92,10 @@ TEST_F(YupooReaderTest, RelativeLinksTakeTheHostOfTheOwnerAddress)
     server->Serve("x.yupoo.com", "/photos/lily/albums/page1/",
                   QByteArray(Fixture(QStringLiteral("sets_2.html"))), "text/html");
     GetYupooAlbumList(QStringLiteral("http://x.yupoo.com/photos/lily/albums/"), host);
+    // This page 1 has a "set-case" block, so only that block is an album.
     ASSERT_EQ(host.albums.size(), 1u);
-    EXPECT_EQ(host.albums[0].listUrl, QStringLiteral("http://x.yupoo.com/photos/lily/albums/1003/"));
+    EXPECT_EQ(host.albums[0].name, QStringLiteral("另一种"));
+    EXPECT_EQ(host.albums[0].listUrl, QStringLiteral("http://x.yupoo.com/photos/lily/albums/1009/"));
 }
 
 TEST_F(YupooReaderTest, OneAlbumAddressGivesThatAlbum)
@@ -134,8 +136,9 @@ TEST_F(YupooReaderTest, PicturesComeFromTheirZoomPages)
             zoomAsked = true;
             EXPECT_EQ(r.Header("Referer"), "http://www.yupoo.com/photos/lily/3001/zoom/original/");
         }
-        if (r.path == "/photos/lily/albums/1001/page1/")
+        if (r.path == "/photos/lily/albums/1001/page1/") {
             EXPECT_EQ(r.Query("style"), "detail");
+        }
     }
     EXPECT_TRUE(zoomAsked);
 }
@@ -186,10 +189,12 @@ TEST_F(YupooReaderTest, PasswordAlbumsAndRefusedOriginals)
         }
         EXPECT_EQ(questions, c.questions) << c.name;
         EXPECT_EQ(host.logins.size(), qsizetype(c.logins)) << c.name;
-        if (c.logins)
+        if (c.logins) {
             EXPECT_EQ(host.logins[0], QStringLiteral("http://www.yupoo.com/photos/lily/albums/1002/page1/?style=detail"));
-        if (!c.messages.isEmpty())
+        }
+        if (!c.messages.isEmpty()) {
             EXPECT_EQ(host.MessageTexts(), c.messages) << c.name;
+        }
     }
 }
 
@@ -258,7 +263,7 @@ TEST(YupooGarbage, ReadersSurviveGarbagePages)
                                             "href=\"", "src_data=\"", "src=\"", "alt=\"", "<b>", "</b>",
                                             "<strong>", "nextprev\">下一页", "photos['", "title:'",
                                             "description:'", "<img src=\"", "http", "albums/", "class=\"albumOwner\">"};
-    FeedGarbage(
+    FeedGarbage(Counted::Albums,
         pieces, 3, [](ScriptedHost &host) { GetYupooAlbumList(QStringLiteral("http://www.yupoo.com/photos/u/albums/"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()),
@@ -266,10 +271,10 @@ TEST(YupooGarbage, ReadersSurviveGarbagePages)
             for (const QString &h : run.hosts)
                 EXPECT_EQ(h, QStringLiteral("www.yupoo.com"));
         });
-    FeedGarbage(
+    FeedGarbage(Counted::Albums,
         pieces, 1, [](ScriptedHost &host) { GetYupooAlbumList(QStringLiteral("http://www.yupoo.com/photos/u/albums/7/"), host); },
         [](const ScriptedHost &host, const GarbageRun &) { EXPECT_LE(host.albums.size(), 1u); });
-    FeedGarbage(
+    FeedGarbage(Counted::Pictures,
         pieces, 6,
         [](ScriptedHost &host) {
             ST_PERLISTRECORD album;
