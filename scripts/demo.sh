@@ -1,6 +1,6 @@
 #!/bin/sh
-# Shows Kestrel at work without a network: starts the local Qzone stand-in,
-# lists an owner's albums with kestrel-cli and downloads them.
+# Shows Kestrel at work without a network: starts the local stand-in of the
+# sites, lists an owner's albums per site with kestrel-cli and downloads them.
 set -eu
 BUILD=${1:-build}
 OUT=${2:-demo-output}
@@ -42,6 +42,14 @@ for OWNER in http://photo.163.com/demo163/ http://www.renren.com/100/profile \
     echo "== $OWNER =="
     $CLI --list "$OWNER"
     $CLI --quiet --save "$OUT" --albums all --no "$OWNER"
+done
+for OWNER in http://xiangce.baidu.com/xiaoming http://photo.56.com/album/zhangsan \
+    "http://my.poco.cn/album/album_index.php?user_id=12345" http://www.yupoo.com/photos/lily/albums/ \
+    http://photo.51.com/zhangsan/; do
+    echo
+    echo "== $OWNER =="
+    $CLI --list "$OWNER"
+    $CLI --save "$OUT" --albums all --no "$OWNER" > /dev/null
 done
 echo
 echo "== What arrived =="

@@ -117,6 +117,11 @@ public:
     int ShowMessage(const QString &text, const QString &title = QString(), int buttons = BOX_OK) override;
     int SendLogin(const QString &url) override;
     void RenameAlbum(int index, const QString &name) override;
+    bool NamesFromDescriptions() const override
+    {
+        const int kind = siteKind_.load();
+        return kind < 0 || kind >= kSiteKindCount || settings_.naming[kind].nameSource == 0;
+    }
 
 private:
     void RunListReaders(const QString &typed);

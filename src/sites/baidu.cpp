@@ -2,8 +2,16 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_decode.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
+
+} // namespace
 
 OwnerCut CutBaiduOwner(const QString &typed)
 {
@@ -11,6 +19,72 @@ OwnerCut CutBaiduOwner(const QString &typed)
     OwnerCut cut;
     cut.owner = typed;
     return cut;
+}
+
+QString BaiduFullSizeAddress(const QString &display)
+{
+    const qsizetype album = display.indexOf(QLatin1String("album"));
+    const qsizetype slash = display.lastIndexOf(u'/');
+    return (album >= 0 ? display.left(album) : display) + QStringLiteral("album/pic/item")
+           + (slash >= 0 ? display.mid(slash) : display);
+}
+
+void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders, kTextFlags);
+    FetchOptions home;
+    home.endMarker = "id=\"feedback\""; // nothing below the page's feedback box is read
+    QString text;
+    if (!page.Fetch(owner, text, home) || text.isEmpty())
+        return;
+
+    TextCursor cut(text);
+    host.SetOwnerName(cut.Take(QStringLiteral("user_name'>"), QStringLiteral("</")));
+
+    for (QStringView box : Items(cut.Rest(), QStringLiteral("class='content-album'"))) {
+        TextCursor item(box);
+        ST_PERLISTRECORD album;
+        album.listUrl = item.Take(QStringLiteral("sign='"), QStringLiteral("'"));
+        if (album.listUrl.isEmpty())
+            continue;
+        album.cover = item.Take(QStringLiteral("src=\""), QStringLiteral("\""));
+        album.picCount = item.TakeNumber(QStringLiteral("<span>"), QStringLiteral("<"));
+        item.SkipPast(QStringLiteral("content-album-name yahei"));
+        album.name = item.Take(QStringLiteral("'>"), QStringLiteral("</"));
+        if (!AddAlbumAndGoOn(host, album))
+            return;
+    }
+}
+
+void GetBaiduPicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    PageFetcher page(kHeaders, kTextFlags);
+    QString previous;
+
+    // Pages of 100; pn counts the pictures seen so far.
+    for (qsizetype pn = 0;;) {
+        const QString url = hosts::kBaiduAlbumService + QStringLiteral("/picture/album/list/") + album.listUrl
+                            + QStringLiteral("?format=json&size=100&pn=%1&width=80&t=%2&resolution=1280")
+                                  .arg(pn)
+                                  .arg(CacheBreaker());
+        QString text;
+        if (!page.Fetch(url, text) || text.isEmpty() || SamePageAgain(previous, text))
+            return;
+        const QList<QStringView> pictures = Items(text, QStringLiteral("picture_name"));
+        if (pictures.isEmpty())
+            return;
+        pn += pictures.size();
+        for (QStringView entry : pictures) {
+            TextCursor cut(entry);
+            QString title = UnescapeUnicode(cut.Take(QStringLiteral("\":\""), QStringLiteral("\"")));
+            if (title.isEmpty())
+                title = album.name;
+            const QString display = Unslash(cut.Take(QStringLiteral("img_src\":\""), QStringLiteral("\"")));
+            if (!AddPictureAndGoOn(host, BaiduFullSizeAddress(display), title, QString(), albumIndex))
+                return;
+        }
+    }
 }
 
 } // namespace kestrel

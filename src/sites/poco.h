@@ -8,4 +8,13 @@ namespace kestrel {
 // The owner text of a typed address.
 OwnerCut CutPocoOwner(const QString &typed);
 
+// A user's albums (`owner` is the user id) and their pictures.
+void GetPocoAlbumList(const QString &owner, ReaderHost &host);
+void GetPocoPicList(ReaderHost &host, int albumIndex);
+
+// The albums linked from any other POCO page (`owner` is its address), and
+// the pictures of one such album's page.
+void GetPocoPageAlbumList(const QString &owner, ReaderHost &host);
+void GetPocoPagePicList(ReaderHost &host, int albumIndex);
+
 } // namespace kestrel

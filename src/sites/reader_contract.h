@@ -82,6 +82,9 @@ public:
         (void)index;
         (void)name;
     }
+    // True when the current site's file names come from the pictures'
+    // descriptions (not from serial numbers or addresses).
+    virtual bool NamesFromDescriptions() const { return true; }
 };
 
 using ListReader = void (*)(const QString &owner, ReaderHost &host);

@@ -56,6 +56,7 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     request_.minLength = options.minLength;
     request_.tries = options.tries > 0 ? options.tries : 1;
     request_.retryPauseSec = options.retryPauseSec > 0 ? options.retryPauseSec : 1;
+    request_.waitTimeoutMs = options.waitTimeoutMs > 0 ? options.waitTimeoutMs : 20000;
     request_.postData = options.postData;
     request_.verb = options.postData.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
 
@@ -97,7 +98,7 @@ bool ReadPageByPage(PageFetcher &page, const std::function<QString(int n)> &addr
         QString text;
         if (!page.Fetch(address(n), text, options) || text.isEmpty())
             return true;
-        if (n > 1 && text == previous)
+        if (SamePageAgain(previous, text))
             return true;
         bool more = false;
         for (const QString &marker : nextMarkers)
@@ -106,9 +107,16 @@ bool ReadPageByPage(PageFetcher &page, const std::function<QString(int n)> &addr
             return false;
         if (!more)
             return true;
-        previous = std::move(text);
     }
     return true;
+}
+
+bool SamePageAgain(QString &previous, const QString &page)
+{
+    if (!previous.isNull() && previous == page)
+        return true;
+    previous = page;
+    return false;
 }
 
 // ---- Taking pages apart --------------------------------------------------
@@ -239,6 +247,11 @@ bool AskThenLogin(ReaderHost &host, const QString &question, const QString &logi
         return false;
     host.SendLogin(loginUrl);
     return true;
+}
+
+bool ListReadStopped(const ReaderHost &host)
+{
+    return host.ListStopFlag() == LIST_STOP;
 }
 
 // ---- Cookies -------------------------------------------------------------

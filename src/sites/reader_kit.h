@@ -42,6 +42,7 @@ struct FetchOptions {
     QByteArray postData;       // sent as a POST when not empty
     QString extraHeaders;      // more header lines for this fetch only
     std::uint8_t retryPauseSec = 0; // pause after a failed try; 0: one second
+    std::uint32_t waitTimeoutMs = 0; // wait for the answer to begin; 0: 20000 ms
 };
 
 // One HTTP client and one request record for the length of a reader call:
@@ -107,6 +108,12 @@ public:
 // false only when `read` ended the loop.
 bool ReadPageByPage(PageFetcher &page, const std::function<QString(int n)> &address, const QStringList &nextMarkers,
                     const std::function<bool(int n, QStringView text)> &read, const FetchOptions &options = {});
+
+// For readers that walk numbered pages until a marker says there are no
+// more: true when `page` is the same text as the page before, which
+// `previous` holds (and is then set to `page`). A site that ignores the page
+// number would otherwise keep a reader asking forever.
+bool SamePageAgain(QString &previous, const QString &page);
 
 // ---- Taking pages apart --------------------------------------------------
 
@@ -189,6 +196,11 @@ bool PictureListEnded(const ReaderHost &host);
 // Asks a Yes/No `question` under the title "提示"; on Yes opens the login
 // browser at `loginUrl` and returns once the user closed it. True on Yes.
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl);
+
+// True when the user has asked the list read to stop. Paged list readers
+// test it after every page, so pages that list no album cannot keep them
+// going.
+bool ListReadStopped(const ReaderHost &host);
 
 // ---- Cookies -------------------------------------------------------------
 

@@ -59,6 +59,12 @@ ReaderTable ReaderTable::Default()
         {Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
         {Sina, SUB_SINA, GetSinaAlbumList, GetSinaPicList, nullptr},
         {Sina, SUB_SINA_ARTICLE, GetSinaArticleList, GetSinaArticlePicList, nullptr},
+        {Baidu, SUB_ANY, GetBaiduAlbumList, GetBaiduPicList, nullptr},
+        {Site56, SUB_ANY, Get56AlbumList, Get56PicList, nullptr},
+        {Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList, nullptr},
+        {Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
+        {Yupoo, SUB_ANY, GetYupooAlbumList, GetYupooPicList, nullptr},
+        {Site51, SUB_ANY, Get51AlbumList, Get51PicList, nullptr},
     };
     for (const ReaderPair &pair : pairs)
         table.Set(pair);

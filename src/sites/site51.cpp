@@ -2,8 +2,37 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_decode.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const int kTextFlags = TEXT_INFLATE; // answers in the ANSI code page
+const QString kQuote = QStringLiteral("\"");
+const QString kEntry = QStringLiteral("\"id\":\"");
+const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+
+QString DataAddress(const QString &user, const QString &query)
+{
+    return hosts::k51HomeHost + QStringLiteral("/?u=") + user + QStringLiteral("&c=photo&a=getdata") + query;
+}
+
+// The whole title of a photo whose list entry shortens it with "..": the
+// photo's own page shows it. `path` is the page's path on the home host;
+// anything else is not followed.
+QString FullTitle(PageFetcher &page, const QString &path)
+{
+    if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
+        return QString();
+    QString text;
+    if (!page.Fetch(hosts::k51HomeHost + path, text))
+        return QString();
+    return CutBetween(text, QStringLiteral("\"photo_view_title\">"), QStringLiteral("</"));
+}
+
+} // namespace
 
 OwnerCut Cut51Owner(const QString &typed)
 {
@@ -16,6 +45,77 @@ OwnerCut Cut51Owner(const QString &typed)
     cut.owner = owner;
     cut.ownerName = owner;
     return cut;
+}
+
+void Get51AlbumList(const QString &owner, ReaderHost &host)
+{
+    host.SetOwnerId(owner);
+    PageFetcher page(kHeaders, kTextFlags);
+    QString text;
+    if (!page.Fetch(DataAddress(owner, QStringLiteral("&gid=0&total=0")), text) || text.isEmpty())
+        return;
+
+    TextCursor list(text);
+    list.CutBefore(QStringLiteral("}]"));
+    for (QStringView entry : Items(list.Rest(), kEntry)) {
+        TextCursor cut(entry);
+        ST_PERLISTRECORD album;
+        album.listUrl = TextBefore(entry, kQuote);
+        album.name = UnescapeUnicode(cut.Take(QStringLiteral("name\":\""), kQuote));
+        if (album.name.isEmpty())
+            continue;
+        if (cut.Take(QStringLiteral("hide\":\""), kQuote) == u"2")
+            album.access = ACCESS_PASSWORD;
+        album.picCount = cut.TakeNumber(QStringLiteral("count\":\""), kQuote);
+        if (!AddAlbumAndGoOn(host, album))
+            return;
+    }
+}
+
+void Get51PicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    const QString owner = host.OwnerId();
+    PageFetcher page(kHeaders, kTextFlags);
+    PageFetcher photoPage(kHeaders, kTextFlags);
+    QString previous;
+    for (int n = 1;; ++n) {
+        const QString url = DataAddress(owner, QStringLiteral("&gid=%1&page=%2").arg(album.listUrl, QString::number(n)));
+        QString text;
+        if (!page.Fetch(url, text) || text.isEmpty() || SamePageAgain(previous, text))
+            return;
+
+        if (n == 1 && (album.access & ACCESS_PASSWORD) && HasAfterStart(text, QStringLiteral("putpass\":\"1"))) {
+            const QString albumPage = hosts::k51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
+            if (!AskThenLogin(host, kPasswordQuestion, albumPage))
+                return;
+            if (!page.Fetch(url, text) || text.isEmpty())
+                return;
+            previous = text;
+        }
+
+        TextCursor rows(text);
+        rows.SkipPast(QStringLiteral("\"rows\":"));
+        const QList<QStringView> photos = Items(rows.Rest(), kEntry);
+        if (photos.isEmpty())
+            return;
+        for (QStringView entry : photos) {
+            TextCursor cut(entry);
+            QString title = UnescapeUnicode(cut.Take(QStringLiteral("\"title\":\""), kQuote));
+            const QString address = Unslash(cut.Take(QStringLiteral("big\":\""), kQuote));
+            // Long titles come shortened; fetch the whole one only when it
+            // will name the file.
+            if (host.NamesFromDescriptions() && title.endsWith(QLatin1String(".."))) {
+                const QString full = FullTitle(photoPage, Unslash(cut.Take(QStringLiteral("url\":\""), kQuote)));
+                if (!full.isEmpty())
+                    title = full;
+            }
+            if (title.isEmpty())
+                title = album.name;
+            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
+                return;
+        }
+    }
 }
 
 } // namespace kestrel

@@ -8,4 +8,9 @@ namespace kestrel {
 // The owner text of a typed address.
 OwnerCut Cut51Owner(const QString &typed);
 
+// The albums of a 51 user (`owner` is the user name), in one request.
+void Get51AlbumList(const QString &owner, ReaderHost &host);
+// The pictures of one album, page by page.
+void Get51PicList(ReaderHost &host, int albumIndex);
+
 } // namespace kestrel

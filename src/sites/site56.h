@@ -8,4 +8,9 @@ namespace kestrel {
 // The owner text of a typed address.
 OwnerCut Cut56Owner(const QString &typed);
 
+// The albums of the album index at `owner`, page by page.
+void Get56AlbumList(const QString &owner, ReaderHost &host);
+// The pictures of one album, each with its list page as Referer.
+void Get56PicList(ReaderHost &host, int albumIndex);
+
 } // namespace kestrel

@@ -72,5 +72,11 @@ inline const QString kNetEasePictureStore = QStringLiteral("ph.126.net");   // e
 inline const QString kRenrenPhotoSite = QStringLiteral("http://photo.renren.com");
 inline const QString kRenrenZhanAddress = QStringLiteral("http://zhan.renren.com");
 inline const QString kSinaBlogPhotoService = QStringLiteral("http://photo.blog.sina.com.cn");
+// Baidu, 56, POCO, Yupoo, 51: the services their readers ask.
+inline const QString kBaiduAlbumService = QStringLiteral("http://xiangce.baidu.com");
+inline const QString kPocoUserHost = QStringLiteral("http://my.poco.cn");
+inline const QString kYupooMainHostName = QStringLiteral("www.yupoo.com");
+inline const QString kYupooSecondHostName = QStringLiteral("x.yupoo.com");
+inline const QString k51HomeHost = QStringLiteral("http://home.51.com");
 
 } // namespace kestrel::hosts

@@ -49,8 +49,9 @@ int SiteKindFromText(const QString &text)
 {
     bool isNumber = false;
     const int number = text.toInt(&isNumber);
-    if (isNumber)
-        return number >= 0 && number < kSiteKindCount ? number : -1;
+    // A site number; a number that is none may still be a site's name ("56").
+    if (isNumber && number >= 0 && number < kSiteKindCount)
+        return number;
     static const char *const kKeys[kSiteKindCount] = {
         "qq", "baidu", "netease", "renren", "sina", "56", "poco",
         "yupoo", "51", "zol", "pchome", "taobao", "moko", "babytree",

@@ -2,8 +2,126 @@
 
 #include "sites/reader_kit.h"
 #include "sites/site_hosts.h"
+#include "web/text_misc.h"
 
 namespace kestrel {
+
+namespace {
+
+const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
+const QString kQuote = QStringLiteral("\"");
+const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kNoOriginal = QStringLiteral("无法查看该照片的原图");
+const QString kLoginFirst = QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
+
+// The site answers slowly and sometimes with a stub: a page of 100 bytes or
+// less is tried again, four times in all.
+FetchOptions Patient(std::uint32_t waitMs)
+{
+    FetchOptions options;
+    options.tries = 4;
+    options.retryPauseSec = 4;
+    options.minLength = 100;
+    options.waitTimeoutMs = waitMs;
+    return options;
+}
+
+FetchOptions ListPage()
+{
+    FetchOptions options = Patient(20000);
+    options.endMarker = "id=\"footer\">"; // the footer never reaches the cuts
+    return options;
+}
+
+QString OwnerNameOf(TextCursor &page)
+{
+    return page.Take(QStringLiteral("<title>"), QStringLiteral("的相册"));
+}
+
+void ReadSingleAlbum(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders, kTextFlags);
+    QString address = owner;
+    CutBefore(address, QStringLiteral("?"));
+    QString text;
+    if (!page.Fetch(address, text, ListPage()))
+        return;
+
+    TextCursor cut(text);
+    // "<title>site-name_more的相册": only what follows both marks is the name.
+    QString ownerName = OwnerNameOf(cut);
+    SkipPast(ownerName, QStringLiteral("-"), true);
+    SkipPast(ownerName, QStringLiteral("_"), true);
+    MakeFileName(ownerName, kTimeStampName, true);
+    host.SetOwnerName(ownerName);
+
+    ST_PERLISTRECORD album;
+    album.name = cut.Take(QStringLiteral("class=\"albumOwner\">"), QStringLiteral("</span>"));
+    if (album.name.isEmpty())
+        album.name = cut.Take(QStringLiteral("的相册</a> /"), QStringLiteral("</"));
+    if (album.name.size() > 300) // not an album page
+        return;
+    album.picCount = cut.TakeNumber(QStringLiteral("("), QStringLiteral("张"));
+    album.listUrl = address;
+    AddAlbumAndGoOn(host, album);
+}
+
+void ReadAlbumSets(const QString &owner, ReaderHost &host)
+{
+    PageFetcher page(kHeaders, kTextFlags);
+    // Relative album links lie on the host the owner's address names.
+    const QString root = HasAfterStart(owner, hosts::kYupooSecondHostName) ? hosts::kYupooSecondHost
+                                                                           : hosts::kYupooMainHost;
+    QString marker;
+    QString previous;
+    for (int n = 1;; ++n) {
+        const QString url = owner + QStringLiteral("page%1/").arg(n);
+        FetchOptions options = ListPage();
+        options.referer = url;
+        QString text;
+        if (!page.Fetch(url, text, options) || text.isEmpty() || SamePageAgain(previous, text))
+            return;
+        // The inactive "next" of the page bar: this page is the last.
+        const bool last = HasAfterStart(text, QStringLiteral("nextprev\">下一页"));
+
+        TextCursor cut(text);
+        if (n == 1) {
+            QString ownerName = OwnerNameOf(cut);
+            MakeFileName(ownerName, kTimeStampName, true);
+            host.SetOwnerName(ownerName);
+            // Two layouts of the album sets; page 1 tells which one this is.
+            marker = cut.Contains(QStringLiteral("class=\"set-case\">")) ? QStringLiteral("class=\"set-case\">")
+                                                                          : QStringLiteral("class=\"SetCase");
+        }
+        const QList<QStringView> sets = Items(cut.Rest(), marker);
+        if (sets.isEmpty())
+            return;
+        for (QStringView entry : sets) {
+            TextCursor item(entry);
+            ST_PERLISTRECORD album;
+            album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
+            album.cover = item.Take(QStringLiteral("src_data=\""), kQuote);
+            if (album.cover.isEmpty())
+                album.cover = item.Take(QStringLiteral("src=\""), kQuote);
+            album.name = item.Take(QStringLiteral("alt=\""), kQuote);
+            album.picCount = item.TakeNumber(QStringLiteral("<b>"), QStringLiteral("</b>"));
+            if (album.picCount == 0)
+                album.picCount = item.TakeNumber(QStringLiteral("<strong>"), QStringLiteral("</strong>"));
+            // A password set shows the site's default picture as its cover.
+            if (HasAfterStart(album.cover, QStringLiteral("default_set_photo.gif")))
+                album.access |= ACCESS_PASSWORD;
+            if (!album.listUrl.contains(QLatin1String("http://")))
+                album.listUrl = root + album.listUrl;
+            if (!AddAlbumAndGoOn(host, album))
+                return;
+        }
+        if (last || ListReadStopped(host))
+            return;
+    }
+}
+
+} // namespace
 
 OwnerCut CutYupooOwner(const QString &typed)
 {
@@ -25,6 +143,76 @@ OwnerCut CutYupooOwner(const QString &typed)
     OwnerCut cut;
     cut.owner = owner;
     return cut;
+}
+
+void GetYupooAlbumList(const QString &owner, ReaderHost &host)
+{
+    // ".../albums/ID/" is one album; ".../albums/" the owner's album sets.
+    if (!CutBetween(owner, QStringLiteral("albums/"), QStringLiteral("/")).isEmpty())
+        ReadSingleAlbum(owner, host);
+    else
+        ReadAlbumSets(owner, host);
+}
+
+void GetYupooPicList(ReaderHost &host, int albumIndex)
+{
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    QString photoRoot = album.listUrl;
+    CutBefore(photoRoot, QStringLiteral("albums/"));
+    host.SetOwnerId(photoRoot);
+
+    PageFetcher page(kHeaders, kTextFlags);
+    QString previous;
+    for (int n = 1;; ++n) {
+        const QString url = album.listUrl + QStringLiteral("page%1/?style=detail").arg(n);
+        FetchOptions options = Patient(15000);
+        options.referer = url;
+        QString text;
+        if (!page.Fetch(url, text, options) || text.isEmpty() || SamePageAgain(previous, text))
+            return;
+
+        if (n == 1 && (album.access & ACCESS_PASSWORD)
+            && HasAfterStart(text, QStringLiteral("album_password\">访问密码"))) {
+            if (!AskThenLogin(host, kPasswordQuestion, url))
+                return;
+            if (!page.Fetch(url, text, options) || text.isEmpty())
+                return;
+            previous = text;
+        }
+
+        const QList<QStringView> photos = Items(text, QStringLiteral("photos['"));
+        if (photos.isEmpty())
+            return;
+        for (QStringView entry : photos) {
+            TextCursor cut(entry);
+            const QString zoom = photoRoot + TextBefore(entry, QStringLiteral("'")) + QStringLiteral("/zoom/original/");
+            QString title = cut.Take(QStringLiteral("title:'"), QStringLiteral("'"));
+            if (title.isEmpty())
+                title = cut.Take(QStringLiteral("description:'"), QStringLiteral("'"));
+            if (title.isEmpty())
+                title = album.name;
+            QString address = cut.Take(QStringLiteral("src=\""), kQuote);
+
+            // The zoom page holds the full-size picture; the list image is
+            // the fallback.
+            FetchOptions zoomOptions = Patient(15000);
+            zoomOptions.referer = zoom;
+            QString zoomText;
+            if (page.Fetch(zoom, zoomText, zoomOptions)) {
+                if (zoomText.contains(kNoOriginal)) {
+                    host.ShowMessage(kLoginFirst, QString(), BOX_OK);
+                    return;
+                }
+                const QString original = CutBetween(zoomText, QStringLiteral("<img src=\""), kQuote);
+                if (original.contains(QLatin1String("http")))
+                    address = original;
+            }
+            if (address.isEmpty())
+                continue;
+            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
+                return;
+        }
+    }
 }
 
 } // namespace kestrel

@@ -8,4 +8,10 @@ namespace kestrel {
 // The owner text of a typed address.
 OwnerCut CutYupooOwner(const QString &typed);
 
+// The albums of an album-list address (".../albums/"), or the one album of
+// an album address (".../albums/ID/").
+void GetYupooAlbumList(const QString &owner, ReaderHost &host);
+// The pictures of one album, each from its full-size zoom page.
+void GetYupooPicList(ReaderHost &host, int albumIndex);
+
 } // namespace kestrel

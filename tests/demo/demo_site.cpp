@@ -10,6 +10,11 @@
 #include "qq_group_fixtures.h"
 #include "weibo_fixtures.h"
 #include "taobao_fixtures.h"
+#include "baidu_fixtures.h"
+#include "poco_fixtures.h"
+#include "site51_fixtures.h"
+#include "site56_fixtures.h"
+#include "yupoo_fixtures.h"
 #include "standin.h"
 
 #include <QGuiApplication>
@@ -37,6 +42,11 @@ int main(int argc, char **argv)
     kestrel::test::ServeNetease(server);
     kestrel::test::ServeRenren(server);
     kestrel::test::ServeSina(server);
+    kestrel::test::ServeBaidu(server);
+    kestrel::test::Serve56(server);
+    kestrel::test::ServePoco(server);
+    kestrel::test::ServeYupoo(server);
+    kestrel::test::Serve51(server);
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
@@ -47,6 +57,9 @@ int main(int argc, char **argv)
                  "Taobao shop: http://shop55.taobao.com/\n"
                  "Also: http://photo.163.com/demo163/ http://www.renren.com/100/profile\n"
                  "      http://zhan.renren.com/democlub?tagId=5 http://blog.sina.com.cn/demoblog\n"
+                 "Also: http://xiangce.baidu.com/xiaoming, http://photo.56.com/album/zhangsan,\n"
+                 "  http://my.poco.cn/album/album_index.php?user_id=12345, http://www.yupoo.com/photos/lily/albums/,\n"
+                 "  http://photo.51.com/zhangsan/\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
     kestrel::test::ServeUntilStopped(server);

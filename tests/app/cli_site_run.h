@@ -1,0 +1,59 @@
+// kestrel-cli as a process against the stand-in of one site: list, then
+// download, then look at the saved tree.
+#pragma once
+
+#include "qt_printers.h"
+#include "standin.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kestrel::test {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+class CliSiteTest : public ::testing::Test {
+protected:
+    CliRun Cli(QStringList args)
+    {
+        args = QStringList{QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
+                           QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
+               + args;
+        QProcess process;
+        process.start(QStringLiteral(KESTREL_CLI_PATH), args);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Every file under the save folder, relative to it, sorted.
+    QStringList SavedFiles() const
+    {
+        QStringList files;
+        QDirIterator it(save.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(save.path()).relativeFilePath(it.next()));
+        files.sort();
+        return files;
+    }
+
+    QByteArray Saved(const QString &path) const
+    {
+        QFile f(save.path() + u'/' + path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    StandIn server{true};
+    QTemporaryDir profile, save;
+};
+
+} // namespace kestrel::test

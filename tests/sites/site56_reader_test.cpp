@@ -1,0 +1,158 @@
+// The 56 readers alone, against page fixtures.
+#include "garbage_feed.h"
+#include "reader_fixture.h"
+
+#include "sites/site56.h"
+
+#include <map>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+const std::string kHost = "photo.56.com";
+
+class Site56ReaderTest : public ReaderTest {
+protected:
+    Site56ReaderTest() : ReaderTest("site56") {}
+
+    // Pages of one address told apart by their "page" parameter; pages not
+    // named here break off.
+    void ServePages(const std::string &path, const std::map<std::string, QString> &pages)
+    {
+        std::map<std::string, std::string> bodies;
+        for (const auto &[page, file] : pages)
+            bodies[page] = Fixture(file).toStdString();
+        server->Route(kHost, path, [bodies](const StandInRequest &request, StandInReply &reply) {
+            const auto it = bodies.find(request.Query("page"));
+            if (it == bodies.end()) {
+                reply.contentLength = 400;
+                reply.cutAfter = 0;
+                return;
+            }
+            reply.contentType = "text/html; charset=utf-8";
+            reply.gzip = true;
+            reply.body = it->second;
+        });
+    }
+
+    void ReadPictures()
+    {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("毕业照");
+        album.listUrl = QStringLiteral("1001");
+        host.AddAlbum(album);
+        Get56PicList(host, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(Site56ReaderTest, ListPagesFollowTheNextLinkEvenThroughAnEmptyPage)
+{
+    ServePages("/album/index.php", {{"1", QStringLiteral("albums_1.html")},
+                                    {"2", QStringLiteral("albums_2.html")},
+                                    {"3", QStringLiteral("albums_3.html")}});
+
+    const OwnerCut cut = Cut56Owner(QStringLiteral("http://photo.56.com/album/zhangsan/?x=1"));
+    EXPECT_EQ(cut.ownerName, QStringLiteral("zhangsan"));
+    Get56AlbumList(cut.owner, host);
+
+    // Untitled entries and entries outside the album list are not albums;
+    // page 3 has no next link, so no page 4 is asked.
+    ExpectAlbums(QStringLiteral("albums.expected"));
+    const auto requests = RequestsFor(kHost);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].Query("user"), "zhangsan");
+    EXPECT_EQ(requests[2].Query("page"), "3");
+}
+
+TEST_F(Site56ReaderTest, PicturesCarryTheirListPageAsReferer)
+{
+    ServePages("/album/", {{"1", QStringLiteral("photos_1.html")}, {"2", QStringLiteral("photos_2.html")}});
+
+    ReadPictures();
+
+    ASSERT_EQ(host.pictures.size(), 3u);
+    EXPECT_EQ(host.pictures[0].url, QStringLiteral("http://img.photo.56.com/p/1.jpg"));
+    EXPECT_EQ(host.pictures[0].title, QStringLiteral("海边 日出")); // tags gone, ends trimmed
+    EXPECT_EQ(host.pictures[1].title, QStringLiteral("毕业照"));    // blank label: the album's name
+    EXPECT_EQ(host.pictures[2].url, QString());                   // added all the same
+    EXPECT_EQ(host.pictures[2].title, QStringLiteral("没有图"));
+    EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.56.com/album/?do=Plist&did=1001&page=1"));
+    EXPECT_EQ(host.pictures[2].referer, QStringLiteral("Referer: http://photo.56.com/album/?do=Plist&did=1001&page=2"));
+    const auto requests = RequestsFor(kHost);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Query("do"), "Plist");
+    EXPECT_EQ(requests[0].Query("did"), "1001");
+}
+
+TEST_F(Site56ReaderTest, EndsOfTheReads)
+{
+    const struct {
+        const char *name;
+        std::map<std::string, QString> pages;
+        size_t pictures;
+        size_t asked;
+    } cases[] = {
+        {"first page breaks off", {}, 0, 1},
+        {"a page without pictures ends even with a next link",
+         {{"1", QStringLiteral("albums_2.html")}, {"2", QStringLiteral("photos_1.html")}}, 0, 1},
+        {"a page without a next link is the last",
+         {{"1", QStringLiteral("photos_2.html")}, {"2", QStringLiteral("photos_1.html")}}, 1, 1},
+        {"a later page breaks off: what came before stays", {{"1", QStringLiteral("photos_1.html")}}, 2, 2},
+    };
+    for (const auto &c : cases) {
+        server = std::make_unique<StandIn>(true);
+        server->RouteAllHosts();
+        host = ScriptedHost();
+        ServePages("/album/", c.pages);
+        ReadPictures();
+        EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
+        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.name;
+    }
+}
+
+TEST_F(Site56ReaderTest, StopFlagsEndAtOnce)
+{
+    ServePages("/album/index.php", {{"1", QStringLiteral("albums_1.html")}, {"2", QStringLiteral("albums_2.html")},
+                                    {"3", QStringLiteral("albums_3.html")}});
+    host.stopListAfter = 1;
+    Get56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=zhangsan"), host);
+    EXPECT_EQ(host.albums.size(), 1u);
+    EXPECT_EQ(RequestsFor(kHost).size(), 1u);
+
+    ServePages("/album/", {{"1", QStringLiteral("photos_1.html")}, {"2", QStringLiteral("photos_2.html")}});
+    host = ScriptedHost();
+    host.stopPicturesAfter = 1;
+    host.pictureStopValue = DOWN_END_ALBUM;
+    ReadPictures();
+    EXPECT_EQ(host.pictures.size(), 1u);
+}
+
+TEST(Site56Garbage, ReadersSurviveGarbagePages)
+{
+    const std::vector<QByteArray> pieces = {"class=\"album_list", "</ul>", "<li", "chackAlbum('", "src=\"",
+                                            "title=\"", "(", ")", "下一页</a>", "\">下一页</a>",
+                                            "class=\"img\"", "src='", "<label>", "</label>", "<b>"};
+    FeedGarbage(Counted::Albums,
+        pieces, 3,
+        [](ScriptedHost &host) { Get56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=u"), host); },
+        [](const ScriptedHost &host, const GarbageRun &run) {
+            EXPECT_LE(int(host.albums.size()), MarkersIn(run, "<li"));
+            for (const QString &h : run.hosts)
+                EXPECT_EQ(h, QStringLiteral("photo.56.com"));
+        });
+    FeedGarbage(Counted::Pictures,
+        pieces, 3,
+        [](ScriptedHost &host) {
+            host.albums = {ST_PERLISTRECORD()};
+            Get56PicList(host, 0);
+        },
+        [](const ScriptedHost &host, const GarbageRun &run) {
+            EXPECT_LE(int(host.pictures.size()), MarkersIn(run, "class=\"img\""));
+            for (const AddedPicture &p : host.pictures)
+                EXPECT_TRUE(p.referer.startsWith(QStringLiteral("Referer: http://photo.56.com/album/")));
+        });
+}
