@@ -31,10 +31,13 @@ inline QString Text(const QList<QByteArray> &pieces, qsizetype i)
 }
 
 // A folder of the process's own for files the code under test writes; it
-// goes with the process.
+// goes with the process. In memory where the system offers that: the
+// settings and cookie stores sync their files on every save.
 inline const QString &ScratchFolder()
 {
-    static QTemporaryDir *dir = new QTemporaryDir;
+    static QTemporaryDir *dir = new QTemporaryDir(
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/kestrel-fuzz-XXXXXX")
+                                                  : QDir::tempPath() + QStringLiteral("/kestrel-fuzz-XXXXXX"));
     static const QString path = dir->path() + u'/';
     static const int removed = std::atexit([] { delete dir; });
     (void)removed;
