@@ -2,21 +2,39 @@
 # Both install what is missing first (Debian packages), then configure and build.
 # `make install` installs into PREFIX (under DESTDIR when given); `make package`
 # builds a Debian package in the build folder.
+#
+# Checked builds, each in a folder of its own:
+#   make check-asan   AddressSanitizer + UBSan, every test that needs no display
+#   make check-tsan   ThreadSanitizer, the window tests included
+#   make fuzz         every fuzz target for FUZZ_SECONDS each (clang, libFuzzer)
+# WERROR=ON turns warnings into errors (CI does); GUI=OFF builds without the
+# window, where QtWebEngine is missing.
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+WERROR ?= OFF
+GUI ?= ON
+FUZZ_SECONDS ?= 60
+SANITIZER_FILES := $(CURDIR)/tests/sanitizers
 
-.PHONY: all deps configure build run test bench demo install package clean
+# Runtime options of the sanitized suites; the suppressions hold only
+# reports that lie wholly inside third-party libraries.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0
+
+.PHONY: all deps configure build run test bench demo install package clean check-asan check-tsan fuzz
 
 all: build
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh $(if $(filter OFF,$(GUI)),--no-gui)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTREL_WERROR=$(WERROR) -DKESTREL_BUILD_GUI=$(GUI) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -30,6 +48,31 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Only what the suite needs: no window, no benchmarks, no installation.
+check-asan:
+	@./scripts/install-deps.sh --no-gui
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_WERROR=$(WERROR) \
+		-DKESTREL_SANITIZE=address,undefined -DKESTREL_BUILD_GUI=OFF -DKESTREL_BUILD_BENCH=OFF \
+		-DKESTREL_BUILD_DIST=OFF > /dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && env $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+check-tsan: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_WERROR=$(WERROR) \
+		-DKESTREL_SANITIZE=thread -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_DIST=OFF > /dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@cd build-tsan && env $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets, built with clang; never part of `make test`.
+fuzz:
+	@./scripts/install-deps.sh --no-gui
+	@./scripts/install-deps.sh --fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DKESTREL_FUZZ=ON -DKESTREL_SANITIZE=address,undefined -DKESTREL_BUILD_TESTS=OFF \
+		-DKESTREL_BUILD_GUI=OFF -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_DIST=OFF > /dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@./fuzz/run-all.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@./bench/run-all.sh $(BUILD_DIR)

@@ -1,27 +1,30 @@
 #!/bin/sh
 # Installs the Debian packages Kestrel needs to build, test and run, skipping
 # the ones already present. Safe to run again; uses sudo only when not root.
+#
+#   install-deps.sh            the build, the tests and the demo
+#   install-deps.sh --no-gui   the same without the window (no QtWebEngine)
+#   install-deps.sh --fuzz     only what the fuzz build adds (clang, libFuzzer)
 set -eu
 
-PACKAGES="
+BASE="
 build-essential
 cmake
 pkg-config
-git
 qt6-base-dev
 qt6-base-dev-tools
-qt6-tools-dev
-qt6-tools-dev-tools
-qt6-webengine-dev
-qt6-webengine-dev-tools
-libqt6opengl6-dev
-libgl-dev
 libcurl4-openssl-dev
 libssl-dev
 zlib1g-dev
 libgtest-dev
 libgmock-dev
 libcpp-httplib-dev
+"
+# The window, its tests (under a virtual X server) and the installed tree.
+GUI="
+qt6-webengine-dev
+libqt6opengl6-dev
+libgl-dev
 xvfb
 xauth
 fonts-noto-cjk
@@ -29,6 +32,17 @@ help2man
 desktop-file-utils
 appstream
 "
+FUZZ="
+clang
+libclang-rt-dev
+"
+
+case ${1:-} in
+    "") PACKAGES="$BASE $GUI" ;;
+    --no-gui) PACKAGES="$BASE" ;;
+    --fuzz) PACKAGES="$FUZZ" ;;
+    *) echo "usage: $0 [--no-gui | --fuzz]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
@@ -45,6 +59,17 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq || true
+if ! $SUDO apt-get update -qq; then
+    cat >&2 <<MSG
+
+The package index could not be updated, so these packages cannot be
+installed:$missing
+
+Check the network connection and the sources in /etc/apt/sources.list
+(and /etc/apt/sources.list.d/), then run this again; or install the
+packages by hand with apt-get install.
+MSG
+    exit 1
+fi
 # shellcheck disable=SC2086
 $SUDO apt-get install -y -qq --no-install-recommends $missing

@@ -67,6 +67,8 @@ public:
     // Sets (or adds) the pair of `kind` and `subKind`; tests use it to put
     // readers of their own in place.
     void Set(const ReaderPair &pair);
+    // Every pair, in the order they were set (fuzzing walks them all).
+    const std::vector<ReaderPair> &Pairs() const { return pairs_; }
 
     // The owner cutting of a site kind; null when the site has none.
     OwnerCutter Cutter(int kind) const;

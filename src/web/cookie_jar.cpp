@@ -9,6 +9,7 @@
 #include <QNetworkCookieJar>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -94,6 +95,16 @@ private:
 };
 
 QByteArray BoolField(bool value) { return value ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE"); }
+
+// A control character (tabs aside) in a field of a cookie line: such a
+// cookie would carry a NUL or a line break into the Cookie request header.
+bool HasControlBytes(const QByteArray &field)
+{
+    for (const char c : field)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -376,6 +387,8 @@ QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text)
             fields.append(QByteArray());
         if (fields.size() < 7 || fields[0].isEmpty() || fields[5].isEmpty())
             continue;
+        if (std::any_of(fields.cbegin(), fields.cend(), HasControlBytes))
+            continue;
 
         QString domain = QString::fromUtf8(fields[0]);
         const bool subdomains = fields[1].toUpper() == "TRUE";
@@ -383,6 +396,8 @@ QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text)
             domain.prepend(u'.');
         else if (!subdomains && domain.startsWith(u'.'))
             domain.remove(0, 1);
+        if (domain.isEmpty() || domain == QLatin1String("."))
+            continue; // a cookie for no host at all
 
         QNetworkCookie cookie(fields[5], fields.mid(6).join('\t'));
         cookie.setDomain(domain);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -45,10 +46,13 @@ struct Shared {
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 };
 
+void ReleaseCurl();
+
 Shared &Curl()
 {
     static Shared *shared = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
+        std::atexit(ReleaseCurl);
 #ifdef Q_OS_UNIX
         // Exchanges run with CURLOPT_NOSIGNAL (they are on many threads), so
         // a peer that closes a TLS connection must not end the program.
@@ -74,6 +78,53 @@ Shared &Curl()
 std::atomic<bool> g_reuse{true};
 std::mutex g_poolMutex;
 std::vector<CURLM *> g_idleMultis;
+int g_running = 0;       // exchanges under way
+bool g_released = false; // ReleaseCurl has run: no exchange starts any more
+
+// One exchange's hold on the curl state above; empty once the state is
+// released.
+struct CurlUse {
+    Shared *shared = nullptr;
+    CurlUse()
+    {
+        Shared &s = Curl();
+        std::lock_guard lock(g_poolMutex);
+        if (!g_released) {
+            ++g_running;
+            shared = &s;
+        }
+    }
+    ~CurlUse()
+    {
+        if (shared) {
+            std::lock_guard lock(g_poolMutex);
+            --g_running;
+        }
+    }
+    CurlUse(const CurlUse &) = delete;
+    CurlUse &operator=(const CurlUse &) = delete;
+};
+
+// At exit: closes the pooled connections and frees the share, so that the
+// process ends with nothing of curl's left. When an exchange still runs on
+// another thread, everything stays as it is and the system takes it back.
+void ReleaseCurl()
+{
+    std::vector<CURLM *> idle;
+    {
+        std::lock_guard lock(g_poolMutex);
+        if (g_released || g_running > 0)
+            return;
+        g_released = true;
+        idle.swap(g_idleMultis);
+    }
+    for (CURLM *multi : idle)
+        curl_multi_cleanup(multi);
+    Shared &shared = Curl();
+    curl_share_cleanup(shared.share);
+    shared.share = nullptr;
+    curl_global_cleanup();
+}
 
 CURLM *NewMulti()
 {
@@ -425,7 +476,10 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
         return false; // nothing was opened
     }
 
-    Shared &shared = Curl();
+    const CurlUse use;
+    if (!use.shared)
+        return false; // the program is ending
+    Shared &shared = *use.shared;
     CURL *easy = curl_easy_init();
     if (!easy) {
         fault = TransferFault::Network;

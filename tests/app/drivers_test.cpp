@@ -151,8 +151,10 @@ TEST_F(DriverTest, PressingGetListAgainStopsTheFetch)
     g_added = 0;
     host.SetControlText(IDC_INPUT, QStringLiteral("12345"));
     dlg->OnGetList();
-    while (g_added.load() < 3)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (g_added.load() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(g_added.load(), 3);
     EXPECT_EQ(host.Text(IDC_GET_LIST), QStringLiteral("终止获取"));
     EXPECT_FALSE(host.Enabled(IDC_SITE));
     dlg->OnGetList();

@@ -457,14 +457,29 @@ TEST_F(GuiTest, MenuCheckMarksFollowTheSelectedSite)
 
 TEST_F(GuiTest, ClosingReleasesAWorkerWaitingOnTheWindow)
 {
+    // The window closes the moment the worker's queued question reaches it,
+    // before it is shown.
+    struct CloseOnQueuedCall : QObject {
+        KestrelWindow *target = nullptr;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == target && event->type() == QEvent::MetaCall && target->isVisible())
+                target->close();
+            return false;
+        }
+    } closer;
+    closer.target = window.get();
+    window->installEventFilter(&closer);
+
     std::atomic<int> answer{-1};
     std::thread worker([&] { answer = window->ShowMessage(QStringLiteral("?"), QString(), BOX_YESNO); });
-    // The worker's question is queued; the window goes before it is shown.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    window->close();
-    window.reset();
+    const bool answered = QTest::qWaitFor([&] { return answer.load() != -1; }, 10000);
     worker.join();
+    EXPECT_TRUE(answered);
     EXPECT_EQ(answer.load(), 0);
+    EXPECT_FALSE(window->isVisible());
+    window->removeEventFilter(&closer);
+    window.reset();
 }
 
 } // namespace

@@ -144,6 +144,31 @@ TEST_F(CookieJarTest, ImportsNetscapeCookieFiles)
     }
 }
 
+// A control byte in an imported line would ride into the Cookie header (a
+// NUL cuts it, a bare CR may start a header line of its own), and a domain
+// of just "." names no host: such lines are skipped, their neighbours kept.
+TEST(CookieFile, LinesWithControlBytesOrNoDomainAreSkipped)
+{
+    const QByteArray lines[] = {
+        QByteArray(".qq.com\tTRUE\t/\tFALSE\t0\tuin\to1\0x\n", 32),
+        ".qq.com\tTRUE\t/\tFALSE\t0\tuin\to1\rX-Evil: 1\n",
+        ".qq.com\tTRUE\t/\tFALSE\t0\tuin\to1\r\r\n",
+        ".qq.com\tTRUE\t/\tFALSE\t0\tu\x01in\to1\n",
+        ".qq.com\tTRUE\t/p\x7f\tFALSE\t0\tuin\to1\n",
+        ".\tFALSE\t/\tFALSE\t0\tuin\to1\n",
+        ".\tTRUE\t/\tFALSE\t0\tuin\to1\n",
+    };
+    for (const QByteArray &line : lines) {
+        const QList<QNetworkCookie> cookies = CookiesFromNetscape(line + "a.test\tFALSE\t/\tFALSE\t0\tok\t1\n");
+        ASSERT_EQ(cookies.size(), 1) << line.toPercentEncoding().constData();
+        EXPECT_EQ(cookies[0].name(), "ok");
+    }
+    // Tabs inside a value stay part of it.
+    const QList<QNetworkCookie> tabbed = CookiesFromNetscape("a.test\tFALSE\t/\tFALSE\t0\tk\tx\ty\r\n");
+    ASSERT_EQ(tabbed.size(), 1);
+    EXPECT_EQ(tabbed[0].value(), "x\ty");
+}
+
 TEST_F(CookieJarTest, ListenersHearRealChangesOnly)
 {
     std::vector<std::pair<QByteArray, bool>> heard;

@@ -433,7 +433,8 @@ TEST_F(HttpTest, StopCheckEndsTheRetryPause)
     CURLSource source;
     QElapsedTimer clock;
     clock.start();
-    source.stopCheck = [&] { return clock.elapsed() > 200; };
+    // Stop once the first answer is in, however long it took to come.
+    source.stopCheck = [&] { return source.body == "busy"; };
     EXPECT_FALSE(source.Fetch(request));
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_EQ(server.Requests().size(), 1u);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <strings.h>
@@ -237,8 +238,12 @@ StandIn::StandIn(bool keepAlive) : d(std::make_unique<Private>())
     server.WidenBacklog();
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // stop() only takes effect on a running server.
-    while (!server.is_running())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            std::abort(); // the listener never came up: end the test program now
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 StandIn::~StandIn()
