@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench demo clean
+.PHONY: all deps configure build run test bench demo demo-window clean
 
 all: build
 
@@ -33,6 +33,9 @@ bench: build
 
 demo: build
 	@./scripts/demo.sh $(BUILD_DIR)
+
+demo-window: build
+	@./scripts/demo-window.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -25,6 +25,7 @@ libcpp-httplib-dev
 xvfb
 xauth
 fonts-noto-cjk
+qt6-translations-l10n
 "
 
 missing=""

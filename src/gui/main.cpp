@@ -1,31 +1,35 @@
 // kestrel: the album downloader's window.
 //
-//   kestrel [--profile DIR]
+//   kestrel [--profile DIR] [--connect-to RULE]... [--cookies FILE]
 //
-// --profile chooses the program folder (soft.dat, cookies, thumbnails).
+// --profile chooses the program folder (soft.dat, cookies, thumbnails);
+// --connect-to and --cookies work as in kestrel-cli.
+#include "command_line.h"
 #include "dlg_web_open.h"
 #include "front_end_setup.h"
 #include "kestrel_window.h"
+#include "qt_language.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    if (kestrel::AsksForHelp(argc, argv)) {
+        std::fputs(qPrintable(kestrel::WindowHelpText()), stdout);
+        return 0;
+    }
+
     kestrel::PrepareWebEngine();
     QApplication app(argc, argv);
     kestrel::NameApplication();
+    kestrel::LoadQtTranslations(app);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Downloads whole on-line photo albums."));
-    parser.addHelpOption();
-    const QCommandLineOption profileOpt = kestrel::ProfileOption();
-    parser.addOption(profileOpt);
-    parser.process(app);
+    kestrel::WindowOptions options;
     QString error;
-    if (!kestrel::OpenProgramFolder(parser.value(profileOpt), &error)) {
+    if (!kestrel::ParseWindowOptions(QCoreApplication::arguments(), &options, &error) ||
+        !kestrel::ApplyWindowOptions(options, &error)) {
         std::fprintf(stderr, "kestrel: %s\n", qPrintable(error));
         return 2;
     }
