@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -243,6 +244,53 @@ TEST_F(GuiTest, InputBoxLowersWhatIsTypedAndOffersMatchingEntries)
     EXPECT_EQ(box->itemText(0), QStringLiteral("http://Photo.Example/Alice"));
     EXPECT_EQ(edit->text(), QStringLiteral("ozz"));
     box->hidePopup();
+}
+
+TEST_F(GuiTest, OfferReplacesTheTextOnlyWhenAnEntryIsPicked)
+{
+    CComboBox2 *box = window->InputBox();
+    box->ClearEntries();
+    box->AddEntry(QStringLiteral("123456"));
+    QLineEdit *edit = box->lineEdit();
+    auto *getList = ControlOf<QPushButton>(*window, IDC_GET_LIST);
+    const auto typeWithOfferOpen = [&](const QString &text) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        ASSERT_TRUE(box->OfferShown());
+    };
+    const auto fetchEnded = [this] {
+        return WaitUntil([this] { return window->Engine().ListStopFlag() == LIST_IDLE &&
+                                         window->Engine().AlbumCount() == 4; });
+    };
+
+    // Enter with nothing picked fetches the text as typed.
+    typeWithOfferOpen(QStringLiteral("12345"));
+    QTest::keyClick(box->OfferList(), Qt::Key_Return);
+    EXPECT_FALSE(box->OfferShown());
+    EXPECT_EQ(edit->text(), QStringLiteral("12345"));
+    ASSERT_TRUE(fetchEnded());
+    EXPECT_TRUE(WaitUntil([box] { return box->Entries().contains(QStringLiteral("12345")); }));
+
+    // One click on the button does the same.
+    window->Engine().OnGetList(); // nothing must be left of the last fetch's albums
+    ASSERT_TRUE(fetchEnded());
+    typeWithOfferOpen(QStringLiteral("12345"));
+    QSignalSpy clicked(getList, &QPushButton::clicked);
+    // Through the window system, as a real click goes: the open offer sees it first.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      getList->mapTo(window.get(), getList->rect().center()));
+    EXPECT_FALSE(box->OfferShown());
+    EXPECT_EQ(edit->text(), QStringLiteral("12345"));
+    EXPECT_EQ(clicked.count(), 1);
+    ASSERT_TRUE(fetchEnded());
+
+    // An entry picked with the arrow keys replaces the text; Enter then
+    // only takes the pick.
+    typeWithOfferOpen(QStringLiteral("1234"));
+    QTest::keyClick(box->OfferList(), Qt::Key_Down);
+    QTest::keyClick(box->OfferList(), Qt::Key_Return);
+    EXPECT_EQ(edit->text(), QStringLiteral("123456"));
+    EXPECT_EQ(window->Engine().ListStopFlag(), LIST_IDLE);
 }
 
 TEST_F(GuiTest, SelectingAnOfferedAddressSelectsItsSite)
