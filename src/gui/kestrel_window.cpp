@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,9 +48,34 @@ namespace kestrel {
 
 namespace {
 
+// A label holding one link. Tab and Shift+Tab leave it in one step (a
+// plain label first walks its links, and going back stays on the link), and
+// the keys of a button follow the link.
+class LinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    // Enter or Space on the focused label follows its link.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            emit linkActivated(QStringLiteral("#"));
+            return;
+        default:
+            QLabel::keyPressEvent(event);
+        }
+    }
+};
+
 QLabel *Link(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text), parent);
+    auto *label = new LinkLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text), parent);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     return label;
 }
@@ -266,6 +292,15 @@ void KestrelWindow::BuildControls()
     bottom->addSpacing(12);
     bottom->addWidget(Control(IDC_MAKER));
     layout->addLayout(bottom);
+
+    // Tab follows the controls as they are laid out.
+    QWidget *previous = nullptr;
+    for (int id : {IDC_SITE, IDC_INPUT, IDC_GET_LIST, IDC_DOWNLOAD, IDC_SAVE_PATH, IDC_BROWSE, IDC_OPEN, IDC_GRID,
+                   IDC_SELECT_ALL, IDC_PREVIEW, IDC_FIND, IDC_UPDATE, IDC_SPONSOR, IDC_MAKER}) {
+        if (previous)
+            setTabOrder(previous, Control(id));
+        previous = Control(id);
+    }
 
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         if (auto *label = qobject_cast<QLabel *>(it.value()))

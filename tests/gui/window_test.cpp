@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -331,6 +332,47 @@ TEST_F(GuiTest, SelectionChoosesAlbumsInBothViews)
     EXPECT_EQ(window->Engine().ChosenAlbums(), (QList<int>{2, 6}));
     selectAll->click();
     EXPECT_EQ(window->Engine().ChosenAlbums(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(GuiTest, TabLeavesTheGridAndFocusSelectsNothing)
+{
+    AddAlbums({"a1", "a2", "a3"});
+    QCoreApplication::processEvents();
+    CMyGridCtrl *grid = window->Grid();
+    window->activateWindow();
+    QWidget *input = window->InputBox()->lineEdit();
+    input->setFocus(Qt::OtherFocusReason);
+    const auto tab = [](bool back = false) {
+        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+
+    // From the input box to the grid, past the buttons of both rows.
+    for (int i = 0; i < 6 && QApplication::focusWidget() != grid; ++i)
+        tab();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_TRUE(window->Engine().ChosenAlbums().isEmpty());
+
+    // The arrow keys move inside the grid and select as they go.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(window->Engine().ChosenAlbums(), QList<int>{1});
+
+    // One Tab each to the grid's own controls; the selection stays.
+    for (int id : {IDC_SELECT_ALL, IDC_PREVIEW, IDC_FIND}) {
+        tab();
+        EXPECT_EQ(QApplication::focusWidget(), window->Control(id)) << id;
+    }
+    for (int i = 0; i < 3; ++i)
+        tab(true);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(window->Engine().ChosenAlbums(), QList<int>{1});
+
+    // Enter on the focused "查找" opens the find window.
+    window->Control(IDC_FIND)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->Control(IDC_FIND), Qt::Key_Return);
+    ASSERT_TRUE(window->FindWindow());
+    EXPECT_TRUE(window->FindWindow()->isVisible());
 }
 
 TEST_F(GuiTest, ThumbnailViewShowsTheCovers)
