@@ -17,6 +17,7 @@ inline const QString kBadSaveFolder = QStringLiteral("请检测设置的保存�
 inline const QString kOutOfMemory = QStringLiteral("内存分配失败");
 inline const QString kPreviewBusy = QStringLiteral("模式转换未完成,是否中断?");
 inline const QString kHintTitle = QStringLiteral("提示");
+inline const QString kStopOnClose = QStringLiteral("正在下载图片，是否停止下载并退出?");
 
 inline const QString kQqHint = QStringLiteral(
     "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"

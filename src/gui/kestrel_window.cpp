@@ -8,6 +8,7 @@
 #include "dlg_find.h"
 #include "dlg_settings.h"
 #include "dlg_web_open.h"
+#include "messages.h"
 #include "my_grid_ctrl.h"
 #include "program_folder.h"
 #include "splash_screen.h"
@@ -486,6 +487,14 @@ int KestrelWindow::OnWindowMessage(int message, const QString &param)
 
 void KestrelWindow::closeEvent(QCloseEvent *event)
 {
+    if (engine_->DownloadStopFlag() != DOWN_IDLE) {
+        if (ShowMessage(msg::kStopOnClose, msg::kHintTitle, BOX_YESNO) != ANSWER_YES) {
+            event->ignore();
+            return;
+        }
+        if (engine_->DownloadStopFlag() != DOWN_IDLE && engine_->DownloadStopFlag() != DOWN_STOP)
+            engine_->OnDownload(); // the stop request: the transfers in flight end now
+    }
     BeginClosing();
     if (login_)
         login_->close();

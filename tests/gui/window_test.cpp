@@ -7,6 +7,7 @@
 #include "combo_box2.h"
 #include "control_ids.h"
 #include "dlg_find.h"
+#include "download_pool.h"
 #include "my_grid_ctrl.h"
 #include "site_kind.h"
 #include "splash_screen.h"
@@ -17,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -525,6 +528,45 @@ TEST_F(GuiTest, MenuCheckMarksFollowTheSelectedSite)
     LoadSettings(saved, profileDir.path() + u'/');
     EXPECT_EQ(saved.naming[Yupoo].switches, SWITCH_LIST_ONLY);
     EXPECT_EQ(saved.naming[Taobao].switches, SWITCH_TAOBAO_MAIN);
+}
+
+TEST_F(GuiTest, ClosingDuringADownloadAsksAndYesStopsAtOnce)
+{
+    // Pictures that take seconds each: 64 bytes every 250 ms.
+    server->Route(kQzonePictureHost, "/m1/*", [](const StandInRequest &, StandInReply &reply) {
+        reply.body = JpegPicture(2048).toStdString();
+        reply.contentType = "image/jpeg";
+        reply.pieceSize = 64;
+        reply.pieceDelayMs = 250;
+    });
+    QTemporaryDir saveDir;
+    FetchList(QStringLiteral("20001"));
+    window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+    ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+    ASSERT_TRUE(WaitUntil([] { return PicturesDownloading(); }));
+    QTest::qWait(300); // transfers are under way
+
+    {
+        MessageBoxAnswerer no({QMessageBox::No});
+        window->close();
+        EXPECT_EQ(no.Texts(), QStringList{QStringLiteral("正在下载图片，是否停止下载并退出?")});
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Engine().DownloadStopFlag(), DOWN_RUNNING);
+
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 5000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    QStringList files;
+    QDirIterator it(saveDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    EXPECT_TRUE(files.isEmpty()) << files.join(u' ').toStdString();
 }
 
 TEST_F(GuiTest, ClosingReleasesAWorkerWaitingOnTheWindow)
