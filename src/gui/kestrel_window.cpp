@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "my_grid_ctrl.h"
 #include "program_folder.h"
+#include "screen_fit.h"
 #include "splash_screen.h"
 #include "url_source.h"
 
@@ -183,7 +184,7 @@ KestrelWindow::KestrelWindow(QWidget *parent) : QMainWindow(parent)
     BuildMenu();
     engine_ = std::make_unique<CKestrelDlg>(*this);
     Connect();
-    resize(900, 660);
+    FitInsideScreen(this, QSize(900, 660));
 }
 
 KestrelWindow::~KestrelWindow()
@@ -239,6 +240,7 @@ void KestrelWindow::BuildControls()
     auto *group = new QGroupBox(QStringLiteral("相册列表"), central);
     AddControl(IDC_ALBUM_GROUP, group);
     grid_ = new CMyGridCtrl(group);
+    grid_->setMinimumHeight(150); // a few rows stay in view at the smallest window size
     AddControl(IDC_GRID, grid_);
     AddControl(IDC_SELECT_ALL, new QCheckBox(QStringLiteral("全选"), group));
     AddControl(IDC_PREVIEW, new QCheckBox(QStringLiteral("预览图"), group));

@@ -530,6 +530,23 @@ TEST_F(GuiTest, MenuCheckMarksFollowTheSelectedSite)
     EXPECT_EQ(saved.naming[Taobao].switches, SWITCH_TAOBAO_MAIN);
 }
 
+// Also run at QT_SCALE_FACTOR=1.5 on a 1280x900 screen (see CMakeLists.txt).
+TEST_F(GuiTest, WindowOpensInsideTheAvailableArea)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().width() << "x"
+                                                        << window->frameGeometry().height();
+    EXPECT_TRUE(window->width() >= minimum.width() && window->height() >= minimum.height());
+    // Every control is inside the window and keeps its own minimum.
+    for (int id : {IDC_DOWNLOAD, IDC_GET_LIST, IDC_OPEN, IDC_FIND, IDC_STATUS2, IDC_MAKER}) {
+        QWidget *control = window->Control(id);
+        const QRect inWindow(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << id;
+    }
+    EXPECT_GE(window->Grid()->viewport()->height(), 100);
+}
+
 TEST_F(GuiTest, ClosingDuringADownloadAsksAndYesStopsAtOnce)
 {
     // Pictures that take seconds each: 64 bytes every 250 ms.
