@@ -530,6 +530,30 @@ TEST_F(GuiTest, MenuCheckMarksFollowTheSelectedSite)
     EXPECT_EQ(saved.naming[Taobao].switches, SWITCH_TAOBAO_MAIN);
 }
 
+TEST_F(GuiTest, MessageBoxButtonsSpeakChinese)
+{
+    // Looked at while the box runs its own loop, then closed with "否".
+    QStringList buttons;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (!box || !box->isVisible())
+                continue;
+            buttons = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
+            const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS");
+            if (!folder.isEmpty())
+                box->grab().save(folder + QStringLiteral("/message-box.png"));
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    poll.start(50);
+    EXPECT_EQ(window->ShowMessage(QStringLiteral("?"), QString(), BOX_YESNO), int(ANSWER_NO));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_TRUE(buttons[0].startsWith(QStringLiteral("是"))) << buttons[0].toStdString();
+    EXPECT_TRUE(buttons[1].startsWith(QStringLiteral("否"))) << buttons[1].toStdString();
+}
+
 // Also run at QT_SCALE_FACTOR=1.5 on a 1280x900 screen (see CMakeLists.txt).
 TEST_F(GuiTest, WindowOpensInsideTheAvailableArea)
 {
