@@ -62,6 +62,14 @@ public:
 
     // A worker pool ended (the worker-end message): elapsed seconds, rows.
     virtual void WorkerPoolEnded(int /*elapsedSec*/, int /*total*/) {}
+
+    // Where a download stands: album `album` (from 1) of `albums`, `done` of
+    // its `total` pictures (total 0 while its picture list is read). Album 0:
+    // no download runs any more.
+    virtual void DownloadProgress(int /*album*/, int /*albums*/, int /*done*/, int /*total*/) {}
+
+    // What a finished download came to, in pictures.
+    virtual void DownloadCounts(int /*saved*/, int /*skipped*/, int /*failed*/) {}
 };
 
 } // namespace kestrel

@@ -109,6 +109,7 @@ void CKestrelDlg::DownAlbumFunc()
         job_.reset(root);
         host_.SetControlText(IDC_STATUS1, QStringLiteral("正在下载第%1/%2个图集").arg(n + 1).arg(chosen.size()));
         host_.SetControlText(IDC_STATUS2, QStringLiteral("......"));
+        host_.DownloadProgress(n + 1, albums, 0, 0);
 
         const int index = chosen[n];
         reader(*this, index);
@@ -122,6 +123,10 @@ void CKestrelDlg::DownAlbumFunc()
             continue;
         }
         host_.SetControlText(IDC_STATUS2, QStringLiteral("已开始下载图片"));
+        host_.DownloadProgress(n + 1, albums, 0, int(job_.urls.size()));
+        callbacks.progress = [this, n, albums](int done, int all) {
+            host_.DownloadProgress(n + 1, albums, done, all);
+        };
         std::thread poolThread = StartDownPicFunc(job_, pool, callbacks);
         if (!poolThread.joinable()) {
             host_.ShowMessage(msg::kPoolThreadFailed, QString(), BOX_OK);

@@ -365,6 +365,7 @@ void CKestrelDlg::DownloadEnds()
         host_.EnableControl(id, true);
     host_.SetControlText(IDC_STATUS1, QStringLiteral("下载完毕"));
     host_.SetControlText(IDC_STATUS2, QString());
+    host_.DownloadProgress(0, 0, 0, 0);
 }
 
 // ---------------------------------------------------------------- settings

@@ -125,6 +125,8 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             lock.unlock();
             if (callbacks.status)
                 callbacks.status(QStringLiteral("已下载%1/%2......").arg(shown).arg(total));
+            if (callbacks.progress)
+                callbacks.progress(int(shown), int(total));
             lock.lock();
         }
     }

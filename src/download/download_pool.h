@@ -27,6 +27,7 @@ PoolSettings PoolSettingsFrom(const DownloadSettings &settings);
 struct PoolCallbacks {
     std::function<void(const QString &text)> status;         // progress "已下载%d/%d......"
     std::function<void(int elapsedSec, int total)> finished; // the pool has ended
+    std::function<void(int done, int total)> progress;       // beside each progress text
 };
 
 // The process-wide stop request the workers look at after each picture.

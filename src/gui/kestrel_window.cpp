@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
@@ -286,8 +287,18 @@ void KestrelWindow::BuildControls()
     layout->addWidget(group, 1);
 
     layout->addWidget(banner);
-    layout->addWidget(Control(IDC_STATUS1));
-    layout->addWidget(Control(IDC_STATUS2));
+    progress_ = new QProgressBar(central);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setFormat(QStringLiteral("%v/%m"));
+    progress_->setFixedWidth(220);
+    progress_->hide();
+    auto *statusRow = new QHBoxLayout;
+    auto *statusLines = new QVBoxLayout;
+    statusLines->addWidget(Control(IDC_STATUS1));
+    statusLines->addWidget(Control(IDC_STATUS2));
+    statusRow->addLayout(statusLines, 1);
+    statusRow->addWidget(progress_, 0, Qt::AlignVCenter);
+    layout->addLayout(statusRow);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Control(IDC_NOTICE), 1);
     bottom->addWidget(update);
@@ -841,6 +852,27 @@ QString KestrelWindow::ClipboardText()
 void KestrelWindow::WorkerPoolEnded(int, int)
 {
     SendWindowMessage(WM_WORKER_END);
+}
+
+void KestrelWindow::DownloadProgress(int album, int albums, int done, int total)
+{
+    Post([this, album, albums, done, total] {
+        if (album <= 0) {
+            progress_->hide();
+            setWindowTitle(QStringLiteral("Kestrel"));
+            return;
+        }
+        setWindowTitle(QStringLiteral("第%1/%2个图集 - Kestrel").arg(album).arg(albums));
+        progress_->setRange(0, total); // 0 to 0 while the album's list is read: a busy bar
+        progress_->setValue(done);
+        progress_->show();
+    });
+}
+
+void KestrelWindow::DownloadCounts(int saved, int skipped, int failed)
+{
+    SetControlText(IDC_STATUS1,
+                   QStringLiteral("下载完毕：保存%1张，跳过%2张，失败%3张").arg(saved).arg(skipped).arg(failed));
 }
 
 } // namespace kestrel

@@ -24,6 +24,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 
 namespace kestrel {
@@ -98,6 +99,11 @@ public:
     void OpenUrl(const QString &url) override;
     QString ClipboardText() override;
     void WorkerPoolEnded(int elapsedSec, int total) override;
+    void DownloadProgress(int album, int albums, int done, int total) override;
+    void DownloadCounts(int saved, int skipped, int failed) override;
+
+    // The bar beside the status lines: pictures done of the album's total.
+    QProgressBar *ProgressBar() const { return progress_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -133,6 +139,7 @@ private:
     CComboBox2 *savePath_ = nullptr;
     QComboBox *site_ = nullptr;
     CMyGridCtrl *grid_ = nullptr;
+    QProgressBar *progress_ = nullptr;
     QHash<int, QAction *> actions_;
     QList<QMenu *> menus_;
     CDlgFind *find_ = nullptr;

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -138,6 +139,43 @@ TEST_F(GuiTest, DownloadTakesTheSelectedRows)
     };
     EXPECT_EQ(pictures(QStringLiteral("旅行。2013")), 3);
     EXPECT_EQ(pictures(QStringLiteral("同学")), 1);
+}
+
+TEST_F(GuiTest, ProgressBarFollowsTheDownload)
+{
+    server->Route(kQzonePictureHost, "/m1/*", [](const StandInRequest &, StandInReply &reply) {
+        reply.body = JpegPicture(1024).toStdString();
+        reply.contentType = "image/jpeg";
+        reply.pieceSize = 256;
+        reply.pieceDelayMs = 40;
+    });
+    QTemporaryDir saveDir;
+    FetchList(QStringLiteral("20001"));
+    window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+    ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
+    QProgressBar *bar = window->ProgressBar();
+    EXPECT_FALSE(bar->isVisible());
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+
+    // Seen while it runs: the album's total, a count that only grows, the
+    // album number in the title.
+    QList<int> values;
+    bool titled = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (bar->isVisible() && bar->maximum() == 40 && (values.isEmpty() || values.last() != bar->value())) {
+            values.append(bar->value());
+            if (values.size() == 4)
+                Screenshot(QStringLiteral("progress"));
+        }
+        titled = titled || window->windowTitle() == QStringLiteral("第1/1个图集 - Kestrel");
+        return window->Engine().DownloadStopFlag() == DOWN_IDLE;
+    }, 30000));
+    ASSERT_GE(values.size(), 3);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_TRUE(titled);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrel"));
 }
 
 TEST_F(GuiTest, StateRoutinesSetTheControls)
