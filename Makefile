@@ -26,7 +26,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_st
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0
 
-.PHONY: all deps configure build run test bench demo install package clean check-asan check-tsan fuzz
+.PHONY: all deps configure build run test bench demo install package clean check-asan check-tsan fuzz demo-window
 
 all: build
 
@@ -91,6 +91,9 @@ install: build
 
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
+
+demo-window: build
+	@./scripts/demo-window.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -31,6 +31,7 @@ fonts-noto-cjk
 help2man
 desktop-file-utils
 appstream
+qt6-translations-l10n
 "
 FUZZ="
 clang

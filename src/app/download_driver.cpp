@@ -82,13 +82,16 @@ void CKestrelDlg::DownAlbumFunc()
         host_.SetControlText(IDC_STATUS2, QStringLiteral("......"));
         poolCounts = PictureCounts{};
         poolTotal = 0;
+        DownloadProgress albumStart;
         {
             std::lock_guard lock(countsMutex_);
             progress_.album = n + 1;
             progress_.albums = int(chosen.size());
             progress_.albumTotal = 0;
             progress_.albumCounts = PictureCounts{};
+            albumStart = progress_;
         }
+        host_.DownloadCounted(albumStart);
 
         const int index = chosen[n];
         reader(*this, index);

@@ -24,6 +24,7 @@ inline const QString kDownloadStopped = QStringLiteral("下载已终止");
 inline const QString kDownloadCounts = QStringLiteral("已保存%1张，跳过%2张，失败%3张");
 
 inline const QString kHintTitle = QStringLiteral("提示");
+inline const QString kStopOnClose = QStringLiteral("正在下载图片，是否停止下载并退出?");
 
 inline const QString kQqHint = QStringLiteral(
     "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"

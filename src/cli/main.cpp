@@ -184,7 +184,8 @@ int main(int argc, char *argv[])
     dlg.Initialize();
     host.SetControlText(IDC_INPUT, positional.first());
     dlg.StartupFunc();
-    if (site >= 0) {
+    // --site picks the site only when the text does not name one itself.
+    if (site >= 0 && RecognizeSite(positional.first()) < 0) {
         host.SetCurrentSite(site);
         dlg.OnSiteChanged(site);
     }

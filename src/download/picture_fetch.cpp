@@ -1,5 +1,6 @@
 #include "download/picture_fetch.h"
 
+#include "download/download_pool.h"
 #include "web/url_source.h"
 
 namespace kestrel {
@@ -11,6 +12,7 @@ FetchOutcome FetchPicture(const URLRequest &request)
     once.retryPauseSec = 0;
     once.picture = true;
     CURLSource source;
+    source.stopCheck = GlobalStopRequested; // a stop ends the transfer at once, leaving no file
     if (source.Fetch(once, FETCH_CACHE_WRITE | FETCH_NO_RELOAD))
         return FetchOutcome::Saved;
     switch (source.fault) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPointer>
 #include <QStringList>
 
+class QAbstractItemView;
 class QCompleter;
 class QStringListModel;
 
@@ -30,8 +32,13 @@ public:
     // The entries offered for the text typed last, as shown.
     QStringList Offered() const;
     bool OfferShown() const;
+    // The list in which the offer is shown.
+    QAbstractItemView *OfferList() const;
 
     void showPopup() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The user changed the edit text (not the program).
@@ -46,6 +53,7 @@ private:
     bool foldCase_ = true;
     QCompleter *offer_ = nullptr;
     QStringListModel *offerModel_ = nullptr;
+    QPointer<QWidget> replayTarget_; // holds the mouse between a replayed press and its release
 };
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "gui/dlg_web_open.h"
 
 #include "web/cookie_jar.h"
+#include "gui/screen_fit.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -131,7 +132,7 @@ CDlgWebOpen::CDlgWebOpen(const QString &startAddress, const QString &clipboardTe
     layout->setSpacing(4);
     layout->addLayout(top);
     layout->addWidget(browser_, 1);
-    resize(940, 760);
+    FitInsideScreen(this, QSize(940, 760));
 
     connect(open, &QPushButton::clicked, this, &CDlgWebOpen::OnOpen);
     connect(browser_, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {

@@ -8,8 +8,10 @@
 #include "gui/dlg_find.h"
 #include "gui/dlg_settings.h"
 #include "gui/dlg_web_open.h"
+#include "app/messages.h"
 #include "gui/my_grid_ctrl.h"
 #include "web/program_folder.h"
+#include "gui/screen_fit.h"
 #include "gui/splash_screen.h"
 #include "web/url_source.h"
 
@@ -25,12 +27,14 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
@@ -47,9 +51,34 @@ namespace kestrel {
 
 namespace {
 
+// A label holding one link. Tab and Shift+Tab leave it in one step (a
+// plain label first walks its links, and going back stays on the link), and
+// the keys of a button follow the link.
+class LinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    // Enter or Space on the focused label follows its link.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            emit linkActivated(QStringLiteral("#"));
+            return;
+        default:
+            QLabel::keyPressEvent(event);
+        }
+    }
+};
+
 QLabel *Link(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text), parent);
+    auto *label = new LinkLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text), parent);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     return label;
 }
@@ -159,7 +188,7 @@ KestrelWindow::KestrelWindow(QWidget *parent) : QMainWindow(parent)
     BuildMenu();
     engine_ = std::make_unique<CKestrelDlg>(*this);
     Connect();
-    resize(900, 660);
+    FitInsideScreen(this, QSize(900, 660));
 }
 
 KestrelWindow::~KestrelWindow()
@@ -215,6 +244,7 @@ void KestrelWindow::BuildControls()
     auto *group = new QGroupBox(QStringLiteral("相册列表"), central);
     AddControl(IDC_ALBUM_GROUP, group);
     grid_ = new CMyGridCtrl(group);
+    grid_->setMinimumHeight(150); // a few rows stay in view at the smallest window size
     AddControl(IDC_GRID, grid_);
     AddControl(IDC_SELECT_ALL, new QCheckBox(QStringLiteral("全选"), group));
     AddControl(IDC_PREVIEW, new QCheckBox(QStringLiteral("预览图"), group));
@@ -260,8 +290,18 @@ void KestrelWindow::BuildControls()
     layout->addWidget(group, 1);
 
     layout->addWidget(banner);
-    layout->addWidget(Control(IDC_STATUS1));
-    layout->addWidget(Control(IDC_STATUS2));
+    progress_ = new QProgressBar(central);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setFormat(QStringLiteral("%v/%m"));
+    progress_->setFixedWidth(220);
+    progress_->hide();
+    auto *statusRow = new QHBoxLayout;
+    auto *statusLines = new QVBoxLayout;
+    statusLines->addWidget(Control(IDC_STATUS1));
+    statusLines->addWidget(Control(IDC_STATUS2));
+    statusRow->addLayout(statusLines, 1);
+    statusRow->addWidget(progress_, 0, Qt::AlignVCenter);
+    layout->addLayout(statusRow);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Control(IDC_NOTICE), 1);
     bottom->addWidget(update);
@@ -269,6 +309,15 @@ void KestrelWindow::BuildControls()
     bottom->addSpacing(12);
     bottom->addWidget(Control(IDC_MAKER));
     layout->addLayout(bottom);
+
+    // Tab follows the controls as they are laid out.
+    QWidget *previous = nullptr;
+    for (int id : {IDC_SITE, IDC_INPUT, IDC_GET_LIST, IDC_DOWNLOAD, IDC_SAVE_PATH, IDC_BROWSE, IDC_OPEN, IDC_GRID,
+                   IDC_SELECT_ALL, IDC_PREVIEW, IDC_FIND, IDC_UPDATE, IDC_SPONSOR, IDC_MAKER}) {
+        if (previous)
+            setTabOrder(previous, Control(id));
+        previous = Control(id);
+    }
 
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         if (auto *label = qobject_cast<QLabel *>(it.value()))
@@ -454,6 +503,14 @@ int KestrelWindow::OnWindowMessage(int message, const QString &param)
 
 void KestrelWindow::closeEvent(QCloseEvent *event)
 {
+    if (engine_->DownloadStopFlag() != DOWN_IDLE) {
+        if (ShowMessage(msg::kStopOnClose, msg::kHintTitle, BOX_YESNO) != ANSWER_YES) {
+            event->ignore();
+            return;
+        }
+        if (engine_->DownloadStopFlag() != DOWN_IDLE && engine_->DownloadStopFlag() != DOWN_STOP)
+            engine_->OnDownload(); // the stop request: the transfers in flight end now
+    }
     BeginClosing();
     if (login_)
         login_->close();
@@ -798,6 +855,23 @@ QString KestrelWindow::ClipboardText()
 void KestrelWindow::WorkerPoolEnded(int, int)
 {
     SendWindowMessage(WM_WORKER_END);
+}
+
+void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
+{
+    Post([this, progress] {
+        if (progress.ended || progress.album <= 0) {
+            progress_->hide();
+            setWindowTitle(QStringLiteral("Kestrel"));
+            return;
+        }
+        setWindowTitle(QStringLiteral("第%1/%2个图集 - Kestrel").arg(progress.album).arg(progress.albums));
+        // 0 to 0 while the album's picture list is read: a busy bar.
+        const int done = progress.albumCounts.Ended();
+        progress_->setRange(0, std::max(progress.albumTotal, done));
+        progress_->setValue(done);
+        progress_->show();
+    });
 }
 
 } // namespace kestrel

@@ -24,6 +24,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 
 namespace kestrel {
@@ -99,6 +100,10 @@ public:
     void OpenUrl(const QString &url) override;
     QString ClipboardText() override;
     void WorkerPoolEnded(int elapsedSec, int total) override;
+    void DownloadCounted(const DownloadProgress &progress) override;
+
+    // The bar beside the status lines: pictures done of the album's total.
+    QProgressBar *ProgressBar() const { return progress_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -134,6 +139,7 @@ private:
     CComboBox2 *savePath_ = nullptr;
     QComboBox *site_ = nullptr;
     CMyGridCtrl *grid_ = nullptr;
+    QProgressBar *progress_ = nullptr;
     QHash<int, QAction *> actions_;
     QList<QMenu *> menus_;
     CDlgFind *find_ = nullptr;

@@ -1,40 +1,41 @@
 // kestrel: the album downloader's window.
 //
-//   kestrel [--profile DIR] [ADDRESS]
+//   kestrel [--profile DIR] [--connect-to RULE]... [--cookies FILE] [ADDRESS]
 //
-// --profile chooses the program folder (soft.dat, cookies, thumbnails).
-// ADDRESS goes into the input box, as the clipboard's text does otherwise.
+// --profile chooses the program folder (soft.dat, cookies, thumbnails);
+// --connect-to and --cookies work as in kestrel-cli. ADDRESS goes into the
+// input box, as the clipboard's text does otherwise.
 #include "app/front_end_setup.h"
+#include "gui/command_line.h"
 #include "gui/dlg_web_open.h"
 #include "gui/kestrel_window.h"
+#include "gui/qt_language.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    if (kestrel::AsksForHelp(argc, argv)) {
+        std::fputs(qPrintable(kestrel::WindowHelpText()), stdout);
+        return 0;
+    }
+
     kestrel::PrepareWebEngine();
     QApplication app(argc, argv);
     kestrel::NameApplication();
+    kestrel::LoadQtTranslations(app);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Downloads whole on-line photo albums."));
-    parser.addHelpOption();
-    const QCommandLineOption profileOpt = kestrel::ProfileOption();
-    parser.addOption(profileOpt);
-    parser.addPositionalArgument(QStringLiteral("ADDRESS"),
-                                 QStringLiteral("Owner or album address to put into the input box."),
-                                 QStringLiteral("[ADDRESS]"));
-    parser.process(app);
+    kestrel::WindowOptions options;
     QString error;
-    if (!kestrel::OpenProgramFolder(parser.value(profileOpt), &error)) {
+    if (!kestrel::ParseWindowOptions(QCoreApplication::arguments(), &options, &error) ||
+        !kestrel::ApplyWindowOptions(options, &error)) {
         std::fprintf(stderr, "kestrel: %s\n", qPrintable(error));
         return 2;
     }
 
     kestrel::KestrelWindow window;
-    window.Start(parser.positionalArguments().value(0));
+    window.Start(options.positional.value(0));
     return app.exec();
 }

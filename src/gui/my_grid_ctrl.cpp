@@ -61,6 +61,8 @@ CMyGridCtrl::CMyGridCtrl(QWidget *parent)
     : QTableWidget(parent), listDelegate_(new QStyledItemDelegate(this)), thumbDelegate_(new ThumbnailDelegate(this))
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control; the arrow keys move inside it.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setWordWrap(false);
     setShowGrid(true);

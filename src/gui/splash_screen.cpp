@@ -30,9 +30,20 @@ bool CSplashScreenEx::SetBitmap(const QString &resource)
         return false;
     bitmap_ = QPixmap::fromImage(image);
     setFixedSize(bitmap_.size());
-    // The pixels of the key colour fall outside the window's shape.
-    const QImage keyMask =
-        image.convertToFormat(QImage::Format_RGB32).createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor);
+    // The pixels of the key colour fall outside the window's shape, and so
+    // do its near shades: the artwork's edges blend into the key colour.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QImage keyMask(rgb.size(), QImage::Format_Mono);
+    keyMask.fill(0);
+    const auto near = [](int a, int b) { return std::abs(a - b) <= kKeyTolerance; };
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (near(qRed(line[x]), kKeyColour.red()) && near(qGreen(line[x]), kKeyColour.green()) &&
+                near(qBlue(line[x]), kKeyColour.blue()))
+                keyMask.setPixel(x, y, 1);
+        }
+    }
     setMask(QBitmap::fromImage(keyMask));
     return true;
 }

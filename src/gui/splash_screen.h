@@ -16,6 +16,9 @@ class CSplashScreenEx : public QWidget {
     Q_OBJECT
 public:
     static inline const QColor kKeyColour{212, 120, 120};
+    // How far (per channel) a shade may lie from the key colour and still
+    // count as it.
+    static constexpr int kKeyTolerance = 24;
 
     explicit CSplashScreenEx(QWidget *parent = nullptr);
 

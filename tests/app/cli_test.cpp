@@ -106,3 +106,11 @@ TEST_F(CliTest, ExitStatus)
     for (const Case &c : cases)
         EXPECT_EQ(Cli(c.args).exitCode, c.exitCode) << c.args.join(u' ').toStdString();
 }
+
+TEST_F(CliTest, AnAddressThatNamesItsSiteWinsOverSite)
+{
+    const CliRun run = Cli({QStringLiteral("--site"), QStringLiteral("yupoo"), QStringLiteral("--list"),
+                            QStringLiteral("http://user.qzone.qq.com/12345")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("0001\t旅行。2013"))) << run.out.toStdString();
+}

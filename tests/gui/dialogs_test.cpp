@@ -123,6 +123,17 @@ TEST(Splash, IsShapedByItsBitmapWithoutTheKeyColour)
     EXPECT_EQ(bitmap.pixelColor(0, 0), CSplashScreenEx::kKeyColour); // a cut-away corner
     EXPECT_FALSE(splash.mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(splash.mask().contains(QPoint(160, 100)));
+    // No shade of the key colour stays inside the shape (the edges blend).
+    int keyShadesShown = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const QColor c = bitmap.pixelColor(x, y);
+            const bool keyShade = c.red() > 180 && c.green() > 90 && c.green() < 160 && c.blue() > 90 &&
+                                  c.blue() < 160 && std::abs(c.green() - c.blue()) < 8;
+            keyShadesShown += keyShade && splash.mask().contains(QPoint(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(keyShadesShown, 0);
 
     splash.SetText(QStringLiteral("正在启动 Kestrel，请稍候……"));
     const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS");

@@ -1,6 +1,7 @@
 // The window tests need a widget application; they run on the offscreen
 // platform unless another one is chosen.
 #include "gui/dlg_web_open.h"
+#include "gui/qt_language.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     kestrel::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel"));
+    kestrel::LoadQtTranslations(app); // as the program does
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,15 +7,19 @@
 #include "gui/combo_box2.h"
 #include "app/control_ids.h"
 #include "gui/dlg_find.h"
+#include "download/download_pool.h"
 #include "gui/my_grid_ctrl.h"
 #include "sites/site_kind.h"
 #include "gui/splash_screen.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -25,7 +29,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -153,6 +159,43 @@ TEST_F(GuiTest, DownloadTakesTheSelectedRows)
     EXPECT_EQ(pictures(QStringLiteral("同学")), 1);
 }
 
+TEST_F(GuiTest, ProgressBarFollowsTheDownload)
+{
+    server->Route(kQzonePictureHost, "/m1/*", [](const StandInRequest &, StandInReply &reply) {
+        reply.body = JpegPicture(1024).toStdString();
+        reply.contentType = "image/jpeg";
+        reply.pieceSize = 256;
+        reply.pieceDelayMs = 40;
+    });
+    QTemporaryDir saveDir;
+    FetchList(QStringLiteral("20001"));
+    window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+    ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
+    QProgressBar *bar = window->ProgressBar();
+    EXPECT_FALSE(bar->isVisible());
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+
+    // Seen while it runs: the album's total, a count that only grows, the
+    // album number in the title.
+    QList<int> values;
+    bool titled = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (bar->isVisible() && bar->maximum() == 40 && (values.isEmpty() || values.last() != bar->value())) {
+            values.append(bar->value());
+            if (values.size() == 4)
+                Screenshot(QStringLiteral("progress"));
+        }
+        titled = titled || window->windowTitle() == QStringLiteral("第1/1个图集 - Kestrel");
+        return window->Engine().DownloadStopFlag() == DOWN_IDLE;
+    }, 30000));
+    ASSERT_GE(values.size(), 3);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_TRUE(titled);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrel"));
+}
+
 TEST_F(GuiTest, StateRoutinesSetTheControls)
 {
     CKestrelDlg &dlg = window->Engine();
@@ -263,6 +306,53 @@ TEST_F(GuiTest, InputBoxLowersWhatIsTypedAndOffersMatchingEntries)
     box->hidePopup();
 }
 
+TEST_F(GuiTest, OfferReplacesTheTextOnlyWhenAnEntryIsPicked)
+{
+    CComboBox2 *box = window->InputBox();
+    box->ClearEntries();
+    box->AddEntry(QStringLiteral("123456"));
+    QLineEdit *edit = box->lineEdit();
+    auto *getList = ControlOf<QPushButton>(*window, IDC_GET_LIST);
+    const auto typeWithOfferOpen = [&](const QString &text) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        ASSERT_TRUE(box->OfferShown());
+    };
+    const auto fetchEnded = [this] {
+        return WaitUntil([this] { return window->Engine().ListStopFlag() == LIST_IDLE &&
+                                         window->Engine().AlbumCount() == 4; });
+    };
+
+    // Enter with nothing picked fetches the text as typed.
+    typeWithOfferOpen(QStringLiteral("12345"));
+    QTest::keyClick(box->OfferList(), Qt::Key_Return);
+    EXPECT_FALSE(box->OfferShown());
+    EXPECT_EQ(edit->text(), QStringLiteral("12345"));
+    ASSERT_TRUE(fetchEnded());
+    EXPECT_TRUE(WaitUntil([box] { return box->Entries().contains(QStringLiteral("12345")); }));
+
+    // One click on the button does the same.
+    window->Engine().OnGetList(); // nothing must be left of the last fetch's albums
+    ASSERT_TRUE(fetchEnded());
+    typeWithOfferOpen(QStringLiteral("12345"));
+    QSignalSpy clicked(getList, &QPushButton::clicked);
+    // Through the window system, as a real click goes: the open offer sees it first.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      getList->mapTo(window.get(), getList->rect().center()));
+    EXPECT_FALSE(box->OfferShown());
+    EXPECT_EQ(edit->text(), QStringLiteral("12345"));
+    EXPECT_EQ(clicked.count(), 1);
+    ASSERT_TRUE(fetchEnded());
+
+    // An entry picked with the arrow keys replaces the text; Enter then
+    // only takes the pick.
+    typeWithOfferOpen(QStringLiteral("1234"));
+    QTest::keyClick(box->OfferList(), Qt::Key_Down);
+    QTest::keyClick(box->OfferList(), Qt::Key_Return);
+    EXPECT_EQ(edit->text(), QStringLiteral("123456"));
+    EXPECT_EQ(window->Engine().ListStopFlag(), LIST_IDLE);
+}
+
 TEST_F(GuiTest, SelectingAnOfferedAddressSelectsItsSite)
 {
     CComboBox2 *box = window->InputBox();
@@ -301,6 +391,47 @@ TEST_F(GuiTest, SelectionChoosesAlbumsInBothViews)
     EXPECT_EQ(window->Engine().ChosenAlbums(), (QList<int>{2, 6}));
     selectAll->click();
     EXPECT_EQ(window->Engine().ChosenAlbums(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(GuiTest, TabLeavesTheGridAndFocusSelectsNothing)
+{
+    AddAlbums({"a1", "a2", "a3"});
+    QCoreApplication::processEvents();
+    CMyGridCtrl *grid = window->Grid();
+    window->activateWindow();
+    QWidget *input = window->InputBox()->lineEdit();
+    input->setFocus(Qt::OtherFocusReason);
+    const auto tab = [](bool back = false) {
+        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+
+    // From the input box to the grid, past the buttons of both rows.
+    for (int i = 0; i < 6 && QApplication::focusWidget() != grid; ++i)
+        tab();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_TRUE(window->Engine().ChosenAlbums().isEmpty());
+
+    // The arrow keys move inside the grid and select as they go.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(window->Engine().ChosenAlbums(), QList<int>{1});
+
+    // One Tab each to the grid's own controls; the selection stays.
+    for (int id : {IDC_SELECT_ALL, IDC_PREVIEW, IDC_FIND}) {
+        tab();
+        EXPECT_EQ(QApplication::focusWidget(), window->Control(id)) << id;
+    }
+    for (int i = 0; i < 3; ++i)
+        tab(true);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(window->Engine().ChosenAlbums(), QList<int>{1});
+
+    // Enter on the focused "查找" opens the find window.
+    window->Control(IDC_FIND)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->Control(IDC_FIND), Qt::Key_Return);
+    ASSERT_TRUE(window->FindWindow());
+    EXPECT_TRUE(window->FindWindow()->isVisible());
 }
 
 TEST_F(GuiTest, ThumbnailViewShowsTheCovers)
@@ -453,6 +584,86 @@ TEST_F(GuiTest, MenuCheckMarksFollowTheSelectedSite)
     LoadSettings(saved, profileDir.path() + u'/');
     EXPECT_EQ(saved.naming[Yupoo].switches, SWITCH_LIST_ONLY);
     EXPECT_EQ(saved.naming[Taobao].switches, SWITCH_TAOBAO_MAIN);
+}
+
+TEST_F(GuiTest, MessageBoxButtonsSpeakChinese)
+{
+    // Looked at while the box runs its own loop, then closed with "否".
+    QStringList buttons;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (!box || !box->isVisible())
+                continue;
+            buttons = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
+            const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS");
+            if (!folder.isEmpty())
+                box->grab().save(folder + QStringLiteral("/message-box.png"));
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    poll.start(50);
+    EXPECT_EQ(window->ShowMessage(QStringLiteral("?"), QString(), BOX_YESNO), int(ANSWER_NO));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_TRUE(buttons[0].startsWith(QStringLiteral("是"))) << buttons[0].toStdString();
+    EXPECT_TRUE(buttons[1].startsWith(QStringLiteral("否"))) << buttons[1].toStdString();
+}
+
+// Also run at QT_SCALE_FACTOR=1.5 on a 1280x900 screen (see CMakeLists.txt).
+TEST_F(GuiTest, WindowOpensInsideTheAvailableArea)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().width() << "x"
+                                                        << window->frameGeometry().height();
+    EXPECT_TRUE(window->width() >= minimum.width() && window->height() >= minimum.height());
+    // Every control is inside the window and keeps its own minimum.
+    for (int id : {IDC_DOWNLOAD, IDC_GET_LIST, IDC_OPEN, IDC_FIND, IDC_STATUS2, IDC_MAKER}) {
+        QWidget *control = window->Control(id);
+        const QRect inWindow(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << id;
+    }
+    EXPECT_GE(window->Grid()->viewport()->height(), 100);
+}
+
+TEST_F(GuiTest, ClosingDuringADownloadAsksAndYesStopsAtOnce)
+{
+    // Pictures that take seconds each: 64 bytes every 250 ms.
+    server->Route(kQzonePictureHost, "/m1/*", [](const StandInRequest &, StandInReply &reply) {
+        reply.body = JpegPicture(2048).toStdString();
+        reply.contentType = "image/jpeg";
+        reply.pieceSize = 64;
+        reply.pieceDelayMs = 250;
+    });
+    QTemporaryDir saveDir;
+    FetchList(QStringLiteral("20001"));
+    window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+    ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+    ASSERT_TRUE(WaitUntil([] { return PicturesDownloading(); }));
+    QTest::qWait(300); // transfers are under way
+
+    {
+        MessageBoxAnswerer no({QMessageBox::No});
+        window->close();
+        EXPECT_EQ(no.Texts(), QStringList{QStringLiteral("正在下载图片，是否停止下载并退出?")});
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Engine().DownloadStopFlag(), DOWN_RUNNING);
+
+    MessageBoxAnswerer yes({QMessageBox::Yes});
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 5000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    QStringList files;
+    QDirIterator it(saveDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    EXPECT_TRUE(files.isEmpty()) << files.join(u' ').toStdString();
 }
 
 TEST_F(GuiTest, ClosingReleasesAWorkerWaitingOnTheWindow)
