@@ -168,11 +168,14 @@ int main(int argc, char *argv[])
         return kExitUsage;
     }
     if (parser.isSet(cookiesOpt)) {
-        const int taken = CookieJar::Instance().ImportNetscape(parser.value(cookiesOpt));
+        QList<SkippedCookieLine> skipped;
+        const int taken = CookieJar::Instance().ImportNetscape(parser.value(cookiesOpt), &skipped);
         if (taken < 0) {
             Fail(QStringLiteral("cannot read %1").arg(parser.value(cookiesOpt)));
             return kExitUsage;
         }
+        if (!skipped.isEmpty())
+            Fail(SkippedCookieLinesText(parser.value(cookiesOpt), skipped));
         CookieJar::Instance().Save();
     }
 

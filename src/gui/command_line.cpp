@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 
+#include <cstdio>
 #include <cstring>
 
 namespace kestrel {
@@ -88,10 +89,13 @@ bool ApplyWindowOptions(const WindowOptions &options, QString *error)
     if (!OpenProgramFolder(options.profile, error))
         return false;
     if (!options.cookies.isEmpty()) {
-        if (CookieJar::Instance().ImportNetscape(options.cookies) < 0) {
+        QList<SkippedCookieLine> skipped;
+        if (CookieJar::Instance().ImportNetscape(options.cookies, &skipped) < 0) {
             *error = QStringLiteral("cannot read %1").arg(options.cookies);
             return false;
         }
+        if (!skipped.isEmpty()) // a note for whoever started the window from a console
+            std::fprintf(stderr, "kestrel: %s\n", qPrintable(SkippedCookieLinesText(options.cookies, skipped)));
         CookieJar::Instance().Save();
     }
     return true;

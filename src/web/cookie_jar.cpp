@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QHostAddress>
 #include <QNetworkCookieJar>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -44,8 +47,10 @@ public:
     std::vector<Change> changes;
     bool persistentChanged = false;
 
-    bool insertCookie(const QNetworkCookie &cookie) override
+    bool insertCookie(const QNetworkCookie &given) override
     {
+        QNetworkCookie cookie = given;
+        const bool storable = NormaliseCookie(cookie).isEmpty();
         const QList<QNetworkCookie> all = allCookies();
         const QNetworkCookie *old = nullptr;
         for (const QNetworkCookie &c : all) {
@@ -61,9 +66,11 @@ public:
             Note(*old, true);
             return false;
         }
+        if (!storable)
+            return false;
         // An identical copy changes nothing, so a browser that echoes what
         // it was given does not start a loop of notifications.
-        if (old && *old == cookie)
+        if (old && *old == cookie && old->isHttpOnly() == cookie.isHttpOnly())
             return true;
         if (old && !old->isSessionCookie())
             persistentChanged = true;
@@ -72,8 +79,10 @@ public:
         return true;
     }
 
-    bool Remove(const QNetworkCookie &cookie)
+    bool Remove(const QNetworkCookie &given)
     {
+        QNetworkCookie cookie = given;
+        NormaliseCookie(cookie); // the form it was stored in
         const QList<QNetworkCookie> all = allCookies();
         for (const QNetworkCookie &c : all) {
             if (c.hasSameIdentifier(cookie)) {
@@ -96,8 +105,8 @@ private:
 
 QByteArray BoolField(bool value) { return value ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE"); }
 
-// A control character (tabs aside) in a field of a cookie line: such a
-// cookie would carry a NUL or a line break into the Cookie request header.
+// A control character (tabs aside): it would carry a NUL or a line break
+// into the Cookie request header or the store's file.
 bool HasControlBytes(const QByteArray &field)
 {
     for (const char c : field)
@@ -106,7 +115,60 @@ bool HasControlBytes(const QByteArray &field)
     return false;
 }
 
+bool HasControlChars(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// What a browser keeps of one cookie's name and value at most.
+constexpr qsizetype kMaxCookieBytes = 4096;
+// 9999-12-31 23:59:59 UTC: later expiries are taken as this one.
+constexpr qint64 kLatestExpiry = 253402300799;
+
 } // namespace
+
+QString NormaliseCookie(QNetworkCookie &cookie)
+{
+    // The domain in the form a request's address shows its host: lower
+    // case, international names as QUrl gives them. Anything that is no
+    // host name (spaces, "#", "/", empty labels...) is refused: such a
+    // cookie would match no address, and a "#" would make its line in the
+    // file a comment.
+    const bool dot = cookie.domain().startsWith(u'.');
+    const QString host = cookie.domain().mid(dot ? 1 : 0);
+    const QHostAddress address(host);
+    QString domain;
+    if (!address.isNull())
+        domain = address.toString();
+    else if (const QByteArray ace = QUrl::toAce(host); !ace.isEmpty())
+        domain = QUrl::fromAce(ace);
+    if (!domain.isEmpty())
+        cookie.setDomain(dot ? u'.' + domain : domain);
+    if (cookie.path().isEmpty())
+        cookie.setPath(QStringLiteral("/"));
+    // The file keeps whole seconds.
+    if (!cookie.isSessionCookie()) {
+        const qint64 seconds = std::min(cookie.expirationDate().toSecsSinceEpoch(), kLatestExpiry);
+        cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+    }
+
+    const QByteArray name = cookie.name();
+    if (name.isEmpty())
+        return QStringLiteral("no name");
+    if (domain.isEmpty())
+        return QStringLiteral("no usable domain");
+    if (HasControlBytes(name) || HasControlBytes(cookie.value()) || HasControlChars(cookie.path()))
+        return QStringLiteral("control characters");
+    // A server reads "a;b=1" as two cookies and " a=1" as "a"; a tab would
+    // split the name in the store's file.
+    if (name.contains('=') || name.contains(';') || name.contains('\t') || name.front() == ' ' || name.back() == ' ')
+        return QStringLiteral("a name with \"=\", \";\", a tab or outer spaces");
+    if (cookie.value().contains(';'))
+        return QStringLiteral("a value with \";\"");
+    if (name.size() + cookie.value().size() > kMaxCookieBytes)
+        return QStringLiteral("name and value longer than %1 bytes").arg(kMaxCookieBytes);
+    return {};
+}
 
 struct CookieJar::Private {
     mutable std::mutex mutex; // guards everything below but the save state
@@ -307,12 +369,12 @@ bool CookieJar::Save()
     return d->SaveIfChanged(true);
 }
 
-int CookieJar::ImportNetscape(const QString &path)
+int CookieJar::ImportNetscape(const QString &path, QList<SkippedCookieLine> *skipped)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return -1;
-    const QList<QNetworkCookie> cookies = CookiesFromNetscape(in.readAll());
+    const QList<QNetworkCookie> cookies = CookiesFromNetscape(in.readAll(), skipped);
     int taken = 0;
     d->Mutate([&] {
         for (const QNetworkCookie &c : cookies)
@@ -335,6 +397,23 @@ void CookieJar::Unsubscribe(int id)
 {
     std::lock_guard lock(d->mutex);
     d->listeners.erase(id);
+}
+
+QString SkippedCookieLinesText(const QString &file, const QList<SkippedCookieLine> &skipped)
+{
+    if (skipped.isEmpty())
+        return {};
+    constexpr qsizetype kNamed = 5;
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(skipped.size(), kNamed); ++i)
+        named.append(QStringLiteral("line %1: %2").arg(skipped[i].line).arg(skipped[i].reason));
+    if (skipped.size() > kNamed)
+        named.append(QStringLiteral("..."));
+    return QStringLiteral("%1: skipped %2 %3 (%4)")
+        .arg(file)
+        .arg(skipped.size())
+        .arg(skipped.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+        .arg(named.join(QStringLiteral("; ")));
 }
 
 bool OpenCookieJar()
@@ -368,11 +447,48 @@ QByteArray CookiesToNetscape(const QList<QNetworkCookie> &cookies)
     return text;
 }
 
-QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text)
+namespace {
+
+// The expiry field: whole seconds since 1970 (a fraction is dropped), 0 or
+// nothing for a session cookie. False when it is no such number.
+bool ReadExpiry(const QByteArray &field, qint64 &seconds)
 {
-    QList<QNetworkCookie> cookies;
+    QByteArray digits = field.trimmed();
+    const qsizetype point = digits.indexOf('.');
+    if (point >= 0) {
+        const QByteArray fraction = digits.mid(point + 1);
+        if (!std::all_of(fraction.cbegin(), fraction.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        digits.truncate(point);
+    }
+    if (digits.isEmpty()) {
+        seconds = 0;
+        return point < 0;
+    }
+    if (!std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    bool ok = false;
+    seconds = digits.toLongLong(&ok);
+    if (!ok || seconds > kLatestExpiry)
+        seconds = kLatestExpiry; // too many digits for any date
+    return true;
+}
+
+} // namespace
+
+QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text, QList<SkippedCookieLine> *skipped)
+{
+    struct Entry {
+        QNetworkCookie cookie;
+        int line;
+    };
+    std::vector<Entry> entries;
+    QList<SkippedCookieLine> skips;
+    const auto skip = [&skips](int line, QString reason) { skips.append({line, std::move(reason)}); };
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    int number = 0;
     for (QByteArray line : text.split('\n')) {
+        ++number;
         if (line.endsWith('\r'))
             line.chop(1);
         bool httpOnly = false;
@@ -385,10 +501,19 @@ QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text)
         QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 6) // some exporters drop an empty value's field
             fields.append(QByteArray());
-        if (fields.size() < 7 || fields[0].isEmpty() || fields[5].isEmpty())
+        if (fields.size() < 7) {
+            skip(number, QStringLiteral("not a cookie line"));
             continue;
-        if (std::any_of(fields.cbegin(), fields.cend(), HasControlBytes))
+        }
+        if (std::any_of(fields.cbegin(), fields.cend(), HasControlBytes)) {
+            skip(number, QStringLiteral("control characters"));
             continue;
+        }
+        qint64 expiry = 0;
+        if (!ReadExpiry(fields[4], expiry)) {
+            skip(number, QStringLiteral("an expiry that is no time"));
+            continue;
+        }
 
         QString domain = QString::fromUtf8(fields[0]);
         const bool subdomains = fields[1].toUpper() == "TRUE";
@@ -396,22 +521,47 @@ QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text)
             domain.prepend(u'.');
         else if (!subdomains && domain.startsWith(u'.'))
             domain.remove(0, 1);
-        if (domain.isEmpty() || domain == QLatin1String("."))
-            continue; // a cookie for no host at all
 
         QNetworkCookie cookie(fields[5], fields.mid(6).join('\t'));
         cookie.setDomain(domain);
-        cookie.setPath(fields[2].isEmpty() ? QStringLiteral("/") : QString::fromUtf8(fields[2]));
+        cookie.setPath(QString::fromUtf8(fields[2]));
         cookie.setSecure(fields[3].toUpper() == "TRUE");
         cookie.setHttpOnly(httpOnly);
-        bool ok = false;
-        const qint64 expiry = fields[4].trimmed().toLongLong(&ok);
-        if (ok && expiry > 0) {
+        if (expiry > 0)
             cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(expiry, Qt::UTC));
-            if (IsExpired(cookie, now))
-                continue;
+        const QString problem = NormaliseCookie(cookie);
+        if (!problem.isEmpty()) {
+            skip(number, problem);
+            continue;
         }
-        cookies.append(cookie);
+        if (IsExpired(cookie, now)) {
+            skip(number, QStringLiteral("expired"));
+            continue;
+        }
+        entries.push_back({cookie, number});
+    }
+
+    // A cookie named again (same name, domain and path) replaces the first.
+    // None of the three holds a tab.
+    const auto identifier = [](const QNetworkCookie &c) {
+        return c.name() + '\t' + c.domain().toUtf8() + '\t' + c.path().toUtf8();
+    };
+    QHash<QByteArray, std::size_t> last;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        last.insert(identifier(entries[i].cookie), i);
+    QList<QNetworkCookie> cookies;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QNetworkCookie &c = entries[i].cookie;
+        const std::size_t kept = last.value(identifier(c));
+        if (kept == i)
+            cookies.append(c);
+        else
+            skip(entries[i].line, QStringLiteral("the same cookie again on line %1").arg(entries[kept].line));
+    }
+    if (skipped) {
+        std::sort(skips.begin(), skips.end(),
+                  [](const SkippedCookieLine &a, const SkippedCookieLine &b) { return a.line < b.line; });
+        *skipped = skips;
     }
     return cookies;
 }

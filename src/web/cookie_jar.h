@@ -4,7 +4,9 @@
 // Set-Cookie lines land here, every request sends what the store holds for
 // its address, and the login browser copies its cookies in (and may follow
 // changes through a listener). Domain and path matching, expiry and the
-// checks on what a server may set are those of QNetworkCookieJar.
+// checks on what a server may set are those of QNetworkCookieJar; every
+// cookie, whichever way it comes in, also meets NormaliseCookie's rules, so
+// that the store's file gives back exactly what the store held.
 //
 // Persistence: once Open() has named a file, the store loads it and writes
 // it again after every change of a persistent cookie, in the Netscape
@@ -24,6 +26,22 @@ namespace kestrel {
 // The store's file name in the program folder.
 inline const QString kCookieFileName = QStringLiteral("cookies.dat");
 
+// A line of a cookie file that was not taken (blank and comment lines
+// aside): its number, counted from 1, and why.
+struct SkippedCookieLine {
+    int line = 0;
+    QString reason;
+};
+
+// The rules every cookie meets before the store takes it, whichever way it
+// comes (a server's answer, the login browser, a file): a name without "=",
+// ";", tabs or outer spaces; no control characters; a domain that names a
+// host, kept lower case with international names in the form the address
+// of a request shows them; a path; name and value within 4096 bytes; an
+// expiry in whole seconds and not past the year 9999. The cookie is brought
+// into that form; "" then, else why it cannot be kept.
+QString NormaliseCookie(QNetworkCookie &cookie);
+
 class CookieJar {
 public:
     static CookieJar &Instance();
@@ -41,9 +59,10 @@ public:
     // "" when there is none.
     QString CookieHeader(const QUrl &url) const;
 
-    // Adds or replaces (same name, domain and path) a cookie without any
-    // check, as a browser's own store does; an expired cookie deletes its
-    // namesake instead. A cookie without a domain is refused.
+    // Adds or replaces (same name, domain and path) a cookie without a
+    // server's checks, as a browser's own store does; an expired cookie
+    // deletes its namesake instead. A cookie that NormaliseCookie refuses
+    // (one without a domain, say) is not taken.
     bool InsertCookie(const QNetworkCookie &cookie);
     bool DeleteCookie(const QNetworkCookie &cookie);
     QList<QNetworkCookie> AllCookies() const;
@@ -60,8 +79,9 @@ public:
 
     // Adds the cookies of a Netscape cookies.txt file (what browsers' cookie
     // exporters write, "#HttpOnly_" lines included). Returns how many were
-    // taken, or -1 when the file cannot be read.
-    int ImportNetscape(const QString &path);
+    // taken, or -1 when the file cannot be read; the lines that were not
+    // taken, and why, go to `skipped`.
+    int ImportNetscape(const QString &path, QList<SkippedCookieLine> *skipped = nullptr);
 
     // Listeners hear every change, on the thread that made it, after the
     // store has been updated: the cookie and whether it was removed.
@@ -79,6 +99,11 @@ private:
     Private *d;
 };
 
+// What an import skipped, for a message: "FILE: skipped 2 lines (line 4:
+// no usable domain; line 9: expired)", the first few lines named; "" when
+// nothing was skipped.
+QString SkippedCookieLinesText(const QString &file, const QList<SkippedCookieLine> &skipped);
+
 // Opens the store's file in the program folder; the front ends call it at
 // start.
 bool OpenCookieJar();
@@ -88,8 +113,10 @@ bool OpenCookieJar();
 QString GetURLCookies(const QString &url);
 
 // Cookie file text (Netscape format) and back; used by the store's file
-// and by the import.
+// and by the import. Reading keeps the cookies that meet the store's rules,
+// unexpired, the last one where a cookie comes twice; what it skips goes to
+// `skipped`. What it reads, written and read again, comes back unchanged.
 QByteArray CookiesToNetscape(const QList<QNetworkCookie> &cookies);
-QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text);
+QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text, QList<SkippedCookieLine> *skipped = nullptr);
 
 } // namespace kestrel

@@ -538,7 +538,11 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
         Slist headerList;
         for (const QByteArray &line : lines)
             Append(headerList, line);
-        const QByteArray cookies = MergeCookies(givenCookies, CookieJar::Instance().CookiesForUrl(ex.hopUrl));
+        // The caller's Cookie line belongs to the host it asked for: a
+        // redirect to another host gets only what the jar holds for it.
+        const bool sameHost = ex.hopUrl.host().compare(start.host(), Qt::CaseInsensitive) == 0;
+        const QByteArray cookies = MergeCookies(sameHost ? givenCookies : QByteArray(),
+                                                CookieJar::Instance().CookiesForUrl(ex.hopUrl));
         if (!cookies.isEmpty())
             Append(headerList, "Cookie: " + cookies);
         Append(headerList, "Expect:"); // the body goes out at once, without a 100 Continue round

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 using namespace kestrel;
@@ -167,6 +169,134 @@ TEST(CookieFile, LinesWithControlBytesOrNoDomainAreSkipped)
     const QList<QNetworkCookie> tabbed = CookiesFromNetscape("a.test\tFALSE\t/\tFALSE\t0\tk\tx\ty\r\n");
     ASSERT_EQ(tabbed.size(), 1);
     EXPECT_EQ(tabbed[0].value(), "x\ty");
+}
+
+// Each line of a cookie file is either kept, in the one form the store
+// holds, or skipped with a reason; what is kept comes back unchanged from
+// the store's file, and a Set-Cookie or the login browser meets the same
+// rules.
+TEST_F(CookieJarTest, CookieLinesAreKeptInOneFormOrSkipped)
+{
+    constexpr qint64 k2100 = 4102444800; // 2100-01-01
+    constexpr qint64 kLatest = 253402300799; // 9999-12-31 23:59:59
+    struct Row {
+        QByteArray line;
+        const char *skipped; // part of the reason; nullptr when kept
+        const char *domain = "";
+        qint64 expiry = k2100; // 0: a session cookie
+        QByteArray value = "v";
+    };
+    const QByteArray later = "\t" + QByteArray::number(k2100) + "\t";
+    const Row rows[] = {
+        {".qq.com\tTRUE\t/\tFALSE" + later + "n1\tv", nullptr, ".qq.com"},
+        {"qq.com\tTRUE\t/\tFALSE" + later + "n2\tv", nullptr, ".qq.com"},
+        {"QQ.Com\tFALSE\t/\tFALSE" + later + "n3\tv", nullptr, "qq.com"},
+        {"xn--bcher-kva.de\tFALSE\t/\tFALSE" + later + "n4\tv", nullptr, "bücher.de"},
+        {"127.0.0.1\tFALSE\t/\tFALSE" + later + "n5\tv", nullptr, "127.0.0.1"},
+        {"#HttpOnly_.qq.com\tTRUE\t/\tTRUE" + later + "n6\tv", nullptr, ".qq.com"},
+        {"a.test\tFALSE\t/\tFALSE\t99999999999999999999\tn7\tv", nullptr, "a.test", kLatest},
+        {"a.test\tFALSE\t/\tFALSE\t9223372036854775\tn8\tv", nullptr, "a.test", kLatest},
+        {"a.test\tFALSE\t/\tFALSE\t" + QByteArray::number(k2100) + ".75\tn9\tv", nullptr, "a.test"},
+        {"a.test\tFALSE\t/\tFALSE\t0\tn10\tv", nullptr, "a.test", 0},
+        {"a.test\tFALSE\t/\tFALSE\t\tn11\tv", nullptr, "a.test", 0},
+        {"a.test\tFALSE\t/\tFALSE" + later + "n12", nullptr, "a.test", k2100, ""},
+        {"a.test\tFALSE\t/\tFALSE" + later + "n13\t x\ty ", nullptr, "a.test", k2100, " x\ty "},
+        {"a.test\tFALSE\t/\tFALSE" + later + "a b\tv", nullptr, "a.test"},
+        {"a.test\tFALSE\t/\tFALSE" + later + "n15\t" + QByteArray(4093, 'x'), nullptr, "a.test", k2100,
+         QByteArray(4093, 'x')},
+
+        {"a.test\tFALSE\t/\tFALSE\t-5\tk\tv", "expiry"},
+        {"a.test\tFALSE\t/\tFALSE\t1e12\tk\tv", "expiry"},
+        {"a.test\tFALSE\t/\tFALSE\tsoon\tk\tv", "expiry"},
+        {"a.test\tFALSE\t/\tFALSE\t1000\tk\tv", "expired"},
+        {"#HttpOnly_#HttpOnly_a.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
+        {"#HttpOnly_#a.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
+        {" a.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
+        {"a b.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
+        {"..a.test\tTRUE\t/\tFALSE" + later + "k\tv", "domain"},
+        {"\tTRUE\t/\tFALSE" + later + "k\tv", "domain"},
+        {"a.test\tFALSE\t/\tFALSE" + later + "\tv", "no name"},
+        {"a.test\tFALSE\t/\tFALSE" + later + "a=b\tv", "name"},
+        {"a.test\tFALSE\t/\tFALSE" + later + "a;b\tv", "name"},
+        {"a.test\tFALSE\t/\tFALSE" + later + " k\tv", "name"},
+        {"a.test\tFALSE\t/\tFALSE" + later + "k\tx;y", "value"},
+        {"a.test\tFALSE\t/\tFALSE" + later + "k\t" + QByteArray(4096, 'x'), "4096"},
+        {"a.test\tFALSE\t/\tFALSE\t0", "not a cookie line"},
+    };
+
+    QByteArray file;
+    int kept = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line.left(80).toPercentEncoding().constData());
+        file += row.line + "\r\n";
+        QList<SkippedCookieLine> skipped;
+        const QList<QNetworkCookie> cookies = CookiesFromNetscape(row.line + '\n', &skipped);
+        if (row.skipped) {
+            EXPECT_TRUE(cookies.isEmpty());
+            ASSERT_EQ(skipped.size(), 1);
+            EXPECT_EQ(skipped[0].line, 1);
+            EXPECT_TRUE(skipped[0].reason.contains(QLatin1String(row.skipped))) << qPrintable(skipped[0].reason);
+            continue;
+        }
+        ++kept;
+        EXPECT_TRUE(skipped.isEmpty());
+        ASSERT_EQ(cookies.size(), 1);
+        EXPECT_EQ(cookies[0].domain(), QString::fromUtf8(row.domain));
+        EXPECT_EQ(cookies[0].value(), row.value);
+        EXPECT_EQ(cookies[0].isSessionCookie() ? 0 : cookies[0].expirationDate().toSecsSinceEpoch(), row.expiry);
+        const QList<QNetworkCookie> back = CookiesFromNetscape(CookiesToNetscape(cookies));
+        EXPECT_EQ(back, cookies);
+        EXPECT_EQ(back.value(0).isHttpOnly(), cookies[0].isHttpOnly());
+    }
+
+    // The whole file through the store: the skipped lines are named, and
+    // what was taken survives a save and a reload unchanged. A cookie named
+    // twice keeps its last line.
+    file += ".qq.com\tTRUE\t/\tFALSE" + later + "n1\tlast\n";
+    QTemporaryDir dir;
+    const QString imported = dir.filePath(QStringLiteral("cookies.txt"));
+    QFile out(imported);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    QList<SkippedCookieLine> skipped;
+    EXPECT_EQ(jar.ImportNetscape(imported, &skipped), kept);
+    ASSERT_EQ(skipped.size(), int(std::size(rows)) - kept + 1);
+    EXPECT_EQ(skipped[0].line, 1);
+    EXPECT_EQ(skipped[0].reason, QStringLiteral("the same cookie again on line %1").arg(std::size(rows) + 1));
+    EXPECT_EQ(skipped.back().line, int(std::size(rows)));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://www.qq.com/")), QStringLiteral("n2=v; n1=last"));
+
+    // Set-Cookie and the login browser are held to the same rules.
+    const QUrl site(QStringLiteral("http://www.a.test/"));
+    EXPECT_FALSE(jar.SetCookieHeaders({"a\tb=1; Max-Age=3600"}, site));
+    EXPECT_TRUE(jar.SetCookieHeaders({"fresh=1; Max-Age=3600"}, site));
+    EXPECT_FALSE(jar.InsertCookie(Cookie("k", "v", "#x.test", 3600)));
+    EXPECT_TRUE(jar.InsertCookie(Cookie("upper", "v", ".A.TEST", 3600)));
+    EXPECT_EQ(GetURLCookies(QStringLiteral("http://www.a.test/")), QStringLiteral("fresh=1; upper=v"));
+
+    const auto persistent = [this] {
+        QList<QNetworkCookie> all;
+        for (const QNetworkCookie &c : jar.AllCookies())
+            if (!c.isSessionCookie())
+                all.append(c);
+        std::sort(all.begin(), all.end(), [](const QNetworkCookie &a, const QNetworkCookie &b) {
+            return std::tuple(a.name(), a.domain(), a.path()) < std::tuple(b.name(), b.domain(), b.path());
+        });
+        return all;
+    };
+    const QString store = dir.filePath(QString(kCookieFileName));
+    ASSERT_TRUE(jar.Open(store));
+    ASSERT_TRUE(jar.Save());
+    const QList<QNetworkCookie> before = persistent();
+    jar.Close();
+    jar.Clear();
+    ASSERT_TRUE(jar.Open(store));
+    const QList<QNetworkCookie> after = persistent();
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].isHttpOnly(), before[i].isHttpOnly()) << after[i].name().constData();
 }
 
 TEST_F(CookieJarTest, ListenersHearRealChangesOnly)

@@ -482,6 +482,42 @@ TEST_F(HttpTest, RedirectsCarryTheCookiesOfEachHop)
     EXPECT_EQ(server.Requests().at(0).Header("Cookie"), "tok=9; extra=1; skey=@x");
 }
 
+// A reader's own Cookie line is its site's login: it goes with every hop to
+// the host first asked, never with a hop to another host (a sibling
+// subdomain included), while the jar's cookies still go by domain.
+TEST_F(HttpTest, CallersCookieLineStaysWithTheFirstHost)
+{
+    server.Route("a.site.test", "/go", [](const StandInRequest &, StandInReply &reply) {
+        reply = StandInReply::Redirect("/same");
+        reply.headers.emplace_back("Set-Cookie", "shared=1; domain=site.test; path=/");
+    });
+    server.Route("a.site.test", "/same", [](const StandInRequest &, StandInReply &reply) {
+        reply = StandInReply::Redirect("http://b.site.test/next");
+    });
+    server.Route("b.site.test", "/next", [](const StandInRequest &, StandInReply &reply) {
+        reply = StandInReply::Redirect("http://elsewhere.test/away");
+    });
+    server.Route("elsewhere.test", "/away", [](const StandInRequest &, StandInReply &reply) {
+        reply = StandInReply::Redirect("http://A.site.test/back");
+    });
+    server.Serve("a.site.test", "/back", QByteArray("done"));
+
+    URLRequest request = Request({});
+    request.url = QStringLiteral("http://a.site.test/go");
+    request.headers = QStringLiteral("Cookie: login=secret");
+    CURLSource source;
+    ASSERT_TRUE(source.Fetch(request));
+    EXPECT_EQ(source.body, QByteArray("done"));
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0].Header("Cookie"), "login=secret");
+    EXPECT_EQ(requests[1].Header("Cookie"), "login=secret; shared=1");
+    EXPECT_EQ(requests[2].Header("Cookie"), "shared=1");
+    EXPECT_FALSE(requests[3].HasHeader("Cookie"));
+    EXPECT_EQ(requests[4].Header("Cookie"), "login=secret; shared=1");
+}
+
 } // namespace
 
 TEST_F(HttpTest, PictureRulesAndPageRules)
