@@ -211,6 +211,7 @@ TEST_F(CookieJarTest, CookieLinesAreKeptInOneFormOrSkipped)
         {"a.test\tFALSE\t/\tFALSE\t1000\tk\tv", "expired"},
         {"#HttpOnly_#HttpOnly_a.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
         {"#HttpOnly_#a.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
+        {".#HttpOnly_a.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
         {" a.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
         {"a b.test\tFALSE\t/\tFALSE" + later + "k\tv", "domain"},
         {"..a.test\tTRUE\t/\tFALSE" + later + "k\tv", "domain"},
