@@ -12,6 +12,7 @@
 #include "gui/my_grid_ctrl.h"
 #include "web/program_folder.h"
 #include "gui/screen_fit.h"
+#include "sites/site_kind.h"
 #include "gui/splash_screen.h"
 #include "web/url_source.h"
 
@@ -586,13 +587,13 @@ void KestrelWindow::RunMenuCommand(int command)
     const int kind = engine_->SiteKind();
     switch (command) {
     case ID_DOWNLOAD_SETTINGS: {
-        CDlgDownSet dialog(engine_->Download(kind), this);
+        CDlgDownSet dialog(engine_->Download(kind), SiteNames().value(kind), this);
         if (dialog.exec() == QDialog::Accepted)
             engine_->SaveSettings();
         return;
     }
     case ID_NAME_SETTINGS: {
-        CDlgSaveSet dialog(engine_->Naming(kind), this);
+        CDlgSaveSet dialog(engine_->Naming(kind), SiteNames().value(kind), this);
         if (dialog.exec() == QDialog::Accepted)
             engine_->SaveSettings();
         return;

@@ -531,16 +531,26 @@ TEST_F(GuiTest, FindWrapsAroundInBothDirections)
     matchCase->setChecked(false);
     whole->setChecked(true);
     keyword->setText(QStringLiteral("summer"));
-    next->click();
-    EXPECT_EQ(chosen(), QList<int>{0}); // only part of "summer trip": no match, selection kept
+    {
+        // Only part of "summer trip": no match in either pass, said once; selection kept.
+        MessageBoxAnswerer answers;
+        next->click();
+        EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("找不到“summer”")});
+        EXPECT_EQ(chosen(), QList<int>{0});
+    }
     keyword->setText(QStringLiteral("SUMMER TRIP"));
     next->click();
     EXPECT_EQ(chosen(), QList<int>{1});
-
-    MessageBoxAnswerer answers;
-    keyword->setText(QStringLiteral("   "));
-    next->click();
-    EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("关键字不能为空")});
+    whole->setChecked(false);
+    {
+        MessageBoxAnswerer answers;
+        keyword->setText(QStringLiteral("fall"));
+        previous->click();
+        EXPECT_EQ(chosen(), QList<int>{1});
+        keyword->setText(QStringLiteral("   "));
+        next->click();
+        EXPECT_EQ(answers.Texts(), (QStringList{QStringLiteral("找不到“fall”"), QStringLiteral("关键字不能为空")}));
+    }
 
     find->findChild<QPushButton *>(QString::number(CDlgFind::IDC_CLOSE))->click();
     EXPECT_FALSE(find->isVisible());
