@@ -516,6 +516,7 @@ TEST_F(GuiTest, CoversArriveSeveralAtOnceEachIntoItsCell)
     // Later covers fill their cells while the first is still on its way.
     ASSERT_TRUE(WaitUntil([&] { return !thumbOf(1).isNull() && !thumbOf(5).isNull(); }));
     EXPECT_TRUE(thumbOf(0).isNull());
+    Screenshot(QStringLiteral("covers-arriving"));
     EXPECT_EQ(window->Engine().PreviewState(), 1); // the rebuild lasts until every cover is in
     releaseFirst = true;
     ASSERT_TRUE(WaitUntil([this] { return window->Engine().PreviewState() == 0; }, 20000));
