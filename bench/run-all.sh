@@ -5,4 +5,5 @@ BUILD=${1:-build}
 cd "$(dirname "$0")/.."
 "$BUILD/bench/cut_walk_bench"
 "$BUILD/bench/http_fetch_bench"
+[ -x "$BUILD/bench/cover_grid_bench" ] && "$BUILD/bench/cover_grid_bench"
 ./bench/album_bench.sh "$BUILD"

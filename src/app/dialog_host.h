@@ -61,6 +61,9 @@ public:
     virtual void ResetGrid(bool thumbnails) = 0;
     virtual void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) = 0;
     virtual void RefreshGrid() = 0;
+    // Waits until the covers that AddGridAlbum asked for have arrived (or
+    // failed); a host that fetches them as it adds the cell returns at once.
+    virtual void WaitForCovers() {}
     virtual QList<GridCell> SelectedCells() = 0;
     virtual void SelectAllCells(bool select) = 0;
 

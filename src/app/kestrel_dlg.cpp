@@ -242,6 +242,8 @@ void CKestrelDlg::PreviewFunc()
         }
         host_.AddGridAlbum(album, thumbnails);
     }
+    // The rebuild lasts until the covers on their way are in their cells.
+    host_.WaitForCovers();
     host_.RefreshGrid();
     previewState_ = 0;
 }

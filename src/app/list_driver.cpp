@@ -81,6 +81,7 @@ void CKestrelDlg::GetListFunc()
 
     SetOwnerName(FolderLevel(OwnerName()));
     SetSubFolderName(FolderLevel(SubFolderName()));
+    host_.WaitForCovers();
     host_.RefreshGrid();
 
     const int count = AlbumCount();

@@ -91,7 +91,8 @@ void CDlgFind::Find(bool forward)
         return;
     // Wrap around: once more from before the first row, or after the last.
     const int restart = forward ? grid_.FixedRows() - 1 : grid_.GridRows();
-    FindInGrid(restart, grid_, keyword, forward, ignoreCase, whole, host_);
+    if (!FindInGrid(restart, grid_, keyword, forward, ignoreCase, whole, host_))
+        host_.ShowMessage(QStringLiteral("找不到“%1”").arg(keyword), QStringLiteral("相册搜索"), BOX_OK);
 }
 
 void CDlgFind::FindNext()

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kestrel {
 
 namespace {
@@ -25,8 +27,9 @@ QLineEdit *NumberBox(int id, int value, QWidget *parent)
 
 QLineEdit *TextBox(int id, const QString &text, QWidget *parent)
 {
-    auto *box = new QLineEdit(text, parent);
+    auto *box = new QLineEdit(text.left(kNamingTextLimit), parent);
     box->setObjectName(QString::number(id));
+    box->setMaxLength(kNamingTextLimit); // typing stops at the limit instead of being cut on OK
     return box;
 }
 
@@ -39,18 +42,29 @@ QPushButton *OkButton(int id, QDialog *dialog)
     return ok;
 }
 
-// A box read as a signed number, as the user typed it; wraps to 16 bits.
-std::uint16_t ReadNumber(const QLineEdit *box)
+// The box's number when it holds a whole number from `low` to `high` and
+// nothing else, surrounding blanks aside.
+std::optional<std::uint16_t> ReadNumber(const QLineEdit *box, int low, int high)
 {
-    return static_cast<std::uint16_t>(box->text().trimmed().toInt());
+    bool ok = false;
+    const int value = box->text().trimmed().toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+QString SettingsTitle(const QString &siteName)
+{
+    return siteName.isEmpty() ? QStringLiteral("设置") : QStringLiteral("设置 - %1").arg(siteName);
 }
 
 } // namespace
 
-CDlgDownSet::CDlgDownSet(DownloadSettings &settings, QWidget *parent) : QDialog(parent), settings_(settings)
+CDlgDownSet::CDlgDownSet(DownloadSettings &settings, const QString &siteName, QWidget *parent)
+    : QDialog(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("131"));
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(SettingsTitle(siteName));
     auto *group = new QGroupBox(QStringLiteral("下载参数设置"), this);
     threads_ = NumberBox(IDC_THREADS, std::int16_t(settings.threadCount), group);
     timeout_ = NumberBox(IDC_TIMEOUT, std::int16_t(settings.timeoutSec), group);
@@ -72,25 +86,27 @@ CDlgDownSet::CDlgDownSet(DownloadSettings &settings, QWidget *parent) : QDialog(
 
 void CDlgDownSet::accept()
 {
-    DownloadSettings entered = settings_;
-    entered.threadCount = ReadNumber(threads_);
-    entered.timeoutSec = ReadNumber(timeout_);
-    entered.minSizeK = ReadNumber(minSize_);
-    entered.maxSizeK = ReadNumber(maxSize_);
-    if (entered.threadCount < 1 || entered.threadCount > kMaxThreads || entered.timeoutSec < kMinTimeoutSec) {
+    // The ranges are those that loading soft.dat keeps; anything else, text
+    // that is not a plain number included, is refused.
+    const auto threads = ReadNumber(threads_, 1, kMaxThreads);
+    const auto timeout = ReadNumber(timeout_, kMinTimeoutSec, kMaxSettingNumber);
+    const auto minSize = ReadNumber(minSize_, 0, kMaxSettingNumber);
+    const auto maxSize = ReadNumber(maxSize_, 0, kMaxSettingNumber);
+    if (!threads || !timeout || !minSize || !maxSize) {
         // Values that fail stay out of the record: a download started after
         // a cancel still gets valid ones.
         QMessageBox::warning(this, windowTitle(), QStringLiteral("参数错误"));
         return;
     }
-    settings_ = entered;
+    settings_ = DownloadSettings{*minSize, *maxSize, *threads, *timeout};
     QDialog::accept();
 }
 
-CDlgSaveSet::CDlgSaveSet(NamingRules &rules, QWidget *parent) : QDialog(parent), rules_(rules)
+CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *parent)
+    : QDialog(parent), rules_(rules)
 {
     setObjectName(QStringLiteral("130"));
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(SettingsTitle(siteName));
 
     auto *names = new QGroupBox(QStringLiteral("文件名"), this);
     namePrefix_ = TextBox(IDC_NAME_PREFIX, FixedText(rules.namePrefix), names);

@@ -13,15 +13,16 @@ namespace kestrel {
 
 class DialogHost;
 
-// The longest naming text the file-name dialog stores.
-constexpr int kNamingTextLimit = 38;
+// The longest naming text the file-name dialog takes.
+constexpr int kNamingTextLimit = kMaxNamingText;
 
 class CDlgDownSet : public QDialog {
     Q_OBJECT
 public:
     enum Id { IDC_THREADS = 1002, IDC_TIMEOUT = 1003, IDC_MIN_SIZE = 1000, IDC_MAX_SIZE = 1001, IDC_OK = 1023 };
 
-    CDlgDownSet(DownloadSettings &settings, QWidget *parent = nullptr);
+    // `siteName` names the site in the title.
+    CDlgDownSet(DownloadSettings &settings, const QString &siteName = QString(), QWidget *parent = nullptr);
     void accept() override;
 
 private:
@@ -37,7 +38,7 @@ public:
               IDC_FOLDER_PREFIX = 1002, IDC_FOLDER_SUFFIX = 1003, IDC_FOLDER_ALBUM = 1019, IDC_FOLDER_NONE = 1020,
               IDC_HELP_LINK = 1010, IDC_OK = 1023 };
 
-    CDlgSaveSet(NamingRules &rules, QWidget *parent = nullptr);
+    CDlgSaveSet(NamingRules &rules, const QString &siteName = QString(), QWidget *parent = nullptr);
     void accept() override;
 
 private:

@@ -12,6 +12,7 @@
 #include "gui/my_grid_ctrl.h"
 #include "web/program_folder.h"
 #include "gui/screen_fit.h"
+#include "sites/site_kind.h"
 #include "gui/splash_screen.h"
 #include "web/url_source.h"
 
@@ -170,6 +171,7 @@ void KestrelWindow::BeginClosing()
         closing_ = true;
     }
     callDone_.notify_all();
+    covers_->Stop();
 }
 
 // ---------------------------------------------------------------- construction
@@ -184,6 +186,9 @@ KestrelWindow::KestrelWindow(QWidget *parent) : QMainWindow(parent)
     // its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrel"));
     setAcceptDrops(true);
+    covers_ = std::make_unique<CoverFetcher>([this](const CoverFetcher::Job &job,
+                                                    const QImage &thumb) { CoverArrived(job, thumb); },
+                                             [this] { return closing_.load(); });
     BuildControls();
     BuildMenu();
     engine_ = std::make_unique<CKestrelDlg>(*this);
@@ -197,6 +202,7 @@ KestrelWindow::~KestrelWindow()
     if (startupThread_.joinable())
         startupThread_.join();
     engine_.reset(); // asks the running operations to stop and waits for them
+    covers_.reset();
     delete login_.data();
 }
 
@@ -586,13 +592,13 @@ void KestrelWindow::RunMenuCommand(int command)
     const int kind = engine_->SiteKind();
     switch (command) {
     case ID_DOWNLOAD_SETTINGS: {
-        CDlgDownSet dialog(engine_->Download(kind), this);
+        CDlgDownSet dialog(engine_->Download(kind), SiteNames().value(kind), this);
         if (dialog.exec() == QDialog::Accepted)
             engine_->SaveSettings();
         return;
     }
     case ID_NAME_SETTINGS: {
-        CDlgSaveSet dialog(engine_->Naming(kind), this);
+        CDlgSaveSet dialog(engine_->Naming(kind), SiteNames().value(kind), this);
         if (dialog.exec() == QDialog::Accepted)
             engine_->SaveSettings();
         return;
@@ -763,45 +769,50 @@ void KestrelWindow::ResetGrid(bool thumbnails)
     });
 }
 
-QImage KestrelWindow::Thumbnail(const ST_PERLISTRECORD &album)
+QImage KestrelWindow::KnownThumbnail(const ST_PERLISTRECORD &album)
 {
+    std::lock_guard lock(thumbMutex_);
+    const auto known = thumbs_.constFind(album.listIndex);
+    return known != thumbs_.cend() && known->first == album.cover ? known->second : QImage();
+}
+
+void KestrelWindow::CoverArrived(const CoverFetcher::Job &job, const QImage &thumb)
+{
+    if (thumb.isNull())
+        return; // the cell keeps its caption alone
     {
         std::lock_guard lock(thumbMutex_);
-        const auto known = thumbs_.constFind(album.listIndex);
-        if (known != thumbs_.cend() && known->first == album.cover)
-            return known->second;
+        thumbs_.insert(job.listIndex, {job.cover, thumb});
     }
-    if (album.cover.isEmpty())
-        return QImage();
-    const QString folder = ProgramFolder() + QStringLiteral("tmp/");
-    if (album.listIndex == 0 || !QDir(folder).exists())
-        QDir().mkpath(folder);
-    const QString file = folder + QStringLiteral("%1.jpg").arg(album.listIndex);
-
-    URLRequest request(album.cover, file, 20000);
-    CURLSource source;
-    source.stopCheck = [this] { return closing_.load(); };
-    if (!source.Fetch(request))
-        return QImage();
-    const QImage loaded(file);
-    if (loaded.isNull())
-        return QImage();
-    const QImage thumb =
-        loaded.scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    std::lock_guard lock(thumbMutex_);
-    thumbs_.insert(album.listIndex, {album.cover, thumb});
-    return thumb;
+    Post([this, job, thumb] {
+        if (job.generation == gridGeneration_.load())
+            grid_->SetThumbnail(job.listIndex, thumb);
+    });
 }
 
 void KestrelWindow::AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails)
 {
     const int generation = gridGeneration_.load();
-    const QImage thumb = thumbnails && !closing_.load() ? Thumbnail(album) : QImage();
+    const QImage thumb = thumbnails ? KnownThumbnail(album) : QImage();
     Post([this, album, thumb, generation] {
         if (generation != gridGeneration_.load())
             return; // the grid was reset since
         grid_->AddAlbum(album, thumb);
     });
+    // The cell shows its caption at once and its cover once that arrives;
+    // this waits only while the most covers at once are on their way.
+    if (thumbnails && thumb.isNull() && !album.cover.isEmpty() && !closing_.load())
+        covers_->Add({generation, album.listIndex, album.cover});
+}
+
+void KestrelWindow::WaitForCovers()
+{
+    covers_->Wait();
+}
+
+void KestrelWindow::SetCoversAtOnce(int covers)
+{
+    covers_->SetLimit(covers);
 }
 
 void KestrelWindow::RefreshGrid()

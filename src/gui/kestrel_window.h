@@ -6,6 +6,7 @@
 
 #include "app/dialog_host.h"
 #include "app/kestrel_dlg.h"
+#include "gui/cover_fetcher.h"
 
 #include <QHash>
 #include <QImage>
@@ -93,6 +94,9 @@ public:
     void ResetGrid(bool thumbnails) override;
     void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) override;
     void RefreshGrid() override;
+    void WaitForCovers() override;
+    // How many covers the thumbnail view fetches at once.
+    void SetCoversAtOnce(int covers);
     QList<GridCell> SelectedCells() override;
     void SelectAllCells(bool select) override;
     int OpenLogin(const QString &url, bool modal) override;
@@ -122,9 +126,11 @@ private:
     void Remember(int id, const QString &text);
     void BeginClosing();
 
-    // A cover picture of the album, scaled for its thumbnail cell; fetched
-    // on the calling thread, kept for the next view switch.
-    QImage Thumbnail(const ST_PERLISTRECORD &album);
+    // The album's cover picture when an earlier showing fetched it.
+    QImage KnownThumbnail(const ST_PERLISTRECORD &album);
+    // A cover fetched for a cell (on a fetching thread): kept for the next
+    // view switch and put into its cell unless the grid was reset since.
+    void CoverArrived(const CoverFetcher::Job &job, const QImage &thumb);
 
     // Runs `f` on the window's thread: at once there, else queued. Post
     // returns at once; Send waits for the result, and gives up with a
@@ -158,6 +164,7 @@ private:
     QHash<int, QPair<QString, QImage>> thumbs_; // by list index: cover address, picture
 
     std::atomic<int> gridGeneration_{0};
+    std::unique_ptr<CoverFetcher> covers_;
 
     std::mutex callMutex_;
     std::condition_variable callDone_;

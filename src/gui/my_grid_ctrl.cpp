@@ -133,6 +133,15 @@ void CMyGridCtrl::AddAlbum(const ST_PERLISTRECORD &album, const QImage &thumb)
     setItem(row, i % kThumbsPerRow, item);
 }
 
+void CMyGridCtrl::SetThumbnail(int listIndex, const QImage &thumb)
+{
+    if (!thumbnails_)
+        return;
+    QTableWidgetItem *cell = item(listIndex / kThumbsPerRow, listIndex % kThumbsPerRow);
+    if (cell && cell->data(kAlbumRole).toInt() == listIndex && cell->data(kAlbumRole).isValid())
+        cell->setData(kThumbRole, thumb);
+}
+
 QString CMyGridCtrl::CellText(int gridRow, int column) const
 {
     if (gridRow < FixedRows()) {

@@ -30,6 +30,8 @@ public:
     // Fills the row (list view) or the cell (thumbnail view) of an album;
     // `thumb` may be null.
     void AddAlbum(const ST_PERLISTRECORD &album, const QImage &thumb);
+    // Puts a cover that arrived later into the album's thumbnail cell.
+    void SetThumbnail(int listIndex, const QImage &thumb);
 
     // Grid rows: the header row counts in the list view.
     int FixedRows() const { return thumbnails_ ? 0 : 1; }

@@ -28,39 +28,47 @@ T *Child(QWidget &dialog, int id)
     return dialog.findChild<T *>(QString::number(id));
 }
 
-TEST(DownloadSettingsDialog, RefusesOutOfRangeValuesAndStoresValidOnes)
+TEST(DownloadSettingsDialog, RefusesWhatLoadingWouldRepairAndStoresValidOnes)
 {
+    // Accepted ranges: threads 1 to 15, time limit 10 to 32767 s, sizes 0 to 32767 K.
     const struct {
-        const char *threads;
-        const char *timeout;
+        const char *threads, *timeout, *minSize, *maxSize;
         bool accepted;
     } cases[] = {
-        {"16", "30", false}, {"0", "30", false}, {"-1", "30", false}, {"5", "9", false},
-        {"1", "10", true},   {"15", "600", true},
+        {"16", "30", "20", "4096", false},  {"0", "30", "20", "4096", false},   {"-1", "30", "20", "4096", false},
+        {"5", "9", "20", "4096", false},    {"5", "32768", "20", "4096", false}, {"5", "30", "1x", "4096", false},
+        {"5", "30", "-1", "4096", false},   {"5", "30", "20", "65535", false},  {"5", "30", "20", "", false},
+        {"5", "30 s", "20", "4096", false}, {"5", "30", "20", "4.5", false},
+        {"1", "10", "0", "0", true},        {"15", "32767", "32767", "32767", true}, {" 7 ", "600", "20", "4096", true},
     };
     for (const auto &c : cases) {
-        DownloadSettings settings{0, 0, 5, 30};
-        CDlgDownSet dialog(settings);
+        const std::string which = std::string(c.threads) + "/" + c.timeout + "/" + c.minSize + "/" + c.maxSize;
+        DownloadSettings settings{1, 2, 5, 30};
+        CDlgDownSet dialog(settings, QStringLiteral("又拍"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("设置 - 又拍"));
         EXPECT_EQ(Child(dialog, CDlgDownSet::IDC_THREADS)->text(), QStringLiteral("5"));
         dialog.show();
         Child(dialog, CDlgDownSet::IDC_THREADS)->setText(QString::fromLatin1(c.threads));
         Child(dialog, CDlgDownSet::IDC_TIMEOUT)->setText(QString::fromLatin1(c.timeout));
-        Child(dialog, CDlgDownSet::IDC_MIN_SIZE)->setText(QStringLiteral("20"));
-        Child(dialog, CDlgDownSet::IDC_MAX_SIZE)->setText(QStringLiteral("4096"));
+        Child(dialog, CDlgDownSet::IDC_MIN_SIZE)->setText(QString::fromLatin1(c.minSize));
+        Child(dialog, CDlgDownSet::IDC_MAX_SIZE)->setText(QString::fromLatin1(c.maxSize));
         MessageBoxAnswerer answers;
         Child<QPushButton>(dialog, CDlgDownSet::IDC_OK)->click();
         if (c.accepted) {
-            EXPECT_TRUE(answers.Texts().isEmpty()) << c.threads;
+            EXPECT_TRUE(answers.Texts().isEmpty()) << which;
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
-            EXPECT_EQ(settings.threadCount, QByteArray(c.threads).toInt());
+            EXPECT_EQ(settings.threadCount, QByteArray(c.threads).trimmed().toInt());
             EXPECT_EQ(settings.timeoutSec, QByteArray(c.timeout).toInt());
-            EXPECT_EQ(settings.minSizeK, 20);
-            EXPECT_EQ(settings.maxSizeK, 4096);
+            EXPECT_EQ(settings.minSizeK, QByteArray(c.minSize).toInt());
+            EXPECT_EQ(settings.maxSizeK, QByteArray(c.maxSize).toInt());
         } else {
-            EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("参数错误")}) << c.threads << "/" << c.timeout;
-            EXPECT_TRUE(dialog.isVisible());
-            EXPECT_EQ(settings.threadCount, 5); // the record keeps its valid values
+            EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("参数错误")}) << which;
+            EXPECT_TRUE(dialog.isVisible()) << which;
+            // The record keeps its valid values, every field of it.
+            EXPECT_EQ(settings.threadCount, 5) << which;
             EXPECT_EQ(settings.timeoutSec, 30);
+            EXPECT_EQ(settings.minSizeK, 1);
+            EXPECT_EQ(settings.maxSizeK, 2);
         }
     }
 }
@@ -70,19 +78,27 @@ TEST(FileNameSettingsDialog, StoresAtMost38CharactersAndTheChoices)
     NamingRules rules{};
     SetFixedText(rules.nameSuffix, u"_old");
     rules.nameSource = NAME_FROM_NUMBER;
-    CDlgSaveSet dialog(rules);
+    CDlgSaveSet dialog(rules, QStringLiteral("百度"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("设置 - 百度"));
     EXPECT_EQ(Child(dialog, CDlgSaveSet::IDC_NAME_SUFFIX)->text(), QStringLiteral("_old"));
     EXPECT_TRUE(Child<QRadioButton>(dialog, CDlgSaveSet::IDC_FROM_NUMBER)->isChecked());
     EXPECT_TRUE(Child<QRadioButton>(dialog, CDlgSaveSet::IDC_FOLDER_ALBUM)->isChecked());
 
+    // Typing stops at 38 characters; what shows is what is stored.
     const QString fifty = QStringLiteral("前缀").repeated(25);
-    Child(dialog, CDlgSaveSet::IDC_NAME_PREFIX)->setText(fifty);
+    QLineEdit *prefix = Child(dialog, CDlgSaveSet::IDC_NAME_PREFIX);
+    prefix->clear();
+    dialog.show();
+    for (const QChar ch : fifty) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(prefix, &press);
+    }
+    EXPECT_EQ(prefix->text(), fifty.left(38));
     Child(dialog, CDlgSaveSet::IDC_REPLACE_FROM)->setText(QStringLiteral("a|b"));
     Child(dialog, CDlgSaveSet::IDC_REPLACE_TO)->setText(QStringLiteral("x|y"));
     Child(dialog, CDlgSaveSet::IDC_FOLDER_SUFFIX)->setText(QStringLiteral("-2013"));
     Child<QRadioButton>(dialog, CDlgSaveSet::IDC_FROM_ADDRESS)->setChecked(true);
     Child<QRadioButton>(dialog, CDlgSaveSet::IDC_FOLDER_NONE)->setChecked(true);
-    dialog.show();
     Child<QPushButton>(dialog, CDlgSaveSet::IDC_OK)->click();
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -101,6 +117,7 @@ TEST_F(GuiTest, SettingsFromTheMenuEditTheSelectedSiteOnly)
     QTimer::singleShot(50, [] {
         QWidget *dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设置 - 又拍"));
         Child(*dialog, CDlgDownSet::IDC_THREADS)->setText(QStringLiteral("9"));
         Child<QPushButton>(*dialog, CDlgDownSet::IDC_OK)->click();
     });

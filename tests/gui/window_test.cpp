@@ -5,6 +5,7 @@
 
 #include "app/album_rows.h"
 #include "gui/combo_box2.h"
+#include "gui/cover_fetcher.h"
 #include "app/control_ids.h"
 #include "gui/dlg_find.h"
 #include "download/download_pool.h"
@@ -445,7 +446,6 @@ TEST_F(GuiTest, ThumbnailViewShowsTheCovers)
         const QImage thumb = grid->item(0, c)->data(Qt::UserRole + 1).value<QImage>();
         EXPECT_EQ(thumb.size(), QSize(113, 120)) << c;
     }
-    EXPECT_TRUE(QFile::exists(QDir(profileDir.path()).filePath(QStringLiteral("tmp/3.jpg"))));
     Screenshot(QStringLiteral("thumbnail-view"));
 
     // Back to the list: the rows come back in order.
@@ -458,7 +458,7 @@ TEST_F(GuiTest, ThumbnailViewShowsTheCovers)
 TEST_F(GuiTest, InterruptingAViewSwitchKeepsTheBoxAndTheRowsBuilt)
 {
     // Covers that take a while, so the rebuild is still running.
-    AddAlbumsWithSlowCovers(6, 150);
+    AddAlbumsWithSlowCovers(30, 150);
     auto *preview = ControlOf<QCheckBox>(*window, IDC_PREVIEW);
     preview->click();
     ASSERT_EQ(window->Engine().PreviewState(), 1);
@@ -471,10 +471,63 @@ TEST_F(GuiTest, InterruptingAViewSwitchKeepsTheBoxAndTheRowsBuilt)
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->Grid()->Thumbnails());
     int cells = 0;
-    for (int c = 0; c < kThumbsPerRow; ++c)
-        cells += window->Grid()->item(0, c) ? 1 : 0;
+    for (int r = 0; r < window->Grid()->rowCount(); ++r) {
+        for (int c = 0; c < kThumbsPerRow; ++c)
+            cells += window->Grid()->item(r, c) ? 1 : 0;
+    }
     EXPECT_GE(cells, 1);
-    EXPECT_LT(cells, 6);
+    EXPECT_LT(cells, 30);
+}
+
+TEST_F(GuiTest, CoversArriveSeveralAtOnceEachIntoItsCell)
+{
+    // The first cover is held back until the others are in; the rest take
+    // a moment each, and the server counts how many are asked at once.
+    std::atomic<bool> releaseFirst{false};
+    std::atomic<int> atOnce{0}, mostAtOnce{0};
+    server->Route("", "/cover/*", [&](const StandInRequest &request, StandInReply &reply) {
+        const int now = ++atOnce;
+        for (int seen = mostAtOnce.load(); now > seen && !mostAtOnce.compare_exchange_weak(seen, now);) {
+        }
+        if (request.path == "/cover/0.jpg") {
+            for (int waited = 0; !releaseFirst.load() && waited < 10000; waited += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        }
+        --atOnce;
+        reply.body = JpegPicture().toStdString();
+        reply.contentType = "image/jpeg";
+    });
+    constexpr int kAlbums = 14;
+    for (int i = 0; i < kAlbums; ++i) {
+        ST_PERLISTRECORD album;
+        album.name = QStringLiteral("album %1").arg(i);
+        album.cover = server->Url(QStringLiteral("/cover/%1.jpg").arg(i));
+        window->Engine().AddAlbum(album);
+    }
+    CMyGridCtrl *grid = window->Grid();
+    const auto thumbOf = [grid](int i) {
+        const QTableWidgetItem *cell = grid->item(i / kThumbsPerRow, i % kThumbsPerRow);
+        return cell ? cell->data(Qt::UserRole + 1).value<QImage>() : QImage();
+    };
+    ControlOf<QCheckBox>(*window, IDC_PREVIEW)->click();
+
+    // Later covers fill their cells while the first is still on its way.
+    ASSERT_TRUE(WaitUntil([&] { return !thumbOf(1).isNull() && !thumbOf(5).isNull(); }));
+    EXPECT_TRUE(thumbOf(0).isNull());
+    Screenshot(QStringLiteral("covers-arriving"));
+    EXPECT_EQ(window->Engine().PreviewState(), 1); // the rebuild lasts until every cover is in
+    releaseFirst = true;
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().PreviewState() == 0; }, 20000));
+    QCoreApplication::processEvents();
+
+    EXPECT_GE(mostAtOnce.load(), 2);
+    EXPECT_LE(mostAtOnce.load(), kCoversAtOnce);
+    for (int i = 0; i < kAlbums; ++i) {
+        EXPECT_EQ(thumbOf(i).size(), QSize(kThumbWidth, kThumbHeight)) << i;
+        EXPECT_EQ(grid->CellText(i / kThumbsPerRow, i % kThumbsPerRow), QStringLiteral("%1.album %2").arg(i + 1).arg(i));
+    }
 }
 
 TEST_F(GuiTest, FetchDuringAViewSwitchEndsTheRebuildFirst)
@@ -531,16 +584,26 @@ TEST_F(GuiTest, FindWrapsAroundInBothDirections)
     matchCase->setChecked(false);
     whole->setChecked(true);
     keyword->setText(QStringLiteral("summer"));
-    next->click();
-    EXPECT_EQ(chosen(), QList<int>{0}); // only part of "summer trip": no match, selection kept
+    {
+        // Only part of "summer trip": no match in either pass, said once; selection kept.
+        MessageBoxAnswerer answers;
+        next->click();
+        EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("找不到“summer”")});
+        EXPECT_EQ(chosen(), QList<int>{0});
+    }
     keyword->setText(QStringLiteral("SUMMER TRIP"));
     next->click();
     EXPECT_EQ(chosen(), QList<int>{1});
-
-    MessageBoxAnswerer answers;
-    keyword->setText(QStringLiteral("   "));
-    next->click();
-    EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("关键字不能为空")});
+    whole->setChecked(false);
+    {
+        MessageBoxAnswerer answers;
+        keyword->setText(QStringLiteral("fall"));
+        previous->click();
+        EXPECT_EQ(chosen(), QList<int>{1});
+        keyword->setText(QStringLiteral("   "));
+        next->click();
+        EXPECT_EQ(answers.Texts(), (QStringList{QStringLiteral("找不到“fall”"), QStringLiteral("关键字不能为空")}));
+    }
 
     find->findChild<QPushButton *>(QString::number(CDlgFind::IDC_CLOSE))->click();
     EXPECT_FALSE(find->isVisible());
