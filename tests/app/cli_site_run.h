@@ -35,6 +35,16 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // Runs kestrel-cli expecting `expectedExit`; returns its standard output
+    // and leaves its standard error in `err`.
+    QString Output(const QStringList &args, int expectedExit = 0)
+    {
+        const CliRun run = Cli(args);
+        err = run.err;
+        EXPECT_EQ(run.exitCode, expectedExit) << run.err.toStdString();
+        return run.out;
+    }
+
     // Every file under the save folder, relative to it, sorted.
     QStringList SavedFiles() const
     {
@@ -54,6 +64,7 @@ protected:
 
     StandIn server{true};
     QTemporaryDir profile, save;
+    QString err;
 };
 
 } // namespace kestrel::test
