@@ -58,11 +58,14 @@ check-asan:
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && env $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The login browser is left out: Chromium, Mesa, X11 and GLib under it are not
+# built with ThreadSanitizer, and each run reports a different one of them.
 check-tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_WERROR=$(WERROR) \
 		-DKESTREL_SANITIZE=thread -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_DIST=OFF > /dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@cd build-tsan && env $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd build-tsan && env $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
+		-E '^kestrel_login_browser_tests$$'
 
 # libFuzzer targets, built with clang; never part of `make test`.
 fuzz:

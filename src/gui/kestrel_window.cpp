@@ -113,7 +113,31 @@ void KestrelWindow::Post(F f)
     }
     if (closing_.load())
         return;
-    QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    Enqueue(std::move(f));
+}
+
+void KestrelWindow::Enqueue(std::function<void()> task)
+{
+    {
+        std::lock_guard lock(queueMutex_);
+        queued_.push_back(std::move(task));
+    }
+    // One wake-up per task, so the tasks keep their places among the
+    // window's other events.
+    QMetaObject::invokeMethod(this, "RunQueuedTask", Qt::QueuedConnection);
+}
+
+void KestrelWindow::RunQueuedTask()
+{
+    std::function<void()> task;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (queued_.empty())
+            return;
+        task = std::move(queued_.front());
+        queued_.pop_front();
+    }
+    task();
 }
 
 template <class F>
@@ -132,27 +156,24 @@ auto KestrelWindow::Send(F f) -> decltype(f())
     auto call = std::make_shared<Call>();
     if (closing_.load())
         return R();
-    QMetaObject::invokeMethod(
-        this,
-        [this, call, &f] {
-            {
-                std::lock_guard lock(callMutex_);
-                if (call->abandoned || closing_.load())
-                    return;
-                call->running = true;
-            }
-            if constexpr (std::is_void_v<R>)
-                f();
-            else
-                call->result = f();
-            {
-                std::lock_guard lock(callMutex_);
-                call->running = false;
-                call->done = true;
-            }
-            callDone_.notify_all();
-        },
-        Qt::QueuedConnection);
+    Enqueue([this, call, &f] {
+        {
+            std::lock_guard lock(callMutex_);
+            if (call->abandoned || closing_.load())
+                return;
+            call->running = true;
+        }
+        if constexpr (std::is_void_v<R>)
+            f();
+        else
+            call->result = f();
+        {
+            std::lock_guard lock(callMutex_);
+            call->running = false;
+            call->done = true;
+        }
+        callDone_.notify_all();
+    });
 
     std::unique_lock lock(callMutex_);
     callDone_.wait(lock, [&] { return call->done || (closing_.load() && !call->running); });
@@ -480,8 +501,7 @@ void KestrelWindow::PostWindowMessage(int message, const QString &param)
 {
     if (closing_.load())
         return;
-    QMetaObject::invokeMethod(
-        this, [this, message, param] { OnWindowMessage(message, param); }, Qt::QueuedConnection);
+    Enqueue([this, message, param] { OnWindowMessage(message, param); });
 }
 
 int KestrelWindow::OnWindowMessage(int message, const QString &param)

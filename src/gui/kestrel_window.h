@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -138,6 +140,11 @@ private:
     // on a window that is going away.
     template <class F> void Post(F f);
     template <class F> auto Send(F f) -> decltype(f());
+    // Queues `task` for the window's thread. The task itself passes through
+    // a queue under a lock of ours, and Qt only carries the wake-up, so the
+    // hand-over is ordered for every checker, not only for Qt.
+    void Enqueue(std::function<void()> task);
+    Q_INVOKABLE void RunQueuedTask();
 
     std::unique_ptr<CKestrelDlg> engine_;
     QHash<int, QWidget *> controls_;
@@ -152,6 +159,9 @@ private:
     QPointer<CDlgWebOpen> login_;
     QPointer<CSplashScreenEx> splash_;
     std::thread startupThread_;
+
+    std::mutex queueMutex_;
+    std::deque<std::function<void()>> queued_; // for the window's thread, oldest first
 
     // What the engine reads from other threads, kept here so that reading
     // never waits for the window's thread.

@@ -7,6 +7,7 @@
 #include "app/control_ids.h"
 #include "app/messages.h"
 #include "sites/site_kind.h"
+#include "slow_build.h"
 
 #include <QFile>
 
@@ -106,7 +107,7 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
 
         const auto started = std::chrono::steady_clock::now();
         Download({0});
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 15s * kSlowFactor);
 
         EXPECT_EQ(dlg->LastDownloadCounts(), c.counts);
         int requests = 0;

@@ -1,5 +1,6 @@
 #include "web/codepage.h"
 #include "web/inflate.h"
+#include "slow_build.h"
 #include "standin.h"
 #include "web/url_source.h"
 
@@ -569,7 +570,8 @@ TEST_F(HttpTest, PictureRulesAndPageRules)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.picture ? " picture" : " page"));
         QFile::remove(file);
-        URLRequest request = Request(QString::fromLatin1(c.path));
+        // Serving and inflating the bomb is slow in a sanitized build.
+        URLRequest request = Request(QString::fromLatin1(c.path), 3000 * kSlowFactor);
         if (c.picture || c.saved != "<missing>")
             request.savePath = file;
         request.picture = c.picture;
