@@ -66,6 +66,10 @@ void GuiTest::SetUp()
     window = std::make_unique<KestrelWindow>();
     window->Start(startAddress);
     ASSERT_TRUE(WaitUntil([this] { return window->Engine().IsReady() && window->isVisible(); }));
+    // What start-up queued for the window (the clipboard's text, the site)
+    // lands before a test starts typing.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 void GuiTest::TearDown()
