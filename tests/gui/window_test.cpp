@@ -319,9 +319,11 @@ TEST_F(GuiTest, OfferReplacesTheTextOnlyWhenAnEntryIsPicked)
         QTest::keyClicks(edit, text);
         ASSERT_TRUE(box->OfferShown());
     };
-    const auto fetchEnded = [this] {
-        return WaitUntil([this] { return window->Engine().ListStopFlag() == LIST_IDLE &&
-                                         window->Engine().AlbumCount() == 4; });
+    // The end of a fetch reaches the window as queued calls: the input box
+    // takes keys again only once they have run.
+    const auto fetchEnded = [this, edit] {
+        return WaitUntil([this, edit] { return window->Engine().ListStopFlag() == LIST_IDLE &&
+                                               window->Engine().AlbumCount() == 4 && edit->isEnabled(); });
     };
 
     // Enter with nothing picked fetches the text as typed.
