@@ -1,11 +1,11 @@
 // The Babytree readers alone, against UTF-8 page fixtures.
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/babytree.h"
 #include "sites/reader_kit.h"
 
 #include <map>
-#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -187,30 +187,21 @@ TEST_F(BabytreeReaderTest, PictureReadsStopWithTheDownload)
 
 TEST(BabytreeGarbage, ReadersSurviveGarbagePages)
 {
-    std::mt19937 random(14);
-    const QByteArray pieces[] = {"<title>", "\xe7\x9a\x84\xe7\x9b\xb8\xe5\x86\x8c", "album_list", "</script>",
-                                 "\"id\":\"", "title\":\"", "album_url\":\"", "sum\":\"", "cover_url\":\"",
-                                 "\"", "\\/", "\\u4e2", "\\u4e2d", "\">\xe4\xb8\x8b\xe4\xb8\x80\xe9\xa1\xb5</a>",
-                                 ">&gt;</a></li>", "class=\"thumb\">", "class=\"photo-thumb\">", "href=\"",
-                                 "src=\"", "alt=\"", "<strong>", "</strong>", "(", ")", "#detail", "\"url\":\"",
-                                 "\xff"};
+    GarbagePages garbage({"<title>", "\xe7\x9a\x84\xe7\x9b\xb8\xe5\x86\x8c", "album_list", "</script>",
+                         "\"id\":\"", "title\":\"", "album_url\":\"", "sum\":\"", "cover_url\":\"",
+                         "\"", "\\/", "\\u4e2", "\\u4e2d", "\">\xe4\xb8\x8b\xe4\xb8\x80\xe9\xa1\xb5</a>",
+                         ">&gt;</a></li>", "class=\"thumb\">", "class=\"photo-thumb\">", "href=\"",
+                         "src=\"", "alt=\"", "<strong>", "</strong>", "(", ")", "#detail", "\"url\":\"",
+                         "\xff"}, 6, 14);
     for (int round = 0; round < 200; ++round) {
-        QByteArray page;
-        const int count = int(random() % 40);
-        for (int i = 0; i < count; ++i)
-            page += pieces[random() % std::size(pieces)];
-        int fetches = 0;
-        ScopedPageFeed feed([&](const URLRequest &, CURLSource &answer) {
-            answer.body = page + QByteArray::number(fetches);
-            return ++fetches <= 6;
-        });
+        const int count = garbage.Next();
         for (auto list : {GetBabytreeAlbumList, GetBabytreeUserAlbumList}) {
             ScriptedHost host;
-            fetches = 0;
+            garbage.Rewind();
             list(QStringLiteral("1"), host);
             EXPECT_LE(host.albums.size(), size_t(6 * count));
             for (auto pictures : {GetBabytreePicList, GetBabytreeUserPicList}) {
-                fetches = 0;
+                garbage.Rewind();
                 host.pictures.clear();
                 pictures(host, 0);
                 EXPECT_LE(host.pictures.size(), size_t(6 * count));

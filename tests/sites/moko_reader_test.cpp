@@ -1,10 +1,10 @@
 // The Moko readers alone, against UTF-8 page fixtures.
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/moko.h"
 #include "sites/reader_kit.h"
 
-#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -115,25 +115,16 @@ TEST_F(MokoReaderTest, EveryPictureBoxTakesItsPlaceTitledWithThePost)
 
 TEST(MokoGarbage, ReadersSurviveGarbagePages)
 {
-    std::mt19937 random(13);
-    const QByteArray pieces[] = {"<title>", "'s", "class=\"mwC\"", "href=\"", "\"", "/", "<div class=\"sBox",
-                                 "class=\"show", "class=\"twShow", "mC\">", "</", "/>(", ")", "title=\"",
-                                 "src2=\"", "class=\"b bC\">&gt;</a>", "class=\"b bC\">></a>",
-                                 "class=\"picBox\">", "/category/", "\xe4\xb8", "\xff"};
+    GarbagePages garbage({"<title>", "'s", "class=\"mwC\"", "href=\"", "\"", "/", "<div class=\"sBox",
+                         "class=\"show", "class=\"twShow", "mC\">", "</", "/>(", ")", "title=\"",
+                         "src2=\"", "class=\"b bC\">&gt;</a>", "class=\"b bC\">></a>",
+                         "class=\"picBox\">", "/category/", "\xe4\xb8", "\xff"}, 8, 13);
     for (int round = 0; round < 200; ++round) {
-        QByteArray page;
-        const int count = int(random() % 40);
-        for (int i = 0; i < count; ++i)
-            page += pieces[random() % std::size(pieces)];
-        int fetches = 0;
-        ScopedPageFeed feed([&](const URLRequest &, CURLSource &answer) {
-            answer.body = page + QByteArray::number(fetches);
-            return ++fetches <= 8;
-        });
+        const int count = garbage.Next();
         ScriptedHost host;
         GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/x/list.html"), host);
         EXPECT_LE(host.albums.size(), size_t(8 * count));
-        fetches = 0;
+        garbage.Rewind();
         GetMokoPicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(count));
     }

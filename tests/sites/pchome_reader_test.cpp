@@ -1,10 +1,10 @@
 // The PCHome readers alone, against Big5 page fixtures.
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/pchome.h"
 #include "sites/reader_kit.h"
 
-#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -132,26 +132,17 @@ TEST_F(PchomeReaderTest, PictureReadEnds)
 
 TEST(PchomeGarbage, ReadersSurviveGarbagePages)
 {
-    std::mt19937 random(10);
-    const QByteArray pieces[] = {"class=\"MarkSet\"", "href=\"", "\"", "Img[", "]", "<span>", "</span>",
-                                 "\xa6\x40", "\xb1\x69", "MainListSection", "PhotoList", "PageInfo", "Icon:'",
-                                 "/", "',", "PK:", ",", "DataSet[", "]'", "s.", "\">\xa4\x55\xa4\x40\xad\xb6>",
-                                 "\xff"};
+    GarbagePages garbage({"class=\"MarkSet\"", "href=\"", "\"", "Img[", "]", "<span>", "</span>",
+                         "\xa6\x40", "\xb1\x69", "MainListSection", "PhotoList", "PageInfo", "Icon:'",
+                         "/", "',", "PK:", ",", "DataSet[", "]'", "s.", "\">\xa4\x55\xa4\x40\xad\xb6>",
+                         "\xff"}, 5, 10);
     for (int round = 0; round < 200; ++round) {
-        QByteArray page;
-        const int count = int(random() % 40);
-        for (int i = 0; i < count; ++i)
-            page += pieces[random() % std::size(pieces)];
-        int fetches = 0;
-        ScopedPageFeed feed([&](const URLRequest &, CURLSource &answer) {
-            answer.body = page + QByteArray::number(fetches);
-            return ++fetches <= 5;
-        });
+        const int count = garbage.Next();
         ScriptedHost host;
         host.ownerName = QStringLiteral("x/");
         GetPchomeAlbumList(QStringLiteral("x"), host);
         EXPECT_LE(host.albums.size(), size_t(5 * count));
-        fetches = 0;
+        garbage.Rewind();
         GetPchomePicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(5 * count));
         for (const AddedPicture &p : host.pictures)

@@ -1,4 +1,5 @@
 // The QQ group readers alone, against page fixtures.
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/qq_group.h"
@@ -6,7 +7,6 @@
 
 #include <QFile>
 #include <map>
-#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -182,28 +182,17 @@ TEST_F(QqGroupReaderTest, PictureReadStopsWhenTheDownloadStopsOrAPageFails)
 // reader that pages ends once the pages run out.
 TEST(QqGroupReaderGarbage, ReadersSurviveGarbagePages)
 {
-    std::mt19937 random(9);
-    const QByteArray pieces[] = {"\"coverurl\" : \"", "\"id\" : \"", "\"title\" : \"", "\"photocnt\" :", "\"burl\" : \"",
-                                 "\"name\" : \"", "message\":\"", ",", "\"", "\\/", "/200", "/200?", "\xff\xfe",
-                                 "\x1f\x8b", "..", "/", "x"};
+    GarbagePages garbage({"\"coverurl\" : \"", "\"id\" : \"", "\"title\" : \"", "\"photocnt\" :", "\"burl\" : \"",
+                         "\"name\" : \"", "message\":\"", ",", "\"", "\\/", "/200", "/200?", "\xff\xfe",
+                         "\x1f\x8b", "..", "/", "x"}, 3, 9);
     for (int round = 0; round < 300; ++round) {
-        QByteArray page;
-        const int count = int(random() % 40);
-        for (int i = 0; i < count; ++i)
-            page += pieces[random() % std::size(pieces)];
-        int served = 0;
-        ScopedPageFeed feed([&page, &served](const URLRequest &, CURLSource &answer) {
-            if (++served > 3)
-                return false;
-            answer.body = page;
-            return true;
-        });
+        const int count = garbage.Next();
         ScriptedHost host;
         GetQqGroupAlbumList(QStringLiteral("1"), host);
         EXPECT_LE(host.albums.size(), size_t(3 * count));
         for (const ST_PERLISTRECORD &album : host.albums)
             EXPECT_FALSE(album.name.isEmpty());
-        served = 0;
+        garbage.Rewind();
         host.albums = {ST_PERLISTRECORD()};
         GetQqGroupPicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(3 * count));

@@ -1,4 +1,5 @@
 // The Taobao readers alone, against page fixtures.
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/reader_kit.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <map>
-#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -189,33 +189,22 @@ TEST_F(TaobaoReaderTest, ItemPageCases)
 
 TEST(TaobaoReaderGarbage, ReadersSurviveGarbagePages)
 {
-    std::mt19937 random(13);
-    const QByteArray pieces[] = {"nickName:", "NickName\"", ",", "<ol>", "</ol>", "\xc3\xbb\xd3\xd0\xcf\xc2\xd2\xbb\xd2\xb3",
-                                 "\xc5\xc5\xd0\xf2\xa3\xba", "<button type=\"submit\">\xc8\xb7\xb6\xa8",
-                                 "<dl class=\"item", "<div class=\"item\">", "href=\"", "\"", "lazyload=\"", "src=\"",
-                                 "<a", "class=\"item-name\"", ">", "</a>", "sale-num\">", "<em>", "</em>", "_",
-                                 "http://", "http://dsc.taobaocdn.com/", "id=\"J_UlThumb\"", "</ul>", "image:url(",
-                                 "%E5", "'", "\x1f\x8b"};
+    GarbagePages garbage({"nickName:", "NickName\"", ",", "<ol>", "</ol>", "\xc3\xbb\xd3\xd0\xcf\xc2\xd2\xbb\xd2\xb3",
+                         "\xc5\xc5\xd0\xf2\xa3\xba", "<button type=\"submit\">\xc8\xb7\xb6\xa8",
+                         "<dl class=\"item", "<div class=\"item\">", "href=\"", "\"", "lazyload=\"", "src=\"",
+                         "<a", "class=\"item-name\"", ">", "</a>", "sale-num\">", "<em>", "</em>", "_",
+                         "http://", "http://dsc.taobaocdn.com/", "id=\"J_UlThumb\"", "</ul>", "image:url(",
+                         "%E5", "'", "\x1f\x8b"}, 3, 13);
     QTemporaryDir folder;
     SetProgramFolder(folder.path());
     for (int round = 0; round < 300; ++round) {
-        QByteArray page;
-        const int count = int(random() % 50);
-        for (int i = 0; i < count; ++i)
-            page += pieces[random() % std::size(pieces)];
-        int served = 0;
-        ScopedPageFeed feed([&page, &served](const URLRequest &, CURLSource &answer) {
-            if (++served > 3)
-                return false;
-            answer.body = page;
-            return true;
-        });
+        const int count = garbage.Next();
         ScriptedHost host;
         GetTaobaoItemList(QStringLiteral("http://shop1.taobao.com/?search=y"), host);
         EXPECT_LE(host.albums.size(), size_t(3 * count));
         for (const ST_PERLISTRECORD &album : host.albums)
             EXPECT_FALSE(album.name.isEmpty() || album.listUrl.isEmpty());
-        served = 0;
+        garbage.Rewind();
         ST_PERLISTRECORD album;
         album.listUrl = QStringLiteral("http://item.taobao.com/item.htm?id=1");
         host.albums = {album};

@@ -1,4 +1,5 @@
 // The Weibo readers alone, against page fixtures; the page dump they leave.
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/reader_kit.h"
@@ -7,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -235,22 +235,14 @@ TEST_F(WeiboReaderTest, TextDumpIsUtf16WithAByteOrderMark)
 
 TEST(WeiboReaderGarbage, ReadersSurviveGarbagePages)
 {
-    std::mt19937 random(11);
-    const QByteArray pieces[] = {"['oid'] = '", "['onick'] = '", "['oid']='", "\"id\":", "\"name\":\"", "'", ",",
-                                 "\"", "\"album_id\":\"", "\",", "type\":", "\"caption\":\"", "cover_pic\":\"",
-                                 "\"photos\":", "photo_id\":", "original_pic\":\"", "pic_type\":", "0",
-                                 "pic_name\":\"", "pic_host\":\"", "\\u00", "\\/", "<b>", "\xff\xfe", "\x1f\x8b", ".."};
+    GarbagePages garbage({"['oid'] = '", "['onick'] = '", "['oid']='", "\"id\":", "\"name\":\"", "'", ",",
+                         "\"", "\"album_id\":\"", "\",", "type\":", "\"caption\":\"", "cover_pic\":\"",
+                         "\"photos\":", "photo_id\":", "original_pic\":\"", "pic_type\":", "0",
+                         "pic_name\":\"", "pic_host\":\"", "\\u00", "\\/", "<b>", "\xff\xfe", "\x1f\x8b", ".."}, 6, 11);
     QTemporaryDir folder;
     SetProgramFolder(folder.path());
     for (int round = 0; round < 300; ++round) {
-        QByteArray page;
-        const int count = int(random() % 40);
-        for (int i = 0; i < count; ++i)
-            page += pieces[random() % std::size(pieces)];
-        ScopedPageFeed feed([&page](const URLRequest &, CURLSource &answer) {
-            answer.body = page;
-            return true;
-        });
+        const int count = garbage.Next();
         ScriptedHost host;
         GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1"), host);
         EXPECT_LE(host.albums.size(), size_t(count));

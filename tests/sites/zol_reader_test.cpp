@@ -1,4 +1,5 @@
 // The ZOL readers alone, against GBK page fixtures.
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/reader_kit.h"
@@ -6,7 +7,6 @@
 
 #include <QRegularExpression>
 
-#include <random>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -148,24 +148,15 @@ TEST(ZolAddress, ThumbnailsBecomeLargePictures)
 
 TEST(ZolGarbage, ReadersSurviveGarbagePages)
 {
-    std::mt19937 random(12);
-    const QByteArray pieces[] = {"id=\"pic_", "href=\"", "1.html", "src=\"", "title=\"", "\"", "K_11\">",
-                                 "\xd5\xc5", "class=\"nor\">\xcf\xc2\xd2\xbb\xd2\xb3", "<title>", "cn/t_s",
-                                 "/", "_", ".", "\xff", "\x1f\x8b"};
+    GarbagePages garbage({"id=\"pic_", "href=\"", "1.html", "src=\"", "title=\"", "\"", "K_11\">",
+                         "\xd5\xc5", "class=\"nor\">\xcf\xc2\xd2\xbb\xd2\xb3", "<title>", "cn/t_s",
+                         "/", "_", ".", "\xff", "\x1f\x8b"}, 5, 12);
     for (int round = 0; round < 200; ++round) {
-        QByteArray page;
-        const int count = int(random() % 40);
-        for (int i = 0; i < count; ++i)
-            page += pieces[random() % std::size(pieces)];
-        int fetches = 0;
-        ScopedPageFeed feed([&](const URLRequest &, CURLSource &answer) {
-            answer.body = page + QByteArray::number(fetches);
-            return ++fetches <= 5;
-        });
+        const int count = garbage.Next();
         ScriptedHost host;
         GetZolAlbumList(QStringLiteral("x"), host);
         EXPECT_LE(host.albums.size(), size_t(5 * count));
-        fetches = 0;
+        garbage.Rewind();
         GetZolPicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(5 * count));
     }
