@@ -19,6 +19,7 @@ zlib1g-dev
 libgtest-dev
 libgmock-dev
 libcpp-httplib-dev
+ccache
 "
 # The window, its tests (under a virtual X server) and the installed tree.
 GUI="
