@@ -78,6 +78,7 @@ fuzz:
 	@./fuzz/run-all.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrel_benchmarks
 	@./bench/run-all.sh $(BUILD_DIR)
 
 demo: build
