@@ -23,7 +23,7 @@ QString HomePage(const QString &owner)
 
 QString QzoneHeaders(const QString &owner)
 {
-    return QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: ") + HomePage(owner);
+    return RefererLine(HomePage(owner));
 }
 
 // The space's cookies with a ";" after the last one, so every value is
@@ -31,11 +31,6 @@ QString QzoneHeaders(const QString &owner)
 QString QzoneCookies()
 {
     return GetURLCookies(hosts::kQzoneUserSpace) + u';';
-}
-
-QString Token(const QString &cookies)
-{
-    return QString::number(HashText33(CutBetween(cookies, QStringLiteral(" skey="), QStringLiteral(";"))));
 }
 
 } // namespace
@@ -81,7 +76,7 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(listHost);
 
     // 2. The album-list address, then the photo-list host for later.
-    const QString token = Token(QzoneCookies());
+    const QString token = TencentToken(QzoneCookies());
     const QString listUrl = QStringLiteral("http://%1/fcgi-bin/fcg_list_album_v2?hostUin=%2&format=jsonp"
                                            "&plat=qzone&source=qzone&t=%3&g_tk=%4")
                                 .arg(host.OwnerId(), owner, CacheBreaker(), token);
@@ -132,7 +127,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         const QString uin = CutBetween(cookies, QStringLiteral(" uin="), QStringLiteral(";")).remove(u'o');
         const QString query = QStringLiteral("inCharset=gbk&outCharset=gbk&format=jsonp&plat=qzone&source=qzone"
                                              "&%1&t=%2&g_tk=%3&uin=%4")
-                                  .arg(album.listUrl, CacheBreaker(), Token(cookies), uin);
+                                  .arg(album.listUrl, CacheBreaker(), TencentToken(cookies), uin);
         QString url;
         if (!secondTry && album.access == 0) {
             url = QStringLiteral("http://%1/fcgi-bin/fcg_list_photo_v2?").arg(host.OwnerId()) + query;

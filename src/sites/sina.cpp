@@ -8,7 +8,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kQuote = QStringLiteral("\"");
 const QString kNextPage = QStringLiteral("\">下一页");
 
@@ -40,7 +39,7 @@ OwnerCut CutSinaOwner(const QString &typed)
 
 void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     QString text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
@@ -72,19 +71,12 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 void GetSinaPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
-    bool morePages = true;
-    for (int n = 1; morePages; ++n) {
-        QString text;
-        if (!page.Fetch(album.listUrl + QStringLiteral("/page%1").arg(n), text) || text.isEmpty())
-            return;
-        if (!text.contains(kNextPage))
-            morePages = false;
-        const QList<QStringView> pictures = Items(text, QStringLiteral("class=\"pt_border\""));
-        // A page that offers a next page but holds no picture would have
-        // us asking for pages forever.
-        if (pictures.isEmpty())
-            return;
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&album](const PageAt &at) { return album.listUrl + QStringLiteral("/page%1").arg(at.number); };
+    loop.nextMarkers = {kNextPage};
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"pt_border\""));
         for (QStringView item : pictures) {
             TextCursor cut(item);
             QString address = cut.Take(QStringLiteral("src=\""), kQuote);
@@ -92,25 +84,23 @@ void GetSinaPicList(ReaderHost &host, int albumIndex)
             address.remove(QStringLiteral("amp"));
             const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
             if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return;
+                return kEndList;
         }
-    }
+        return int(pictures.size());
+    });
 }
 
 void GetSinaArticleList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     QString marker = QStringLiteral("class=\"atc_title\">");
-    bool morePages = true;
-    for (int n = 1; morePages; ++n) {
-        QString text;
-        if (!page.Fetch(owner + QStringLiteral("_%1.html").arg(n), text) || text.isEmpty())
-            return;
-        if (!text.contains(kNextPage))
-            morePages = false;
-        TextCursor cut(text);
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("_%1.html").arg(at.number); };
+    loop.nextMarkers = {kNextPage};
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        TextCursor cut(listPage.text);
         QList<QStringView> articles;
-        if (n == 1) {
+        if (listPage.number == 1) {
             host.SetOwnerName(BlogTitle(cut));
             // Some blog layouts mark their list items otherwise; the first
             // page tells which one this blog uses.
@@ -122,10 +112,6 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
         } else {
             articles = Items(cut.Rest(), marker);
         }
-        // A page that offers a next page but lists no article would have us
-        // asking for pages forever.
-        if (articles.isEmpty())
-            return;
         for (QStringView item : articles) {
             TextCursor entry(item);
             ST_PERLISTRECORD album;
@@ -135,15 +121,16 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
             album.listUrl = entry.Peek(QStringLiteral("href=\""), kQuote);
             album.picCount = -1;
             if (!AddAlbumAndGoOn(host, album))
-                return;
+                return kEndList;
         }
-    }
+        return int(articles.size());
+    });
 }
 
 void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, TEXT_INFLATE);
+    PageFetcher page(TEXT_INFLATE);
     FetchOptions content;
     content.beginMarker = "class=\"articalContent";
     content.endMarker = "class=\"shareUp\">";
