@@ -6,6 +6,7 @@
 #include "download/download_pool.h"
 #include "app/messages.h"
 #include "web/program_folder.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "sites/site_kind.h"
 #include "web/text_misc.h"
@@ -15,6 +16,9 @@
 #include <QStandardPaths>
 
 namespace kestrel {
+
+// Each site kind keeps its settings in its own slot of the settings file.
+static_assert(kSiteKindCount <= kSiteSlots, "every site needs a slot in the settings file");
 
 CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(ReaderTable::Default())
 {
@@ -276,13 +280,6 @@ std::uint16_t SwitchOfCommand(int command)
     }
 }
 
-bool IsDigitsOnly(const QString &text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
-}
-
 } // namespace
 
 void CKestrelDlg::ToggleSwitch(std::uint16_t bit)
@@ -317,20 +314,9 @@ bool CKestrelDlg::IsMenuItemEnabled(int command) const
 
 QString CKestrelDlg::LoginAddress(int command) const
 {
-    switch (command) {
-    case ID_LOGIN_QQ: {
-        const QString input = host_.ControlText(IDC_INPUT).trimmed();
-        return hosts::kQzoneUserSpace + (IsDigitsOnly(input) ? input : QString());
-    }
-    case ID_LOGIN_BAIDU: return hosts::kLoginBaidu;
-    case ID_LOGIN_NETEASE: return hosts::kLoginNetEase;
-    case ID_LOGIN_RENREN: return hosts::kLoginRenren;
-    case ID_LOGIN_YUPOO: return hosts::kLoginYupoo;
-    case ID_LOGIN_MOKO: return hosts::kLoginMoko;
-    case ID_LOGIN_WEIBO: return hosts::kLoginWeibo;
-    case ID_LOGIN_CUSTOM: return hosts::kLoginCustom;
-    default: return QString();
-    }
+    if (command == ID_LOGIN_CUSTOM)
+        return hosts::kLoginCustom;
+    return LoginAddressOf(command, host_.ControlText(IDC_INPUT));
 }
 
 // ---------------------------------------------------------------- states

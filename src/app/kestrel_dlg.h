@@ -124,6 +124,7 @@ public:
     }
 
 private:
+    class ListStepsOf;
     void RunListReaders(const QString &typed);
     // Calls the list reader of the current site and `subKind`; false (after
     // telling the user) when this build has none.

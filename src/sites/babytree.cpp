@@ -1,6 +1,7 @@
 #include "sites/babytree.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
@@ -172,6 +173,22 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
             }
             return int(items.size());
         });
+}
+
+const SiteDescriptor &BabytreeSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Babytree, QStringLiteral("babytree"), QStringLiteral("宝宝树"), {hosts::kBabytreeDomain}};
+        site.cutter = CutBabytreeOwner;
+        site.pairs = {
+            {Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList, nullptr},
+            {Babytree, SUB_ANY, GetBabytreeUserAlbumList, GetBabytreeUserPicList, nullptr},
+        };
+        // The home layout first; the user-page layout when it lists nothing.
+        site.fallbackSubKind = SUB_BABYTREE_USER;
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

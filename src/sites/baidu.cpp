@@ -1,6 +1,7 @@
 #include "sites/baidu.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
@@ -80,6 +81,20 @@ void GetBaiduPicList(ReaderHost &host, int albumIndex)
         }
         return int(pictures.size());
     });
+}
+
+const SiteDescriptor &BaiduSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Baidu, QStringLiteral("baidu"), QStringLiteral("百度"), {hosts::kBaiduDomain}};
+        site.cutter = CutBaiduOwner;
+        site.pairs = {
+            {Baidu, SUB_ANY, GetBaiduAlbumList, GetBaiduPicList, nullptr},
+        };
+        site.logins = {{32789, QStringLiteral("百度"), hosts::kLoginBaidu}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "sites/moko.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -117,6 +118,20 @@ void GetMokoPicList(ReaderHost &host, int albumIndex)
         if (!AddPictureAndGoOn(host, picture, album.name, QString(), albumIndex))
             return;
     }
+}
+
+const SiteDescriptor &MokoSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Moko, QStringLiteral("moko"), QStringLiteral("美空"), {hosts::kMokoDomain}};
+        site.cutter = CutMokoOwner;
+        site.pairs = {
+            {Moko, SUB_ANY, GetMokoAlbumList, GetMokoPicList, nullptr},
+        };
+        site.logins = {{32793, QStringLiteral("美空"), hosts::kLoginMoko}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "sites/netease.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -279,6 +280,21 @@ void GetNeteasePpPicList(ReaderHost &host, int albumIndex)
         if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
             return;
     }
+}
+
+const SiteDescriptor &NetEaseSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{NetEase, QStringLiteral("netease"), QStringLiteral("网易"), {hosts::kNetEaseDomain}};
+        site.cutter = CutNeteaseOwner;
+        site.pairs = {
+            {NetEase, SUB_ANY, GetNeteaseAlbumList, GetNeteasePicList, nullptr},
+            {NetEase, SUB_NETEASE_PP, GetNeteasePpAlbumList, GetNeteasePpPicList, nullptr},
+        };
+        site.logins = {{32790, QStringLiteral("网易"), hosts::kLoginNetEase}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

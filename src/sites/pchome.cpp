@@ -1,6 +1,7 @@
 #include "sites/pchome.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 
 namespace kestrel {
@@ -79,6 +80,19 @@ void GetPchomePicList(ReaderHost &host, int albumIndex)
         }
         return int(items.size());
     });
+}
+
+const SiteDescriptor &PchomeSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{PCHome, QStringLiteral("pchome"), QStringLiteral("PCHome"), {hosts::kPchomeDomain}};
+        site.cutter = CutPchomeOwner;
+        site.pairs = {
+            {PCHome, SUB_ANY, GetPchomeAlbumList, GetPchomePicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "sites/poco.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -137,6 +138,20 @@ void GetPocoPagePicList(ReaderHost &host, int albumIndex)
         if (!AddPictureAndGoOn(host, TextBefore(entry, QStringLiteral("'")), album.name, QString(), albumIndex))
             return;
     }
+}
+
+const SiteDescriptor &PocoSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Poco, QStringLiteral("poco"), QStringLiteral("POCO"), {hosts::kPocoDomain}};
+        site.cutter = CutPocoOwner;
+        site.pairs = {
+            {Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList, nullptr},
+            {Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -1,6 +1,8 @@
 #include "sites/qzone.h"
 
+#include "sites/qq_group.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/cookie_jar.h"
 #include "web/text_misc.h"
@@ -163,6 +165,56 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         }
         return;
     }
+}
+
+namespace {
+
+const QString kQqHint = QStringLiteral(
+    "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"
+    "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载");
+
+// A personal space, then a group: a bare number that names no open
+// personal space is tried as a group.
+bool ReadQqLists(const QString &typed, ListSteps &steps)
+{
+    bool read = false;
+    QString owner = typed;
+    if (!owner.contains(QLatin1String("http://")) || HasAfterStart(owner, hosts::kQzonePersonalHost)) {
+        owner = CutQzoneOwner(owner);
+        read = steps.Read(SUB_QZONE, owner);
+        steps.SetOwnerName(owner);
+        steps.SetSubKind(SUB_QZONE);
+    }
+    const bool groupAddress = HasAfterStart(owner, hosts::kQzoneGroupHost);
+    if (steps.AlbumCount() == 0 || groupAddress) {
+        owner = CutQqGroupOwner(owner);
+        steps.SetOwnerName(owner);
+        // Without a group reader the quiet fallback after an empty personal
+        // space is skipped; a group address says so.
+        if (steps.HasReader(SUB_QQ_GROUP) || groupAddress)
+            read = steps.Read(SUB_QQ_GROUP, owner);
+        steps.SetSubKind(SUB_QQ_GROUP);
+    }
+    return read;
+}
+
+} // namespace
+
+const SiteDescriptor &QqSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{QQ, QStringLiteral("qq"), QStringLiteral("QQ空间/群"), {hosts::kQqDomain}};
+        site.pairs = {
+            {QQ, SUB_QZONE, GetQzoneAlbumList, GetQzonePicList, nullptr},
+            {QQ, SUB_QQ_GROUP, GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
+        };
+        site.listPlan = ReadQqLists;
+        site.takesBareOwner = true;
+        site.emptyListHint = kQqHint;
+        site.logins = {{32781, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

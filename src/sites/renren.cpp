@@ -1,6 +1,8 @@
 #include "sites/renren.h"
 
+#include "sites/renren_zhan.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
@@ -277,6 +279,30 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
         }
         return taken;
     });
+}
+
+namespace {
+
+const QString kZhanHint = QStringLiteral(
+    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
+
+} // namespace
+
+const SiteDescriptor &RenrenSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Renren, QStringLiteral("renren"), QStringLiteral("人人"), {hosts::kRenrenDomain}};
+        site.cutter = CutRenrenOwner;
+        site.pairs = {
+            {Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
+            {Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
+        };
+        site.emptyListHint = kZhanHint;
+        site.hintSubKind = SUB_RENREN_ZHAN;
+        site.logins = {{32791, QStringLiteral("人人"), hosts::kLoginRenren}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

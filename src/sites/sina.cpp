@@ -1,6 +1,8 @@
 #include "sites/sina.h"
 
+#include "sites/weibo.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
@@ -149,6 +151,30 @@ void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
     for (const char *size : {"/middle/", "/bmiddle/", "/mw690/"})
         address.replace(QString::fromLatin1(size), QStringLiteral("/orignal/"));
     AddPictureAndGoOn(host, address, album.name, QString(), albumIndex);
+}
+
+namespace {
+
+const QString kSinaHint = QStringLiteral(
+    "没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
+
+} // namespace
+
+const SiteDescriptor &SinaSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Sina, QStringLiteral("sina"), QStringLiteral("新浪/微博"), {hosts::kSinaDomain, hosts::kWeiboDomain}};
+        site.cutter = CutSinaOwner;
+        site.pairs = {
+            {Sina, SUB_SINA, GetSinaAlbumList, GetSinaPicList, nullptr},
+            {Sina, SUB_SINA_ARTICLE, GetSinaArticleList, GetSinaArticlePicList, nullptr},
+            {Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList, nullptr},
+        };
+        site.emptyListHint = kSinaHint;
+        site.logins = {{32794, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "sites/site51.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
@@ -112,6 +113,19 @@ void Get51PicList(ReaderHost &host, int albumIndex)
         }
         return int(photos.size());
     });
+}
+
+const SiteDescriptor &Site51Site()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Site51, QStringLiteral("51"), QStringLiteral("51"), {hosts::k51Domain}};
+        site.cutter = Cut51Owner;
+        site.pairs = {
+            {Site51, SUB_ANY, Get51AlbumList, Get51PicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

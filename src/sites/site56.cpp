@@ -1,6 +1,7 @@
 #include "sites/site56.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
@@ -79,6 +80,19 @@ void Get56PicList(ReaderHost &host, int albumIndex)
         }
         return int(pictures.size());
     });
+}
+
+const SiteDescriptor &Site56Site()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Site56, QStringLiteral("56"), QStringLiteral("56"), {hosts::k56Domain}};
+        site.cutter = Cut56Owner;
+        site.pairs = {
+            {Site56, SUB_ANY, Get56AlbumList, Get56PicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

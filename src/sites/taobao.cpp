@@ -1,6 +1,7 @@
 #include "sites/taobao.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
@@ -182,6 +183,19 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
             && !AddPictureAndGoOn(host, address, title, QString(), albumIndex))
             return;
     }
+}
+
+const SiteDescriptor &TaobaoSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Taobao, QStringLiteral("taobao"), QStringLiteral("淘宝"), {hosts::kTaobaoDomain, hosts::kTmallDomain}};
+        site.cutter = CutTaobaoOwner;
+        site.pairs = {
+            {Taobao, SUB_ANY, GetTaobaoItemList, GetTaobaoPicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

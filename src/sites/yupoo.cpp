@@ -1,6 +1,7 @@
 #include "sites/yupoo.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -200,6 +201,20 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
         }
         return int(photos.size());
     });
+}
+
+const SiteDescriptor &YupooSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Yupoo, QStringLiteral("yupoo"), QStringLiteral("又拍"), {hosts::kYupooDomain}};
+        site.cutter = CutYupooOwner;
+        site.pairs = {
+            {Yupoo, SUB_ANY, GetYupooAlbumList, GetYupooPicList, nullptr},
+        };
+        site.logins = {{32792, QStringLiteral("又拍"), hosts::kLoginYupoo}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

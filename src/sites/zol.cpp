@@ -1,6 +1,7 @@
 #include "sites/zol.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -91,6 +92,19 @@ void GetZolPicList(ReaderHost &host, int albumIndex)
         }
         return int(items.size());
     });
+}
+
+const SiteDescriptor &ZolSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Zol, QStringLiteral("zol"), QStringLiteral("ZOL"), {hosts::kZolDomain}};
+        site.cutter = CutZolOwner;
+        site.pairs = {
+            {Zol, SUB_ANY, GetZolAlbumList, GetZolPicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel
