@@ -94,7 +94,7 @@ void CKestrelDlg::Initialize(const QString &startText)
 void CKestrelDlg::StartupFunc()
 {
     host_.SetSiteNames(SiteNames());
-    host_.SetCurrentSite(QQ);
+    host_.SetCurrentSite(Sites().front()->kind); // the first site is selected at start-up
     OnInputEdited();
     siteKind_ = host_.CurrentSite();
     ready_ = true;
@@ -307,8 +307,10 @@ bool CKestrelDlg::IsMenuItemChecked(int command) const
 
 bool CKestrelDlg::IsMenuItemEnabled(int command) const
 {
-    if (command == ID_TAOBAO_MAIN)
-        return siteKind_.load() == Taobao;
+    if (command == ID_TAOBAO_MAIN) {
+        const SiteDescriptor *site = FindSite(siteKind_.load());
+        return site && site->offersMainPicturesOnly;
+    }
     return true;
 }
 

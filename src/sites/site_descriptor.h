@@ -75,6 +75,10 @@ struct SiteDescriptor {
 
     std::vector<SiteLogin> logins;
 
+    // The site's albums are shop items: the "main pictures only" switch
+    // applies to it.
+    bool offersMainPicturesOnly = false;
+
     // The hint for a list that stayed empty after the reader of `subKind`.
     QString EmptyListHint(int subKind) const
     {

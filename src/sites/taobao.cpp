@@ -193,6 +193,7 @@ const SiteDescriptor &TaobaoSite()
         site.pairs = {
             {Taobao, SUB_ANY, GetTaobaoItemList, GetTaobaoPicList, nullptr},
         };
+        site.offersMainPicturesOnly = true;
         return site;
     }();
     return site;
