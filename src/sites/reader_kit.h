@@ -1,7 +1,7 @@
 // The reader kit: what every site reader uses, so that a reader holds only
 // its addresses, markers and decisions.
 //
-//     PageFetcher page(QStringLiteral("Accept-Encoding: gzip, deflate"));
+//     PageFetcher page(TEXT_INFLATE | TEXT_UTF8);  // asks for gzip or deflate
 //     QString text;
 //     if (!page.Fetch(listAddress, text))      // the fetch failed
 //         return;
