@@ -35,8 +35,8 @@ CKestrelDlg::~CKestrelDlg()
         downStop_ = DOWN_STOP;
         RequestGlobalStop();
     }
-    if (previewState_.load() != 0)
-        previewState_ = 2;
+    if (previewState_.load() != PREVIEW_IDLE)
+        previewState_ = PREVIEW_STOP;
     WaitIdle();
 }
 
@@ -112,7 +112,7 @@ void CKestrelDlg::OnGetList()
         listStop_ = LIST_STOP;
         return;
     }
-    subKind_ = -1;
+    subKind_ = SUB_UNSET;
     siteKind_ = host_.CurrentSite();
     try {
         StartThread(listThread_, &CKestrelDlg::GetListFunc);
@@ -216,27 +216,27 @@ void CKestrelDlg::OnInputSelected(const QString &entry)
 
 void CKestrelDlg::OnPreviewToggled(bool thumbnails)
 {
-    if (previewState_.load() != 0) {
+    if (previewState_.load() != PREVIEW_IDLE) {
         if (host_.ShowMessage(msg::kPreviewBusy, msg::kHintTitle, BOX_YESNO) == ANSWER_YES)
-            previewState_ = 2;
+            previewState_ = PREVIEW_STOP;
         host_.SetChecked(IDC_PREVIEW, !thumbnails);
         return;
     }
-    previewState_ = 1;
+    previewState_ = PREVIEW_RUNNING;
     preview_ = thumbnails;
     host_.SetChecked(IDC_SELECT_ALL, false);
     host_.ResetGrid(thumbnails);
     try {
         StartThread(previewThread_, &CKestrelDlg::PreviewFunc);
     } catch (const std::system_error &) {
-        previewState_ = 0;
+        previewState_ = PREVIEW_IDLE;
     }
 }
 
 void CKestrelDlg::PreviewFunc()
 {
     const bool thumbnails = preview_.load();
-    for (int i = 0; previewState_.load() != 2; ++i) {
+    for (int i = 0; previewState_.load() != PREVIEW_STOP; ++i) {
         ST_PERLISTRECORD album;
         {
             std::lock_guard lock(albumsMutex_);
@@ -249,7 +249,7 @@ void CKestrelDlg::PreviewFunc()
     // The rebuild lasts until the covers on their way are in their cells.
     host_.WaitForCovers();
     host_.RefreshGrid();
-    previewState_ = 0;
+    previewState_ = PREVIEW_IDLE;
 }
 
 void CKestrelDlg::OnSelectAll(bool select)

@@ -54,8 +54,8 @@ bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 void CKestrelDlg::GetListFunc()
 {
     // A running view rebuild walks the album list that is about to go.
-    if (previewState_.load() != 0) {
-        previewState_ = 2;
+    if (previewState_.load() != PREVIEW_IDLE) {
+        previewState_ = PREVIEW_STOP;
         if (previewThread_.joinable())
             previewThread_.join();
     }
