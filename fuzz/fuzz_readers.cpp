@@ -3,10 +3,14 @@
 // the input (no network). Each album and picture a reader adds goes into a
 // download job, and every row must land inside the save root.
 //
-// Input: selector byte, owner text \x1E page \x1E page ... The selector
-// picks the owner cutting or the reader pair (the pairs first); the pages
-// answer the fetches in order, and a fetch after the last page fails. A
-// page starting with the gzip magic is served as gzip.
+// Input: reader \x1E owner text \x1E page \x1E page ... The first piece
+// names the reader by site key: "qq" (the site's first pair), "qq/1" (the
+// pair of sub-kind 1; "-2" is the pair that serves every other sub-kind) or
+// "qq/cut" (the owner cutting), so a saved input keeps naming the same
+// reader whatever else changes. A first piece that names no site picks a
+// reader by its first byte, for the fuzzer's own inputs. The pages answer
+// the fetches in order, and a fetch after the last page fails. A page
+// starting with the gzip magic is served as gzip.
 #include "fuzz_input.h"
 
 #include "download/add_picture.h"
@@ -14,6 +18,7 @@
 #include "download/settings.h"
 #include "sites/reader_kit.h"
 #include "sites/reader_table.h"
+#include "sites/site_descriptor.h"
 #include "scripted_host.h"
 
 #include <vector>
@@ -34,23 +39,47 @@ struct Selection {
     OwnerCutter cutter = nullptr;
 };
 
-Selection Select(const ReaderTable &table, std::uint8_t selector)
+// Every reader in site order: per site its owner cutting, then its pairs.
+std::vector<Selection> AllSelections(const ReaderTable &table)
 {
-    static const std::vector<OwnerCutter> cutters = [&table] {
-        std::vector<OwnerCutter> all;
-        for (int kind = 0; kind < kSiteKindCount; ++kind)
-            if (OwnerCutter c = table.Cutter(kind))
-                all.push_back(c);
-        return all;
-    }();
-    const auto &pairs = table.Pairs();
-    const std::size_t count = pairs.size() + cutters.size();
-    if (count == 0)
-        return {};
-    const std::size_t at = selector % count;
-    if (at < pairs.size())
-        return {&pairs[at], nullptr};
-    return {nullptr, cutters[at - pairs.size()]};
+    std::vector<Selection> all;
+    for (const SiteDescriptor *site : Sites()) {
+        if (OwnerCutter cutter = table.Cutter(site->kind))
+            all.push_back({nullptr, cutter});
+        for (const ReaderPair &pair : site->pairs) {
+            if (const ReaderPair *found = table.Find(site->kind, pair.subKind))
+                all.push_back({found, nullptr});
+        }
+    }
+    return all;
+}
+
+// The reader that `name` names ("key", "key/sub-kind", "key/cut"); nothing
+// when no site has that key.
+Selection SelectByName(const ReaderTable &table, const QByteArray &name)
+{
+    const QList<QByteArray> parts = name.trimmed().split('/');
+    for (const SiteDescriptor *site : Sites()) {
+        if (parts[0] != site->key.toUtf8())
+            continue;
+        if (parts.size() > 1 && parts[1] == "cut")
+            return {nullptr, table.Cutter(site->kind)};
+        if (parts.size() == 1)
+            return site->pairs.empty() ? Selection{} : Selection{table.Find(site->kind, site->pairs.front().subKind), nullptr};
+        bool number = false;
+        const int subKind = parts[1].toInt(&number);
+        return number ? Selection{table.Find(site->kind, subKind), nullptr} : Selection{};
+    }
+    return {};
+}
+
+Selection Select(const ReaderTable &table, const QByteArray &first)
+{
+    const Selection named = SelectByName(table, first);
+    if (named.pair || named.cutter || first.isEmpty())
+        return named;
+    static const std::vector<Selection> all = AllSelections(table);
+    return all.empty() ? Selection{} : all[std::uint8_t(first[0]) % all.size()];
 }
 
 // Naming that keeps the reader's own texts in the file names, so that what
@@ -99,14 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     static const ReaderTable table = ReaderTable::Default();
-    const Selection chosen = Select(table, data[0]);
+    const QList<QByteArray> pieces = Pieces(data, size);
+    const Selection chosen = Select(table, pieces[0]);
     if (!chosen.pair && !chosen.cutter)
         return 0;
     ClearScratch();
 
-    const QList<QByteArray> pieces = Pieces(data + 1, size - 1);
-    const QString owner = Text(pieces, 0);
-    qsizetype next = 1;
+    const QString owner = Text(pieces, 1);
+    qsizetype next = 2;
     ScopedPageFeed feed([&pieces, &next](const URLRequest &, CURLSource &answer) {
         if (next >= pieces.size())
             return false;

@@ -6,6 +6,7 @@
 #include "download/download_pool.h"
 #include "app/messages.h"
 #include "web/program_folder.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "sites/site_kind.h"
 #include "web/text_misc.h"
@@ -15,6 +16,9 @@
 #include <QStandardPaths>
 
 namespace kestrel {
+
+// Each site kind keeps its settings in its own slot of the settings file.
+static_assert(kSiteKindCount <= kSiteSlots, "every site needs a slot in the settings file");
 
 CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(ReaderTable::Default())
 {
@@ -31,8 +35,8 @@ CKestrelDlg::~CKestrelDlg()
         downStop_ = DOWN_STOP;
         RequestGlobalStop();
     }
-    if (previewState_.load() != 0)
-        previewState_ = 2;
+    if (previewState_.load() != PREVIEW_IDLE)
+        previewState_ = PREVIEW_STOP;
     WaitIdle();
 }
 
@@ -90,7 +94,7 @@ void CKestrelDlg::Initialize(const QString &startText)
 void CKestrelDlg::StartupFunc()
 {
     host_.SetSiteNames(SiteNames());
-    host_.SetCurrentSite(QQ);
+    host_.SetCurrentSite(Sites().front()->kind); // the first site is selected at start-up
     OnInputEdited();
     siteKind_ = host_.CurrentSite();
     ready_ = true;
@@ -108,7 +112,7 @@ void CKestrelDlg::OnGetList()
         listStop_ = LIST_STOP;
         return;
     }
-    subKind_ = -1;
+    subKind_ = SUB_UNSET;
     siteKind_ = host_.CurrentSite();
     try {
         StartThread(listThread_, &CKestrelDlg::GetListFunc);
@@ -212,27 +216,27 @@ void CKestrelDlg::OnInputSelected(const QString &entry)
 
 void CKestrelDlg::OnPreviewToggled(bool thumbnails)
 {
-    if (previewState_.load() != 0) {
+    if (previewState_.load() != PREVIEW_IDLE) {
         if (host_.ShowMessage(msg::kPreviewBusy, msg::kHintTitle, BOX_YESNO) == ANSWER_YES)
-            previewState_ = 2;
+            previewState_ = PREVIEW_STOP;
         host_.SetChecked(IDC_PREVIEW, !thumbnails);
         return;
     }
-    previewState_ = 1;
+    previewState_ = PREVIEW_RUNNING;
     preview_ = thumbnails;
     host_.SetChecked(IDC_SELECT_ALL, false);
     host_.ResetGrid(thumbnails);
     try {
         StartThread(previewThread_, &CKestrelDlg::PreviewFunc);
     } catch (const std::system_error &) {
-        previewState_ = 0;
+        previewState_ = PREVIEW_IDLE;
     }
 }
 
 void CKestrelDlg::PreviewFunc()
 {
     const bool thumbnails = preview_.load();
-    for (int i = 0; previewState_.load() != 2; ++i) {
+    for (int i = 0; previewState_.load() != PREVIEW_STOP; ++i) {
         ST_PERLISTRECORD album;
         {
             std::lock_guard lock(albumsMutex_);
@@ -245,7 +249,7 @@ void CKestrelDlg::PreviewFunc()
     // The rebuild lasts until the covers on their way are in their cells.
     host_.WaitForCovers();
     host_.RefreshGrid();
-    previewState_ = 0;
+    previewState_ = PREVIEW_IDLE;
 }
 
 void CKestrelDlg::OnSelectAll(bool select)
@@ -276,13 +280,6 @@ std::uint16_t SwitchOfCommand(int command)
     }
 }
 
-bool IsDigitsOnly(const QString &text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
-}
-
 } // namespace
 
 void CKestrelDlg::ToggleSwitch(std::uint16_t bit)
@@ -310,27 +307,18 @@ bool CKestrelDlg::IsMenuItemChecked(int command) const
 
 bool CKestrelDlg::IsMenuItemEnabled(int command) const
 {
-    if (command == ID_TAOBAO_MAIN)
-        return siteKind_.load() == Taobao;
+    if (command == ID_TAOBAO_MAIN) {
+        const SiteDescriptor *site = FindSite(siteKind_.load());
+        return site && site->offersMainPicturesOnly;
+    }
     return true;
 }
 
 QString CKestrelDlg::LoginAddress(int command) const
 {
-    switch (command) {
-    case ID_LOGIN_QQ: {
-        const QString input = host_.ControlText(IDC_INPUT).trimmed();
-        return hosts::kQzoneUserSpace + (IsDigitsOnly(input) ? input : QString());
-    }
-    case ID_LOGIN_BAIDU: return hosts::kLoginBaidu;
-    case ID_LOGIN_NETEASE: return hosts::kLoginNetEase;
-    case ID_LOGIN_RENREN: return hosts::kLoginRenren;
-    case ID_LOGIN_YUPOO: return hosts::kLoginYupoo;
-    case ID_LOGIN_MOKO: return hosts::kLoginMoko;
-    case ID_LOGIN_WEIBO: return hosts::kLoginWeibo;
-    case ID_LOGIN_CUSTOM: return hosts::kLoginCustom;
-    default: return QString();
-    }
+    if (command == ID_LOGIN_CUSTOM)
+        return hosts::kLoginCustom;
+    return LoginAddressOf(command, host_.ControlText(IDC_INPUT));
 }
 
 // ---------------------------------------------------------------- states

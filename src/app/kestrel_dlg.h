@@ -20,6 +20,9 @@
 
 namespace kestrel {
 
+// The state of the grid's rebuild for the other view (PreviewFunc).
+enum PreviewState { PREVIEW_IDLE = 0, PREVIEW_RUNNING = 1, PREVIEW_STOP = 2 };
+
 class CKestrelDlg : public ReaderHost {
 public:
     explicit CKestrelDlg(DialogHost &host);
@@ -124,6 +127,7 @@ public:
     }
 
 private:
+    class ListStepsOf;
     void RunListReaders(const QString &typed);
     // Calls the list reader of the current site and `subKind`; false (after
     // telling the user) when this build has none.
@@ -147,9 +151,9 @@ private:
     std::atomic<int> listStop_{LIST_IDLE};
     std::atomic<int> downStop_{DOWN_IDLE};
     std::atomic<bool> preview_{false};
-    std::atomic<int> previewState_{0};
+    std::atomic<int> previewState_{PREVIEW_IDLE};
     std::atomic<int> siteKind_{0};
-    std::atomic<int> subKind_{-1};
+    std::atomic<int> subKind_{SUB_UNSET};
     std::atomic<int> chosenCount_{0};
     std::atomic<qint64> lastTotal_{0};
     std::atomic<bool> lastStopped_{false};

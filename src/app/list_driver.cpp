@@ -3,10 +3,7 @@
 #include "app/control_ids.h"
 #include "app/kestrel_dlg.h"
 #include "app/messages.h"
-#include "sites/qq_group.h"
-#include "sites/qzone.h"
-#include "sites/reader_kit.h"
-#include "sites/site_hosts.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/text_toolkit.h"
 
@@ -23,18 +20,25 @@ QString FolderLevel(QString name)
     return name;
 }
 
-// The hint shown when a site's list stays empty; "" for sites without one.
-QString EmptyListHint(int kind, int subKind)
-{
-    switch (kind) {
-    case QQ: return msg::kQqHint;
-    case Renren: return subKind == SUB_RENREN_ZHAN ? msg::kZhanHint : QString();
-    case Sina: return msg::kSinaHint;
-    default: return QString();
-    }
-}
-
 } // namespace
+
+// The driver's side of a site's list steps.
+class CKestrelDlg::ListStepsOf final : public ListSteps {
+public:
+    explicit ListStepsOf(CKestrelDlg &dlg) : dlg_(dlg) {}
+    bool Read(int subKind, const QString &owner) override { return dlg_.CallListReader(subKind, owner); }
+    bool HasReader(int subKind) const override
+    {
+        const ReaderPair *pair = dlg_.readers_.Find(dlg_.siteKind_.load(), subKind);
+        return pair && pair->list;
+    }
+    int AlbumCount() const override { return dlg_.AlbumCount(); }
+    void SetOwnerName(const QString &name) override { dlg_.SetOwnerName(name); }
+    void SetSubKind(int subKind) override { dlg_.subKind_ = subKind; }
+
+private:
+    CKestrelDlg &dlg_;
+};
 
 bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 {
@@ -50,8 +54,8 @@ bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 void CKestrelDlg::GetListFunc()
 {
     // A running view rebuild walks the album list that is about to go.
-    if (previewState_.load() != 0) {
-        previewState_ = 2;
+    if (previewState_.load() != PREVIEW_IDLE) {
+        previewState_ = PREVIEW_STOP;
         if (previewThread_.joinable())
             previewThread_.join();
     }
@@ -74,7 +78,8 @@ void CKestrelDlg::GetListFunc()
 
     FetchStarts();
 
-    if (owner.contains(QLatin1String("http://")) || siteKind_.load() == QQ)
+    const SiteDescriptor *site = FindSite(siteKind_.load());
+    if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
         RunListReaders(owner);
     else
         host_.ShowMessage(msg::kNeedAddress, QString(), BOX_OK);
@@ -95,49 +100,16 @@ void CKestrelDlg::GetListFunc()
 void CKestrelDlg::RunListReaders(const QString &typed)
 {
     const int kind = siteKind_.load();
-    if (!readers_.HasSite(kind)) {
+    const SiteDescriptor *site = FindSite(kind);
+    if (!site || !readers_.HasSite(kind)) {
         host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
         return;
     }
 
-    bool read = false;
-    if (kind == QQ) {
-        // A personal space, then a group: a bare number that names no open
-        // personal space is tried as a group.
-        QString owner = typed;
-        if (!owner.contains(QLatin1String("http://")) || HasAfterStart(owner, hosts::kQzonePersonalHost)) {
-            owner = CutQzoneOwner(owner);
-            read = CallListReader(SUB_QZONE, owner);
-            SetOwnerName(owner);
-            subKind_ = SUB_QZONE;
-        }
-        const bool groupAddress = HasAfterStart(owner, hosts::kQzoneGroupHost);
-        if (AlbumCount() == 0 || groupAddress) {
-            owner = CutQqGroupOwner(owner);
-            SetOwnerName(owner);
-            // Without a group reader the quiet fallback after an empty
-            // personal space is skipped; a group address says so.
-            const ReaderPair *group = readers_.Find(QQ, SUB_QQ_GROUP);
-            if ((group && group->list) || groupAddress)
-                read = CallListReader(SUB_QQ_GROUP, owner);
-            subKind_ = SUB_QQ_GROUP;
-        }
-    } else if (const OwnerCutter cutter = readers_.Cutter(kind)) {
-        const OwnerCut cut = cutter(typed);
-        subKind_ = cut.subKind;
-        if (cut.ownerName)
-            SetOwnerName(*cut.ownerName);
-        if (!cut.read)
-            return;
-        read = CallListReader(cut.subKind, cut.owner);
-        if (kind == Babytree && read && AlbumCount() == 0) {
-            // The home layout listed nothing: try the user-page layout.
-            subKind_ = SUB_BABYTREE_USER;
-            read = CallListReader(SUB_BABYTREE_USER, cut.owner);
-        }
-    }
+    ListStepsOf steps(*this);
+    const bool read = RunListSteps(*site, readers_.Cutter(kind), typed, steps);
 
-    const QString hint = EmptyListHint(kind, subKind_.load());
+    const QString hint = site->EmptyListHint(subKind_.load());
     if (read && AlbumCount() == 0 && !hint.isEmpty())
         host_.ShowMessage(hint, QString(), BOX_OK);
 }

@@ -26,12 +26,4 @@ inline const QString kDownloadCounts = QStringLiteral("已保存%1张，跳过%2
 inline const QString kHintTitle = QStringLiteral("提示");
 inline const QString kStopOnClose = QStringLiteral("正在下载图片，是否停止下载并退出?");
 
-inline const QString kQqHint = QStringLiteral(
-    "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"
-    "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载");
-inline const QString kZhanHint = QStringLiteral(
-    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
-inline const QString kSinaHint = QStringLiteral(
-    "没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
-
 } // namespace kestrel::msg

@@ -91,8 +91,9 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("OWNER"),
                                  QStringLiteral("A QQ number, a user id or the address of a home page or album."));
     const QCommandLineOption siteOpt(QStringLiteral("site"),
-                                     QStringLiteral("Site by number (0-13) or name (qq, baidu, netease, renren, sina, "
-                                                    "56, poco, yupoo, 51, zol, pchome, taobao, moko, babytree)."),
+                                     QStringLiteral("Site by number (0-%1) or name (%2).")
+                                         .arg(kSiteKindCount - 1)
+                                         .arg(SiteKeys().join(QStringLiteral(", "))),
                                      QStringLiteral("N|NAME"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("Print the album list and exit."));
     const QCommandLineOption albumsOpt(QStringLiteral("albums"),

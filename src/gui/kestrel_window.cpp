@@ -12,6 +12,7 @@
 #include "gui/my_grid_ctrl.h"
 #include "web/program_folder.h"
 #include "gui/screen_fit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "gui/splash_screen.h"
 #include "web/url_source.h"
@@ -376,13 +377,8 @@ void KestrelWindow::BuildMenu()
     menuBar()->setObjectName(QStringLiteral("129"));
 
     QMenu *login = popup(QStringLiteral("登录"));
-    item(login, QStringLiteral("QQ"), ID_LOGIN_QQ);
-    item(login, QStringLiteral("百度"), ID_LOGIN_BAIDU);
-    item(login, QStringLiteral("网易"), ID_LOGIN_NETEASE);
-    item(login, QStringLiteral("人人"), ID_LOGIN_RENREN);
-    item(login, QStringLiteral("又拍"), ID_LOGIN_YUPOO);
-    item(login, QStringLiteral("美空"), ID_LOGIN_MOKO);
-    item(login, QStringLiteral("新浪微博"), ID_LOGIN_WEIBO);
+    for (const SiteLogin &site : LoginMenu())
+        item(login, site.menuText, site.command);
     item(login, QStringLiteral("自定义登录"), ID_LOGIN_CUSTOM);
 
     QMenu *settings = popup(QStringLiteral("设置"));

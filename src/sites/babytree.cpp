@@ -1,6 +1,7 @@
 #include "sites/babytree.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
@@ -9,7 +10,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
 const QString kQuote = QStringLiteral("\"");
 const QString kHomeNextPage = QStringLiteral("\">下一页</a>");
@@ -31,8 +31,7 @@ void WriteOwner(ReaderHost &host, const QString &owner, QStringView page)
     QString name = CutBetween(page, QStringLiteral("<title>"), QStringLiteral("的相册"), CUT_ADVANCE);
     if (name.isEmpty())
         name = owner;
-    MakeFileName(name, kTimeStampName, true);
-    host.SetOwnerName(name);
+    SetCleanOwnerName(host, name);
 }
 
 } // namespace
@@ -54,20 +53,20 @@ OwnerCut CutBabytreeOwner(const QString &typed)
 void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kHeaders, kTextFlags);
-    const auto address = [&owner](int n) {
-        return hosts::kBabytreeHomeHost + QStringLiteral("/u%1/photo/list?pg=%2").arg(owner).arg(n);
+    PageFetcher page(kTextFlags);
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) {
+        return hosts::kBabytreeHomeHost + QStringLiteral("/u%1/photo/list?pg=%2").arg(owner).arg(at.number);
     };
-    ReadPageByPage(
-        page, address, {kHomeNextPage},
-        [&](int n, QStringView text) {
-            if (n == 1)
+    loop.nextMarkers = {kHomeNextPage};
+    loop.options = EndingAt("vertical-align:middle");
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+            QStringView text = listPage.text;
+            if (listPage.number == 1)
                 WriteOwner(host, owner, text);
             SkipPast(text, QStringLiteral("album_list"), true);
             CutBefore(text, QStringLiteral("</script>"));
             const QList<QStringView> items = Items(text, QStringLiteral("\"id\":\""));
-            if (items.isEmpty())
-                return false;
             for (QStringView item : items) {
                 TextCursor cut(item);
                 ST_PERLISTRECORD album;
@@ -76,25 +75,23 @@ void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
                 album.picCount = cut.TakeNumber(QStringLiteral("sum\":\""), kQuote);
                 album.cover = Unslash(cut.Take(QStringLiteral("cover_url\":\""), kQuote));
                 if (!AddAlbumAndGoOn(host, album))
-                    return false;
+                    return kEndList;
             }
-            return true;
-        },
-        EndingAt("vertical-align:middle"));
+            return int(items.size());
+        });
 }
 
 void GetBabytreePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("mytree-tooltips");
-    PageFetcher page(kHeaders, kTextFlags);
-    const auto address = [&list](int n) { return list + QStringLiteral("&pg=") + QString::number(n); };
-    ReadPageByPage(
-        page, address, {kHomeNextPage},
-        [&](int, QStringView text) {
-            const QList<QStringView> items = Items(text, QStringLiteral("class=\"photo-thumb\">"));
-            if (items.isEmpty())
-                return false;
+    PageFetcher page(kTextFlags);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
+    loop.nextMarkers = {kHomeNextPage};
+    loop.options = options;
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+            const QList<QStringView> items = Items(listPage.text, QStringLiteral("class=\"photo-thumb\">"));
             for (QStringView item : items) {
                 TextCursor cut(item);
                 const QString photoPage = cut.Take(QStringLiteral("href=\""), kQuote);
@@ -107,28 +104,32 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
                         picture = large;
                 }
                 if (!AddPictureAndGoOn(host, picture, title, QString(), albumIndex))
-                    return false;
+                    return kEndList;
             }
-            return true;
-        },
-        options);
+            return int(items.size());
+        });
 }
 
 void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kHeaders, kTextFlags);
-    const auto address = [&owner](int n) {
+    PageFetcher page(kTextFlags);
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeMainHost
-               + QStringLiteral("/user/showuser.php?uid=u%1&tab=photo&view=album_list&order=&pg=%2").arg(owner).arg(n);
+               + QStringLiteral("/user/showuser.php?uid=u%1&tab=photo&view=album_list&order=&pg=%2")
+                     .arg(owner)
+                     .arg(at.number);
     };
-    ReadPageByPage(
-        page, address, kUserNextPage,
-        [&](int n, QStringView text) {
-            if (n == 1)
-                WriteOwner(host, owner, text);
-            // A page without albums adds nothing; its next-page link still counts.
-            for (QStringView item : Items(text, kThumb)) {
+    loop.nextMarkers = kUserNextPage;
+    loop.options = EndingAt("vertical-align:middle");
+    // A page without albums adds nothing; its next-page link still counts.
+    loop.endWithoutItems = false;
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+            if (listPage.number == 1)
+                WriteOwner(host, owner, listPage.text);
+            const QList<QStringView> items = Items(listPage.text, kThumb);
+            for (QStringView item : items) {
                 TextCursor cut(item);
                 ST_PERLISTRECORD album;
                 album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
@@ -136,27 +137,25 @@ void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
                 album.name = cut.Take(QStringLiteral("<strong>"), QStringLiteral("</strong>"));
                 album.picCount = cut.TakeNumber(QStringLiteral("("), QStringLiteral(")"));
                 if (!AddAlbumAndGoOn(host, album))
-                    return false;
+                    return kEndList;
             }
-            return true;
-        },
-        EndingAt("vertical-align:middle"));
+            return int(items.size());
+        });
 }
 
 void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("vertical-align:middle;");
-    PageFetcher page(kHeaders, kTextFlags);
-    const auto address = [&list](int n) {
-        return hosts::kBabytreeMainHost + list + QStringLiteral("&pg=") + QString::number(n);
+    PageFetcher page(kTextFlags);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&list](const PageAt &at) {
+        return hosts::kBabytreeMainHost + list + QStringLiteral("&pg=") + QString::number(at.number);
     };
-    ReadPageByPage(
-        page, address, kUserNextPage,
-        [&](int, QStringView text) {
-            const QList<QStringView> items = Items(text, kThumb);
-            if (items.isEmpty())
-                return false;
+    loop.nextMarkers = kUserNextPage;
+    loop.options = options;
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+            const QList<QStringView> items = Items(listPage.text, kThumb);
             for (QStringView item : items) {
                 TextCursor cut(item);
                 QString photoPage = hosts::kBabytreeMainHost + cut.Take(QStringLiteral("href=\""), kQuote);
@@ -170,11 +169,26 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
                         picture = large;
                 }
                 if (!AddPictureAndGoOn(host, picture, title, QString(), albumIndex))
-                    return false;
+                    return kEndList;
             }
-            return true;
-        },
-        options);
+            return int(items.size());
+        });
+}
+
+const SiteDescriptor &BabytreeSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Babytree, QStringLiteral("babytree"), QStringLiteral("宝宝树"), {hosts::kBabytreeDomain}};
+        site.cutter = CutBabytreeOwner;
+        site.pairs = {
+            {Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList, nullptr},
+            {Babytree, SUB_ANY, GetBabytreeUserAlbumList, GetBabytreeUserPicList, nullptr},
+        };
+        // The home layout first; the user-page layout when it lists nothing.
+        site.fallbackSubKind = SUB_BABYTREE_USER;
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

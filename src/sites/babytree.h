@@ -5,6 +5,14 @@
 
 namespace kestrel {
 
+struct SiteDescriptor;
+
+// The reader variants of the site.
+enum BabytreeSubKind { SUB_BABYTREE = 0, SUB_BABYTREE_USER = 1 };
+
+// The site as one unit: its names, recognition, readers and login.
+const SiteDescriptor &BabytreeSite();
+
 // The owner text of a typed address.
 OwnerCut CutBabytreeOwner(const QString &typed);
 

@@ -1,6 +1,7 @@
 #include "sites/baidu.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
@@ -8,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
 
 } // namespace
@@ -31,7 +31,7 @@ QString BaiduFullSizeAddress(const QString &display)
 
 void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, kTextFlags);
+    PageFetcher page(kTextFlags);
     FetchOptions home;
     home.endMarker = "id=\"feedback\""; // nothing below the page's feedback box is read
     QString text;
@@ -59,22 +59,17 @@ void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 void GetBaiduPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, kTextFlags);
-    QString previous;
-
+    PageFetcher page(kTextFlags);
     // Pages of 100; pn counts the pictures seen so far.
-    for (qsizetype pn = 0;;) {
-        const QString url = hosts::kBaiduAlbumService + QStringLiteral("/picture/album/list/") + album.listUrl
-                            + QStringLiteral("?format=json&size=100&pn=%1&width=80&t=%2&resolution=1280")
-                                  .arg(pn)
-                                  .arg(CacheBreaker());
-        QString text;
-        if (!page.Fetch(url, text) || text.isEmpty() || SamePageAgain(previous, text))
-            return;
-        const QList<QStringView> pictures = Items(text, QStringLiteral("picture_name"));
-        if (pictures.isEmpty())
-            return;
-        pn += pictures.size();
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&album](const PageAt &at) {
+        return hosts::kBaiduAlbumService + QStringLiteral("/picture/album/list/") + album.listUrl
+               + QStringLiteral("?format=json&size=100&pn=%1&width=80&t=%2&resolution=1280")
+                     .arg(at.offset)
+                     .arg(CacheBreaker());
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("picture_name"));
         for (QStringView entry : pictures) {
             TextCursor cut(entry);
             QString title = UnescapeUnicode(cut.Take(QStringLiteral("\":\""), QStringLiteral("\"")));
@@ -82,9 +77,24 @@ void GetBaiduPicList(ReaderHost &host, int albumIndex)
                 title = album.name;
             const QString display = Unslash(cut.Take(QStringLiteral("img_src\":\""), QStringLiteral("\"")));
             if (!AddPictureAndGoOn(host, BaiduFullSizeAddress(display), title, QString(), albumIndex))
-                return;
+                return kEndList;
         }
-    }
+        return int(pictures.size());
+    });
+}
+
+const SiteDescriptor &BaiduSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Baidu, QStringLiteral("baidu"), QStringLiteral("百度"), {hosts::kBaiduDomain}};
+        site.cutter = CutBaiduOwner;
+        site.pairs = {
+            {Baidu, SUB_ANY, GetBaiduAlbumList, GetBaiduPicList, nullptr},
+        };
+        site.logins = {{32789, QStringLiteral("百度"), hosts::kLoginBaidu}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "sites/moko.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -8,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kQuote = QStringLiteral("\"");
 const QString kCategoriesEnd = QStringLiteral("<div class=\"sBox");
 
@@ -52,7 +52,7 @@ OwnerCut CutMokoOwner(const QString &typed)
 
 void GetMokoAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
 
     // 1. The categories: the one named by the address, or all of the overview's.
     QStringList categories;
@@ -71,15 +71,18 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
     // 2. Every category page by page.
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const QString &category = categories[c];
-        const auto address = [&category](int n) { return category + QStringLiteral("/%1.html").arg(n); };
-        const bool goOn = ReadPageByPage(
-            page, address, {QStringLiteral("class=\"b bC\">&gt;</a>"), QStringLiteral("class=\"b bC\">></a>")},
-            [&](int n, QStringView text) {
-                if (c == 0 && n == 1 && host.OwnerName().isEmpty())
+        PageLoop loop;
+        loop.address = [&category](const PageAt &at) { return category + QStringLiteral("/%1.html").arg(at.number); };
+        loop.nextMarkers = {QStringLiteral("class=\"b bC\">&gt;</a>"), QStringLiteral("class=\"b bC\">></a>")};
+        loop.endWithoutItems = false;
+        const PageLoopResult read = ReadPages(page, host, loop, [&](ListPage &listPage) {
+                const QString &text = listPage.text;
+                if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
                     host.SetOwnerName(OwnerFromTitle(text));
                 const bool layoutA = HasAfterStart(text, QStringLiteral("class=\"show"));
-                for (QStringView item : Items(text, layoutA ? QStringLiteral("class=\"show")
-                                                            : QStringLiteral("class=\"twShow"))) {
+                const QList<QStringView> items =
+                    Items(text, layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
+                for (QStringView item : items) {
                     TextCursor cut(item);
                     ST_PERLISTRECORD album;
                     if (layoutA) {
@@ -93,11 +96,11 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
                     }
                     album.cover = cut.Take(QStringLiteral("src2=\""), kQuote);
                     if (!AddAlbumAndGoOn(host, album))
-                        return false;
+                        return kEndList;
                 }
-                return true;
+                return int(items.size());
             });
-        if (!goOn)
+        if (EndsReader(read))
             return;
     }
 }
@@ -105,7 +108,7 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
 void GetMokoPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, TEXT_INFLATE);
+    PageFetcher page(TEXT_INFLATE);
     QString text;
     if (!page.Fetch(hosts::kMokoHome + album.listUrl, text) || text.isEmpty())
         return;
@@ -115,6 +118,20 @@ void GetMokoPicList(ReaderHost &host, int albumIndex)
         if (!AddPictureAndGoOn(host, picture, album.name, QString(), albumIndex))
             return;
     }
+}
+
+const SiteDescriptor &MokoSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Moko, QStringLiteral("moko"), QStringLiteral("美空"), {hosts::kMokoDomain}};
+        site.cutter = CutMokoOwner;
+        site.pairs = {
+            {Moko, SUB_ANY, GetMokoAlbumList, GetMokoPicList, nullptr},
+        };
+        site.logins = {{32793, QStringLiteral("美空"), hosts::kLoginMoko}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "sites/netease.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -8,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kQuote = QStringLiteral("'");
 const QString kNoOwner = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
 const QString kNoListAddress =
@@ -48,16 +48,6 @@ QString AlbumDataAddress(const QString &ownerName, const QString &albumId, Album
     return hosts::kNetEaseAlbumSite + QStringLiteral("/photo/") + ownerName + query;
 }
 
-// The owner name as the list driver left it, without the separator that
-// made it a folder level.
-QString OwnerNameField(const ReaderHost &host)
-{
-    QString name = host.OwnerName();
-    while (name.endsWith(u'/') || name.endsWith(u'\\'))
-        name.chop(1);
-    return name;
-}
-
 // The data address that a remote call's answer names, with its scheme; ""
 // when the answer names no script.
 QString ScriptAddressFrom(const QString &answer)
@@ -92,7 +82,7 @@ QString NeteasePictureAddress(const QString &path)
 
 void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders);
+    PageFetcher page;
     QString text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
@@ -189,8 +179,8 @@ void GetNeteasePicList(ReaderHost &host, int albumIndex)
         host.ShowMessage(kNoListAddress, QString(), BOX_OK);
         return;
     }
-    const QString ownerName = OwnerNameField(host);
-    PageFetcher page(kHeaders);
+    const QString ownerName = OwnerNameOf(host);
+    PageFetcher page;
 
     // A list address this short is an album id: the album is not open, and
     // only the service's remote call, after a login, names its data.
@@ -244,7 +234,7 @@ void GetNeteasePicList(ReaderHost &host, int albumIndex)
 
 void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders);
+    PageFetcher page;
     QString text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
@@ -272,7 +262,7 @@ void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
 void GetNeteasePpPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders);
+    PageFetcher page;
     FetchOptions pictureList;
     pictureList.beginMarker = "window.picList";
     pictureList.endMarker = "photoidsList";
@@ -290,6 +280,21 @@ void GetNeteasePpPicList(ReaderHost &host, int albumIndex)
         if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
             return;
     }
+}
+
+const SiteDescriptor &NetEaseSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{NetEase, QStringLiteral("netease"), QStringLiteral("网易"), {hosts::kNetEaseDomain}};
+        site.cutter = CutNeteaseOwner;
+        site.pairs = {
+            {NetEase, SUB_ANY, GetNeteaseAlbumList, GetNeteasePicList, nullptr},
+            {NetEase, SUB_NETEASE_PP, GetNeteasePpAlbumList, GetNeteasePpPicList, nullptr},
+        };
+        site.logins = {{32790, QStringLiteral("网易"), hosts::kLoginNetEase}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -6,6 +6,14 @@
 
 namespace kestrel {
 
+struct SiteDescriptor;
+
+// The reader variants of the site.
+enum NetEaseSubKind { SUB_NETEASE_PP = 1 };
+
+// The site as one unit: its names, recognition, readers and login.
+const SiteDescriptor &NetEaseSite();
+
 // The owner text of a typed address.
 OwnerCut CutNeteaseOwner(const QString &typed);
 

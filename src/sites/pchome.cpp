@@ -1,25 +1,15 @@
 #include "sites/pchome.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 
 namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kNextPage = QStringLiteral("\">下一頁>");
 const int kTextFlags = TEXT_INFLATE | TEXT_BIG5;
-
-// The owner name as a name, without the folder separator the list driver
-// gave it.
-QString OwnerOf(const ReaderHost &host)
-{
-    QString name = host.OwnerName();
-    while (name.endsWith(u'/') || name.endsWith(u'\\'))
-        name.chop(1);
-    return name;
-}
 
 } // namespace
 
@@ -38,14 +28,19 @@ OwnerCut CutPchomeOwner(const QString &typed)
 void GetPchomeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kHeaders, kTextFlags);
-    const auto address = [&owner](int n) {
-        return hosts::kPchomePhotoHost + QStringLiteral("/%1*%2").arg(owner).arg(n);
+    PageFetcher page(kTextFlags);
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) {
+        return hosts::kPchomePhotoHost + QStringLiteral("/%1*%2").arg(owner).arg(at.number);
     };
-    ReadPageByPage(page, address, {kNextPage}, [&host](int, QStringView text) {
+    loop.nextMarkers = {kNextPage};
+    loop.endWithoutItems = false;
+    ReadPages(page, host, loop, [&host](ListPage &listPage) {
         // The albums stand before the page's main list section.
+        QStringView text = listPage.text;
         CutBefore(text, QStringLiteral("MainListSection"));
-        for (QStringView item : Items(text, QStringLiteral("class=\"MarkSet\""))) {
+        const QList<QStringView> items = Items(text, QStringLiteral("class=\"MarkSet\""));
+        for (QStringView item : items) {
             TextCursor cut(item);
             ST_PERLISTRECORD album;
             album.listUrl = cut.Take(QStringLiteral("href=\""), QStringLiteral("\""));
@@ -53,24 +48,25 @@ void GetPchomeAlbumList(const QString &owner, ReaderHost &host)
             album.name = cut.Take(QStringLiteral("<span>"), QStringLiteral("</span>"));
             album.picCount = cut.TakeNumber(QStringLiteral("共"), QStringLiteral("張"));
             if (!AddAlbumAndGoOn(host, album))
-                return false;
+                return kEndList;
         }
-        return true;
+        return int(items.size());
     });
 }
 
 void GetPchomePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
-    const QString owner = OwnerOf(host);
-    PageFetcher page(kHeaders, kTextFlags);
-    const auto address = [&list](int n) { return hosts::kPchomePhotoHost + list + u'*' + QString::number(n); };
-    ReadPageByPage(page, address, {kNextPage}, [&](int, QStringView text) {
+    const QString owner = OwnerNameOf(host);
+    PageFetcher page(kTextFlags);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&list](const PageAt &at) { return hosts::kPchomePhotoHost + list + u'*' + QString::number(at.number); };
+    loop.nextMarkers = {kNextPage};
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        QStringView text = listPage.text;
         SkipPast(text, QStringLiteral("PhotoList"), true);
         CutBefore(text, QStringLiteral("PageInfo"));
         const QList<QStringView> items = Items(text, QStringLiteral("Icon:'"));
-        if (items.isEmpty())
-            return false; // a page without pictures ends the album
         for (QStringView item : items) {
             TextCursor cut(item);
             // Thumbnails end their file name in "s"; the picture itself does not.
@@ -79,11 +75,24 @@ void GetPchomePicList(ReaderHost &host, int albumIndex)
             const QString photoPage = hosts::kPchomePhotoHost + QStringLiteral("/%1/%2").arg(
                                           owner, cut.Take(QStringLiteral("PK:"), QStringLiteral(",")));
             const QString title = cut.Take(QStringLiteral("DataSet["), QStringLiteral("]'"));
-            if (!AddPictureAndGoOn(host, picture, title, QStringLiteral("Referer: ") + photoPage, albumIndex))
-                return false;
+            if (!AddPictureAndGoOn(host, picture, title, photoPage, albumIndex))
+                return kEndList;
         }
-        return true;
+        return int(items.size());
     });
+}
+
+const SiteDescriptor &PchomeSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{PCHome, QStringLiteral("pchome"), QStringLiteral("PCHome"), {hosts::kPchomeDomain}};
+        site.cutter = CutPchomeOwner;
+        site.pairs = {
+            {PCHome, SUB_ANY, GetPchomeAlbumList, GetPchomePicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -5,6 +5,11 @@
 
 namespace kestrel {
 
+struct SiteDescriptor;
+
+// The site as one unit: its names, recognition, readers and login.
+const SiteDescriptor &PchomeSite();
+
 // The owner text of a typed address.
 OwnerCut CutPchomeOwner(const QString &typed);
 

@@ -1,6 +1,7 @@
 #include "sites/poco.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -8,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const int kTextFlags = TEXT_INFLATE; // pages in the ANSI code page
 const QString kNextPage = QStringLiteral("title=\"下一页\">");
 const QString kQuote = QStringLiteral("\"");
@@ -16,21 +16,20 @@ const QString kQuote = QStringLiteral("\"");
 // The owner's name as page 1 gives it, cleaned for a folder name.
 void TakeOwnerName(TextCursor &page, ReaderHost &host)
 {
-    QString name = page.Take(QStringLiteral("userName:'"), QStringLiteral("'"));
-    MakeFileName(name, kTimeStampName, true);
-    host.SetOwnerName(name);
+    SetCleanOwnerName(host, page.Take(QStringLiteral("userName:'"), QStringLiteral("'")));
 }
 
-// The loop of every paged POCO list: page n is `address` followed by n; each
-// page goes to `readPage` (false: stop), and the next page follows while a
-// page offers one.
-template <typename ReadPage>
-void ReadPocoListPages(const QString &address, ReadPage readPage)
+// The pages of every paged POCO list: page n is `address` followed by n,
+// and the next page follows while a page offers one.
+void ReadPocoListPages(ReaderHost &host, PageList list, const QString &address, const PageReader &readPage)
 {
-    PageFetcher page(kHeaders, kTextFlags);
-    ReadPageByPage(
-        page, [&address](int n) { return address + QString::number(n); }, {kNextPage},
-        [&readPage](int n, QStringView text) { return readPage(n, text.toString()); });
+    PageFetcher page(kTextFlags);
+    PageLoop loop(list);
+    // Album pages whose entries are all untitled still link the next page.
+    loop.endWithoutItems = list == PageList::Pictures;
+    loop.address = [&address](const PageAt &at) { return address + QString::number(at.number); };
+    loop.nextMarkers = {kNextPage};
+    ReadPages(page, host, loop, readPage);
 }
 
 } // namespace
@@ -56,11 +55,12 @@ OwnerCut CutPocoOwner(const QString &typed)
 void GetPocoAlbumList(const QString &owner, ReaderHost &host)
 {
     const QString address = hosts::kPocoUserHost + QStringLiteral("/album/album_show_all.htx&user_id=") + owner;
-    ReadPocoListPages(address + QStringLiteral("&p="), [&](int n, const QString &text) {
-        TextCursor page(text);
-        if (n == 1)
+    ReadPocoListPages(host, PageList::Albums, address + QStringLiteral("&p="), [&](ListPage &listPage) {
+        TextCursor page(listPage.text);
+        if (listPage.number == 1)
             TakeOwnerName(page, host);
-        for (QStringView entry : Items(page.Rest(), QStringLiteral("class=\"img_box\">"))) {
+        const QList<QStringView> entries = Items(page.Rest(), QStringLiteral("class=\"img_box\">"));
+        for (QStringView entry : entries) {
             TextCursor cut(entry);
             ST_PERLISTRECORD album;
             album.picCount = -1;
@@ -76,19 +76,17 @@ void GetPocoAlbumList(const QString &owner, ReaderHost &host)
             if (album.name.isEmpty())
                 continue;
             if (!AddAlbumAndGoOn(host, album))
-                return false;
+                return kEndList;
         }
-        return !ListReadStopped(host);
+        return int(entries.size());
     });
 }
 
 void GetPocoPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    ReadPocoListPages(album.listUrl + QStringLiteral("&do=Plist&p="), [&](int, const QString &text) {
-        const QList<QStringView> pictures = Items(text, QStringLiteral("class=\"img_box\">"));
-        if (pictures.isEmpty())
-            return false;
+    ReadPocoListPages(host, PageList::Pictures, album.listUrl + QStringLiteral("&do=Plist&p="), [&](ListPage &listPage) {
+        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"img_box\">"));
         for (QStringView entry : pictures) {
             TextCursor cut(entry);
             // "_165." marks the thumbnail of the original.
@@ -98,19 +96,20 @@ void GetPocoPicList(ReaderHost &host, int albumIndex)
             if (title.isEmpty())
                 title = album.name;
             if (!AddPictureAndGoOn(host, url, title, QString(), albumIndex))
-                return false;
+                return kEndList;
         }
-        return true;
+        return int(pictures.size());
     });
 }
 
 void GetPocoPageAlbumList(const QString &owner, ReaderHost &host)
 {
-    ReadPocoListPages(owner + QStringLiteral("&p="), [&](int n, const QString &text) {
-        TextCursor page(text);
-        if (n == 1)
+    ReadPocoListPages(host, PageList::Albums, owner + QStringLiteral("&p="), [&](ListPage &listPage) {
+        TextCursor page(listPage.text);
+        if (listPage.number == 1)
             TakeOwnerName(page, host);
-        for (QStringView entry : Items(page.Rest(), QStringLiteral("class=\"title\">"))) {
+        const QList<QStringView> entries = Items(page.Rest(), QStringLiteral("class=\"title\">"));
+        for (QStringView entry : entries) {
             TextCursor cut(entry);
             ST_PERLISTRECORD album;
             album.picCount = -1;
@@ -119,16 +118,16 @@ void GetPocoPageAlbumList(const QString &owner, ReaderHost &host)
             if (album.name.isEmpty())
                 continue;
             if (!AddAlbumAndGoOn(host, album))
-                return false;
+                return kEndList;
         }
-        return !ListReadStopped(host);
+        return int(entries.size());
     });
 }
 
 void GetPocoPagePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, kTextFlags);
+    PageFetcher page(kTextFlags);
     QString text;
     if (!page.Fetch(album.listUrl, text) || text.isEmpty())
         return;
@@ -139,6 +138,20 @@ void GetPocoPagePicList(ReaderHost &host, int albumIndex)
         if (!AddPictureAndGoOn(host, TextBefore(entry, QStringLiteral("'")), album.name, QString(), albumIndex))
             return;
     }
+}
+
+const SiteDescriptor &PocoSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Poco, QStringLiteral("poco"), QStringLiteral("POCO"), {hosts::kPocoDomain}};
+        site.cutter = CutPocoOwner;
+        site.pairs = {
+            {Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList, nullptr},
+            {Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -5,6 +5,14 @@
 
 namespace kestrel {
 
+struct SiteDescriptor;
+
+// The reader variants of the site.
+enum PocoSubKind { SUB_POCO = 0, SUB_POCO_PAGE = 1 };
+
+// The site as one unit: its names, recognition, readers and login.
+const SiteDescriptor &PocoSite();
+
 // The owner text of a typed address.
 OwnerCut CutPocoOwner(const QString &typed);
 

@@ -10,7 +10,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kQuote = QStringLiteral("\"");
 const QString kNotLoggedIn = QStringLiteral("message\":\"对不起，您尚未登录");
 
@@ -37,31 +36,27 @@ QString QqGroupVisitor(const QString &cookies)
 
 void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
 
     // The visitor's number and token come from the group site's cookies.
     const QString cookies = GetURLCookies(hosts::kQqGroupSite) + u';';
-    const QString token =
-        QString::number(HashText33(CutBetween(cookies, QStringLiteral(" skey="), QStringLiteral(";"))));
+    const QString token = TencentToken(cookies);
     const QString visitor = QqGroupVisitor(cookies);
     host.SetOwnerId(visitor);
 
-    // Pages of twelve until one lists no album. A page whose albums all lack
-    // a title adds nothing, so the stop request is also looked at per page.
-    for (int start = 0; host.ListStopFlag() != LIST_STOP; start += kAlbumsPerPage) {
-        const QString url = hosts::kQqGroupPhotoService
-                            + QStringLiteral("/cgi-bin/upp/qun_list_album_v2?qunId=%1&uin=%2&hostUin=%2&start=%3"
-                                             "&num=12&userInfo=1&format=jsonp&platform=qzone&inCharset=utf-8"
-                                             "&outCharset=utf-8&source=jsapi&g_tk=%4")
-                                  .arg(owner, visitor, QString::number(start), token);
-        QString text;
-        if (!page.Fetch(url, text) || text.isEmpty())
-            return;
-        if (HasAfterStart(text, kNotLoggedIn))
-            return;
-        const QList<QStringView> items = Items(text, QStringLiteral("\"coverurl\" : \""));
-        if (items.isEmpty())
-            return;
+    // Pages of twelve until one lists no album.
+    PageLoop loop;
+    loop.address = [&](const PageAt &at) {
+        return hosts::kQqGroupPhotoService
+               + QStringLiteral("/cgi-bin/upp/qun_list_album_v2?qunId=%1&uin=%2&hostUin=%2&start=%3"
+                                "&num=12&userInfo=1&format=jsonp&platform=qzone&inCharset=utf-8"
+                                "&outCharset=utf-8&source=jsapi&g_tk=%4")
+                     .arg(owner, visitor, QString::number((at.number - 1) * kAlbumsPerPage), token);
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        if (HasAfterStart(listPage.text, kNotLoggedIn))
+            return 0;
+        const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"coverurl\" : \""));
         for (QStringView item : items) {
             TextCursor cut(item);
             ST_PERLISTRECORD album;
@@ -73,28 +68,27 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
                 continue;
             album.picCount = cut.TakeNumber(QStringLiteral("\"photocnt\" :"), QStringLiteral(","));
             if (!AddAlbumAndGoOn(host, album))
-                return;
+                return kEndList;
         }
-    }
+        return int(items.size());
+    });
 }
 
 void GetQqGroupPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
 
-    for (int start = 0; !PictureListEnded(host); start += kPicturesPerPage) {
-        const QString url = hosts::kQqGroupPhotoService
-                            + QStringLiteral("/cgi-bin/upp/qun_list_photo_v2?getCommentCnt=5&format=jsonp"
-                                             "&platform=qzone&inCharset=utf-8&outCharset=utf-8&source=jsapi"
-                                             "&%1&t=%2&start=%3&num=15")
-                                  .arg(album.listUrl, CacheBreaker(), QString::number(start));
-        QString text;
-        if (!page.Fetch(url, text) || text.isEmpty())
-            return;
-        const QList<QStringView> items = Items(text, QStringLiteral("\"burl\" : \""));
-        if (items.isEmpty())
-            return;
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&album](const PageAt &at) {
+        return hosts::kQqGroupPhotoService
+               + QStringLiteral("/cgi-bin/upp/qun_list_photo_v2?getCommentCnt=5&format=jsonp"
+                                "&platform=qzone&inCharset=utf-8&outCharset=utf-8&source=jsapi"
+                                "&%1&t=%2&start=%3&num=15")
+                     .arg(album.listUrl, CacheBreaker(), QString::number((at.number - 1) * kPicturesPerPage));
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"burl\" : \""));
         for (QStringView item : items) {
             TextCursor cut(item);
             // The list shows the 200-pixel form; ask for the 800-pixel one.
@@ -104,9 +98,10 @@ void GetQqGroupPicList(ReaderHost &host, int albumIndex)
             address.replace(QStringLiteral("/200?"), QStringLiteral("/800?"));
             const QString title = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
             if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return;
+                return kEndList;
         }
-    }
+        return int(items.size());
+    });
 }
 
 } // namespace kestrel

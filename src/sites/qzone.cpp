@@ -1,6 +1,8 @@
 #include "sites/qzone.h"
 
+#include "sites/qq_group.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/cookie_jar.h"
 #include "web/text_misc.h"
@@ -23,7 +25,7 @@ QString HomePage(const QString &owner)
 
 QString QzoneHeaders(const QString &owner)
 {
-    return QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: ") + HomePage(owner);
+    return RefererLine(HomePage(owner));
 }
 
 // The space's cookies with a ";" after the last one, so every value is
@@ -31,11 +33,6 @@ QString QzoneHeaders(const QString &owner)
 QString QzoneCookies()
 {
     return GetURLCookies(hosts::kQzoneUserSpace) + u';';
-}
-
-QString Token(const QString &cookies)
-{
-    return QString::number(HashText33(CutBetween(cookies, QStringLiteral(" skey="), QStringLiteral(";"))));
 }
 
 } // namespace
@@ -81,7 +78,7 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(listHost);
 
     // 2. The album-list address, then the photo-list host for later.
-    const QString token = Token(QzoneCookies());
+    const QString token = TencentToken(QzoneCookies());
     const QString listUrl = QStringLiteral("http://%1/fcgi-bin/fcg_list_album_v2?hostUin=%2&format=jsonp"
                                            "&plat=qzone&source=qzone&t=%3&g_tk=%4")
                                 .arg(host.OwnerId(), owner, CacheBreaker(), token);
@@ -132,7 +129,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         const QString uin = CutBetween(cookies, QStringLiteral(" uin="), QStringLiteral(";")).remove(u'o');
         const QString query = QStringLiteral("inCharset=gbk&outCharset=gbk&format=jsonp&plat=qzone&source=qzone"
                                              "&%1&t=%2&g_tk=%3&uin=%4")
-                                  .arg(album.listUrl, CacheBreaker(), Token(cookies), uin);
+                                  .arg(album.listUrl, CacheBreaker(), TencentToken(cookies), uin);
         QString url;
         if (!secondTry && album.access == 0) {
             url = QStringLiteral("http://%1/fcgi-bin/fcg_list_photo_v2?").arg(host.OwnerId()) + query;
@@ -168,6 +165,56 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         }
         return;
     }
+}
+
+namespace {
+
+const QString kQqHint = QStringLiteral(
+    "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"
+    "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载");
+
+// A personal space, then a group: a bare number that names no open
+// personal space is tried as a group.
+bool ReadQqLists(const QString &typed, ListSteps &steps)
+{
+    bool read = false;
+    QString owner = typed;
+    if (!owner.contains(QLatin1String("http://")) || HasAfterStart(owner, hosts::kQzonePersonalHost)) {
+        owner = CutQzoneOwner(owner);
+        read = steps.Read(SUB_QZONE, owner);
+        steps.SetOwnerName(owner);
+        steps.SetSubKind(SUB_QZONE);
+    }
+    const bool groupAddress = HasAfterStart(owner, hosts::kQzoneGroupHost);
+    if (steps.AlbumCount() == 0 || groupAddress) {
+        owner = CutQqGroupOwner(owner);
+        steps.SetOwnerName(owner);
+        // Without a group reader the quiet fallback after an empty personal
+        // space is skipped; a group address says so.
+        if (steps.HasReader(SUB_QQ_GROUP) || groupAddress)
+            read = steps.Read(SUB_QQ_GROUP, owner);
+        steps.SetSubKind(SUB_QQ_GROUP);
+    }
+    return read;
+}
+
+} // namespace
+
+const SiteDescriptor &QqSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{QQ, QStringLiteral("qq"), QStringLiteral("QQ空间/群"), {hosts::kQqDomain}};
+        site.pairs = {
+            {QQ, SUB_QZONE, GetQzoneAlbumList, GetQzonePicList, nullptr},
+            {QQ, SUB_QQ_GROUP, GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
+        };
+        site.listPlan = ReadQqLists;
+        site.takesBareOwner = true;
+        site.emptyListHint = kQqHint;
+        site.logins = {{32781, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -7,6 +7,14 @@
 
 namespace kestrel {
 
+struct SiteDescriptor;
+
+// The reader variants of the site.
+enum QqSubKind { SUB_QZONE = 0, SUB_QQ_GROUP = 1 };
+
+// The site as one unit: its names, recognition, readers and login.
+const SiteDescriptor &QqSite();
+
 // The QQ number of a typed number or personal-space address.
 QString CutQzoneOwner(QString typed);
 

@@ -34,6 +34,24 @@ enum AlbumAccess {
 enum ListStop { LIST_IDLE = 0, LIST_RUNNING = 1, LIST_STOP = 2 };
 enum DownloadStop { DOWN_IDLE = 0, DOWN_RUNNING = 1, DOWN_END_ALBUM = 2, DOWN_STOP = 3 };
 
+// Why the page loop of a paged list ended.
+enum class PageLoopEnd {
+    Done,          // the last page: empty, without items or without a next-page marker
+    FetchFailed,   // a page could not be fetched
+    Repeated,      // a page came back that the loop had read before
+    Ceiling,       // the list reached the most pages one list may have
+    Stopped,       // the user stopped the list read or the download
+    ReaderStopped, // the reader ended the list itself (a question said no, a limit)
+};
+
+// How one run of the page loop went: why it ended, how many pages it read
+// and the address of the page it ended on.
+struct PageLoopResult {
+    PageLoopEnd end = PageLoopEnd::Done;
+    int pages = 0;
+    QString lastUrl;
+};
+
 // Message box buttons and answers.
 enum MessageButtons { BOX_OK = 0, BOX_YESNO = 4 };
 enum MessageAnswer { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
@@ -85,6 +103,10 @@ public:
     // True when the current site's file names come from the pictures'
     // descriptions (not from serial numbers or addresses).
     virtual bool NamesFromDescriptions() const { return true; }
+
+    // Told when a paged list's page loop has ended, and why; a list that
+    // failed or hit the page ceiling part-way is incomplete.
+    virtual void PageLoopEnded(const PageLoopResult &result) { (void)result; }
 };
 
 using ListReader = void (*)(const QString &owner, ReaderHost &host);

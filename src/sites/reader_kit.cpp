@@ -5,11 +5,12 @@
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QUrl>
 
-#include <limits>
 #include <mutex>
 
 namespace kestrel {
@@ -46,6 +47,9 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     lastUrl_ = url;
     request_.url = url;
     request_.headers = options.referer.isEmpty() ? headers_ : WithReferer(headers_, options.referer);
+    if (!request_.headers.contains(QLatin1String("Accept-Encoding:"), Qt::CaseInsensitive))
+        request_.headers = request_.headers.isEmpty() ? kAcceptEncoding
+                                                      : kAcceptEncoding + QStringLiteral("\r\n") + request_.headers;
     if (!options.extraHeaders.isEmpty()) {
         if (!request_.headers.isEmpty() && !request_.headers.endsWith(QLatin1String("\r\n")))
             request_.headers += QLatin1String("\r\n");
@@ -90,33 +94,78 @@ QString WithReferer(const QString &headers, const QString &referer)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-bool ReadPageByPage(PageFetcher &page, const std::function<QString(int n)> &address, const QStringList &nextMarkers,
-                    const std::function<bool(int n, QStringView text)> &read, const FetchOptions &options)
+QString RefererLine(const QString &address)
 {
-    QString previous;
-    for (int n = 1; n < std::numeric_limits<int>::max(); ++n) {
-        QString text;
-        if (!page.Fetch(address(n), text, options) || text.isEmpty())
-            return true;
-        if (SamePageAgain(previous, text))
-            return true;
-        bool more = false;
-        for (const QString &marker : nextMarkers)
-            more = more || text.contains(marker);
-        if (!read(n, text))
-            return false;
-        if (!more)
-            return true;
-    }
-    return true;
+    return address.isEmpty() ? QString() : QStringLiteral("Referer: ") + address;
 }
 
-bool SamePageAgain(QString &previous, const QString &page)
+// ---- The page loop --------------------------------------------------------
+
+namespace {
+
+QByteArray PageDigest(const QString &text)
 {
-    if (!previous.isNull() && previous == page)
-        return true;
-    previous = page;
-    return false;
+    return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(text.constData()),
+                                                   text.size() * qsizetype(sizeof(QChar))),
+                                    QCryptographicHash::Sha256);
+}
+
+bool StopRequested(const ReaderHost &host, PageList list)
+{
+    return list == PageList::Albums ? ListReadStopped(host) : PictureListEnded(host);
+}
+
+} // namespace
+
+PageLoopResult ReadPages(PageFetcher &fetcher, ReaderHost &host, const PageLoop &loop, const PageReader &read)
+{
+    PageLoopResult result;
+    const auto finish = [&](PageLoopEnd end) {
+        result.end = end;
+        host.PageLoopEnded(result);
+        return result;
+    };
+
+    QSet<QByteArray> seen;
+    PageAt at;
+    for (;; ++at.number) {
+        if (result.pages >= loop.maxPages)
+            return finish(PageLoopEnd::Ceiling);
+        ListPage page;
+        page.number = at.number;
+        page.offset = at.offset;
+        page.url = loop.address(at);
+        result.lastUrl = page.url;
+        FetchOptions options = loop.options;
+        if (loop.refererIsPage)
+            options.referer = page.url;
+        if (!fetcher.Fetch(page.url, page.text, options))
+            return finish(PageLoopEnd::FetchFailed);
+        if (page.text.isEmpty())
+            return finish(PageLoopEnd::Done);
+        QByteArray digest = PageDigest(page.text);
+        if (seen.contains(digest))
+            return finish(PageLoopEnd::Repeated);
+        seen.insert(digest);
+        ++result.pages;
+
+        if (!loop.nextMarkers.isEmpty()) {
+            page.more = false;
+            for (const QString &marker : loop.nextMarkers)
+                page.more = page.more || page.text.contains(marker);
+        }
+        const int items = read(page);
+        if (items == kEndList)
+            return finish(StopRequested(host, loop.list) ? PageLoopEnd::Stopped : PageLoopEnd::ReaderStopped);
+        // A page fetched again by the reader counts as read too.
+        digest = PageDigest(page.text);
+        seen.insert(digest);
+        if (StopRequested(host, loop.list))
+            return finish(PageLoopEnd::Stopped);
+        if ((items <= 0 && loop.endWithoutItems) || !page.more)
+            return finish(PageLoopEnd::Done);
+        at.offset += qMax(items, 0);
+    }
 }
 
 // ---- Taking pages apart --------------------------------------------------
@@ -237,7 +286,7 @@ bool PictureListEnded(const ReaderHost &host)
 bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
                        int albumIndex)
 {
-    host.AddPicture(url, title, referer, albumIndex);
+    host.AddPicture(url, title, RefererLine(referer), albumIndex);
     return !PictureListEnded(host);
 }
 
@@ -252,6 +301,27 @@ bool AskThenLogin(ReaderHost &host, const QString &question, const QString &logi
 bool ListReadStopped(const ReaderHost &host)
 {
     return host.ListStopFlag() == LIST_STOP;
+}
+
+// ---- Owner names and tokens -----------------------------------------------
+
+QString OwnerNameOf(const ReaderHost &host)
+{
+    QString name = host.OwnerName();
+    while (name.endsWith(u'/') || name.endsWith(u'\\'))
+        name.chop(1);
+    return name;
+}
+
+void SetCleanOwnerName(ReaderHost &host, QString name)
+{
+    MakeFileName(name, kTimeStampName, true);
+    host.SetOwnerName(name);
+}
+
+QString TencentToken(const QString &cookies)
+{
+    return QString::number(HashText33(CutBetween(cookies, QStringLiteral(" skey="), QStringLiteral(";"))));
 }
 
 // ---- Cookies -------------------------------------------------------------

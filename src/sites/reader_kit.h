@@ -1,7 +1,7 @@
 // The reader kit: what every site reader uses, so that a reader holds only
 // its addresses, markers and decisions.
 //
-//     PageFetcher page(QStringLiteral("Accept-Encoding: gzip, deflate"));
+//     PageFetcher page(TEXT_INFLATE | TEXT_UTF8);  // asks for gzip or deflate
 //     QString text;
 //     if (!page.Fetch(listAddress, text))      // the fetch failed
 //         return;
@@ -47,11 +47,15 @@ struct FetchOptions {
 
 // One HTTP client and one request record for the length of a reader call:
 // time limit 20000 ms, one try, answers kept in memory, fetch flags 0.
+// Every request asks for gzip or deflate answers ("Accept-Encoding: gzip,
+// deflate") unless its headers name an encoding of their own.
 class PageFetcher {
 public:
-    // `headers` is the header text of every request (CRLF-separated lines);
-    // `textFlags` says how answers become text (TEXT_* of url_request.h).
+    // `headers` is more header text of every request (CRLF-separated
+    // lines); `textFlags` says how answers become text (TEXT_* of
+    // url_request.h).
     explicit PageFetcher(const QString &headers = QString(), int textFlags = TEXT_INFLATE);
+    explicit PageFetcher(int textFlags) : PageFetcher(QString(), textFlags) {}
 
     // Fetches `url` and takes its text. False when the fetch failed; true
     // with an empty `text` when the page came back empty. The two are
@@ -78,9 +82,15 @@ private:
     QString lastUrl_;
 };
 
-// Header text with its Referer line set to `referer` (added when missing,
-// removed when `referer` is empty).
+// Header text with its Referer line set to the address `referer` (added
+// when missing, removed when `referer` is empty).
 QString WithReferer(const QString &headers, const QString &referer);
+
+// The header line that names `address` as the referring page; "" for "".
+QString RefererLine(const QString &address);
+
+// The header every page request carries unless it names its own encoding.
+inline const QString kAcceptEncoding = QStringLiteral("Accept-Encoding: gzip, deflate");
 
 // Where pages come from instead of the network: a feed fills the answer
 // (`answer.headers`, `answer.body`, `answer.gzip`) and returns whether the
@@ -99,21 +109,86 @@ public:
     ScopedPageFeed &operator=(const ScopedPageFeed &) = delete;
 };
 
-// The page loop of sites that list page by page: fetches page n = 1, 2, ...
-// at `address(n)` and hands each page to `read`. The loop ends when a fetch
-// fails, a page comes back empty, a page holds none of `nextMarkers`, a page
-// repeats the one before it word for word (a site that answers every number
-// past the end with its last page), or `read` returns false. Whether the
-// page holds a next-page marker is noted before `read` sees it. Returns
-// false only when `read` ended the loop.
-bool ReadPageByPage(PageFetcher &page, const std::function<QString(int n)> &address, const QStringList &nextMarkers,
-                    const std::function<bool(int n, QStringView text)> &read, const FetchOptions &options = {});
+// ---- The page loop --------------------------------------------------------
+//
+// Every paged list goes through ReadPages, so every list ends by the same
+// rules: a failed fetch, an empty page, a page read before (any earlier one,
+// not only the last), a page without items, a page without a next-page
+// marker, the user's stop request, and a ceiling of pages per list.
+//
+//     PageLoop loop(PageList::Pictures);
+//     loop.address = [&](const PageAt &at) { return list + QString::number(at.number); };
+//     loop.nextMarkers = {QStringLiteral("下一页")};
+//     ReadPages(page, host, loop, [&](ListPage &p) {
+//         const QList<QStringView> items = Items(p.text, marker);
+//         for (QStringView item : items)
+//             if (!AddPictureAndGoOn(host, ...))
+//                 return kEndList;
+//         return int(items.size());
+//     });
 
-// For readers that walk numbered pages until a marker says there are no
-// more: true when `page` is the same text as the page before, which
-// `previous` holds (and is then set to `page`). A site that ignores the page
-// number would otherwise keep a reader asking forever.
-bool SamePageAgain(QString &previous, const QString &page);
+// The most pages one list may have; a list that goes on past it is cut
+// there (and reported as such).
+constexpr int kPageCeiling = 1000;
+
+// The return value of a page reader that ends the list itself.
+constexpr int kEndList = -1;
+
+// Which stop request ends the loop: the list read's or the download's.
+enum class PageList { Albums, Pictures };
+
+// Where the loop stands when it asks for an address: the page's number
+// (1 for the first) and the items the earlier pages held, for sites that
+// step by item offset.
+struct PageAt {
+    int number = 1;
+    int offset = 0;
+};
+
+// One page as the loop hands it to the reader.
+struct ListPage {
+    int number = 1;
+    int offset = 0;
+    QString url;
+    // The page. A reader that fetches the page again (after a login) puts
+    // the new text here; the loop remembers it as read too.
+    QString text;
+    // Whether another page follows: set from the next-page markers (true
+    // when the loop has none); the reader may clear it.
+    bool more = true;
+};
+
+struct PageLoop {
+    explicit PageLoop(PageList list = PageList::Albums) : list(list) {}
+
+    PageList list;
+    std::function<QString(const PageAt &at)> address;
+    // A page holding none of these is the last; empty: no marker rule.
+    QStringList nextMarkers;
+    FetchOptions options;
+    // Each page is fetched with its own address as Referer.
+    bool refererIsPage = false;
+    // A page without items ends the list; lists whose pages may hold no
+    // item but still link the next one turn this off.
+    bool endWithoutItems = true;
+    int maxPages = kPageCeiling;
+};
+
+// Reads a page: returns how many items it held (0 ends the list unless the
+// loop says otherwise), or kEndList to end the list at once.
+using PageReader = std::function<int(ListPage &page)>;
+
+// Fetches the pages one by one and hands each to `read` until an end rule
+// applies; tells the host why the loop ended (ReaderHost::PageLoopEnded)
+// and returns the same result.
+PageLoopResult ReadPages(PageFetcher &fetcher, ReaderHost &host, const PageLoop &loop, const PageReader &read);
+
+// True when the loop ended for a reason that should end the reader too:
+// the user's stop request or the reader's own decision.
+inline bool EndsReader(const PageLoopResult &result)
+{
+    return result.end == PageLoopEnd::Stopped || result.end == PageLoopEnd::ReaderStopped;
+}
 
 // ---- Taking pages apart --------------------------------------------------
 
@@ -187,6 +262,8 @@ bool AddAlbumAndGoOn(ReaderHost &host, const ST_PERLISTRECORD &album);
 
 // Adds a picture; false when the download was stopped or the album's
 // picture list has ended (too many pictures), so the reader ends at once.
+// `referer` is the address of the page the picture host wants named as the
+// Referer of the picture's request ("" for none).
 bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
                        int albumIndex);
 
@@ -201,6 +278,20 @@ bool AskThenLogin(ReaderHost &host, const QString &question, const QString &logi
 // test it after every page, so pages that list no album cannot keep them
 // going.
 bool ListReadStopped(const ReaderHost &host);
+
+// ---- Owner names and tokens -----------------------------------------------
+
+// The owner name as the list driver left it, without the separator that
+// made it a folder level.
+QString OwnerNameOf(const ReaderHost &host);
+
+// An owner name cleaned into a folder name (time stamp kept, see
+// MakeFileName) and written to the owner name field.
+void SetCleanOwnerName(ReaderHost &host, QString name);
+
+// The g_tk token of Tencent's services: the hash of the "skey" value in
+// `cookies` (a cookie line ending with ";"; a value is found after a blank).
+QString TencentToken(const QString &cookies);
 
 // ---- Cookies -------------------------------------------------------------
 

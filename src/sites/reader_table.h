@@ -1,7 +1,7 @@
-// The one table of site readers: for each site kind, how the typed text is
-// cut into the owner text, and the reader pairs by sub-kind. The list driver
-// and the download driver both read it; adding a site is its reader file
-// plus its lines in reader_table.cpp.
+// The table of site readers: for each site kind, how the typed text is cut
+// into the owner text, and the reader pairs by sub-kind. The list driver
+// and the download driver both read it; the default table is made from the
+// sites' descriptors (site_descriptor.h), and tests may replace entries.
 #pragma once
 
 #include "sites/reader_contract.h"
@@ -14,23 +14,12 @@
 
 namespace kestrel {
 
-// Sub-kinds: the reader variant within a site kind.
+// Sub-kinds: the reader variant within a site kind. Each site names its
+// own in its header; these two mean the same for every site.
 enum SubKind {
-    SUB_UNSET = -1,          // no variant chosen (sites with one pair keep it)
-    SUB_ANY = -2,            // in the table: a pair that serves every sub-kind
-                             // without a pair of its own
-    SUB_QZONE = 0,
-    SUB_QQ_GROUP = 1,
-    SUB_NETEASE_PP = 1,
-    SUB_RENREN = 0,
-    SUB_RENREN_ZHAN = 10,
-    SUB_SINA = 0,
-    SUB_SINA_ARTICLE = 1,
-    SUB_WEIBO = 2,
-    SUB_POCO = 0,
-    SUB_POCO_PAGE = 1,
-    SUB_BABYTREE = 0,
-    SUB_BABYTREE_USER = 1,
+    SUB_UNSET = -1, // no variant chosen (sites with one pair keep it)
+    SUB_ANY = -2,   // in the table: a pair that serves every sub-kind
+                    // without a pair of its own
 };
 
 // One list reader with the picture reader for the albums it lists.

@@ -1,6 +1,8 @@
 #include "sites/renren.h"
 
+#include "sites/renren_zhan.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
@@ -13,7 +15,7 @@ namespace {
 // when the page cannot be fetched.
 bool LookUpRenrenId(const QString &name, bool publicPage, QString &id)
 {
-    PageFetcher page(QStringLiteral("Accept-Encoding: gzip, deflate"), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     QString text;
     if (!page.Fetch((publicPage ? hosts::kRenrenPageAddress : hosts::kRenrenMainAddress) + u'/' + name, text))
         return false;
@@ -24,7 +26,6 @@ bool LookUpRenrenId(const QString &name, bool publicPage, QString &id)
     return true;
 }
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kQuote = QStringLiteral("\"");
 const QString kNotAllowed = QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)"
                                            "\n2.你没有该相册的访问权限.");
@@ -34,7 +35,7 @@ const QString kFirstPage = QStringLiteral("first-page clearfix");
 
 PageFetcher RenrenPages()
 {
-    return PageFetcher(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    return PageFetcher(TEXT_INFLATE | TEXT_UTF8);
 }
 
 // An encrypted album asks for its password first; false when the user
@@ -93,36 +94,32 @@ void ReadUserAlbums(const QString &userId, ReaderHost &host)
 {
     PageFetcher page = RenrenPages();
     const QString site = hosts::kRenrenPhotoSite + QStringLiteral("/photo/") + userId;
-    bool morePages = true;
-    for (int n = 0; morePages; ++n) {
-        QString text;
-        const QString url = n == 0 ? site + QStringLiteral("/album/relatives?curpage=1")
-                                   : site + QStringLiteral("/album/relatives/ajax?offset=%1&limit=40").arg(40 * n);
-        if (!page.Fetch(url, text) || text.isEmpty())
-            return;
-        TextCursor cut(text);
-        if (n == 0) {
+    PageLoop loop;
+    loop.address = [&site](const PageAt &at) {
+        return at.number == 1 ? site + QStringLiteral("/album/relatives?curpage=1")
+                              : site + QStringLiteral("/album/relatives/ajax?offset=%1&limit=40").arg(40 * (at.number - 1));
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        if (listPage.number == 1 && !listPage.text.contains(kFirstPage)) {
             // Users whose relatives page is not there have every album on
             // the fallback page.
-            if (!text.contains(kFirstPage)) {
-                if (!page.Fetch(site + QStringLiteral("?from=homeleft&__view=async-html"), text) || text.isEmpty())
-                    return;
-                if (!text.contains(kFirstPage)) {
-                    host.ShowMessage(kNotAllowed, QString(), BOX_OK);
-                    return;
-                }
-                cut = TextCursor(text);
-                morePages = false;
+            if (!page.Fetch(site + QStringLiteral("?from=homeleft&__view=async-html"), listPage.text)
+                || listPage.text.isEmpty())
+                return kEndList;
+            if (!listPage.text.contains(kFirstPage)) {
+                host.ShowMessage(kNotAllowed, QString(), BOX_OK);
+                return kEndList;
             }
-            host.SetOwnerName(cut.Take(QStringLiteral("<title>人人网 - "), QStringLiteral("的相册</title>")));
+            listPage.more = false;
         }
+        TextCursor cut(listPage.text);
+        if (listPage.number == 1)
+            host.SetOwnerName(cut.Take(QStringLiteral("<title>人人网 - "), QStringLiteral("的相册</title>")));
         cut.SkipPast(QStringLiteral("class=\"album-list"));
         cut.SkipPast(QStringLiteral("<ul"));
         cut.CutBefore(kFirstPage);
 
         const QList<QStringView> boxes = Items(cut.Rest(), QStringLiteral("<li>"));
-        if (boxes.isEmpty())
-            morePages = false;
         for (QStringView box : boxes) {
             TextCursor item(box);
             ST_PERLISTRECORD album;
@@ -139,9 +136,10 @@ void ReadUserAlbums(const QString &userId, ReaderHost &host)
                 album.access = ACCESS_PASSWORD;
             }
             if (!AddAlbumAndGoOn(host, album))
-                return;
+                return kEndList;
         }
-    }
+        return int(boxes.size());
+    });
 }
 
 } // namespace
@@ -198,14 +196,13 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
 
     const QString base = TextBefore(album.listUrl + u'?', QStringLiteral("?"));
     const QString site = TextBefore(base + QStringLiteral("/album-"), QStringLiteral("/album-"));
-    for (int n = 0;; ++n) {
-        const QString pageUrl = base + QStringLiteral("/bypage/ajax?curPage=%1&pagenum=65535").arg(n);
-        if (!page.Fetch(pageUrl, text) || text.isEmpty())
-            return;
-        const QString referer = QStringLiteral("Referer: ") + pageUrl;
-        const QList<QStringView> photos = Items(text, QStringLiteral("\"position\":"));
-        if (photos.isEmpty())
-            return;
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&base](const PageAt &at) {
+        return base + QStringLiteral("/bypage/ajax?curPage=%1&pagenum=65535").arg(at.number - 1);
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        const QString &referer = listPage.url;
+        const QList<QStringView> photos = Items(listPage.text, QStringLiteral("\"position\":"));
         for (QStringView photo : photos) {
             TextCursor item(photo);
             QString address = Unslash(item.Take(QStringLiteral("\"largeUrl\":\""), kQuote));
@@ -227,9 +224,10 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
                 }
             }
             if (!AddPictureAndGoOn(host, address, title, referer, albumIndex))
-                return;
+                return kEndList;
         }
-    }
+        return int(photos.size());
+    });
 }
 
 void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
@@ -249,20 +247,20 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
     // takes only positions below the last one taken, down to 1, so no photo
     // comes twice and the walk cannot go round in circles.
     int limit = 6553500;
-    for (;;) {
-        if (!page.Fetch(link, text) || text.isEmpty())
-            return;
-        const QString referer = QStringLiteral("Referer: ") + link;
-        TextCursor rest(text);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&link](const PageAt &) { return link; };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        const QString &referer = listPage.url;
+        TextCursor rest(listPage.text);
         if (!rest.SkipPast(QStringLiteral("\"list\":")))
-            return;
-        bool taken = false;
+            return 0;
+        int taken = 0;
         for (QStringView photo : Items(rest.Rest(), QStringLiteral("\"position\":"))) {
             const int position = LeadingNumber(TextBefore(photo, QStringLiteral(",")));
             if (position >= limit)
                 continue;
             limit = position;
-            taken = true;
+            ++taken;
             TextCursor item(photo);
             QString title = JsonText(item.Take(QStringLiteral("\"originTitle\":\""), kQuote));
             if (title.isEmpty())
@@ -273,13 +271,38 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
             if (address.isEmpty())
                 address = large;
             if (!AddPictureAndGoOn(host, Unslash(address), title, referer, albumIndex))
-                return;
-            if (position <= 1)
-                return;
+                return kEndList;
+            if (position <= 1) {
+                listPage.more = false;
+                break;
+            }
         }
-        if (!taken)
-            return;
-    }
+        return taken;
+    });
+}
+
+namespace {
+
+const QString kZhanHint = QStringLiteral(
+    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
+
+} // namespace
+
+const SiteDescriptor &RenrenSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Renren, QStringLiteral("renren"), QStringLiteral("人人"), {hosts::kRenrenDomain}};
+        site.cutter = CutRenrenOwner;
+        site.pairs = {
+            {Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
+            {Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
+        };
+        site.emptyListHint = kZhanHint;
+        site.hintSubKind = SUB_RENREN_ZHAN;
+        site.logins = {{32791, QStringLiteral("人人"), hosts::kLoginRenren}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

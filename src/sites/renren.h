@@ -6,6 +6,14 @@
 
 namespace kestrel {
 
+struct SiteDescriptor;
+
+// The reader variants of the site.
+enum RenrenSubKind { SUB_RENREN = 0, SUB_RENREN_ZHAN = 10 };
+
+// The site as one unit: its names, recognition, readers and login.
+const SiteDescriptor &RenrenSite();
+
 // The owner text of a typed address: an album address (sub-kind 0), a zhan
 // address (sub-kind 10), or a user's numeric id (sub-kind 0), looked up on
 // the user's page when the address names the user otherwise.

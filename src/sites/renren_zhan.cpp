@@ -7,7 +7,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 // The archive pages are script text: their quotes and slashes come escaped.
 const QString kPost = QStringLiteral("<div id=\\\"");
 
@@ -26,7 +25,7 @@ QString ArchivePage(const QString &siteId, const QString &tagPart, const QString
 
 void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     QString text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
@@ -67,13 +66,13 @@ void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
             months.append(TextBefore(mark, QStringLiteral("\"")));
     }
 
+    // A month whose pages fail or end goes on with the next month.
     for (const QString &month : months) {
-        for (int n = 0;; ++n) {
-            QString posts;
-            if (!page.Fetch(ArchivePage(siteId, tagPart, month, n), posts) || posts.isEmpty()
-                || !posts.contains(kPost))
-                break; // on with the next month
-            for (QStringView post : Items(posts, kPost)) {
+        PageLoop loop;
+        loop.address = [&](const PageAt &at) { return ArchivePage(siteId, tagPart, month, at.number - 1); };
+        const PageLoopResult read = ReadPages(page, host, loop, [&](ListPage &listPage) {
+            const QList<QStringView> posts = Items(listPage.text, kPost);
+            for (QStringView post : posts) {
                 TextCursor cut(post);
                 ST_PERLISTRECORD album;
                 const QString postId = TextBefore(post, QStringLiteral("\\\"")).remove(QStringLiteral("feed"));
@@ -82,16 +81,19 @@ void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
                 album.name = JsonText(cut.Take(QStringLiteral("class=\\\"title\\\">"), QStringLiteral("<\\/")));
                 album.picCount = -1;
                 if (!AddAlbumAndGoOn(host, album))
-                    return;
+                    return kEndList;
             }
-        }
+            return int(posts.size());
+        });
+        if (EndsReader(read))
+            return;
     }
 }
 
 void GetRenrenZhanPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     FetchOptions post;
     post.beginMarker = "id=\"main-wrap\"";
     post.endMarker = "class=\"ccagreement\">";
@@ -107,7 +109,7 @@ void GetRenrenZhanPicList(ReaderHost &host, int albumIndex)
     QString address = cut.Take(QStringLiteral("data-src=\""), QStringLiteral("\""));
     if (address.isEmpty())
         address = cut.Take(QStringLiteral("src=\""), QStringLiteral("\""));
-    AddPictureAndGoOn(host, address, album.name, QStringLiteral("Referer: ") + album.listUrl, albumIndex);
+    AddPictureAndGoOn(host, address, album.name, album.listUrl, albumIndex);
 }
 
 } // namespace kestrel

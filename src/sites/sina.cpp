@@ -1,6 +1,8 @@
 #include "sites/sina.h"
 
+#include "sites/weibo.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
@@ -8,7 +10,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kQuote = QStringLiteral("\"");
 const QString kNextPage = QStringLiteral("\">下一页");
 
@@ -40,7 +41,7 @@ OwnerCut CutSinaOwner(const QString &typed)
 
 void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     QString text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
@@ -72,19 +73,12 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 void GetSinaPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
-    bool morePages = true;
-    for (int n = 1; morePages; ++n) {
-        QString text;
-        if (!page.Fetch(album.listUrl + QStringLiteral("/page%1").arg(n), text) || text.isEmpty())
-            return;
-        if (!text.contains(kNextPage))
-            morePages = false;
-        const QList<QStringView> pictures = Items(text, QStringLiteral("class=\"pt_border\""));
-        // A page that offers a next page but holds no picture would have
-        // us asking for pages forever.
-        if (pictures.isEmpty())
-            return;
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&album](const PageAt &at) { return album.listUrl + QStringLiteral("/page%1").arg(at.number); };
+    loop.nextMarkers = {kNextPage};
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"pt_border\""));
         for (QStringView item : pictures) {
             TextCursor cut(item);
             QString address = cut.Take(QStringLiteral("src=\""), kQuote);
@@ -92,25 +86,23 @@ void GetSinaPicList(ReaderHost &host, int albumIndex)
             address.remove(QStringLiteral("amp"));
             const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
             if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return;
+                return kEndList;
         }
-    }
+        return int(pictures.size());
+    });
 }
 
 void GetSinaArticleList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     QString marker = QStringLiteral("class=\"atc_title\">");
-    bool morePages = true;
-    for (int n = 1; morePages; ++n) {
-        QString text;
-        if (!page.Fetch(owner + QStringLiteral("_%1.html").arg(n), text) || text.isEmpty())
-            return;
-        if (!text.contains(kNextPage))
-            morePages = false;
-        TextCursor cut(text);
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("_%1.html").arg(at.number); };
+    loop.nextMarkers = {kNextPage};
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        TextCursor cut(listPage.text);
         QList<QStringView> articles;
-        if (n == 1) {
+        if (listPage.number == 1) {
             host.SetOwnerName(BlogTitle(cut));
             // Some blog layouts mark their list items otherwise; the first
             // page tells which one this blog uses.
@@ -122,10 +114,6 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
         } else {
             articles = Items(cut.Rest(), marker);
         }
-        // A page that offers a next page but lists no article would have us
-        // asking for pages forever.
-        if (articles.isEmpty())
-            return;
         for (QStringView item : articles) {
             TextCursor entry(item);
             ST_PERLISTRECORD album;
@@ -135,15 +123,16 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
             album.listUrl = entry.Peek(QStringLiteral("href=\""), kQuote);
             album.picCount = -1;
             if (!AddAlbumAndGoOn(host, album))
-                return;
+                return kEndList;
         }
-    }
+        return int(articles.size());
+    });
 }
 
 void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, TEXT_INFLATE);
+    PageFetcher page(TEXT_INFLATE);
     FetchOptions content;
     content.beginMarker = "class=\"articalContent";
     content.endMarker = "class=\"shareUp\">";
@@ -162,6 +151,30 @@ void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
     for (const char *size : {"/middle/", "/bmiddle/", "/mw690/"})
         address.replace(QString::fromLatin1(size), QStringLiteral("/orignal/"));
     AddPictureAndGoOn(host, address, album.name, QString(), albumIndex);
+}
+
+namespace {
+
+const QString kSinaHint = QStringLiteral(
+    "没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
+
+} // namespace
+
+const SiteDescriptor &SinaSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Sina, QStringLiteral("sina"), QStringLiteral("新浪/微博"), {hosts::kSinaDomain, hosts::kWeiboDomain}};
+        site.cutter = CutSinaOwner;
+        site.pairs = {
+            {Sina, SUB_SINA, GetSinaAlbumList, GetSinaPicList, nullptr},
+            {Sina, SUB_SINA_ARTICLE, GetSinaArticleList, GetSinaArticlePicList, nullptr},
+            {Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList, nullptr},
+        };
+        site.emptyListHint = kSinaHint;
+        site.logins = {{32794, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -6,6 +6,14 @@
 
 namespace kestrel {
 
+struct SiteDescriptor;
+
+// The reader variants of the site.
+enum SinaSubKind { SUB_SINA = 0, SUB_SINA_ARTICLE = 1, SUB_WEIBO = 2 };
+
+// The site as one unit: its names, recognition, readers and login.
+const SiteDescriptor &SinaSite();
+
 // The owner text of a typed address.
 OwnerCut CutSinaOwner(const QString &typed);
 

@@ -1,6 +1,7 @@
 #include "sites/site51.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
@@ -8,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const int kTextFlags = TEXT_INFLATE; // answers in the ANSI code page
 const QString kQuote = QStringLiteral("\"");
 const QString kEntry = QStringLiteral("\"id\":\"");
@@ -50,7 +50,7 @@ OwnerCut Cut51Owner(const QString &typed)
 void Get51AlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kHeaders, kTextFlags);
+    PageFetcher page(kTextFlags);
     QString text;
     if (!page.Fetch(DataAddress(owner, QStringLiteral("&gid=0&total=0")), text) || text.isEmpty())
         return;
@@ -76,29 +76,25 @@ void Get51PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.OwnerId();
-    PageFetcher page(kHeaders, kTextFlags);
-    PageFetcher photoPage(kHeaders, kTextFlags);
-    QString previous;
-    for (int n = 1;; ++n) {
-        const QString url = DataAddress(owner, QStringLiteral("&gid=%1&page=%2").arg(album.listUrl, QString::number(n)));
-        QString text;
-        if (!page.Fetch(url, text) || text.isEmpty() || SamePageAgain(previous, text))
-            return;
-
-        if (n == 1 && (album.access & ACCESS_PASSWORD) && HasAfterStart(text, QStringLiteral("putpass\":\"1"))) {
+    PageFetcher page(kTextFlags);
+    PageFetcher photoPage(kTextFlags);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&](const PageAt &at) {
+        return DataAddress(owner, QStringLiteral("&gid=%1&page=%2").arg(album.listUrl, QString::number(at.number)));
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
+            && HasAfterStart(listPage.text, QStringLiteral("putpass\":\"1"))) {
             const QString albumPage = hosts::k51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
             if (!AskThenLogin(host, kPasswordQuestion, albumPage))
-                return;
-            if (!page.Fetch(url, text) || text.isEmpty())
-                return;
-            previous = text;
+                return kEndList;
+            if (!page.Fetch(listPage.url, listPage.text) || listPage.text.isEmpty())
+                return kEndList;
         }
 
-        TextCursor rows(text);
+        TextCursor rows(listPage.text);
         rows.SkipPast(QStringLiteral("\"rows\":"));
         const QList<QStringView> photos = Items(rows.Rest(), kEntry);
-        if (photos.isEmpty())
-            return;
         for (QStringView entry : photos) {
             TextCursor cut(entry);
             QString title = UnescapeUnicode(cut.Take(QStringLiteral("\"title\":\""), kQuote));
@@ -113,9 +109,23 @@ void Get51PicList(ReaderHost &host, int albumIndex)
             if (title.isEmpty())
                 title = album.name;
             if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return;
+                return kEndList;
         }
-    }
+        return int(photos.size());
+    });
+}
+
+const SiteDescriptor &Site51Site()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Site51, QStringLiteral("51"), QStringLiteral("51"), {hosts::k51Domain}};
+        site.cutter = Cut51Owner;
+        site.pairs = {
+            {Site51, SUB_ANY, Get51AlbumList, Get51PicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

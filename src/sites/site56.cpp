@@ -1,6 +1,7 @@
 #include "sites/site56.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
@@ -8,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
 
 } // namespace
@@ -29,19 +29,17 @@ OwnerCut Cut56Owner(const QString &typed)
 
 void Get56AlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, kTextFlags);
-    QString previous;
-    for (int n = 1;; ++n) {
-        QString text;
-        if (!page.Fetch(owner + QStringLiteral("&page=%1").arg(n), text) || text.isEmpty()
-            || SamePageAgain(previous, text))
-            return;
-        const bool more = text.contains(QStringLiteral("下一页</a>"));
-
-        TextCursor list(text);
+    PageFetcher page(kTextFlags);
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("&page=%1").arg(at.number); };
+    loop.nextMarkers = {QStringLiteral("下一页</a>")};
+    loop.endWithoutItems = false; // a page of untitled entries still links the next
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        TextCursor list(listPage.text);
         list.SkipPast(QStringLiteral("class=\"album_list"));
         list.CutBefore(QStringLiteral("</ul>"));
-        for (QStringView entry : Items(list.Rest(), QStringLiteral("<li"))) {
+        const QList<QStringView> entries = Items(list.Rest(), QStringLiteral("<li"));
+        for (QStringView entry : entries) {
             TextCursor cut(entry);
             ST_PERLISTRECORD album;
             album.listUrl = cut.Take(QStringLiteral("chackAlbum('"), QStringLiteral("'"));
@@ -51,30 +49,26 @@ void Get56AlbumList(const QString &owner, ReaderHost &host)
                 continue;
             album.picCount = cut.TakeNumber(QStringLiteral("("), QStringLiteral(")"));
             if (!AddAlbumAndGoOn(host, album))
-                return;
+                return kEndList;
         }
-        if (!more || ListReadStopped(host))
-            return;
-    }
+        return int(entries.size());
+    });
 }
 
 void Get56PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, kTextFlags);
-    QString previous;
-    for (int n = 1;; ++n) {
-        const QString url = hosts::k56PhotoHost + QStringLiteral("/album/?do=Plist&did=%1&page=%2").arg(album.listUrl, QString::number(n));
-        QString text;
-        if (!page.Fetch(url, text) || text.isEmpty() || SamePageAgain(previous, text))
-            return;
-        const bool more = text.contains(QStringLiteral("\">下一页</a>"));
-
+    PageFetcher page(kTextFlags);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&album](const PageAt &at) {
+        return hosts::k56PhotoHost
+               + QStringLiteral("/album/?do=Plist&did=%1&page=%2").arg(album.listUrl, QString::number(at.number));
+    };
+    loop.nextMarkers = {QStringLiteral("\">下一页</a>")};
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
         // The picture host wants to see the list page a picture is on.
-        const QString referer = QStringLiteral("Referer: ") + url;
-        const QList<QStringView> pictures = Items(text, QStringLiteral("class=\"img\""));
-        if (pictures.isEmpty())
-            return;
+        const QString &referer = listPage.url;
+        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"img\""));
         for (QStringView entry : pictures) {
             TextCursor cut(entry);
             const QString address = cut.Take(QStringLiteral("src='"), QStringLiteral("'"));
@@ -82,11 +76,23 @@ void Get56PicList(ReaderHost &host, int albumIndex)
             if (title.isEmpty())
                 title = album.name;
             if (!AddPictureAndGoOn(host, address, title, referer, albumIndex))
-                return;
+                return kEndList;
         }
-        if (!more)
-            return;
-    }
+        return int(pictures.size());
+    });
+}
+
+const SiteDescriptor &Site56Site()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Site56, QStringLiteral("56"), QStringLiteral("56"), {hosts::k56Domain}};
+        site.cutter = Cut56Owner;
+        site.pairs = {
+            {Site56, SUB_ANY, Get56AlbumList, Get56PicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

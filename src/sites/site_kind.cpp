@@ -1,18 +1,23 @@
 #include "sites/site_kind.h"
 
-#include "sites/site_hosts.h"
+#include "sites/site_descriptor.h"
 
 namespace kestrel {
 
 QStringList SiteNames()
 {
-    return {
-        QStringLiteral("QQ空间/群"), QStringLiteral("百度"),     QStringLiteral("网易"),
-        QStringLiteral("人人"),      QStringLiteral("新浪/微博"), QStringLiteral("56"),
-        QStringLiteral("POCO"),      QStringLiteral("又拍"),     QStringLiteral("51"),
-        QStringLiteral("ZOL"),       QStringLiteral("PCHome"),   QStringLiteral("淘宝"),
-        QStringLiteral("美空"),      QStringLiteral("宝宝树"),
-    };
+    QStringList names;
+    for (const SiteDescriptor *site : Sites())
+        names.append(site->name);
+    return names;
+}
+
+QStringList SiteKeys()
+{
+    QStringList keys;
+    for (const SiteDescriptor *site : Sites())
+        keys.append(site->key);
+    return keys;
 }
 
 QString PlainAddress(const QString &text)
@@ -27,20 +32,12 @@ int RecognizeSite(const QString &typed)
     const QString input = PlainAddress(typed);
     if (!input.contains(QLatin1String("http://")))
         return -1;
-    static const struct {
-        const QString &fragment;
-        int kind;
-    } kOrder[] = {
-        {hosts::kQqDomain, QQ},         {hosts::kBaiduDomain, Baidu}, {hosts::kNetEaseDomain, NetEase},
-        {hosts::kRenrenDomain, Renren}, {hosts::kSinaDomain, Sina},   {hosts::kWeiboDomain, Sina},
-        {hosts::k56Domain, Site56},     {hosts::kPocoDomain, Poco},   {hosts::kYupooDomain, Yupoo},
-        {hosts::k51Domain, Site51},     {hosts::kZolDomain, Zol},     {hosts::kPchomeDomain, PCHome},
-        {hosts::kTaobaoDomain, Taobao}, {hosts::kTmallDomain, Taobao}, {hosts::kMokoDomain, Moko},
-        {hosts::kBabytreeDomain, Babytree},
-    };
-    for (const auto &entry : kOrder) {
-        if (input.indexOf(entry.fragment) >= 1)
-            return entry.kind;
+    // The sites in their order, each with its fragments in theirs.
+    for (const SiteDescriptor *site : Sites()) {
+        for (const QString &fragment : site->domains) {
+            if (input.indexOf(fragment) >= 1)
+                return site->kind;
+        }
     }
     return -1;
 }
@@ -52,18 +49,13 @@ int SiteKindFromText(const QString &text)
     // A site number; a number that is none may still be a site's name ("56").
     if (isNumber && number >= 0 && number < kSiteKindCount)
         return number;
-    static const char *const kKeys[kSiteKindCount] = {
-        "qq", "baidu", "netease", "renren", "sina", "56", "poco",
-        "yupoo", "51", "zol", "pchome", "taobao", "moko", "babytree",
-    };
-    const QString key = text.trimmed().toLower();
-    for (int kind = 0; kind < kSiteKindCount; ++kind) {
-        if (key == QLatin1String(kKeys[kind]))
-            return kind;
+    const QString typed = text.trimmed();
+    const QString key = typed.toLower();
+    for (const SiteDescriptor *site : Sites()) {
+        if (key == site->key || typed == site->name)
+            return site->kind;
     }
-    const QStringList names = SiteNames();
-    const qsizetype at = names.indexOf(text.trimmed());
-    return at >= 0 ? int(at) : -1;
+    return -1;
 }
 
 } // namespace kestrel

@@ -1,4 +1,5 @@
-// The supported sites, in the order of the site selector.
+// The supported sites, in the order of the site selector. Each site kind is
+// a position in the site list (site_list.cpp), which checks the order.
 #pragma once
 
 #include <QString>
@@ -22,7 +23,7 @@ enum SiteKind {
     Moko = 12,
     Babytree = 13,
 };
-constexpr int kSiteKindCount = 14;
+constexpr int kSiteKindCount = Babytree + 1;
 
 // The names shown in the site selector, in SiteKind order.
 QStringList SiteNames();
@@ -38,5 +39,8 @@ int RecognizeSite(const QString &input);
 
 // Kind from a name or number as typed on a command line ("qq", "7"), or -1.
 int SiteKindFromText(const QString &text);
+
+// The console's names of the sites, in SiteKind order ("qq", "baidu", ...).
+QStringList SiteKeys();
 
 } // namespace kestrel

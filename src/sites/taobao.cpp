@@ -1,6 +1,7 @@
 #include "sites/taobao.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
@@ -9,7 +10,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kQuote = QStringLiteral("\"");
 const QString kReadFailed = QStringLiteral("获取信息出错,请将程序目录下的log.err文件发给作者,以便修改");
 const QString kItemPageFailed = QStringLiteral("获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改");
@@ -30,7 +30,7 @@ QString SellerName(const QString &page)
 // A single item page is one album.
 void ReadOneItem(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, TEXT_INFLATE);
+    PageFetcher page(TEXT_INFLATE);
     QString text;
     if (!page.Fetch(owner, text))
         return;
@@ -71,31 +71,29 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
         return;
     }
 
-    PageFetcher page(kHeaders, TEXT_INFLATE);
+    PageFetcher page(TEXT_INFLATE);
     // Shops list items in one of two layouts; once a page shows the second,
     // the later pages are read that way too.
     QString itemMarker = QStringLiteral("<dl class=\"item");
-    // An item whose link or name is missing adds nothing, so the stop
-    // request is also looked at per page.
-    for (int n = 1; host.ListStopFlag() != LIST_STOP; ++n) {
-        QString text;
-        if (!page.Fetch(owner + QStringLiteral("&viewType=grid&pageNum=") + QString::number(n), text)
-            || text.isEmpty())
-            return;
-        if (n == 1) {
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) {
+        return owner + QStringLiteral("&viewType=grid&pageNum=") + QString::number(at.number);
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        const QString &text = listPage.text;
+        if (listPage.number == 1) {
             host.SetOwnerName(SellerName(text));
             host.SetSubFolderName(StripTags(CutBetween(text, QStringLiteral("<ol>"), QStringLiteral("</ol>"))).trimmed());
         }
-        const bool lastPage = text.indexOf(QStringLiteral("没有下一页")) > 10
-                              || text.indexOf(QStringLiteral("disable\">下一页")) > 10
-                              || !text.contains(QStringLiteral(">下一页</a>"));
+        listPage.more = text.indexOf(QStringLiteral("没有下一页")) <= 10
+                        && text.indexOf(QStringLiteral("disable\">下一页")) <= 10
+                        && text.contains(QStringLiteral(">下一页</a>"));
         if (HasAfterStart(text, QStringLiteral("很抱歉，搜索到“<em>0</em>”个宝贝")))
-            return; // the search found nothing
-
+            return 0; // the search found nothing
         TextCursor list(text);
         list.SkipPast(QStringLiteral("排序："), false);
         if (!list.HasAfterStart(QStringLiteral("<button type=\"submit\">确定")))
-            return;
+            return 0;
         list.CutBefore(QStringLiteral("<button type=\"submit\">确定"));
 
         QList<QStringView> items = Items(list.Rest(), itemMarker);
@@ -104,7 +102,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
             items = Items(list.Rest(), itemMarker);
             if (items.isEmpty()) {
                 WriteTextDump(QStringLiteral("taobao.tmp"), list.Rest().toString());
-                return;
+                return 0;
             }
         }
         for (QStringView item : items) {
@@ -116,7 +114,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
             if (!owner.contains(QLatin1String("http://"))) {
                 WriteTextDump(QStringLiteral("log.err"), text);
                 host.ShowMessage(kReadFailed, QString(), BOX_OK);
-                return;
+                return kEndList;
             }
             album.cover = cut.Take(QStringLiteral("lazyload=\""), kQuote);
             if (album.cover.isEmpty())
@@ -131,17 +129,16 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
                                   : cut.TakeNumber(QStringLiteral("<em>"), QStringLiteral("</em>"));
             album.picCount = -1;
             if (!AddAlbumAndGoOn(host, album))
-                return;
+                return kEndList;
         }
-        if (lastPage)
-            return;
-    }
+        return int(items.size());
+    });
 }
 
 void GetTaobaoPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kHeaders, TEXT_INFLATE);
+    PageFetcher page(TEXT_INFLATE);
     QString text;
     if (!page.Fetch(album.listUrl, text) || text.isEmpty())
         return;
@@ -186,6 +183,20 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
             && !AddPictureAndGoOn(host, address, title, QString(), albumIndex))
             return;
     }
+}
+
+const SiteDescriptor &TaobaoSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Taobao, QStringLiteral("taobao"), QStringLiteral("淘宝"), {hosts::kTaobaoDomain, hosts::kTmallDomain}};
+        site.cutter = CutTaobaoOwner;
+        site.pairs = {
+            {Taobao, SUB_ANY, GetTaobaoItemList, GetTaobaoPicList, nullptr},
+        };
+        site.offersMainPicturesOnly = true;
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -9,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kEncoding = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kQuote = QStringLiteral("\"");
 constexpr int kPicturesPerPage = 32;
 
@@ -18,7 +17,7 @@ constexpr int kPicturesPerPage = 32;
 QString HeadersFor(const QString &url)
 {
     const QString cookies = SiteCookies(url, hosts::kWeiboCookieDomains);
-    return cookies.isEmpty() ? kEncoding : kEncoding + QStringLiteral("\r\ncookie: ") + cookies;
+    return cookies.isEmpty() ? QString() : QStringLiteral("cookie: ") + cookies;
 }
 
 } // namespace
@@ -45,9 +44,8 @@ void GetWeiboAlbumList(const QString &owner, ReaderHost &host)
         ownerId = cut.Take(QStringLiteral("\"id\":"), QStringLiteral(","));
         ownerName = cut.Take(QStringLiteral("\"name\":\""), kQuote);
     }
-    MakeFileName(ownerName, kTimeStampName, true);
     host.SetOwnerId(ownerId);
-    host.SetOwnerName(ownerName);
+    SetCleanOwnerName(host, ownerName);
     if (ownerId.isEmpty())
         return;
 
@@ -81,22 +79,22 @@ void GetWeiboPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString ownerId = host.OwnerId();
-    PageFetcher page(kEncoding, TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     FetchOptions options;
     options.tries = 3;
     options.retryPauseSec = 4;
 
     // Pages of 32; the first is asked even when the album says it is empty.
     const int pages = (album.picCount + kPicturesPerPage - 1) / kPicturesPerPage;
-    for (int n = 1;; ++n) {
-        QString text;
-        if (!page.Fetch(album.listUrl + QString::number(n), text, options))
-            return;
-        WriteTextDump(QStringLiteral("sinawb.tmp"), text);
-        if (text.isEmpty())
-            return;
-
-        for (QStringView item : Items(text, QStringLiteral("photo_id\":"))) {
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&album](const PageAt &at) { return album.listUrl + QString::number(at.number); };
+    loop.options = options;
+    loop.endWithoutItems = false; // the album's count says how many pages there are
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        WriteTextDump(QStringLiteral("sinawb.tmp"), listPage.text);
+        listPage.more = listPage.number < pages;
+        const QList<QStringView> items = Items(listPage.text, QStringLiteral("photo_id\":"));
+        for (QStringView item : items) {
             TextCursor cut(item);
             QString title =
                 StripTags(UnescapeUnicode(cut.Peek(QStringLiteral("\"caption\":\""), QStringLiteral("\",\""))));
@@ -114,11 +112,10 @@ void GetWeiboPicList(ReaderHost &host, int albumIndex)
             }
             address = Unslash(address);
             if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return;
+                return kEndList;
         }
-        if (n >= pages || PictureListEnded(host))
-            return;
-    }
+        return int(items.size());
+    });
 }
 
 } // namespace kestrel

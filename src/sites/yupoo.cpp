@@ -1,6 +1,7 @@
 #include "sites/yupoo.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -8,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
 const QString kQuote = QStringLiteral("\"");
 const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
@@ -27,34 +27,33 @@ FetchOptions Patient(std::uint32_t waitMs)
     return options;
 }
 
-FetchOptions ListPage()
+FetchOptions ListPageOptions()
 {
     FetchOptions options = Patient(20000);
     options.endMarker = "id=\"footer\">"; // the footer never reaches the cuts
     return options;
 }
 
-QString OwnerNameOf(TextCursor &page)
+QString OwnerFromTitle(TextCursor &page)
 {
     return page.Take(QStringLiteral("<title>"), QStringLiteral("的相册"));
 }
 
 void ReadSingleAlbum(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, kTextFlags);
+    PageFetcher page(kTextFlags);
     QString address = owner;
     CutBefore(address, QStringLiteral("?"));
     QString text;
-    if (!page.Fetch(address, text, ListPage()))
+    if (!page.Fetch(address, text, ListPageOptions()))
         return;
 
     TextCursor cut(text);
     // "<title>site-name_more的相册": only what follows both marks is the name.
-    QString ownerName = OwnerNameOf(cut);
+    QString ownerName = OwnerFromTitle(cut);
     SkipPast(ownerName, QStringLiteral("-"), true);
     SkipPast(ownerName, QStringLiteral("_"), true);
-    MakeFileName(ownerName, kTimeStampName, true);
-    host.SetOwnerName(ownerName);
+    SetCleanOwnerName(host, ownerName);
 
     ST_PERLISTRECORD album;
     album.name = cut.Take(QStringLiteral("class=\"albumOwner\">"), QStringLiteral("</span>"));
@@ -69,34 +68,27 @@ void ReadSingleAlbum(const QString &owner, ReaderHost &host)
 
 void ReadAlbumSets(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kHeaders, kTextFlags);
+    PageFetcher page(kTextFlags);
     // Relative album links lie on the host the owner's address names.
     const QString root = HasAfterStart(owner, hosts::kYupooSecondHostName) ? hosts::kYupooSecondHost
                                                                            : hosts::kYupooMainHost;
     QString marker;
-    QString previous;
-    for (int n = 1;; ++n) {
-        const QString url = owner + QStringLiteral("page%1/").arg(n);
-        FetchOptions options = ListPage();
-        options.referer = url;
-        QString text;
-        if (!page.Fetch(url, text, options) || text.isEmpty() || SamePageAgain(previous, text))
-            return;
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("page%1/").arg(at.number); };
+    loop.options = ListPageOptions();
+    loop.refererIsPage = true;
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
         // The inactive "next" of the page bar: this page is the last.
-        const bool last = HasAfterStart(text, QStringLiteral("nextprev\">下一页"));
-
-        TextCursor cut(text);
-        if (n == 1) {
-            QString ownerName = OwnerNameOf(cut);
-            MakeFileName(ownerName, kTimeStampName, true);
-            host.SetOwnerName(ownerName);
+        if (HasAfterStart(listPage.text, QStringLiteral("nextprev\">下一页")))
+            listPage.more = false;
+        TextCursor cut(listPage.text);
+        if (listPage.number == 1) {
+            SetCleanOwnerName(host, OwnerFromTitle(cut));
             // Two layouts of the album sets; page 1 tells which one this is.
             marker = cut.Contains(QStringLiteral("class=\"set-case\">")) ? QStringLiteral("class=\"set-case\">")
                                                                           : QStringLiteral("class=\"SetCase");
         }
         const QList<QStringView> sets = Items(cut.Rest(), marker);
-        if (sets.isEmpty())
-            return;
         for (QStringView entry : sets) {
             TextCursor item(entry);
             ST_PERLISTRECORD album;
@@ -114,11 +106,10 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
             if (!album.listUrl.contains(QLatin1String("http://")))
                 album.listUrl = root + album.listUrl;
             if (!AddAlbumAndGoOn(host, album))
-                return;
+                return kEndList;
         }
-        if (last || ListReadStopped(host))
-            return;
-    }
+        return int(sets.size());
+    });
 }
 
 } // namespace
@@ -161,28 +152,24 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
     CutBefore(photoRoot, QStringLiteral("albums/"));
     host.SetOwnerId(photoRoot);
 
-    PageFetcher page(kHeaders, kTextFlags);
-    QString previous;
-    for (int n = 1;; ++n) {
-        const QString url = album.listUrl + QStringLiteral("page%1/?style=detail").arg(n);
-        FetchOptions options = Patient(15000);
-        options.referer = url;
-        QString text;
-        if (!page.Fetch(url, text, options) || text.isEmpty() || SamePageAgain(previous, text))
-            return;
-
-        if (n == 1 && (album.access & ACCESS_PASSWORD)
-            && HasAfterStart(text, QStringLiteral("album_password\">访问密码"))) {
-            if (!AskThenLogin(host, kPasswordQuestion, url))
-                return;
-            if (!page.Fetch(url, text, options) || text.isEmpty())
-                return;
-            previous = text;
+    PageFetcher page(kTextFlags);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&album](const PageAt &at) {
+        return album.listUrl + QStringLiteral("page%1/?style=detail").arg(at.number);
+    };
+    loop.options = Patient(15000);
+    loop.refererIsPage = true;
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
+            && HasAfterStart(listPage.text, QStringLiteral("album_password\">访问密码"))) {
+            if (!AskThenLogin(host, kPasswordQuestion, listPage.url))
+                return kEndList;
+            FetchOptions options = Patient(15000);
+            options.referer = listPage.url;
+            if (!page.Fetch(listPage.url, listPage.text, options) || listPage.text.isEmpty())
+                return kEndList;
         }
-
-        const QList<QStringView> photos = Items(text, QStringLiteral("photos['"));
-        if (photos.isEmpty())
-            return;
+        const QList<QStringView> photos = Items(listPage.text, QStringLiteral("photos['"));
         for (QStringView entry : photos) {
             TextCursor cut(entry);
             const QString zoom = photoRoot + TextBefore(entry, QStringLiteral("'")) + QStringLiteral("/zoom/original/");
@@ -201,7 +188,7 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
             if (page.Fetch(zoom, zoomText, zoomOptions)) {
                 if (zoomText.contains(kNoOriginal)) {
                     host.ShowMessage(kLoginFirst, QString(), BOX_OK);
-                    return;
+                    return kEndList;
                 }
                 const QString original = CutBetween(zoomText, QStringLiteral("<img src=\""), kQuote);
                 if (original.contains(QLatin1String("http")))
@@ -210,9 +197,24 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
             if (address.isEmpty())
                 continue;
             if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return;
+                return kEndList;
         }
-    }
+        return int(photos.size());
+    });
+}
+
+const SiteDescriptor &YupooSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Yupoo, QStringLiteral("yupoo"), QStringLiteral("又拍"), {hosts::kYupooDomain}};
+        site.cutter = CutYupooOwner;
+        site.pairs = {
+            {Yupoo, SUB_ANY, GetYupooAlbumList, GetYupooPicList, nullptr},
+        };
+        site.logins = {{32792, QStringLiteral("又拍"), hosts::kLoginYupoo}};
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -1,6 +1,7 @@
 #include "sites/zol.h"
 
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
@@ -8,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
 const QString kNextPage = QStringLiteral("class=\"nor\">下一页");
 const QString kItem = QStringLiteral("id=\"pic_");
 const QString kQuote = QStringLiteral("\"");
@@ -47,17 +47,18 @@ QString ZolLargePicture(const QString &thumbnail)
 void GetZolAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kHeaders, TEXT_INFLATE);
-    const auto address = [&owner](int n) {
-        return hosts::kZolPhotoHost + QStringLiteral("/%1/album_%2.html").arg(owner).arg(n);
+    PageFetcher page(TEXT_INFLATE);
+    PageLoop loop;
+    loop.address = [&owner](const PageAt &at) {
+        return hosts::kZolPhotoHost + QStringLiteral("/%1/album_%2.html").arg(owner).arg(at.number);
     };
-    ReadPageByPage(page, address, {kNextPage}, [&host](int n, QStringView text) {
-        if (n == 1) {
-            QString name = CutBetween(text.toString(), QStringLiteral("<title>"), QStringLiteral("的全部相册"));
-            MakeFileName(name, kTimeStampName, true);
-            host.SetOwnerName(name);
-        }
-        for (QStringView item : Items(text, kItem)) {
+    loop.nextMarkers = {kNextPage};
+    loop.endWithoutItems = false;
+    ReadPages(page, host, loop, [&host](ListPage &listPage) {
+        if (listPage.number == 1)
+            SetCleanOwnerName(host, CutBetween(listPage.text, QStringLiteral("<title>"), QStringLiteral("的全部相册")));
+        const QList<QStringView> items = Items(listPage.text, kItem);
+        for (QStringView item : items) {
             TextCursor cut(item);
             ST_PERLISTRECORD album;
             album.listUrl = cut.Take(QStringLiteral("href=\""), QStringLiteral("1.html"));
@@ -65,30 +66,45 @@ void GetZolAlbumList(const QString &owner, ReaderHost &host)
             album.name = cut.Take(QStringLiteral("title=\""), kQuote);
             album.picCount = cut.TakeNumber(QStringLiteral("K_11\">"), QStringLiteral("张"));
             if (!AddAlbumAndGoOn(host, album))
-                return false;
+                return kEndList;
         }
-        return true;
+        return int(items.size());
     });
 }
 
 void GetZolPicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
-    PageFetcher page(kHeaders, TEXT_INFLATE);
-    const auto address = [&list](int n) { return hosts::kZolPhotoHost + list + QString::number(n) + QStringLiteral(".html"); };
-    ReadPageByPage(page, address, {kNextPage}, [&](int, QStringView text) {
-        const QList<QStringView> items = Items(text, kItem);
-        if (items.isEmpty())
-            return false; // a page without pictures ends the album
+    PageFetcher page(TEXT_INFLATE);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&list](const PageAt &at) {
+        return hosts::kZolPhotoHost + list + QString::number(at.number) + QStringLiteral(".html");
+    };
+    loop.nextMarkers = {kNextPage};
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        const QList<QStringView> items = Items(listPage.text, kItem);
         for (QStringView item : items) {
             TextCursor cut(item);
             const QString thumbnail = cut.Take(QStringLiteral("src=\""), kQuote);
             const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
             if (!AddPictureAndGoOn(host, ZolLargePicture(thumbnail), title, QString(), albumIndex))
-                return false;
+                return kEndList;
         }
-        return true;
+        return int(items.size());
     });
+}
+
+const SiteDescriptor &ZolSite()
+{
+    static const SiteDescriptor site = [] {
+        SiteDescriptor site{Zol, QStringLiteral("zol"), QStringLiteral("ZOL"), {hosts::kZolDomain}};
+        site.cutter = CutZolOwner;
+        site.pairs = {
+            {Zol, SUB_ANY, GetZolAlbumList, GetZolPicList, nullptr},
+        };
+        return site;
+    }();
+    return site;
 }
 
 } // namespace kestrel

@@ -5,6 +5,11 @@
 
 namespace kestrel {
 
+struct SiteDescriptor;
+
+// The site as one unit: its names, recognition, readers and login.
+const SiteDescriptor &ZolSite();
+
 // The owner text of a typed address.
 OwnerCut CutZolOwner(const QString &typed);
 

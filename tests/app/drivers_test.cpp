@@ -5,6 +5,8 @@
 #include "app/album_rows.h"
 #include "app/control_ids.h"
 #include "app/messages.h"
+#include "sites/qzone.h"
+#include "sites/renren.h"
 #include "sites/site_kind.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 // The QQ group readers alone, against page fixtures.
 #include "garbage_pages.h"
+#include "page_feed.h"
 #include "reader_fixture.h"
 
 #include "sites/qq_group.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <map>
+#include <optional>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -196,5 +198,28 @@ TEST(QqGroupReaderGarbage, ReadersSurviveGarbagePages)
         host.albums = {ST_PERLISTRECORD()};
         GetQqGroupPicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(3 * count));
+    }
+}
+
+// A service that answers every offset with a new page of untitled albums
+// (which add nothing): the user's stop ends the list after the page being
+// read, and a list the user never stops ends at the page ceiling.
+TEST_F(QqGroupReaderTest, EndlessUntitledPagesEndOnStopOrAtTheCeiling)
+{
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "never stopped");
+        host = ScriptedHost();
+        CappedPageFeed feed(
+            [this, stop](const QString &url) -> std::optional<QByteArray> {
+                if (stop && url.contains(QLatin1String("start=24")))
+                    host.StopList();
+                return QByteArray("{\"coverurl\" : \"http://p/1\", \"id\" : \"a\", \"title\" : \"\"} ") + url.toUtf8();
+            },
+            kPageCeiling + 1);
+        GetQqGroupAlbumList(QStringLiteral("777"), host);
+        EXPECT_TRUE(host.albums.empty());
+        ASSERT_EQ(host.pageLoops.size(), 1u);
+        EXPECT_EQ(host.pageLoops[0].end, stop ? PageLoopEnd::Stopped : PageLoopEnd::Ceiling);
+        EXPECT_EQ(feed.Asked().size(), stop ? 3 : kPageCeiling);
     }
 }

@@ -85,6 +85,22 @@ void ReaderTest::ExpectAlbums(const QString &file) const
     }
 }
 
+void ReaderTest::ExpectRequests(const QString &file) const
+{
+    QStringList blocks;
+    for (const StandInRequest &r : server->Requests()) {
+        QString block = QString::fromStdString(r.method + ' ' + r.host + ' ' + r.target);
+        for (const char *name : {"Accept-Encoding", "Cookie", "Content-Type", "Referer"}) {
+            if (r.HasHeader(name))
+                block += QStringLiteral("\n%1: %2").arg(QString::fromLatin1(name), QString::fromStdString(r.Header(name)));
+        }
+        blocks << block;
+    }
+    const QString actual = blocks.join(QStringLiteral("\n\n"));
+    const QString expected = QString::fromUtf8(Fixture(file)).trimmed();
+    EXPECT_EQ(actual, expected) << "requests sent, against " << file.toStdString() << ":\n" << actual.toStdString();
+}
+
 void ReaderTest::SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value)
 {
     QNetworkCookie cookie(name, value);

@@ -50,6 +50,13 @@ protected:
     // extra number 1, extra number 2.
     void ExpectAlbums(const QString &file) const;
 
+    // Compares the requests the stand-in saw with an expected-requests file
+    // kept beside the page files (`<case>.requests`): one request a block,
+    // blocks apart by a blank line; a block is "METHOD host target" and the
+    // request's Accept-Encoding, Cookie, Content-Type and Referer lines,
+    // as far as it sent them.
+    void ExpectRequests(const QString &file) const;
+
     // Puts a cookie into the jar.
     static void SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value);
 

@@ -1,10 +1,15 @@
 // The reader kit: cursor, items, fetcher outcomes, the page feed, cookies.
+#include "page_feed.h"
 #include "reader_fixture.h"
 
 #include "sites/qzone.h"
 #include "sites/reader_kit.h"
 #include "qt_printers.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <optional>
 #include <random>
 
 using namespace kestrel;
@@ -125,4 +130,177 @@ TEST(ReaderKit, QzoneReadersSurviveGarbagePages)
         GetQzonePicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(count));
     }
+}
+
+// ---- The page loop ----------------------------------------------------------
+
+namespace {
+
+struct LoopCase {
+    const char *name;
+    std::vector<std::optional<const char *>> pages; // page n is pages[n-1]; nothing: the fetch fails
+    bool markers = false;            // "NEXT" marks a next page
+    bool endWithoutItems = true;
+    int maxPages = kPageCeiling;
+    bool endless = false;            // every page past the list is a new one with items and NEXT
+    int stopAfterPage = 0;           // the user stops while this page is read
+    int endListAtPage = 0;           // the reader ends the list at this page
+    PageLoopEnd end;
+    int pagesRead;
+    int asked;
+};
+
+} // namespace
+
+TEST(PageLoop, EveryEndRule)
+{
+    using E = PageLoopEnd;
+    const LoopCase cases[] = {
+        {"last page has no next marker", {"<i><i>NEXT", "<i>NEXT", "<i>"}, true, true, kPageCeiling, false, 0, 0,
+         E::Done, 3, 3},
+        {"an empty page ends", {"<i>", "<i>2", ""}, false, true, kPageCeiling, false, 0, 0, E::Done, 2, 3},
+        {"a page without items ends", {"<i>", "none"}, false, true, kPageCeiling, false, 0, 0, E::Done, 2, 2},
+        {"a list may read past a page without items", {"<i>NEXT", "none NEXT", "<i>"}, true, false, kPageCeiling,
+         false, 0, 0, E::Done, 3, 3},
+        {"a failed fetch", {"<i>", std::nullopt}, false, true, kPageCeiling, false, 0, 0, E::FetchFailed, 1, 2},
+        {"the page before again", {"<i>a NEXT", "<i>a NEXT"}, true, true, kPageCeiling, false, 0, 0, E::Repeated, 1,
+         2},
+        {"two pages alternating", {"<i>a NEXT", "<i>b NEXT", "<i>a NEXT", "<i>b NEXT"}, true, true, kPageCeiling,
+         false, 0, 0, E::Repeated, 2, 3},
+        {"new pages for ever end at the ceiling", {}, true, true, 5, true, 0, 0, E::Ceiling, 5, 5},
+        {"a stop while a page is read", {}, true, true, kPageCeiling, true, 2, 0, E::Stopped, 2, 2},
+        {"the reader ends the list", {}, true, true, kPageCeiling, true, 0, 3, E::ReaderStopped, 3, 3},
+    };
+    for (const LoopCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        CappedPageFeed feed(
+            [&c](const QString &url) -> std::optional<QByteArray> {
+                const int n = QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("n")).toInt();
+                if (n <= int(c.pages.size())) {
+                    const auto &page = c.pages[std::size_t(n - 1)];
+                    return page ? std::optional<QByteArray>(QByteArray(*page)) : std::nullopt;
+                }
+                return c.endless ? QByteArray("<i>page ") + QByteArray::number(n) + " NEXT" : QByteArray();
+            },
+            50);
+        ScriptedHost host;
+        PageFetcher fetcher;
+        PageLoop loop;
+        loop.address = [](const PageAt &at) {
+            return QStringLiteral("http://list.test/p?n=%1&o=%2").arg(at.number).arg(at.offset);
+        };
+        if (c.markers)
+            loop.nextMarkers = {QStringLiteral("NEXT")};
+        loop.endWithoutItems = c.endWithoutItems;
+        loop.maxPages = c.maxPages;
+        const PageLoopResult result = ReadPages(fetcher, host, loop, [&](ListPage &page) {
+            if (page.number == c.stopAfterPage)
+                host.StopList();
+            if (page.number == c.endListAtPage)
+                return kEndList;
+            return int(page.text.count(QStringLiteral("<i>")));
+        });
+        EXPECT_EQ(int(result.end), int(c.end));
+        EXPECT_EQ(result.pages, c.pagesRead);
+        EXPECT_EQ(feed.Asked().size(), c.asked);
+        EXPECT_EQ(result.lastUrl, feed.Asked().value(feed.Asked().size() - 1));
+        // The host hears of every end, with the same result.
+        ASSERT_EQ(host.pageLoops.size(), 1u);
+        EXPECT_EQ(int(host.pageLoops[0].end), int(c.end));
+    }
+}
+
+TEST(PageLoop, StepsByNumberAndItemOffsetAndTakesPagesFetchedAgain)
+{
+    const QByteArray pages[] = {"<i><i>NEXT", "<i>NEXT", "<i><i><i>"};
+    CappedPageFeed feed(
+        [&pages](const QString &url) -> std::optional<QByteArray> {
+            const int n = QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("n")).toInt();
+            return n >= 1 && n <= 3 ? pages[n - 1] : QByteArray();
+        },
+        10);
+    ScriptedHost host;
+    PageFetcher fetcher;
+    PageLoop loop(PageList::Pictures);
+    loop.address = [](const PageAt &at) {
+        return QStringLiteral("http://list.test/p?n=%1&o=%2").arg(at.number).arg(at.offset);
+    };
+    loop.nextMarkers = {QStringLiteral("NEXT")};
+    QStringList seen;
+    const PageLoopResult result = ReadPages(fetcher, host, loop, [&](ListPage &page) {
+        seen << QStringLiteral("%1@%2:%3").arg(page.number).arg(page.offset).arg(page.url);
+        return int(page.text.count(QStringLiteral("<i>")));
+    });
+    EXPECT_EQ(result.end, PageLoopEnd::Done);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("1@0:http://list.test/p?n=1&o=0"),
+                                 QStringLiteral("2@2:http://list.test/p?n=2&o=2"),
+                                 QStringLiteral("3@3:http://list.test/p?n=3&o=3")}));
+
+    // A page the reader fetched again (after a login) counts as read: the
+    // same page coming back next ends the list.
+    const QByteArray again[] = {"login NEXT", "<i>NEXT", "<i>NEXT"};
+    CappedPageFeed second(
+        [&again](const QString &url) -> std::optional<QByteArray> {
+            if (url.endsWith(QLatin1String("again")))
+                return QByteArray("<i>NEXT");
+            const int n = QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("n")).toInt();
+            return n >= 1 && n <= 3 ? again[n - 1] : QByteArray();
+        },
+        10);
+    ScriptedHost other;
+    const PageLoopResult repeated = ReadPages(fetcher, other, loop, [&](ListPage &page) {
+        if (page.number == 1 && !fetcher.Fetch(QStringLiteral("http://list.test/again"), page.text))
+            return kEndList;
+        return int(page.text.count(QStringLiteral("<i>")));
+    });
+    EXPECT_EQ(repeated.end, PageLoopEnd::Repeated);
+    EXPECT_EQ(repeated.pages, 1);
+}
+
+TEST(PageLoop, AStoppedDownloadEndsAPictureList)
+{
+    CappedPageFeed feed([](const QString &url) { return std::optional<QByteArray>(url.toUtf8() + " <i><i>NEXT"); },
+                        10);
+    ScriptedHost host;
+    host.stopPicturesAfter = 3;
+    host.pictureStopValue = DOWN_END_ALBUM;
+    ST_PERLISTRECORD album;
+    host.AddAlbum(album);
+    PageFetcher fetcher;
+    PageLoop loop(PageList::Pictures);
+    loop.address = [](const PageAt &at) { return QStringLiteral("http://list.test/p%1").arg(at.number); };
+    loop.nextMarkers = {QStringLiteral("NEXT")};
+    const PageLoopResult result = ReadPages(fetcher, host, loop, [&](ListPage &page) {
+        for (int i = 0; i < 2; ++i) {
+            if (!AddPictureAndGoOn(host, page.url, QString(), page.url, 0))
+                return kEndList;
+        }
+        return 2;
+    });
+    EXPECT_EQ(result.end, PageLoopEnd::Stopped);
+    EXPECT_EQ(feed.Asked().size(), 2);
+    ASSERT_EQ(host.pictures.size(), 3u);
+    // The picture's referer is an address; the host gets it as a header line.
+    EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://list.test/p1"));
+}
+
+TEST(PageLoop, EveryPageAsksForGzipUnlessItNamesItsEncoding)
+{
+    QStringList headers;
+    ScopedPageFeed feed([&headers](const URLRequest &request, CURLSource &answer) {
+        headers << request.headers;
+        answer.body = "x";
+        return true;
+    });
+    QString text;
+    PageFetcher plain;
+    plain.Fetch(QStringLiteral("http://a.test/"), text);
+    FetchOptions referred;
+    referred.referer = QStringLiteral("http://a.test/home");
+    plain.Fetch(QStringLiteral("http://a.test/"), text, referred);
+    PageFetcher own(QStringLiteral("Accept-Encoding: identity"));
+    own.Fetch(QStringLiteral("http://a.test/"), text);
+    EXPECT_EQ(headers, QStringList({QStringLiteral("Accept-Encoding: gzip, deflate"),
+                                    QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://a.test/home"),
+                                    QStringLiteral("Accept-Encoding: identity")}));
 }

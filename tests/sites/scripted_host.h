@@ -49,6 +49,11 @@ public:
 
     QString inputText;
     QString ownerName, subFolderName, ownerId, currentAlbum;
+    // How each page loop a reader ran ended, in order.
+    std::vector<PageLoopResult> pageLoops;
+
+    // Raises the list stop flag as the user's stop button would.
+    void StopList() { listStop_ = LIST_STOP; }
 
     QStringList MessageTexts() const;
     QStringList PictureUrls() const;
@@ -71,6 +76,7 @@ public:
     int ShowMessage(const QString &text, const QString &title, int buttons) override;
     int SendLogin(const QString &url) override;
     void RenameAlbum(int index, const QString &name) override;
+    void PageLoopEnded(const PageLoopResult &result) override { pageLoops.push_back(result); }
 
 private:
     int listStop_ = LIST_RUNNING;

@@ -62,10 +62,7 @@ TEST_F(Site56ReaderTest, ListPagesFollowTheNextLinkEvenThroughAnEmptyPage)
     // Untitled entries and entries outside the album list are not albums;
     // page 3 has no next link, so no page 4 is asked.
     ExpectAlbums(QStringLiteral("albums.expected"));
-    const auto requests = RequestsFor(kHost);
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].Query("user"), "zhangsan");
-    EXPECT_EQ(requests[2].Query("page"), "3");
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(Site56ReaderTest, PicturesCarryTheirListPageAsReferer)
@@ -82,10 +79,7 @@ TEST_F(Site56ReaderTest, PicturesCarryTheirListPageAsReferer)
     EXPECT_EQ(host.pictures[2].title, QStringLiteral("没有图"));
     EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.56.com/album/?do=Plist&did=1001&page=1"));
     EXPECT_EQ(host.pictures[2].referer, QStringLiteral("Referer: http://photo.56.com/album/?do=Plist&did=1001&page=2"));
-    const auto requests = RequestsFor(kHost);
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].Query("do"), "Plist");
-    EXPECT_EQ(requests[0].Query("did"), "1001");
+    ExpectRequests(QStringLiteral("photos.requests"));
 }
 
 TEST_F(Site56ReaderTest, EndsOfTheReads)

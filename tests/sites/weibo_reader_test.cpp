@@ -175,7 +175,12 @@ TEST_F(WeiboReaderTest, PicturesWithTheirFallbackAddressesAndTitles)
 
 TEST_F(WeiboReaderTest, PagesOfThirtyTwo)
 {
-    ServeJson(kPhotoService, "/photos/get_all", QStringLiteral("photos.json"));
+    // Every page is photos.json, told apart by its number at the end.
+    const std::string photos = Fixture(QStringLiteral("photos.json")).toStdString();
+    server->Route(kPhotoService, "/photos/get_all", [photos](const StandInRequest &request, StandInReply &reply) {
+        reply.contentType = "application/json; charset=utf-8";
+        reply.body = photos + "\n" + request.Query("page");
+    });
     const struct {
         int count;
         std::vector<std::string> pages;

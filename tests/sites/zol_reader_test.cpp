@@ -47,9 +47,7 @@ TEST_F(ZolReaderTest, ListsEveryPageUntilTheNextPageLinkEnds)
     ExpectAlbums(QStringLiteral("albums.expected"));
     EXPECT_EQ(host.ownerName, QStringLiteral("小明"));
     EXPECT_EQ(host.ownerId, QStringLiteral("xiaoming"));
-    const auto asked = RequestsFor(kHost);
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].Header("Accept-Encoding"), "gzip, deflate");
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(ZolReaderTest, ListEndsAndOwnerNames)
@@ -115,7 +113,7 @@ TEST_F(ZolReaderTest, PicturesAtTheirLargeSizeUntilAPageWithoutPictures)
     EXPECT_EQ(host.pictures[1].title, QString());
     EXPECT_EQ(host.pictures[2].referer, QString());
     // Page 3 has a next-page link but no pictures: page 4 is never asked.
-    EXPECT_EQ(RequestsFor(kHost).size(), 3u);
+    ExpectRequests(QStringLiteral("pictures.requests"));
 }
 
 TEST_F(ZolReaderTest, PictureReadStopsWithTheDownload)

@@ -1,0 +1,59 @@
+#include "sites/site_descriptor.h"
+
+#include <algorithm>
+
+namespace kestrel {
+
+const SiteDescriptor *FindSite(int kind)
+{
+    const auto &sites = Sites();
+    return kind >= 0 && kind < int(sites.size()) ? sites[std::size_t(kind)] : nullptr;
+}
+
+bool RunListSteps(const SiteDescriptor &site, OwnerCutter cutter, const QString &typed, ListSteps &steps)
+{
+    if (site.listPlan)
+        return site.listPlan(typed, steps);
+    if (!cutter)
+        return false;
+    const OwnerCut cut = cutter(typed);
+    steps.SetSubKind(cut.subKind);
+    if (cut.ownerName)
+        steps.SetOwnerName(*cut.ownerName);
+    if (!cut.read)
+        return false;
+    bool read = steps.Read(cut.subKind, cut.owner);
+    if (site.fallbackSubKind != SUB_UNSET && read && steps.AlbumCount() == 0) {
+        steps.SetSubKind(site.fallbackSubKind);
+        read = steps.Read(site.fallbackSubKind, cut.owner);
+    }
+    return read;
+}
+
+std::vector<SiteLogin> LoginMenu()
+{
+    std::vector<SiteLogin> menu;
+    for (const SiteDescriptor *site : Sites())
+        menu.insert(menu.end(), site->logins.begin(), site->logins.end());
+    std::stable_sort(menu.begin(), menu.end(),
+                     [](const SiteLogin &a, const SiteLogin &b) { return a.command < b.command; });
+    return menu;
+}
+
+QString LoginAddressOf(int command, const QString &input)
+{
+    for (const SiteDescriptor *site : Sites()) {
+        for (const SiteLogin &login : site->logins) {
+            if (login.command != command)
+                continue;
+            const QString typed = input.trimmed();
+            const bool number = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+                return c >= u'0' && c <= u'9';
+            });
+            return login.appendsTypedNumber && number ? login.address + typed : login.address;
+        }
+    }
+    return QString();
+}
+
+} // namespace kestrel

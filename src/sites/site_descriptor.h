@@ -1,0 +1,109 @@
+// A site as one unit: everything the program knows of a site apart from its
+// readers' steps. Each site's file defines its descriptor; the ordered list
+// of descriptors (site_list.cpp) gives the site selector's names, the
+// console's site keys, recognition, the reader table, the list driver's
+// fallbacks and hints, and the login menu.
+#pragma once
+
+#include "sites/reader_table.h"
+#include "sites/site_kind.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kestrel {
+
+// One item of the login menu.
+struct SiteLogin {
+    int command = 0;   // the menu command number
+    QString menuText;  // the item's text
+    QString address;   // where the login browser opens
+    // The input box text is appended when it is a number (a QQ number).
+    bool appendsTypedNumber = false;
+};
+
+// What the list driver offers a site that runs its own list steps.
+class ListSteps {
+public:
+    virtual ~ListSteps() = default;
+    // Calls the list reader of `subKind` with `owner`; false when the site
+    // has none (the user has been told).
+    virtual bool Read(int subKind, const QString &owner) = 0;
+    // True when the site has a list reader for `subKind`.
+    virtual bool HasReader(int subKind) const = 0;
+    virtual int AlbumCount() const = 0;
+    virtual void SetOwnerName(const QString &name) = 0;
+    virtual void SetSubKind(int subKind) = 0;
+};
+
+// A site's own list steps for the typed text (trimmed, "https://" read as
+// "http://"); true when a list reader was called.
+using ListPlan = bool (*)(const QString &typed, ListSteps &steps);
+
+struct SiteDescriptor {
+    SiteDescriptor(SiteKind kind, const QString &key, const QString &name, const QStringList &domains)
+        : kind(kind), key(key), name(name), domains(domains)
+    {
+    }
+
+    SiteKind kind;
+    QString key;         // the console's name of the site ("qq")
+    QString name;        // the site selector's entry
+    QStringList domains; // domain fragments that recognise an address, in order
+
+    // How the typed text becomes the list reader's owner text; null for a
+    // site with list steps of its own.
+    OwnerCutter cutter = nullptr;
+    // The reader pairs by sub-kind (their `kind` is this site's).
+    std::vector<ReaderPair> pairs;
+    // List steps of the site's own (QQ: personal space, then group); null:
+    // cut the owner, call the list reader of the cut's sub-kind.
+    ListPlan listPlan = nullptr;
+    // Read with the same owner text when the first list reader found no
+    // album (SUB_UNSET: none).
+    int fallbackSubKind = SUB_UNSET;
+    // A bare owner without "http://" is read (a QQ number); other sites
+    // need an address.
+    bool takesBareOwner = false;
+
+    // Shown when the list stays empty ("" for none), only after the reader
+    // of `hintSubKind` when that is not SUB_ANY.
+    QString emptyListHint;
+    int hintSubKind = SUB_ANY;
+
+    std::vector<SiteLogin> logins;
+
+    // The site's albums are shop items: the "main pictures only" switch
+    // applies to it.
+    bool offersMainPicturesOnly = false;
+
+    // The hint for a list that stayed empty after the reader of `subKind`.
+    QString EmptyListHint(int subKind) const
+    {
+        return hintSubKind == SUB_ANY || hintSubKind == subKind ? emptyListHint : QString();
+    }
+};
+
+// Every site, in SiteKind order (the order of the site selector and of the
+// settings file's slots).
+const std::vector<const SiteDescriptor *> &Sites();
+
+// The descriptor of `kind`; null for a kind that names no site.
+const SiteDescriptor *FindSite(int kind);
+
+// Runs the list steps of `site` for `typed`: its own plan, or the owner
+// cutting by `cutter` (the table's, which tests may replace) and the list
+// reader of the cut's sub-kind, then the fallback. True when a list reader
+// was called.
+bool RunListSteps(const SiteDescriptor &site, OwnerCutter cutter, const QString &typed, ListSteps &steps);
+
+// The login menu: every site's items in command order.
+std::vector<SiteLogin> LoginMenu();
+
+// The address a login menu command opens, given the input box text; ""
+// for a command that is no site's login.
+QString LoginAddressOf(int command, const QString &input);
+
+} // namespace kestrel

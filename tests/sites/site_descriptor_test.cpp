@@ -1,0 +1,204 @@
+// The site list and what it gives: the order the settings file depends on,
+// recognition, the readers each typed text reaches, the list steps with
+// their fallbacks and hints, and the login menu.
+#include "sites/babytree.h"
+#include "sites/baidu.h"
+#include "sites/moko.h"
+#include "sites/netease.h"
+#include "sites/pchome.h"
+#include "sites/poco.h"
+#include "sites/qq_group.h"
+#include "sites/qzone.h"
+#include "sites/renren.h"
+#include "sites/renren_zhan.h"
+#include "sites/sina.h"
+#include "sites/site51.h"
+#include "sites/site56.h"
+#include "sites/site_descriptor.h"
+#include "sites/site_hosts.h"
+#include "sites/taobao.h"
+#include "sites/weibo.h"
+#include "sites/yupoo.h"
+#include "sites/zol.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+
+// The settings file keeps each site's settings in the slot of its kind: the
+// order of the list may only grow at its end.
+TEST(SiteList, KeepsTheOrderOfTheSettingsSlots)
+{
+    const QStringList keys = {"qq", "baidu", "netease", "renren", "sina", "56", "poco",
+                              "yupoo", "51", "zol", "pchome", "taobao", "moko", "babytree"};
+    ASSERT_EQ(int(Sites().size()), kSiteKindCount);
+    EXPECT_EQ(SiteKeys().mid(0, keys.size()), keys);
+    for (int kind = 0; kind < kSiteKindCount; ++kind) {
+        EXPECT_EQ(int(Sites()[std::size_t(kind)]->kind), kind);
+        EXPECT_EQ(FindSite(kind), Sites()[std::size_t(kind)]);
+        EXPECT_EQ(SiteKindFromText(Sites()[std::size_t(kind)]->key), kind);
+        EXPECT_EQ(SiteKindFromText(Sites()[std::size_t(kind)]->name), kind);
+    }
+    EXPECT_EQ(FindSite(kSiteKindCount), nullptr);
+    EXPECT_EQ(SiteNames().first(), QStringLiteral("QQ空间/群"));
+    EXPECT_EQ(SiteNames().last(), QStringLiteral("宝宝树"));
+    EXPECT_EQ(SiteKindFromText(QStringLiteral(" POCO ")), Poco);
+    EXPECT_EQ(SiteKindFromText(QStringLiteral("56")), Site56); // the name, not site number 56
+    EXPECT_EQ(SiteKindFromText(QStringLiteral("7")), Yupoo);
+    EXPECT_EQ(SiteKindFromText(QStringLiteral("flickr")), -1);
+}
+
+TEST(SiteList, RecognisesAddressesInItsOrder)
+{
+    const struct {
+        const char *typed;
+        int kind;
+    } cases[] = {
+        {"http://user.qzone.qq.com/12345", QQ},
+        {"https://weibo.com/u/1", Sina},             // Weibo is Sina's
+        {"http://blog.sina.com.cn/u/1", Sina},       // the Sina fragment has no slash
+        {"http://detail.tmall.com/item.htm", Taobao}, // Tmall is Taobao's
+        {"http://www.babytree.com/u1", Babytree},
+        {"http://x.baidu.com/?from=http://qq.com/", QQ}, // QQ comes first in the order
+        {"12345", -1},                                // no address
+        {"http://unknown.test/", -1},
+        {"qq.com/ http://", -1}, // a fragment at the very start does not count
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RecognizeSite(QString::fromUtf8(c.typed)), c.kind) << c.typed;
+}
+
+// The cut of a typed text picks the sub-kind, and the sub-kind the readers:
+// a wrong sub-kind in a site's pairs reaches the wrong reader here.
+TEST(SiteList, TypedTextsReachTheirReaders)
+{
+    const ReaderTable table = ReaderTable::Default();
+    const struct {
+        const char *typed;
+        int kind;
+        int subKind;
+        ListReader list;
+        PictureReader pictures;
+    } cases[] = {
+        {"http://xiangce.baidu.com/u/1", Baidu, SUB_UNSET, GetBaiduAlbumList, GetBaiduPicList},
+        {"http://photo.163.com/zhang/", NetEase, SUB_UNSET, GetNeteaseAlbumList, GetNeteasePicList},
+        {"http://zhang.pp.163.com/", NetEase, SUB_NETEASE_PP, GetNeteasePpAlbumList, GetNeteasePpPicList},
+        {"http://photo.renren.com/photo/1/album-2", Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList},
+        {"http://www.renren.com/profile.php?id=123", Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList},
+        {"http://zhan.renren.com/club", Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList},
+        {"http://blog.sina.com.cn/u/1", Sina, SUB_SINA, GetSinaAlbumList, GetSinaPicList},
+        {"http://blog.sina.com.cn/s/articlelist_1_0_1.html", Sina, SUB_SINA_ARTICLE, GetSinaArticleList,
+         GetSinaArticlePicList},
+        {"http://weibo.com/u/1", Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList},
+        {"http://photo.56.com/album/zhang/", Site56, SUB_UNSET, Get56AlbumList, Get56PicList},
+        {"http://my.poco.cn/album/album_index.php?user_id=1", Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList},
+        {"http://my.poco.cn/user/?p=2", Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList},
+        {"http://zhang.yupoo.com/", Yupoo, SUB_UNSET, GetYupooAlbumList, GetYupooPicList},
+        {"http://home.51.com/zhang", Site51, SUB_UNSET, Get51AlbumList, Get51PicList},
+        {"http://photo.zol.com.cn/zhang/", Zol, SUB_UNSET, GetZolAlbumList, GetZolPicList},
+        {"http://photo.pchome.com.tw/zhang/", PCHome, SUB_UNSET, GetPchomeAlbumList, GetPchomePicList},
+        {"http://shop1.taobao.com/", Taobao, SUB_UNSET, GetTaobaoItemList, GetTaobaoPicList},
+        {"http://www.moko.cc/zhang/", Moko, SUB_UNSET, GetMokoAlbumList, GetMokoPicList},
+        {"http://www.babytree.com/u123", Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(RecognizeSite(QString::fromUtf8(c.typed)), c.kind);
+        const OwnerCutter cutter = table.Cutter(c.kind);
+        ASSERT_NE(cutter, nullptr);
+        const OwnerCut cut = cutter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(cut.subKind, c.subKind);
+        const ReaderPair *pair = table.Find(c.kind, cut.subKind);
+        ASSERT_NE(pair, nullptr);
+        EXPECT_EQ(pair->list, c.list);
+        EXPECT_EQ(pair->pictures, c.pictures);
+    }
+    // Babytree's fallback and Renren's second picture reader.
+    EXPECT_EQ(table.Find(Babytree, SUB_BABYTREE_USER)->list, GetBabytreeUserAlbumList);
+    EXPECT_EQ(table.Find(Renren, SUB_RENREN)->picturesWhenNone, GetRenrenPicListByLink);
+    EXPECT_EQ(table.Find(QQ, SUB_QZONE)->list, GetQzoneAlbumList);
+    EXPECT_EQ(table.Find(QQ, SUB_QQ_GROUP)->list, GetQqGroupAlbumList);
+}
+
+namespace {
+
+// List steps that record the readers called; each read finds
+// `albumsPerRead` albums.
+class RecordedSteps : public ListSteps {
+public:
+    bool Read(int subKind, const QString &owner) override
+    {
+        reads << QStringLiteral("%1:%2").arg(subKind).arg(owner);
+        albums += albumsPerRead;
+        return true;
+    }
+    bool HasReader(int subKind) const override { return !missing.contains(subKind); }
+    int AlbumCount() const override { return albums; }
+    void SetOwnerName(const QString &name) override { ownerName = name; }
+    void SetSubKind(int kind) override { subKind = kind; }
+
+    QStringList reads;
+    QList<int> missing;
+    int albumsPerRead = 0;
+    int albums = 0;
+    int subKind = SUB_UNSET;
+    QString ownerName;
+};
+
+QStringList RunSteps(int kind, const char *typed, int albumsPerRead = 0, RecordedSteps *out = nullptr)
+{
+    RecordedSteps steps;
+    steps.albumsPerRead = albumsPerRead;
+    const SiteDescriptor &site = *FindSite(kind);
+    RunListSteps(site, ReaderTable::Default().Cutter(kind), QString::fromUtf8(typed), steps);
+    if (out)
+        *out = steps;
+    return steps.reads;
+}
+
+} // namespace
+
+TEST(SiteList, ListStepsWithTheirFallbacks)
+{
+    RecordedSteps steps;
+    // A bare QQ number: the personal space, then, when it lists nothing, the group.
+    EXPECT_EQ(RunSteps(QQ, "12345", 0, &steps), QStringList({"0:12345", "1:12345"}));
+    EXPECT_EQ(steps.subKind, SUB_QQ_GROUP);
+    EXPECT_EQ(RunSteps(QQ, "12345", 2, &steps), QStringList({"0:12345"}));
+    EXPECT_EQ(steps.subKind, SUB_QZONE);
+    EXPECT_EQ(steps.ownerName, QStringLiteral("12345"));
+    // A group address skips the personal space.
+    EXPECT_EQ(RunSteps(QQ, "http://qun.qzone.qq.com/group#!/98765/photo", 5), QStringList({"1:98765"}));
+    // Babytree: the home layout, then the user pages with the same owner.
+    EXPECT_EQ(RunSteps(Babytree, "http://www.babytree.com/u123/photo", 0, &steps), QStringList({"0:123", "1:123"}));
+    EXPECT_EQ(steps.subKind, SUB_BABYTREE_USER);
+    EXPECT_EQ(RunSteps(Babytree, "http://www.babytree.com/u123/photo", 1), QStringList({"0:123"}));
+    // Other sites read once, with the cut's owner name.
+    EXPECT_EQ(RunSteps(Site56, "http://photo.56.com/album/zhang/", 0, &steps).size(), 1);
+    EXPECT_EQ(steps.ownerName, QStringLiteral("zhang"));
+}
+
+TEST(SiteList, HintsForEmptyLists)
+{
+    EXPECT_TRUE(FindSite(QQ)->EmptyListHint(SUB_QQ_GROUP).startsWith(QStringLiteral("1、没有获取到相册")));
+    EXPECT_TRUE(FindSite(Renren)->EmptyListHint(SUB_RENREN).isEmpty());
+    EXPECT_TRUE(FindSite(Renren)->EmptyListHint(SUB_RENREN_ZHAN).contains(QStringLiteral("人人帐号")));
+    EXPECT_TRUE(FindSite(Sina)->EmptyListHint(SUB_WEIBO).contains(QStringLiteral("新浪(微博)")));
+    EXPECT_TRUE(FindSite(Baidu)->EmptyListHint(SUB_UNSET).isEmpty());
+    EXPECT_TRUE(FindSite(QQ)->takesBareOwner);
+    EXPECT_FALSE(FindSite(Yupoo)->takesBareOwner);
+}
+
+TEST(SiteList, LoginMenuInCommandOrder)
+{
+    QStringList items;
+    for (const SiteLogin &login : LoginMenu())
+        items << QStringLiteral("%1 %2").arg(login.command).arg(login.menuText);
+    EXPECT_EQ(items, QStringList({"32781 QQ", "32789 百度", "32790 网易", "32791 人人", "32792 又拍", "32793 美空",
+                                  "32794 新浪微博"}));
+    EXPECT_EQ(LoginAddressOf(32781, QStringLiteral(" 12345 ")), hosts::kQzoneUserSpace + QStringLiteral("12345"));
+    EXPECT_EQ(LoginAddressOf(32781, QStringLiteral("http://user.qzone.qq.com/1")), hosts::kQzoneUserSpace);
+    EXPECT_EQ(LoginAddressOf(32792, QStringLiteral("12345")), hosts::kLoginYupoo);
+    EXPECT_EQ(LoginAddressOf(32795, QString()), QString()); // the custom item is no site's
+}
