@@ -39,6 +39,7 @@ void GetPchomeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
     PageFetcher page(kHeaders, kTextFlags);
+    page.ExpectMarker(QStringLiteral("MainListSection"));
     const auto address = [&owner](int n) {
         return hosts::kPchomePhotoHost + QStringLiteral("/%1*%2").arg(owner).arg(n);
     };
