@@ -133,6 +133,13 @@ struct PageNotes {
         reason.status = source.status;
         reason.bytes = source.bodySize;
         reason.tries = tries;
+        if (!fetched && source.fault == TransferFault::None && source.status > 0 && source.status < 400) {
+            // The answer came but was shorter than the reader takes (or held
+            // its retry text): a page read, not a failed one.
+            line.error.clear();
+            Missed(page, QString());
+            return;
+        }
         if (!fetched) {
             if (source.fault == TransferFault::Stopped)
                 return; // the user's stop is no fault of the site
@@ -169,7 +176,7 @@ struct PageNotes {
     // The page lacked `marker` ("" for an empty page).
     static void Missed(PageFetcher &page, const QString &marker)
     {
-        page.pending_.note = marker.isEmpty() ? QStringLiteral("empty page")
+        page.pending_.note = marker.isEmpty() ? QStringLiteral("no usable text")
                                               : QStringLiteral("no \"%1\"").arg(marker);
         WhyEmpty reason;
         reason.kind = WhyEmpty::NotUnderstood;
@@ -263,7 +270,10 @@ QString WhyEmptyText(const WhyEmpty &reason)
         break;
     case WhyEmpty::NotUnderstood:
         if (reason.detail.isEmpty())
-            text = QStringLiteral("page read but empty: status %1, 0 KB, %2").arg(reason.status).arg(reason.address);
+            text = QStringLiteral("page read but without usable text: status %1, %2 B, %3")
+                       .arg(reason.status)
+                       .arg(reason.bytes)
+                       .arg(reason.address);
         else
             text = QStringLiteral("page read but not understood: status %1, %2 KB, no \"%3\" in %4 "
                                   "(the site may have changed its pages)")
