@@ -93,11 +93,12 @@ struct PageNotes {
         }
     }
 
-    // True when the fetch should be tried again (after the pause).
-    static bool Again(bool fetched, const CURLSource &source, int tries)
+    // True when the fetch should be tried again (after the pause). A reader
+    // that asked for tries of its own has had them.
+    static bool Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries)
     {
         ReadWatch::Private *w = Watch();
-        if (!w || w->firstPauseMs <= 0 || tries >= 4 || !Passing(fetched, source))
+        if (!w || w->firstPauseMs <= 0 || request.tries > 1 || tries >= 4 || !Passing(fetched, source))
             return false;
         using Clock = std::chrono::steady_clock;
         const auto until = Clock::now() + std::chrono::milliseconds(qint64(w->firstPauseMs) << (tries - 1));
@@ -338,7 +339,7 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
         } else {
             fetched = source_.Fetch(request_, 0);
         }
-    } while (PageNotes::Again(fetched, source_, tries));
+    } while (PageNotes::Again(fetched, source_, request_, tries));
     if (fetched)
         text = source_.GetText(options.textFlags >= 0 ? options.textFlags : textFlags_);
     const qint64 ms =

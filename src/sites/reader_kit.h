@@ -143,7 +143,8 @@ public:
     // With `firstRetryPauseMs` above 0, a page fetch that fails for a reason
     // that may pass (refused, reset, timed out, cut short, status 5xx or
     // 429) is tried up to three times more, after pauses of that, twice
-    // that and four times that; `stop` returning true ends a pause at once.
+    // that and four times that (a fetch whose reader asked for tries of its
+    // own keeps to those); `stop` returning true ends a pause at once.
     explicit ReadWatch(int firstRetryPauseMs = 0, std::function<bool()> stop = {});
     ~ReadWatch();
     ReadWatch(const ReadWatch &) = delete;
