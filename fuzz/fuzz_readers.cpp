@@ -155,8 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     host.inputText = owner;
     host.stopPicturesAfter = kPictureLimit;
     host.pictureStopValue = DOWN_END_ALBUM;
-    if (chosen.pair->list)
-        chosen.pair->list(owner, host);
+    // The reasons are worked out as the engine does, on every input.
+    {
+        const ReadWatch watch;
+        if (chosen.pair->list)
+            chosen.pair->list(owner, host);
+        FUZZ_CHECK(watch.Reason().kind == WhyEmpty::Unknown || !WhyEmptyText(watch.Reason()).isEmpty());
+    }
     // A picture reader runs on what the list gave, or on one album record
     // made from the owner text when it gave nothing.
     if (host.albums.empty()) {
@@ -168,10 +173,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int albums = std::min<int>(int(host.albums.size()), kAlbumLimit);
     for (int index = 0; index < albums; ++index) {
         const std::size_t before = host.pictures.size();
+        const ReadWatch watch;
         if (chosen.pair->pictures)
             chosen.pair->pictures(host, index);
         if (host.pictures.size() == before && chosen.pair->picturesWhenNone)
             chosen.pair->picturesWhenNone(host, index);
+        (void)WhyEmptyText(watch.FailedPage());
+        (void)WhyEmptyText(watch.Reason());
     }
     for (const auto &picture : host.pictures)
         FUZZ_CHECK(picture.albumIndex >= 0 && picture.albumIndex < int(host.albums.size()));

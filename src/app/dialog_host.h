@@ -30,6 +30,8 @@ struct DownloadProgress {
     PictureCounts counts;       // the whole download so far, this album included
     bool ended = false;         // the download has ended: the counts are final
     bool stopped = false;       // it ended on a stop request
+    int incompleteAlbums = 0;   // albums whose picture list could not be read whole
+    QStringList albumNotes;     // albums that ended incomplete or with nothing, each with the reason
 };
 
 class DialogHost {

@@ -7,11 +7,24 @@
 #include "download/post_process.h"
 #include "download/add_picture.h"
 #include "sites/site_kind.h"
+#include "sites/reader_kit.h"
+#include "web/request_log.h"
 #include "web/text_misc.h"
 
 #include <QDir>
 
 namespace kestrel {
+
+void CKestrelDlg::NoteAlbum(int index, const QString &form, const WhyEmpty &reason, bool incomplete)
+{
+    const QString name = Album(index).name;
+    const QString line = form.arg(name) + WhyEmptyText(reason);
+    RequestLog::Instance().AddNote(line);
+    std::lock_guard lock(countsMutex_);
+    if (incomplete)
+        incompleteAlbums_.append(name);
+    albumNotes_.append(line);
+}
 
 void CKestrelDlg::DownAlbumFunc()
 {
@@ -94,9 +107,25 @@ void CKestrelDlg::DownAlbumFunc()
         host_.DownloadCounted(albumStart);
 
         const int index = chosen[n];
+        // Pages of the picture list get the pictures' retries; one that
+        // still fails leaves the album incomplete.
+        ReadWatch watch(retryPauseMs_.load(), [this] { return downStop_.load() == DOWN_STOP; });
         reader(*this, index);
         if (job_.urls.isEmpty() && pair->picturesWhenNone && downStop_.load() != DOWN_STOP)
             pair->picturesWhenNone(*this, index);
+        const WhyEmpty lost = watch.FailedPage();
+        const bool incomplete = lost.kind != WhyEmpty::Unknown && downStop_.load() != DOWN_STOP;
+        if (incomplete) {
+            NoteAlbum(index, msg::kAlbumIncomplete, lost, true);
+        } else if (job_.urls.isEmpty() && downStop_.load() != DOWN_STOP) {
+            bool skipped;
+            {
+                std::lock_guard lock(countsMutex_);
+                skipped = listedCounts_.Ended() > 0;
+            }
+            if (!skipped && watch.Reason().kind != WhyEmpty::Unknown)
+                NoteAlbum(index, msg::kAlbumEmpty, watch.Reason(), false);
+        }
         if (job_.urls.isEmpty() || downStop_.load() == DOWN_STOP) {
             albumEnded();
             continue;
@@ -128,7 +157,7 @@ void CKestrelDlg::DownAlbumFunc()
         albumEnded();
         // The memory of the newest picture marks an album fetched whole: an
         // album with a lost picture is read whole again next time.
-        if (downStop_.load() != DOWN_STOP && !albumFailed)
+        if (downStop_.load() != DOWN_STOP && !albumFailed && !incomplete)
             WriteLastFirstUrl(job_.urls.first(), job_.saveFolder);
         if (switches & SWITCH_FIX_FORMATS)
             FixFormats(job_);

@@ -9,6 +9,7 @@
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "sites/site_kind.h"
+#include "web/request_log.h"
 #include "web/text_misc.h"
 
 #include <QDir>
@@ -66,6 +67,9 @@ void CKestrelDlg::Initialize(const QString &startText)
         host_.SetControlText(IDC_INPUT, input);
 
     programFolder_ = ProgramFolder();
+    // The request log of the last runs, beside the settings.
+    RequestLog::Instance().SetFile(QDir(programFolder_).filePath(QStringLiteral("requests.log")));
+    RequestLog::Instance().AddNote(QStringLiteral("---- Kestrel started"));
 
     // The program folder is a hidden data folder here, so pictures go to
     // the user's documents by default.
@@ -368,13 +372,20 @@ void CKestrelDlg::DownloadEnds()
         std::lock_guard lock(countsMutex_);
         progress_.ended = true;
         progress_.stopped = stopped;
+        progress_.incompleteAlbums = int(incompleteAlbums_.size());
+        progress_.albumNotes = albumNotes_;
         progress = progress_;
     }
     const PictureCounts &counts = progress.counts;
-    host_.SetControlText(IDC_STATUS1, stopped              ? msg::kDownloadStopped
-                                      : counts.failed > 0 ? msg::kDownloadFailures
-                                                          : msg::kDownloadDone);
-    host_.SetControlText(IDC_STATUS2, msg::kDownloadCounts.arg(counts.saved).arg(counts.skipped).arg(counts.failed));
+    const bool lost = counts.failed > 0 || progress.incompleteAlbums > 0;
+    host_.SetControlText(IDC_STATUS1, stopped ? msg::kDownloadStopped : lost ? msg::kDownloadFailures : msg::kDownloadDone);
+    QString summary = msg::kDownloadCounts.arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    if (progress.incompleteAlbums > 0)
+        summary += msg::kIncompleteAlbums.arg(progress.incompleteAlbums);
+    // The first album that ended incomplete or with nothing says why.
+    if (!progress.albumNotes.isEmpty())
+        summary += QStringLiteral("；") + progress.albumNotes.first();
+    host_.SetControlText(IDC_STATUS2, summary);
     host_.DownloadCounted(progress);
 }
 
@@ -384,11 +395,31 @@ PictureCounts CKestrelDlg::LastDownloadCounts() const
     return progress_.counts;
 }
 
+QString CKestrelDlg::LastListReason() const
+{
+    std::lock_guard lock(fieldsMutex_);
+    return lastListReason_;
+}
+
+QStringList CKestrelDlg::IncompleteAlbums() const
+{
+    std::lock_guard lock(countsMutex_);
+    return incompleteAlbums_;
+}
+
+QStringList CKestrelDlg::AlbumNotes() const
+{
+    std::lock_guard lock(countsMutex_);
+    return albumNotes_;
+}
+
 void CKestrelDlg::ResetCounts()
 {
     std::lock_guard lock(countsMutex_);
     doneCounts_ = albumCounts_ = listedCounts_ = PictureCounts{};
     progress_ = DownloadProgress{};
+    incompleteAlbums_.clear();
+    albumNotes_.clear();
 }
 
 void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)

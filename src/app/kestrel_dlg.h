@@ -89,6 +89,14 @@ public:
     // whether it ended on a stop request.
     PictureCounts LastDownloadCounts() const;
     bool LastDownloadStopped() const { return lastStopped_.load(); }
+    // Why the last list fetch found nothing or maybe not all; "" when it
+    // found albums and every page came.
+    QString LastListReason() const;
+    // Albums of the last download whose picture list could not be read
+    // whole, by name; and a line for each album that ended incomplete or
+    // with nothing, with the reason.
+    QStringList IncompleteAlbums() const;
+    QStringList AlbumNotes() const;
     // The first pause before a failed picture is tried again (each further
     // pause doubles); the stop request ends a pause at once.
     void SetRetryPause(int firstPauseMs) { retryPauseMs_ = firstPauseMs; }
@@ -145,7 +153,7 @@ private:
     std::vector<ST_PERLISTRECORD> albums_;
 
     mutable std::mutex fieldsMutex_;
-    QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_;
+    QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_, lastListReason_;
 
     std::atomic<bool> ready_{false};
     std::atomic<int> listStop_{LIST_IDLE};
@@ -169,8 +177,11 @@ private:
     PictureCounts doneCounts_;   // albums already ended
     PictureCounts albumCounts_;  // the album under way
     PictureCounts listedCounts_; // the album's pictures that never became rows
+    QStringList incompleteAlbums_, albumNotes_;
     DownloadProgress progress_;
     void CountAlbum(const PictureCounts &poolCounts, int albumTotal);
+    // Keeps why the album at `index` ended incomplete or with nothing.
+    void NoteAlbum(int index, const QString &form, const WhyEmpty &reason, bool incomplete);
     void ResetCounts();
 
     DownloadJob job_;

@@ -3,8 +3,10 @@
 #include "app/control_ids.h"
 #include "app/kestrel_dlg.h"
 #include "app/messages.h"
+#include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
+#include "web/request_log.h"
 #include "web/text_toolkit.h"
 
 namespace kestrel {
@@ -66,6 +68,10 @@ void CKestrelDlg::GetListFunc()
     siteKind_ = host_.CurrentSite();
     SetOwnerName(QString());
     SetSubFolderName(QString());
+    {
+        std::lock_guard lock(fieldsMutex_);
+        lastListReason_.clear();
+    }
 
     // Secure addresses are cut like their plain form; readers ask the plain
     // address and follow the site's redirect.
@@ -77,6 +83,7 @@ void CKestrelDlg::GetListFunc()
     }
 
     FetchStarts();
+    ReadWatch watch; // what the pages told, for a list that stays empty
 
     const SiteDescriptor *site = FindSite(siteKind_.load());
     if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
@@ -92,6 +99,21 @@ void CKestrelDlg::GetListFunc()
     const int count = AlbumCount();
     host_.SetControlText(IDC_ALBUM_GROUP, QStringLiteral("相册列表(共%1个)").arg(count));
     host_.SetControlText(IDC_STATUS1, QStringLiteral("获取相册列表完成，共%1个").arg(count));
+    // Why nothing came, or why what came may not be all.
+    const WhyEmpty lost = watch.FailedPage();
+    QString reason;
+    if (count == 0 && watch.Reason().kind != WhyEmpty::Unknown)
+        reason = msg::kNothingFound + WhyEmptyText(watch.Reason());
+    else if (count > 0 && lost.kind != WhyEmpty::Unknown)
+        reason = msg::kListIncomplete + WhyEmptyText(lost);
+    {
+        std::lock_guard lock(fieldsMutex_);
+        lastListReason_ = reason;
+    }
+    if (!reason.isEmpty()) {
+        RequestLog::Instance().AddNote(reason);
+        host_.SetControlText(IDC_STATUS2, reason);
+    }
     FetchEnds();
     if (count >= 1)
         PushInputHistory(host_.ControlText(IDC_INPUT).trimmed());

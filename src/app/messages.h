@@ -23,6 +23,14 @@ inline const QString kDownloadStopped = QStringLiteral("下载已终止");
 // Its counts, in the second: saved, skipped, failed.
 inline const QString kDownloadCounts = QStringLiteral("已保存%1张，跳过%2张，失败%3张");
 
+// Why a list or an album gave nothing, or not all: the reason follows.
+inline const QString kNothingFound = QStringLiteral("nothing found: ");
+inline const QString kListIncomplete = QStringLiteral("the list may be incomplete: ");
+inline const QString kAlbumIncomplete = QStringLiteral("《%1》 incomplete: ");
+inline const QString kAlbumEmpty = QStringLiteral("《%1》 nothing found: ");
+// After the counts of a download with albums whose picture list failed.
+inline const QString kIncompleteAlbums = QStringLiteral("，%1个图集不完整");
+
 inline const QString kHintTitle = QStringLiteral("提示");
 inline const QString kStopOnClose = QStringLiteral("正在下载图片，是否停止下载并退出?");
 

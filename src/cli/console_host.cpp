@@ -40,6 +40,12 @@ QString ConsoleHost::ControlText(int id)
     return texts_.value(id);
 }
 
+void ConsoleHost::LogLine(const QString &line)
+{
+    std::lock_guard lock(mutex_);
+    PrintLine(line);
+}
+
 void ConsoleHost::PrintLine(const QString &text)
 {
     if (progressShown_) {
@@ -210,6 +216,12 @@ void ConsoleHost::DownloadCounted(const DownloadProgress &progress)
 {
     std::lock_guard lock(mutex_);
     albumCounts_ = progress.albumCounts;
+    if (!progress.ended)
+        return;
+    // Why albums ended incomplete or with nothing; the summary line already
+    // holds the first reason unless it was not printed.
+    for (qsizetype i = quiet_ ? 0 : 1; i < progress.albumNotes.size(); ++i)
+        PrintLine(progress.albumNotes[i]);
 }
 
 } // namespace kestrel

@@ -23,6 +23,8 @@ public:
     void SelectAlbums(const QList<int> &indexes);
     QList<ST_PERLISTRECORD> GridAlbums() const;
     int PicturesHandedOn() const;
+    // A line of the request log (-v), from any thread.
+    void LogLine(const QString &line);
 
     QString ControlText(int id) override;
     void SetControlText(int id, const QString &text) override;

@@ -5,7 +5,8 @@
 // OWNER is what one types into the window's input box: a QQ number, a user
 // id or an address. Exit status: 0 every picture saved or skipped on
 // purpose, 1 nothing found or nothing saved, 2 usage error, 3 some pictures
-// failed (the others were saved).
+// failed or an album's picture list could not be read whole (the others
+// were saved). -v prints every request as it ends.
 #include "app/album_rows.h"
 #include "web/connect_to.h"
 #include "cli/console_host.h"
@@ -14,6 +15,7 @@
 #include "app/front_end_setup.h"
 #include "app/kestrel_dlg.h"
 #include "sites/site_kind.h"
+#include "web/request_log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,9 +68,12 @@ constexpr int kExitSomeFailed = 3;
 static int DownloadExitStatus(const CKestrelDlg &dlg)
 {
     const PictureCounts counts = dlg.LastDownloadCounts();
-    if (dlg.LastDownloadTotal() == 0 && counts.Ended() == 0)
+    // An album whose picture list could not be read whole has lost pictures
+    // nobody counted.
+    const bool lost = counts.failed > 0 || !dlg.IncompleteAlbums().isEmpty();
+    if (!lost && dlg.LastDownloadTotal() == 0 && counts.Ended() == 0)
         return kExitNothing;
-    if (counts.failed == 0)
+    if (!lost)
         return kExitDone;
     return counts.saved > 0 ? kExitSomeFailed : kExitNothing;
 }
@@ -86,7 +91,8 @@ int main(int argc, char *argv[])
         "     downloaded before), or the list was printed\n"
         "  1  nothing was found, or nothing was saved\n"
         "  2  usage error\n"
-        "  3  some pictures failed; the others were saved"));
+        "  3  some pictures failed, or an album's picture list could not be read\n"
+        "     whole; the others were saved"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("OWNER"),
                                  QStringLiteral("A QQ number, a user id or the address of a home page or album."));
@@ -118,8 +124,11 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Give downloaded files the extension of their content."));
     const QCommandLineOption quietOpt({QStringLiteral("q"), QStringLiteral("quiet")},
                                       QStringLiteral("Print only messages and the list."));
+    const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
+                                        QStringLiteral("Print a line for every request as it ends (method, address, "
+                                                       "status, bytes, milliseconds, tries, what was missing)."));
     parser.addOptions({siteOpt, listOpt, albumsOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt, noOpt,
-                       threadsOpt, exportOpt, fixOpt, quietOpt});
+                       threadsOpt, exportOpt, fixOpt, quietOpt, verboseOpt});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         Fail(parser.errorText());
@@ -183,9 +192,16 @@ int main(int argc, char *argv[])
     const ConsoleHost::Answer answer = parser.isSet(yesOpt)  ? ConsoleHost::Answer::Yes
                                        : parser.isSet(noOpt) ? ConsoleHost::Answer::No
                                                              : ConsoleHost::Answer::Ask;
-    ConsoleHost host(answer, parser.isSet(quietOpt));
+    const bool quiet = parser.isSet(quietOpt);
+    ConsoleHost host(answer, quiet);
+    if (parser.isSet(verboseOpt))
+        RequestLog::Instance().AddListener([&host](const QString &line) { host.LogLine(line); });
     CKestrelDlg dlg(host);
     dlg.Initialize();
+    // For tests: the first pause before a failed picture or page is tried
+    // again, in milliseconds (each further pause doubles).
+    if (const QByteArray pause = qgetenv("KESTREL_RETRY_PAUSE_MS"); !pause.isEmpty())
+        dlg.SetRetryPause(std::max(1, pause.toInt()));
     host.SetControlText(IDC_INPUT, positional.first());
     dlg.StartupFunc();
     // --site picks the site only when the text does not name one itself.
@@ -199,6 +215,9 @@ int main(int argc, char *argv[])
     dlg.OnGetList();
     dlg.WaitIdle();
     const QList<ST_PERLISTRECORD> albums = host.GridAlbums();
+    // Without -q the status lines said why already.
+    if (quiet && !dlg.LastListReason().isEmpty())
+        Fail(dlg.LastListReason());
     if (albums.isEmpty())
         return kExitNothing;
 

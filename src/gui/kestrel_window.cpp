@@ -10,6 +10,7 @@
 #include "gui/dlg_web_open.h"
 #include "app/messages.h"
 #include "gui/my_grid_ctrl.h"
+#include "gui/request_log_window.h"
 #include "web/program_folder.h"
 #include "gui/screen_fit.h"
 #include "sites/site_descriptor.h"
@@ -404,6 +405,7 @@ void KestrelWindow::BuildMenu()
 
     QMenu *tools = popup(QStringLiteral("辅助功能"));
     item(tools, QStringLiteral("文件处理"), ID_FILE_TOOL);
+    tools->addAction(QStringLiteral("请求日志"), this, [this] { ShowRequestLog(this); });
 
     QAction *spacer = menuBar()->addAction(QString(13, u' '));
     spacer->setEnabled(false);

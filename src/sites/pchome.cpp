@@ -29,6 +29,7 @@ void GetPchomeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
     PageFetcher page(kTextFlags);
+    page.ExpectMarker(QStringLiteral("MainListSection"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kPchomePhotoHost + QStringLiteral("/%1*%2").arg(owner).arg(at.number);

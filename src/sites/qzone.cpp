@@ -87,6 +87,7 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(photoHost);
 
     // 3. The album list.
+    page.ExpectMarker(QStringLiteral("_Callback("));
     QString text;
     if (!page.Fetch(listUrl, text) || text.isEmpty())
         return;

@@ -56,6 +56,27 @@ struct PageLoopResult {
 enum MessageButtons { BOX_OK = 0, BOX_YESNO = 4 };
 enum MessageAnswer { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 
+// Why a read found nothing, as far as the pages told: the reader kit keeps
+// it while a reader runs (see ReadWatch in reader_kit.h).
+struct WhyEmpty {
+    enum Kind {
+        Unknown = 0,   // no page was asked for
+        Unreachable,   // no answer: name not resolved, refused, timed out, TLS refused
+        Failed,        // an answer that could not be taken (too large, cut short)
+        Refused,       // an HTTP status of 400 or above
+        LoginAsked,    // the site asks for a login or a password, or refused the visitor
+        NotUnderstood, // a page came but lacked the marker the reader needed first
+        ListsNothing,  // the page was understood and lists nothing
+    };
+    Kind kind = Unknown;
+    QString address;  // the page it concerns
+    QString detail;   // the error in words, the missing marker, or the site's question
+    int status = 0;   // the answer's HTTP status; 0 when none came
+    qint64 bytes = 0; // the answer's size
+    int tries = 0;    // attempts made
+    bool declined = false; // LoginAsked: the user answered no
+};
+
 class ReaderHost {
 public:
     virtual ~ReaderHost() = default;

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QUrl>
 
+#include <chrono>
+#include <limits>
 #include <mutex>
+#include <thread>
 
 namespace kestrel {
 
@@ -41,8 +44,266 @@ PageFetcher::PageFetcher(const QString &headers, int textFlags)
 {
 }
 
+PageFetcher::~PageFetcher()
+{
+    FlushLine();
+}
+
+// ---- What the pages told ---------------------------------------------------
+
+struct ReadWatch::Private {
+    int firstPauseMs = 0;
+    std::function<bool()> stop;
+    ReadWatch *outer = nullptr;
+    WhyEmpty problem, login, firstPage, failed;
+};
+
+namespace {
+
+thread_local ReadWatch *t_watch = nullptr;
+
+// The page the reader on this thread is looking at, until its first cut
+// tells whether the page held what the reader needed.
+struct OpenPage {
+    const QChar *begin = nullptr;
+    qsizetype size = 0;
+    PageFetcher *fetcher = nullptr;
+};
+thread_local OpenPage t_page;
+
+bool Passing(bool fetched, const CURLSource &source)
+{
+    if (fetched)
+        return source.status >= 500 || source.status == 429;
+    return source.fault == TransferFault::Network || source.fault == TransferFault::TimedOut;
+}
+
+} // namespace
+
+struct PageNotes {
+    static ReadWatch::Private *Watch() { return t_watch ? t_watch->d : nullptr; }
+
+    static void Problem(const WhyEmpty &reason)
+    {
+        if (ReadWatch::Private *w = Watch()) {
+            if (reason.kind == WhyEmpty::LoginAsked) {
+                if (w->login.kind == WhyEmpty::Unknown)
+                    w->login = reason;
+            } else if (w->problem.kind == WhyEmpty::Unknown) {
+                w->problem = reason;
+            }
+        }
+    }
+
+    // True when the fetch should be tried again (after the pause). A reader
+    // that asked for tries of its own has had them.
+    static bool Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries)
+    {
+        ReadWatch::Private *w = Watch();
+        if (!w || w->firstPauseMs <= 0 || request.tries > 1 || tries >= 4 || !Passing(fetched, source))
+            return false;
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::milliseconds(qint64(w->firstPauseMs) << (tries - 1));
+        while (Clock::now() < until) {
+            if (w->stop && w->stop())
+                return false;
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(50)));
+        }
+        return !(w->stop && w->stop());
+    }
+
+    // A fetch ended: note its line and what it means for the watch.
+    static void Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, const QString &text)
+    {
+        const CURLSource &source = page.source_;
+        RequestRecord &line = page.pending_;
+        line = RequestRecord{};
+        line.method = page.request_.verb;
+        line.url = page.lastUrl_;
+        line.status = source.status;
+        line.bytes = source.bodySize;
+        line.ms = ms;
+        line.tries = tries;
+        if (!fetched)
+            line.error = !source.error.isEmpty()               ? source.error
+                         : source.fault != TransferFault::None ? FaultWords(source.fault)
+                                                               : QStringLiteral("no answer");
+        page.hasPending_ = true;
+
+        WhyEmpty reason;
+        reason.address = page.lastUrl_;
+        reason.status = source.status;
+        reason.bytes = source.bodySize;
+        reason.tries = tries;
+        if (!fetched && source.fault == TransferFault::None && source.status > 0 && source.status < 400) {
+            // The answer came but was shorter than the reader takes (or held
+            // its retry text): a page read, not a failed one.
+            line.error.clear();
+            Missed(page, QString());
+            return;
+        }
+        if (!fetched) {
+            if (source.fault == TransferFault::Stopped)
+                return; // the user's stop is no fault of the site
+            const bool reached = source.fault == TransferFault::TooLarge || source.fault == TransferFault::Size;
+            reason.kind = reached ? WhyEmpty::Failed : WhyEmpty::Unreachable;
+            reason.detail = line.error;
+            Failure(reason);
+            return;
+        }
+        if (source.status >= 400) {
+            reason.kind = WhyEmpty::Refused;
+            Failure(reason);
+            return;
+        }
+        if (ReadWatch::Private *w = Watch(); w && w->firstPage.kind == WhyEmpty::Unknown) {
+            w->firstPage = reason;
+            w->firstPage.kind = WhyEmpty::ListsNothing;
+        }
+        if (text.isEmpty() || (!page.expected_.isEmpty() && !text.contains(page.expected_))) {
+            Missed(page, text.isEmpty() ? QString() : page.expected_);
+            return;
+        }
+        if (page.expected_.isEmpty())
+            t_page = OpenPage{text.constData(), text.size(), &page};
+    }
+
+    static void Failure(const WhyEmpty &reason)
+    {
+        Problem(reason);
+        if (ReadWatch::Private *w = Watch(); w && w->failed.kind == WhyEmpty::Unknown)
+            w->failed = reason;
+    }
+
+    // The page lacked `marker` ("" for an empty page).
+    static void Missed(PageFetcher &page, const QString &marker)
+    {
+        page.pending_.note = marker.isEmpty() ? QStringLiteral("no usable text")
+                                              : QStringLiteral("no \"%1\"").arg(marker);
+        WhyEmpty reason;
+        reason.kind = WhyEmpty::NotUnderstood;
+        reason.address = page.pending_.url;
+        reason.status = page.pending_.status;
+        reason.bytes = page.pending_.bytes;
+        reason.tries = page.pending_.tries;
+        reason.detail = marker;
+        Problem(reason);
+    }
+
+    // The reader cut `in` by `marker`: the first cut of the open page
+    // decides whether it was understood.
+    static void Cut(QStringView in, const QString &marker)
+    {
+        OpenPage &open = t_page;
+        if (!open.fetcher || marker.isEmpty())
+            return;
+        const std::less<const QChar *> before;
+        const QChar *at = in.data();
+        if (!at || before(at, open.begin) || before(open.begin + open.size, at))
+            return; // some other text
+        PageFetcher *page = open.fetcher;
+        open = OpenPage{};
+        if (!in.contains(marker))
+            Missed(*page, marker);
+    }
+};
+
+ReadWatch::ReadWatch(int firstRetryPauseMs, std::function<bool()> stop) : d(new Private)
+{
+    d->firstPauseMs = firstRetryPauseMs;
+    d->stop = std::move(stop);
+    d->outer = t_watch;
+    t_watch = this;
+}
+
+ReadWatch::~ReadWatch()
+{
+    t_watch = d->outer;
+    delete d;
+}
+
+WhyEmpty ReadWatch::Reason() const
+{
+    if (d->login.kind != WhyEmpty::Unknown)
+        return d->login;
+    if (d->problem.kind != WhyEmpty::Unknown)
+        return d->problem;
+    return d->firstPage;
+}
+
+WhyEmpty ReadWatch::FailedPage() const
+{
+    return d->failed;
+}
+
+void NoteRefusal(const QString &address, const QString &words, bool declined)
+{
+    WhyEmpty reason;
+    reason.kind = WhyEmpty::LoginAsked;
+    reason.address = address;
+    reason.detail = words;
+    reason.declined = declined;
+    PageNotes::Problem(reason);
+}
+
+QString WhyEmptyText(const WhyEmpty &reason)
+{
+    const QString host = QUrl(reason.address).host();
+    const QString kb = QString::number((reason.bytes + 1023) / 1024);
+    QString text;
+    switch (reason.kind) {
+    case WhyEmpty::Unknown: return QString();
+    case WhyEmpty::Unreachable:
+        text = QStringLiteral("cannot reach %1: %2 (%3)").arg(host.isEmpty() ? reason.address : host, reason.detail,
+                                                              reason.address);
+        break;
+    case WhyEmpty::Failed:
+        text = QStringLiteral("the answer could not be taken: %1 (%2)").arg(reason.detail, reason.address);
+        break;
+    case WhyEmpty::Refused:
+        text = QStringLiteral("the site refused: HTTP %1 for %2").arg(reason.status).arg(reason.address);
+        if (reason.tries > 1)
+            text += QStringLiteral(" after %1 tries").arg(reason.tries);
+        break;
+    case WhyEmpty::LoginAsked:
+        text = QStringLiteral("the site asks for a login or a password%1: %2 (%3)")
+                   .arg(reason.declined ? QStringLiteral(", declined") : QString(),
+                        reason.detail.section(u'\n', 0, 0).trimmed(), reason.address);
+        break;
+    case WhyEmpty::NotUnderstood:
+        if (reason.detail.isEmpty())
+            text = QStringLiteral("page read but without usable text: status %1, %2 B, %3")
+                       .arg(reason.status)
+                       .arg(reason.bytes)
+                       .arg(reason.address);
+        else
+            text = QStringLiteral("page read but not understood: status %1, %2 KB, no \"%3\" in %4 "
+                                  "(the site may have changed its pages)")
+                       .arg(QString::number(reason.status), kb, reason.detail, reason.address);
+        break;
+    case WhyEmpty::ListsNothing:
+        text = QStringLiteral("the site lists nothing: %1").arg(reason.address);
+        break;
+    }
+    return MaskSecrets(text);
+}
+
+// ---- Fetching ----------------------------------------------------------------
+
+void PageFetcher::FlushLine()
+{
+    if (t_page.fetcher == this)
+        t_page = OpenPage{};
+    if (!hasPending_)
+        return;
+    hasPending_ = false;
+    RequestLog::Instance().Add(pending_);
+}
+
 bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &options)
 {
+    FlushLine();
     text.clear();
     lastUrl_ = url;
     request_.url = url;
@@ -64,22 +325,32 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     request_.postData = options.postData;
     request_.verb = options.postData.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
 
+    const auto started = std::chrono::steady_clock::now();
     bool fetched;
-    if (const PageFeed feed = CurrentFeed()) {
-        source_.headers.clear();
-        source_.body.clear();
-        source_.gzip = false;
-        source_.beginMarker = request_.beginMarker;
-        source_.endMarker = request_.endMarker;
-        fetched = feed(request_, source_);
-        source_.bodySize = source_.body.size();
-    } else {
-        fetched = source_.Fetch(request_, 0);
-    }
-    if (!fetched)
-        return false;
-    text = source_.GetText(options.textFlags >= 0 ? options.textFlags : textFlags_);
-    return true;
+    int tries = 0;
+    do {
+        ++tries;
+        if (const PageFeed feed = CurrentFeed()) {
+            source_.headers.clear();
+            source_.body.clear();
+            source_.gzip = false;
+            source_.status = 0;
+            source_.fault = TransferFault::None;
+            source_.error.clear();
+            source_.beginMarker = request_.beginMarker;
+            source_.endMarker = request_.endMarker;
+            fetched = feed(request_, source_);
+            source_.bodySize = source_.body.size();
+        } else {
+            fetched = source_.Fetch(request_, 0);
+        }
+    } while (PageNotes::Again(fetched, source_, request_, tries));
+    if (fetched)
+        text = source_.GetText(options.textFlags >= 0 ? options.textFlags : textFlags_);
+    const qint64 ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    PageNotes::Ended(*this, fetched, tries, ms, text);
+    return fetched;
 }
 
 QString WithReferer(const QString &headers, const QString &referer)
@@ -172,11 +443,13 @@ PageLoopResult ReadPages(PageFetcher &fetcher, ReaderHost &host, const PageLoop 
 
 QString TextCursor::Take(const QString &begin, const QString &end, int flags)
 {
+    PageNotes::Cut(rest_, begin);
     return CutBetween(rest_, begin, end, flags | CUT_ADVANCE);
 }
 
 QString TextCursor::Peek(const QString &begin, const QString &end, int flags) const
 {
+    PageNotes::Cut(rest_, begin);
     QStringView copy = rest_;
     return CutBetween(copy, begin, end, flags & ~CUT_ADVANCE);
 }
@@ -188,11 +461,13 @@ int TextCursor::TakeNumber(const QString &begin, const QString &end)
 
 bool TextCursor::SkipPast(const QString &marker, bool includeMarker)
 {
+    PageNotes::Cut(rest_, marker);
     return kestrel::SkipPast(rest_, marker, includeMarker) >= 0;
 }
 
 bool TextCursor::CutBefore(const QString &marker)
 {
+    PageNotes::Cut(rest_, marker);
     return kestrel::CutBefore(rest_, marker) >= 0;
 }
 
@@ -211,6 +486,7 @@ QList<QStringView> Items(QStringView text, const QString &separator)
     QList<QStringView> items;
     if (separator.isEmpty())
         return items;
+    PageNotes::Cut(text, separator);
     qsizetype at = text.indexOf(separator);
     while (at >= 0) {
         const qsizetype start = at + separator.size();
@@ -292,7 +568,9 @@ bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &titl
 
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl)
 {
-    if (host.ShowMessage(question, QStringLiteral("提示"), BOX_YESNO) != ANSWER_YES)
+    const bool yes = host.ShowMessage(question, QStringLiteral("提示"), BOX_YESNO) == ANSWER_YES;
+    NoteRefusal(loginUrl, question, !yes);
+    if (!yes)
         return false;
     host.SendLogin(loginUrl);
     return true;

@@ -17,6 +17,7 @@
 
 #include "sites/reader_contract.h"
 #include "web/text_cut.h"
+#include "web/request_log.h"
 #include "web/url_request.h"
 #include "web/url_source.h"
 
@@ -56,6 +57,9 @@ public:
     // url_request.h).
     explicit PageFetcher(const QString &headers = QString(), int textFlags = TEXT_INFLATE);
     explicit PageFetcher(int textFlags) : PageFetcher(QString(), textFlags) {}
+    ~PageFetcher();
+    PageFetcher(const PageFetcher &) = delete;
+    PageFetcher &operator=(const PageFetcher &) = delete;
 
     // Fetches `url` and takes its text. False when the fetch failed; true
     // with an empty `text` when the page came back empty. The two are
@@ -74,12 +78,26 @@ public:
     // The address of the last fetch.
     QString LastUrl() const { return lastUrl_; }
 
+    // The marker every good answer of this reader holds. A page without it
+    // was not understood ("the site may have changed its pages"); a page
+    // with it that yields nothing lists nothing. Without one, the first
+    // marker the reader cuts the page by decides.
+    void ExpectMarker(const QString &marker) { expected_ = marker; }
+
 private:
+    friend struct PageNotes;
+    // The request-log line of the last fetch waits until the reader has
+    // looked at the page, so that it can say which marker was missing.
+    void FlushLine();
+
     CURLSource source_;
     URLRequest request_;
     QString headers_;
     int textFlags_;
     QString lastUrl_;
+    QString expected_;
+    RequestRecord pending_;
+    bool hasPending_ = false;
 };
 
 // Header text with its Referer line set to the address `referer` (added
@@ -189,6 +207,45 @@ inline bool EndsReader(const PageLoopResult &result)
 {
     return result.end == PageLoopEnd::Stopped || result.end == PageLoopEnd::ReaderStopped;
 }
+
+// Collects, on the calling thread and for its lifetime, what the page
+// fetches of the readers called meanwhile met: the first problem (no
+// answer, a refusal, a page not understood, a login asked), the first page
+// read, and whether a page failed for good. The engine opens one around
+// each list read and each album's picture read; watches nest.
+class ReadWatch {
+public:
+    // With `firstRetryPauseMs` above 0, a page fetch that fails for a reason
+    // that may pass (refused, reset, timed out, cut short, status 5xx or
+    // 429) is tried up to three times more, after pauses of that, twice
+    // that and four times that (a fetch whose reader asked for tries of its
+    // own keeps to those); `stop` returning true ends a pause at once.
+    explicit ReadWatch(int firstRetryPauseMs = 0, std::function<bool()> stop = {});
+    ~ReadWatch();
+    ReadWatch(const ReadWatch &) = delete;
+    ReadWatch &operator=(const ReadWatch &) = delete;
+
+    // Why the reads found nothing: a login asked wins, then the first
+    // problem met, then the first page read (which listed nothing).
+    WhyEmpty Reason() const;
+    // A page that failed for good (no answer, or a status of 400 or above,
+    // after any retries): what was read is incomplete. Kind Unknown when
+    // none did.
+    WhyEmpty FailedPage() const;
+
+private:
+    friend struct PageNotes;
+    struct Private;
+    Private *d;
+};
+
+// The reason in one line, e.g. "cannot reach www.example.com: Could not
+// resolve host (http://www.example.com/a/)"; "" for Unknown.
+QString WhyEmptyText(const WhyEmpty &reason);
+
+// Tells the running watch that the site refused the visitor or asked for a
+// login at `address`, in the site's `words`. AskThenLogin does it itself.
+void NoteRefusal(const QString &address, const QString &words, bool declined = false);
 
 // ---- Taking pages apart --------------------------------------------------
 

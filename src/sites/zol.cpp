@@ -48,6 +48,7 @@ void GetZolAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
     PageFetcher page(TEXT_INFLATE);
+    page.ExpectMarker(QStringLiteral("的全部相册"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kZolPhotoHost + QStringLiteral("/%1/album_%2.html").arg(owner).arg(at.number);

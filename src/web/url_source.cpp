@@ -3,9 +3,11 @@
 #include "web/codepage.h"
 #include "web/connect_to.h"
 #include "web/inflate.h"
+#include "web/request_log.h"
 #include "web/text_decode.h"
 
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -440,7 +442,38 @@ QByteArray MergeCookies(const QByteArray &given, const QList<QNetworkCookie> &st
     return merged;
 }
 
+void LogExchange(const URLRequest &request, const CURLSource &source, int attempts, Clock::time_point started)
+{
+    RequestRecord record;
+    record.method = request.verb;
+    record.url = request.url;
+    record.status = source.status;
+    record.bytes = source.bodySize;
+    record.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    record.tries = attempts;
+    if (source.fault != TransferFault::None)
+        record.error = source.error.isEmpty() ? FaultWords(source.fault) : source.error;
+    RequestLog::Instance().Add(record);
+}
+
 } // namespace
+
+QString FaultWords(TransferFault fault)
+{
+    switch (fault) {
+    case TransferFault::None: return QString();
+    case TransferFault::Address: return QStringLiteral("not a web address");
+    case TransferFault::Network: return QStringLiteral("connection failed");
+    case TransferFault::TimedOut: return QStringLiteral("timed out");
+    case TransferFault::Status: return QStringLiteral("refused with an error status");
+    case TransferFault::Size: return QStringLiteral("size outside the limits");
+    case TransferFault::TooLarge: return QStringLiteral("too large");
+    case TransferFault::Redirects: return QStringLiteral("too many redirects");
+    case TransferFault::Stopped: return QStringLiteral("stopped");
+    case TransferFault::File: return QStringLiteral("file not written");
+    }
+    return QString();
+}
 
 void SetConnectionReuse(bool on)
 {
@@ -469,6 +502,7 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     bodySize = 0;
     status = 0;
     fault = TransferFault::None;
+    error.clear();
 
     const QUrl start(request.url);
     if (!IsWebAddress(start)) {
@@ -516,6 +550,8 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &ex);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, &ex);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     if (connectTo) {
         curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo.get());
         // A proxy would take the request past the routing (curl does not
@@ -602,6 +638,7 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
             break;
         if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && ex.endReached)) {
             ex.fault = code == CURLE_OPERATION_TIMEDOUT ? TransferFault::TimedOut : TransferFault::Network;
+            error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
             break;
         }
         if (!ex.redirect) {
@@ -671,7 +708,16 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
 
 bool CURLSource::Fetch(const URLRequest &request, int flags)
 {
+    // A picture's exchange goes into the request log as it ends (pages are
+    // logged by the reader kit, with what the reader made of them).
+    const auto started = Clock::now();
+    int attempts = 0;
+    const auto logged = qScopeGuard([&] {
+        if (request.picture)
+            LogExchange(request, *this, attempts, started);
+    });
     for (int attempt = 0; attempt < request.tries; ++attempt) {
+        attempts = attempt + 1;
         if (Transfer(request, flags)) {
             if (request.minLength == 0 && request.retryText.isEmpty())
                 return true;

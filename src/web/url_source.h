@@ -65,11 +65,15 @@ public:
     qint64 bodySize = 0;
     int status = 0;             // status of the last answer; 0 when none came
     TransferFault fault = TransferFault::None; // why the last attempt failed
+    QString error;              // libcurl's words for a failed last attempt; "" when it has none
 
     // Polled while an exchange waits and during the retry pause; returning
     // true ends both at once, with a false result.
     std::function<bool()> stopCheck;
 };
+
+// A fault in words ("timed out"), for logs and messages; "" for None.
+QString FaultWords(TransferFault fault);
 
 // Keep connections open for later exchanges (the default) or close each one
 // after its exchange.

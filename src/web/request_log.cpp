@@ -1,0 +1,181 @@
+#include "web/request_log.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace kestrel {
+
+namespace {
+
+// Query parameters whose value is a secret: passwords, tokens, session keys.
+const QRegularExpression kSecretParam(
+    QStringLiteral("([?&;](?:[^=&#;\\s]*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth)[^=&#;\\s]*|sid)=)"
+                   "[^&#;\\s]*"),
+    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kCookieLine(QStringLiteral("(cookie:)[^\\r\\n]*"), QRegularExpression::CaseInsensitiveOption);
+
+} // namespace
+
+QString MaskSecrets(const QString &text)
+{
+    QString masked = text;
+    masked.replace(kSecretParam, QStringLiteral("\\1***"));
+    masked.replace(kCookieLine, QStringLiteral("\\1 ***"));
+    return masked;
+}
+
+QString RequestLine(const RequestRecord &record)
+{
+    QString line = QStringLiteral("%1 %2 %3 %4 B %5 ms %6 %7")
+                       .arg(record.method.isEmpty() ? QStringLiteral("GET") : record.method, record.url)
+                       .arg(record.status)
+                       .arg(record.bytes)
+                       .arg(record.ms)
+                       .arg(record.tries)
+                       .arg(record.tries == 1 ? QStringLiteral("try") : QStringLiteral("tries"));
+    if (!record.error.isEmpty())
+        line += QStringLiteral(" [%1]").arg(record.error);
+    if (!record.note.isEmpty())
+        line += QStringLiteral(" (%1)").arg(record.note);
+    return MaskSecrets(line);
+}
+
+struct RequestLog::Private {
+    mutable std::mutex mutex;
+    QStringList lines;
+    std::map<int, std::shared_ptr<std::function<void(const QString &)>>> listeners;
+    int nextId = 1;
+    QString path;
+    qint64 maxBytes = kDefaultFileBytes;
+    std::unique_ptr<QFile> file;
+
+    void OpenFile()
+    {
+        file.reset();
+        if (path.isEmpty())
+            return;
+        auto opened = std::make_unique<QFile>(path);
+        if (opened->open(QIODevice::WriteOnly | QIODevice::Append))
+            file = std::move(opened);
+    }
+
+    // Drops the oldest lines so that about half of the limit remains.
+    void Shorten()
+    {
+        file.reset();
+        QFile in(path);
+        QByteArray text;
+        if (in.open(QIODevice::ReadOnly))
+            text = in.readAll();
+        in.close();
+        const qint64 keep = maxBytes / 2;
+        if (text.size() > keep) {
+            qsizetype from = text.size() - keep;
+            const qsizetype newline = text.indexOf('\n', from);
+            from = newline < 0 ? text.size() : newline + 1;
+            text = text.mid(from);
+        }
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(text);
+            out.commit();
+        }
+        OpenFile();
+    }
+
+    void Write(const QString &line)
+    {
+        if (!file)
+            return;
+        file->write(line.toUtf8() + '\n');
+        file->flush();
+        if (file->size() > maxBytes)
+            Shorten();
+    }
+};
+
+RequestLog::RequestLog() : d(new Private) {}
+
+RequestLog &RequestLog::Instance()
+{
+    // Never destroyed: threads that end late may still log.
+    static RequestLog *log = new RequestLog;
+    return *log;
+}
+
+void RequestLog::Add(const RequestRecord &record)
+{
+    Publish(RequestLine(record));
+}
+
+void RequestLog::AddNote(const QString &text)
+{
+    Publish(MaskSecrets(text));
+}
+
+void RequestLog::Publish(const QString &text)
+{
+    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text;
+    std::vector<std::shared_ptr<std::function<void(const QString &)>>> listeners;
+    {
+        std::lock_guard lock(d->mutex);
+        d->lines.append(line);
+        if (d->lines.size() > kMemoryLines)
+            d->lines.removeFirst();
+        d->Write(line);
+        for (const auto &entry : d->listeners)
+            listeners.push_back(entry.second);
+    }
+    for (const auto &listener : listeners)
+        (*listener)(line);
+}
+
+int RequestLog::AddListener(std::function<void(const QString &line)> listener)
+{
+    std::lock_guard lock(d->mutex);
+    const int id = d->nextId++;
+    d->listeners[id] = std::make_shared<std::function<void(const QString &)>>(std::move(listener));
+    return id;
+}
+
+void RequestLog::RemoveListener(int id)
+{
+    std::lock_guard lock(d->mutex);
+    d->listeners.erase(id);
+}
+
+QStringList RequestLog::Lines() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lines;
+}
+
+void RequestLog::Clear()
+{
+    std::lock_guard lock(d->mutex);
+    d->lines.clear();
+}
+
+void RequestLog::SetFile(const QString &path, qint64 maxBytes)
+{
+    std::lock_guard lock(d->mutex);
+    d->path = path;
+    d->maxBytes = std::max<qint64>(maxBytes, 1024);
+    d->OpenFile();
+    if (d->file && d->file->size() > d->maxBytes)
+        d->Shorten();
+}
+
+QString RequestLog::FilePath() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->path;
+}
+
+} // namespace kestrel

@@ -1,0 +1,98 @@
+// kestrel-cli saying why: -v, the reason of an empty list, the log file, and
+// the exit status of an album whose picture list failed.
+#include "cli_site_run.h"
+#include "qzone_fixtures.h"
+#include "web/codepage.h"
+#include "zol_fixtures.h"
+
+#include <QFile>
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+StandInReply Status(int status)
+{
+    StandInReply reply;
+    reply.status = status;
+    reply.body = "<html>error</html>";
+    return reply;
+}
+
+const QString kOwner = QStringLiteral("http://photo.zol.com.cn/xiaoming/");
+
+// Sets an environment variable for the processes a test starts.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : name_(name) { qputenv(name, value); }
+    ~ScopedEnv() { qunsetenv(name_); }
+
+private:
+    const char *name_;
+};
+
+} // namespace
+
+TEST_F(CliSiteTest, VerboseLinesAndTheLogFileNeverShowSecrets)
+{
+    ServeZol(server);
+    // A picture address with a password in it, and a cookie of the site.
+    StandInReply album;
+    album.body = WideToGbk(QStringLiteral("<ul><li id=\"pic_9\"><a href=\"/s9.html\"><img src=\"http://i2.photo.zol-img.com.cn/"
+                                          "t_s120x90/g1/302/1.jpg?password=hunter2\" title=\"落叶\" /></a></li></ul>"))
+                     .toStdString();
+    server.Serve("photo.zol.com.cn", "/xiaoming/302/p_1.html", album);
+    QFile cookies(profile.filePath(QStringLiteral("cookies.txt")));
+    ASSERT_TRUE(cookies.open(QIODevice::WriteOnly));
+    cookies.write(".zol.com.cn\tTRUE\t/\tFALSE\t0\tzolsess\tSECRETCOOKIE42\n");
+    cookies.close();
+
+    Output({QStringLiteral("-v"), QStringLiteral("--cookies"), cookies.fileName(), QStringLiteral("--save"), save.path(),
+            QStringLiteral("--albums"), QStringLiteral("2"), kOwner});
+    bool cookieSent = false;
+    for (const StandInRequest &r : server.Requests())
+        cookieSent = cookieSent || r.Header("Cookie").find("SECRETCOOKIE42") != std::string::npos;
+    EXPECT_TRUE(cookieSent);
+
+    QFile logFile(profile.filePath(QStringLiteral("requests.log")));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(logFile.readAll());
+    for (const QString &text : {err, log}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("GET http://photo.zol.com.cn/xiaoming/album_1.html 200 ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("GET http://i2.photo.zol-img.com.cn/g1/302/1.jpg?password=*** 200 ")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
+        EXPECT_FALSE(text.contains(QStringLiteral("SECRETCOOKIE42")));
+    }
+    EXPECT_EQ(SavedFiles(), QStringList({"小明/秋天/pic.zel", "小明/秋天/落叶.jpg"}));
+}
+
+TEST_F(CliSiteTest, AnEmptyListPrintsItsReasonInOneLine)
+{
+    ServeZol(server);
+    server.Serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(403));
+    Output({QStringLiteral("-q"), QStringLiteral("--list"), kOwner}, 1);
+    EXPECT_EQ(err, QStringLiteral("kestrel-cli: nothing found: the site refused: HTTP 403 for "
+                                  "http://photo.zol.com.cn/xiaoming/album_1.html\n"));
+}
+
+TEST_F(CliSiteTest, AnAlbumWhosePictureListFailedEndsWithStatus3Or1)
+{
+    const ScopedEnv pause("KESTREL_RETRY_PAUSE_MS", "10");
+    ServeZol(server);
+    server.Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", Status(500));
+    const QStringList args{QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1"), kOwner};
+    Output(args, 3);
+    EXPECT_TRUE(err.contains(QStringLiteral("1个图集不完整；《春游》 incomplete: the site refused: HTTP 500 for "
+                                            "http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")))
+        << err.toStdString();
+    EXPECT_EQ(SavedFiles(), QStringList({"小明/春游/湖边.jpg"}));
+
+    // Nothing saved: the first page fails too.
+    QDir(save.path()).removeRecursively();
+    server.Serve("photo.zol.com.cn", "/xiaoming/301/p_1.html", Status(500));
+    Output(args, 1);
+    EXPECT_EQ(SavedFiles(), QStringList());
+}
