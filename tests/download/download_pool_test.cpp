@@ -98,7 +98,8 @@ struct Recorder {
                     calls << QString("finished %1").arg(total);
                     elapsedSec = elapsed;
                     counts = c;
-                }};
+                },
+                {}};
     }
     std::mutex mutex;
     QStringList calls;
