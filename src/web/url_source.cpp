@@ -346,6 +346,11 @@ struct Exchange {
         const bool markersApply = !source.gzip && (!request.beginMarker.isEmpty() || !request.endMarker.isEmpty());
         stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0
                  && request.retryText.isEmpty() && !decode;
+        if (announced > (stream ? (request.maxSizeK == 0 ? kFileCeiling : announced) : qint64(kInflateLimit))) {
+            failed = true;
+            fault = TransferFault::TooLarge;
+            return false;
+        }
         if (stream) {
             file = std::make_unique<ReplacingFile>(request.savePath);
             if (!file->Open()) {
