@@ -12,7 +12,7 @@ fixtures=$here/../tests/sites/fixtures
 out=$1
 rs=$(printf '\036')
 
-for target in fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fuzz_readers; do
+for target in fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fuzz_http fuzz_readers; do
     mkdir -p "$out/$target"
     if [ -d "$here/seeds/$target" ]; then
         cp "$here/seeds/$target"/* "$out/$target/" 2>/dev/null || true

@@ -1,6 +1,7 @@
 // The test build's main for a fuzz target: runs the target once on every
 // file named, or on every file inside each folder named. Folders that do not
-// exist are skipped, so a target without regressions needs no empty folder.
+// exist are skipped, so a target without regressions needs no empty folder;
+// but a replay that found no input at all fails, since it checked nothing.
 #include <QByteArray>
 #include <QDirIterator>
 #include <QFile>
@@ -47,5 +48,9 @@ int main(int argc, char **argv)
         }
     }
     std::fprintf(stderr, "%d inputs\n", inputs);
+    if (inputs == 0) {
+        std::fprintf(stderr, "no input to replay\n");
+        return 1;
+    }
     return failed == 0 ? 0 : 1;
 }
