@@ -110,7 +110,7 @@ void AppendTitle(const QString &file, const QString &description, bool first)
         WriteReplacingFile(file, QByteArray("\xFF\xFE", 2) + line);
         return;
     }
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
     const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));

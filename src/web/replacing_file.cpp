@@ -28,8 +28,10 @@ bool ReplacingFile::Open()
     // The new file is made beside the target with O_EXCL: it is always a new
     // file of ours, whatever already stands in the folder.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                             + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        // A short name of its own: the target's may already be as long as
+        // a name can be.
+        const QString name = info.absolutePath()
+                             + QStringLiteral("/.kestrel-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         temporary_ = QFile::encodeName(name);
         fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd_ >= 0)

@@ -850,6 +850,13 @@ TEST_F(HttpTest, PictureReplacesALinkAtItsName)
         EXPECT_EQ(ReadFile(target), QByteArray("\xFF\xD8 picture"));
         EXPECT_EQ(ReadFile(precious), QByteArray("keep me"));
     }
+    // A name as long as the file system allows still takes a picture.
+    URLRequest request = Request(QStringLiteral("/pic"));
+    request.savePath = saveFolder.filePath(QString(251, u'n') + QStringLiteral(".jpg"));
+    request.picture = true;
+    CURLSource source;
+    EXPECT_TRUE(source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD));
+    EXPECT_EQ(ReadFile(request.savePath), QByteArray("\xFF\xD8 picture"));
 }
 
 TEST_F(HttpTest, RetryAfterOfBusyAnswersIsReadAndCapped)
