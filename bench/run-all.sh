@@ -5,5 +5,7 @@ BUILD=${1:-build}
 cd "$(dirname "$0")/.."
 "$BUILD/bench/cut_walk_bench"
 "$BUILD/bench/http_fetch_bench"
+"$BUILD/bench/listing_bench"
+"$BUILD/bench/big_page_bench"
 [ -x "$BUILD/bench/cover_grid_bench" ] && "$BUILD/bench/cover_grid_bench"
 ./bench/album_bench.sh "$BUILD"

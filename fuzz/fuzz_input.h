@@ -4,6 +4,8 @@
 // seed can be written by hand: "owner\x1Epage one\x1Epage two".
 #pragma once
 
+#include "web/program_folder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +34,9 @@ inline QString Text(const QList<QByteArray> &pieces, qsizetype i)
 
 // A folder of the process's own for files the code under test writes; it
 // goes with the process. In memory where the system offers that: the
-// settings and cookie stores sync their files on every save.
+// settings and cookie stores sync their files on every save. The program
+// folder (where readers leave their page copies) is made a part of it, so
+// no run writes into the user's real one.
 inline const QString &ScratchFolder()
 {
     static QTemporaryDir *dir = new QTemporaryDir(
@@ -41,8 +45,14 @@ inline const QString &ScratchFolder()
     static const QString path = dir->path() + u'/';
     static const int removed = std::atexit([] { delete dir; });
     (void)removed;
+    static const bool programFolder = (kestrel::SetProgramFolder(path + QStringLiteral("program")), true);
+    (void)programFolder;
     return path;
 }
+
+// Every target points the program folder into its scratch folder before
+// its first input, whatever it does first.
+inline const bool kProgramFolderInScratch = !ScratchFolder().isEmpty();
 
 // Empties the scratch folder between runs, so no run sees another's files.
 inline void ClearScratch()

@@ -41,7 +41,7 @@ readers_of() {
     esac
 }
 
-for target in fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fuzz_readers; do
+for target in fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fuzz_http fuzz_readers; do
     rm -rf "${out:?}/$target"
     mkdir -p "$out/$target"
     if [ -d "$here/seeds/$target" ]; then

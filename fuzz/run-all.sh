@@ -10,7 +10,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
-targets="fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fuzz_readers"
+targets="fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fuzz_http fuzz_readers"
 
 "$here/make-seeds.sh" "$build/seeds" >/dev/null
 status=0

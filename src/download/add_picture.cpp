@@ -1,12 +1,18 @@
 #include "download/add_picture.h"
 
+#include "web/replacing_file.h"
 #include "web/text_cut.h"
 #include "web/text_misc.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QtEndian>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kestrel {
 
@@ -94,16 +100,40 @@ bool IsAtOrInsideRoot(const DownloadJob &job, const QString &folder)
            && (QDir::cleanPath(folder) == QDir::cleanPath(job.saveRoot) || IsInsideFolder(folder, job.saveRoot));
 }
 
+// The title file is made anew on the album's first picture (replacing
+// whatever had its name, a symbolic link included) and appended to after
+// that, never through a link.
 void AppendTitle(const QString &file, const QString &description, bool first)
 {
-    QFile f(file);
-    if (!f.open(first ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append))
+    const QByteArray line = Utf16LeBytes(description + QStringLiteral("\r\n"));
+    if (first) {
+        WriteReplacingFile(file, QByteArray("\xFF\xFE", 2) + line);
         return;
-    QByteArray bytes;
-    if (first)
-        bytes = QByteArray("\xFF\xFE", 2);
-    bytes += Utf16LeBytes(description + QStringLiteral("\r\n"));
-    f.write(bytes);
+    }
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+    (void)written; // a title that cannot be written does not stop the download
+    ::close(fd);
+}
+
+QString FoldedPath(const QString &path)
+{
+    return path.toCaseFolded();
+}
+
+// Brings the name index up to the rows of the job (rows appended some
+// other way are taken in too).
+void IndexRows(DownloadJob &job)
+{
+    if (job.indexedRows > job.paths.size()) {
+        job.pathIndex.clear();
+        job.nextCounter.clear();
+        job.indexedRows = 0;
+    }
+    for (; job.indexedRows < job.paths.size(); ++job.indexedRows)
+        job.pathIndex.insert(FoldedPath(job.paths.at(job.indexedRows)), job.indexedRows); // keeps the first
 }
 
 } // namespace
@@ -137,9 +167,19 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
             QDir().mkpath(job.saveFolder);
         lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
     } else {
-        for (unsigned n = 1; FindPath(job, name) >= 0; ++n) {
-            const QString tail = QStringLiteral(" (%1).jpg").arg(n);
-            name = (targetPath ? stem : FitFileName(stem, tail)) + tail;
+        IndexRows(job);
+        if (FindPath(job, name) >= 0) {
+            // Counters below the one kept for this stem are all taken
+            // already: rows are only ever added.
+            unsigned &counter = job.nextCounter[FoldedPath(stem)];
+            unsigned n = std::max(counter, 1u);
+            for (;; ++n) {
+                const QString tail = QStringLiteral(" (%1).jpg").arg(n);
+                name = (targetPath ? stem : FitFileName(stem, tail)) + tail;
+                if (FindPath(job, name) < 0)
+                    break;
+            }
+            counter = n + 1;
         }
     }
 
@@ -152,9 +192,11 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     if (!IsInsideFolder(target, job.saveRoot))
         return AddPictureResult::Rejected;
 
+    IndexRows(job);
     job.urls.append(url);
     job.paths.append(name);
     job.referers.append(headers);
+    IndexRows(job);
 
     if (rules.switches & SWITCH_TITLE_FILE)
         AppendTitle(AlbumFilePath(job, album.name, QStringLiteral(".txt")), description, job.urls.size() == 1);
@@ -163,6 +205,15 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
 
 qsizetype FindPath(const DownloadJob &job, const QString &path)
 {
+    if (job.indexedRows == job.paths.size()) {
+        const auto hit = job.pathIndex.constFind(FoldedPath(path));
+        if (hit == job.pathIndex.constEnd())
+            return -1;
+        const QString &entry = job.paths.at(*hit);
+        if (entry.size() == path.size() && entry.compare(path, Qt::CaseInsensitive) == 0)
+            return *hit;
+        // a row changed in place since it was indexed: look the slow way
+    }
     for (qsizetype i = 0; i < job.paths.size(); ++i) {
         const QString &entry = job.paths.at(i);
         if (entry.size() == path.size() && entry.compare(path, Qt::CaseInsensitive) == 0)
@@ -194,11 +245,7 @@ QString ReadLastFirstUrl(const QString &folder)
 
 bool WriteLastFirstUrl(const QString &url, const QString &folder)
 {
-    QSaveFile f(folder + kLastFirstUrlFile);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(Utf16LeBytes(url));
-    return f.commit();
+    return WriteReplacingFile(folder + kLastFirstUrlFile, Utf16LeBytes(url));
 }
 
 } // namespace kestrel

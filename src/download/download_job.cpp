@@ -3,6 +3,7 @@
 #include "web/text_misc.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kestrel {
 
@@ -11,6 +12,9 @@ void DownloadJob::reset(const QString &root)
     urls.clear();
     paths.clear();
     referers.clear();
+    pathIndex.clear();
+    nextCounter.clear();
+    indexedRows = 0;
     saveRoot = root;
     if (!saveRoot.isEmpty() && !saveRoot.endsWith(u'/'))
         saveRoot += u'/';
@@ -26,6 +30,18 @@ bool IsInsideFolder(const QString &path, const QString &folder)
         base += u'/';
     const QString cleaned = QDir::cleanPath(path);
     return cleaned.size() > base.size() && cleaned.startsWith(base);
+}
+
+bool HasLinkOnTheWay(const QString &path, const QString &root)
+{
+    const QString base = QDir::cleanPath(root);
+    QString folder = QFileInfo(QDir::cleanPath(path)).path();
+    while (folder.size() > base.size() && folder.startsWith(base)) {
+        if (QFileInfo(folder).isSymLink())
+            return true;
+        folder = QFileInfo(folder).path();
+    }
+    return false;
 }
 
 QString RowFilePath(const DownloadJob &job, qsizetype row)

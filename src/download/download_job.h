@@ -2,6 +2,7 @@
 // three parallel lists, plus the folders the rows are saved under.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,13 @@ struct DownloadJob {
     QString saveFolder;   // folder the relative paths are joined to; ends with '/'
     QString saveRoot;     // the owner's save root; nothing is written outside it
     int statusControlId = 1006;
+
+    // Kept by AddPictureToJob, so that each added picture finds its name's
+    // equals at once: the first row of each path (case-folded) among the
+    // first `indexedRows` rows, and per stem the next " (n)" counter to try.
+    QHash<QString, qsizetype> pathIndex;
+    QHash<QString, unsigned> nextCounter;
+    qsizetype indexedRows = 0;
 
     // Empties the rows and points both folders at `root` (given a trailing
     // '/' when it has none). The driver calls it before each album.
@@ -42,6 +50,11 @@ struct PictureCounts {
 // `folder`. Purely textual: symbolic links are not followed. An empty folder
 // contains nothing.
 bool IsInsideFolder(const QString &path, const QString &folder);
+
+// True when a folder on the way from `root` down to the file `path` (the
+// root itself excepted) is a symbolic link: writing there could land
+// anywhere.
+bool HasLinkOnTheWay(const QString &path, const QString &root);
 
 // The file of row `row`: its path when that is absolute, else saveFolder
 // followed by it.

@@ -28,26 +28,30 @@ bool PauseUnlessStopped(qint64 ms)
     return false;
 }
 
-// The row's final outcome: Saved, OutOfLimits or Failed.
-FetchOutcome FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &settings, const RowFetch &fetch)
+// The row's final outcome: Saved, OutOfLimits or Failed, with its reason.
+FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &settings, const RowFetch &fetch)
 {
     const URLRequest request = RowRequest(job, row, settings);
     if (!IsInsideFolder(request.savePath, job.saveRoot))
-        return FetchOutcome::Failed;
+        return {FetchOutcome::Failed, QStringLiteral("保存位置在保存文件夹之外")};
+    if (HasLinkOnTheWay(request.savePath, job.saveRoot))
+        return {FetchOutcome::Failed, QStringLiteral("保存位置经过符号链接")};
     for (int attempt = 0;; ++attempt) {
-        FetchOutcome outcome = FetchOutcome::Failed;
+        FetchResult result(FetchOutcome::Failed, QStringLiteral("下载出错"));
         try {
-            outcome = fetch(request);
+            result = fetch(request);
         } catch (...) {
             // A transfer that throws has failed; the pool goes on.
         }
-        if (outcome != FetchOutcome::Passing)
-            return outcome;
-        if (attempt >= settings.retries)
-            return FetchOutcome::Failed;
-        const qint64 pause = qint64(std::max(settings.retryPauseMs, 0)) << std::min(attempt, 16);
+        if (result.outcome != FetchOutcome::Passing)
+            return result;
+        if (attempt >= settings.retries || GlobalStopRequested())
+            return {FetchOutcome::Failed, result.reason};
+        qint64 pause = qint64(std::max(settings.retryPauseMs, 0)) << std::min(attempt, 16);
+        if (result.retryAfterMs > 0)
+            pause = std::max<qint64>(pause, std::min(result.retryAfterMs, std::max(settings.retryAfterCapMs, 0)));
         if (!PauseUnlessStopped(pause))
-            return FetchOutcome::Failed;
+            return {FetchOutcome::Failed, result.reason};
     }
 }
 
@@ -111,9 +115,12 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             const qsizetype row = next++;
             if (row >= total)
                 break;
-            const FetchOutcome outcome = FetchRow(job, row, settings, rowFetch);
+            const FetchResult result = FetchRow(job, row, settings, rowFetch);
+            const FetchOutcome outcome = result.outcome;
             {
                 std::lock_guard lock(mutex);
+                if (outcome != FetchOutcome::Saved && callbacks.pictureFailed)
+                    callbacks.pictureFailed(int(row), result.reason);
                 ++done;
                 if (outcome == FetchOutcome::Saved)
                     ++counts.saved;

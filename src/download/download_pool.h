@@ -18,6 +18,8 @@ namespace kestrel {
 // after pauses of kRetryPauseMs, twice that, four times that...
 constexpr int kPictureRetries = 3;
 constexpr int kRetryPauseMs = 1000;
+// A busy server's "Retry-After" is honoured up to this pause.
+constexpr int kRetryAfterCapMs = 60000;
 
 // The site's download settings, copied by the driver before the album loop.
 struct PoolSettings {
@@ -27,6 +29,7 @@ struct PoolSettings {
     int maxSizeK = 0;
     int retries = kPictureRetries;
     int retryPauseMs = kRetryPauseMs; // the first pause; each further one doubles
+    int retryAfterCapMs = kRetryAfterCapMs; // the longest pause a "Retry-After" may ask for
 };
 PoolSettings PoolSettingsFrom(const DownloadSettings &settings);
 
@@ -37,6 +40,9 @@ struct PoolCallbacks {
     std::function<void(const PictureCounts &counts, int total)> counted;
     // The pool has ended, with its final counts.
     std::function<void(int elapsedSec, int total, const PictureCounts &counts)> finished;
+    // A picture was not saved (failed, or outside the size limits): its row
+    // and why, in words for the user.
+    std::function<void(int row, const QString &reason)> pictureFailed;
 };
 
 // The progress line: "已下载%d/%d......", followed by the failures so far
@@ -58,10 +64,12 @@ bool PicturesDownloading();
 URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings &settings);
 
 // Downloads every row of `job` on the calling thread and returns when the
-// pool has ended. Rows whose target lies outside job.saveRoot are not
-// fetched (they count as failed). A row whose fetch fails for a passing
-// reason is tried again up to settings.retries times, with growing pauses
-// that a stop request ends at once. After a stop request no further row
+// pool has ended. Rows whose target lies outside job.saveRoot, or below a
+// symbolic link inside it, are not fetched (they count as failed). A row
+// whose fetch fails for a passing reason is tried again up to
+// settings.retries times, with growing pauses (or the longer one a busy
+// server asked for, up to settings.retryAfterCapMs) that a stop request
+// ends at once. After a stop request no further row
 // is started; the transfers already running are waited for, then
 // `finished` is called. A job without rows does nothing at all. An empty
 // `fetch` means FetchPicture.

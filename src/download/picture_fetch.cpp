@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-FetchOutcome FetchPicture(const URLRequest &request)
+FetchResult FetchPicture(const URLRequest &request)
 {
     URLRequest once = request;
     once.tries = 1;
@@ -15,17 +15,12 @@ FetchOutcome FetchPicture(const URLRequest &request)
     source.stopCheck = GlobalStopRequested; // a stop ends the transfer at once, leaving no file
     if (source.Fetch(once, FETCH_CACHE_WRITE | FETCH_NO_RELOAD))
         return FetchOutcome::Saved;
-    switch (source.fault) {
-    case TransferFault::Size:
-        return FetchOutcome::OutOfLimits;
-    case TransferFault::Network:
-    case TransferFault::TimedOut:
-        return FetchOutcome::Passing;
-    case TransferFault::Status:
-        return source.status >= 500 || source.status == 429 ? FetchOutcome::Passing : FetchOutcome::Failed;
-    default:
-        return FetchOutcome::Failed;
-    }
+    const QString reason = FaultText(source.fault, source.status);
+    if (source.fault == TransferFault::Size)
+        return {FetchOutcome::OutOfLimits, reason};
+    if (FaultMayPass(source.fault, source.status))
+        return {FetchOutcome::Passing, reason, source.retryAfterMs};
+    return {FetchOutcome::Failed, reason};
 }
 
 } // namespace kestrel

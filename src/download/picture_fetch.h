@@ -3,7 +3,10 @@
 
 #include "web/url_request.h"
 
+#include <QString>
+
 #include <functional>
+#include <utility>
 
 namespace kestrel {
 
@@ -16,12 +19,23 @@ enum class FetchOutcome {
     Failed,      // failed for a reason that trying again will not mend
 };
 
-using RowFetch = std::function<FetchOutcome(const URLRequest &request)>;
+// One attempt with what the pool needs beyond the outcome.
+struct FetchResult {
+    FetchResult(FetchOutcome o = FetchOutcome::Failed, QString why = QString(), int retryAfter = -1)
+        : outcome(o), reason(std::move(why)), retryAfterMs(retryAfter)
+    {
+    }
+    FetchOutcome outcome;
+    QString reason;        // why it was not saved, in words for the user ("" when saved)
+    int retryAfterMs = -1; // the pause a busy server asked for; -1 when none
+};
+
+using RowFetch = std::function<FetchResult(const URLRequest &request)>;
 
 // One picture through the HTTP client with the flags of picture downloads
 // (FETCH_CACHE_WRITE | FETCH_NO_RELOAD) and the picture rules of the
 // request, saving the body at savePath. One attempt: the pool decides about
 // trying again.
-FetchOutcome FetchPicture(const URLRequest &request);
+FetchResult FetchPicture(const URLRequest &request);
 
 } // namespace kestrel

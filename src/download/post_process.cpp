@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "web/replacing_file.h"
 
 namespace kestrel {
 
@@ -58,18 +58,18 @@ bool ExportThunderList(const DownloadJob &job, const QString &listFile)
 {
     if (!IsInsideFolder(listFile, job.saveRoot))
         return false;
-    QSaveFile file(listFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray list;
     for (const QString &url : job.urls)
-        file.write(WideToGbk(url) + "\r\n");
-    return file.commit();
+        list += WideToGbk(url) + "\r\n";
+    return WriteReplacingFile(listFile, list);
 }
 
 bool FixExtension(QString &fullPath)
 {
+    // A picture that was not saved may have left a symbolic link at its
+    // name: that is not ours to read or rename.
     QFile file(fullPath);
-    if (!QFileInfo(fullPath).isFile() || !file.open(QIODevice::ReadOnly))
+    if (QFileInfo(fullPath).isSymLink() || !QFileInfo(fullPath).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(7);
     file.close();
@@ -104,7 +104,7 @@ void FixFormats(DownloadJob &job)
 bool SetFileTimes(const QString &path, qint64 seconds)
 {
     QFile file(path);
-    if (seconds <= 0 || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+    if (seconds <= 0 || QFileInfo(path).isSymLink() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return false;
     const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
     const bool accessed = file.setFileTime(time, QFileDevice::FileAccessTime);

@@ -2,6 +2,7 @@
 
 #include "web/cookie_jar.h"
 #include "web/program_folder.h"
+#include "web/replacing_file.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
@@ -627,9 +628,6 @@ QString SiteCookies(const QString &url, const QStringList &domains)
 void WriteTextDump(const QString &fileName, const QString &text)
 {
     const QString name = fileName.isEmpty() ? QStringLiteral("1.txt") : fileName;
-    QFile file(QDir(ProgramFolder()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
     QByteArray bytes("\xFF\xFE", 2);
     bytes.reserve(2 + text.size() * 2);
     for (QChar unit : text) {
@@ -637,7 +635,9 @@ void WriteTextDump(const QString &fileName, const QString &text)
         bytes.append(char(u & 0xFF));
         bytes.append(char(u >> 8));
     }
-    file.write(bytes);
+    // Written whole beside the old copy and put in its place, never through
+    // a link that stands at its name.
+    WriteReplacingFile(QDir(ProgramFolder()).filePath(name), bytes);
 }
 
 } // namespace kestrel

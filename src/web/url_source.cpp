@@ -6,7 +6,9 @@
 #include "web/request_log.h"
 #include "web/text_decode.h"
 
-#include <QSaveFile>
+#include "web/replacing_file.h"
+
+#include <QDateTime>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -33,6 +35,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxRedirects = 10;
+constexpr qsizetype kHeadBytes = 64;
 constexpr long kReadBlock = 102400;
 constexpr size_t kIdleMultis = 32;
 constexpr long kConnectionsPerMulti = 8;
@@ -205,6 +208,49 @@ bool SizeAllowed(quint64 size, const URLRequest &request)
     return size >= KiB(request.minSizeK) && (request.maxSizeK == 0 || size <= KiB(request.maxSizeK));
 }
 
+// The pause a "Retry-After" value asks for, in ms, capped; -1 when it is
+// neither a number of seconds nor an HTTP date.
+int RetryAfterMs(const QByteArray &value)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return -1;
+    qint64 seconds = -1;
+    bool number = true;
+    for (char c : text)
+        number = number && c >= '0' && c <= '9';
+    if (number) {
+        seconds = text.size() > 6 ? kRetryAfterCapSec : text.toLongLong();
+    } else {
+        const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+        if (!when.isValid())
+            return -1;
+        seconds = std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when));
+    }
+    return int(std::min<qint64>(seconds, kRetryAfterCapSec) * 1000);
+}
+
+// True when the first bytes of a picture's answer are an HTML page: markup
+// at the start, or an HTML content type on bytes that open with a tag.
+bool LooksLikeHtml(const QByteArray &head, const QByteArray &contentType)
+{
+    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
+        ++i;
+    const QByteArray start = head.mid(i, 16).toLower();
+    for (const char *tag : {"<!doctype html", "<html", "<head", "<body", "<script", "<title", "<meta"}) {
+        if (start.startsWith(tag))
+            return true;
+    }
+    return start.startsWith('<') && contentType.toLower().contains("text/html");
+}
+
+bool IsCertificateError(CURLcode code)
+{
+    return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_ISSUER_ERROR
+           || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+}
+
 // The text of the begin marker's last occurrence onwards is kept, the end
 // marker and what follows it are dropped; `from` says where new bytes start,
 // since the text before them was cut already. True when the end marker was
@@ -242,6 +288,8 @@ struct Exchange {
     QList<QByteArray> setCookies;
     QByteArray location;
     QByteArray contentEncoding;
+    QByteArray contentType;
+    QByteArray retryAfter;
     long status = 0;
     bool headersDone = false;
     bool redirect = false;
@@ -255,7 +303,8 @@ struct Exchange {
     bool stream = false;
     bool decode = false;           // a picture's encoded body, inflated at the end
     qint64 size = 0;
-    std::unique_ptr<QSaveFile> file;
+    QByteArray head;               // the first bytes of the body
+    std::unique_ptr<ReplacingFile> file;
 
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUploaded = 0;
@@ -275,6 +324,8 @@ struct Exchange {
         source.headers = QString::fromLatin1(block);
         source.gzip = block.contains("gzip");
         source.status = int(status);
+        if (status == 429 || status == 503)
+            source.retryAfterMs = RetryAfterMs(retryAfter);
         // An error page is not a picture.
         if (request.picture && status >= 400) {
             failed = true;
@@ -297,10 +348,21 @@ struct Exchange {
         const bool markersApply = !source.gzip && (!request.beginMarker.isEmpty() || !request.endMarker.isEmpty());
         stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0
                  && request.retryText.isEmpty() && !decode;
+        if (announced > (stream ? (request.maxSizeK == 0 ? kFileCeiling : announced) : qint64(kInflateLimit))) {
+            failed = true;
+            fault = TransferFault::TooLarge;
+            return false;
+        }
         if (stream) {
-            file = std::make_unique<QSaveFile>(request.savePath);
-            if (!file->open(QIODevice::WriteOnly))
-                file.reset(); // a file that cannot be written does not change the result
+            file = std::make_unique<ReplacingFile>(request.savePath);
+            if (!file->Open()) {
+                file.reset(); // a page's file that cannot be written does not change the result ...
+                if (request.picture) { // ... a picture's does
+                    failed = true;
+                    fault = TransferFault::File;
+                    return false;
+                }
+            }
         }
         return true;
     }
@@ -314,6 +376,8 @@ struct Exchange {
             setCookies.clear();
             location.clear();
             contentEncoding.clear();
+            contentType.clear();
+            retryAfter.clear();
             headersDone = redirect = false;
             const QList<QByteArray> parts = line.simplified().split(' ');
             status = parts.size() > 1 ? parts[1].toLong() : 0;
@@ -331,6 +395,10 @@ struct Exchange {
             location = line.mid(9).trimmed();
         else if (StartsWithNoCase(line, "Content-Encoding:"))
             contentEncoding = line.mid(17).trimmed();
+        else if (StartsWithNoCase(line, "Content-Type:"))
+            contentType = line.mid(13).trimmed();
+        else if (StartsWithNoCase(line, "Retry-After:"))
+            retryAfter = line.mid(12).trimmed();
         return length;
     }
 
@@ -339,10 +407,25 @@ struct Exchange {
         lastActivity = Clock::now();
         if (!final)
             return length; // the body of a redirect
+        if (head.size() < kHeadBytes)
+            head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), qsizetype(length)));
         if (stream) {
-            if (file && file->write(data, qint64(length)) != qint64(length))
+            if (file && !file->Write(data, qint64(length))) {
                 file.reset();
+                // A full disk: reading on would only waste the transfer.
+                if (request.picture) {
+                    failed = true;
+                    fault = TransferFault::File;
+                    return 0;
+                }
+            }
             size += qint64(length);
+            // Without an upper limit of its own, a body in a file still ends.
+            if (request.maxSizeK == 0 && size > kFileCeiling) {
+                failed = true;
+                fault = TransferFault::TooLarge;
+                return 0;
+            }
         } else {
             QByteArray &body = source.body;
             const qsizetype before = body.size();
@@ -359,9 +442,10 @@ struct Exchange {
             fault = TransferFault::Size;
             return 0;
         }
-        // An encoded picture is held until it can be inflated; keep that
-        // bounded too.
-        if (decode && size > kInflateLimit) {
+        // A body held in memory (a page, plain or compressed, or an encoded
+        // picture waiting to be inflated) stops at the ceiling of inflated
+        // ones.
+        if (!stream && size > kInflateLimit) {
             failed = true;
             fault = TransferFault::TooLarge;
             return 0;
@@ -471,6 +555,9 @@ QString FaultWords(TransferFault fault)
     case TransferFault::Redirects: return QStringLiteral("too many redirects");
     case TransferFault::Stopped: return QStringLiteral("stopped");
     case TransferFault::File: return QStringLiteral("file not written");
+    case TransferFault::Certificate: return QStringLiteral("certificate refused");
+    case TransferFault::Empty: return QStringLiteral("empty answer");
+    case TransferFault::NotPicture: return QStringLiteral("a web page, not a picture");
     }
     return QString();
 }
@@ -501,6 +588,7 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     gzip = false;
     bodySize = 0;
     status = 0;
+    retryAfterMs = -1;
     fault = TransferFault::None;
     error.clear();
 
@@ -540,6 +628,14 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's answer is not the site's
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // followed below, for the cookies of each hop
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
+    // A body that trickles in (a byte now and then, each within the read
+    // limit) would keep the try alive for ever: below kMinBytesPerSecond
+    // over the longest time limit, it ends.
+    const std::uint32_t longestMs = std::max(request.readTimeoutMs, request.waitTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kMinBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long((longestMs + 999) / 1000)));
+    // And whatever the pace, a try ends after a bounded multiple of it.
+    const auto tryEnds = Clock::now() + std::chrono::milliseconds(qint64(longestMs) * kTryLimitFactor);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBlock);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &ex);
@@ -616,13 +712,15 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
             }
             const auto limit = std::chrono::milliseconds(ex.headersDone ? request.readTimeoutMs
                                                                          : request.waitTimeoutMs);
-            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ex.lastActivity);
-            if (idle >= limit) {
+            const auto now = Clock::now();
+            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - ex.lastActivity);
+            if (idle >= limit || now >= tryEnds) {
                 timedOut = true;
                 ex.fault = TransferFault::TimedOut;
                 break;
             }
-            auto wait = limit - idle;
+            auto wait = std::min(limit - idle, std::chrono::duration_cast<std::chrono::milliseconds>(tryEnds - now)
+                                                   + std::chrono::milliseconds(1));
             if (stopCheck)
                 wait = std::min<std::chrono::milliseconds>(wait, std::chrono::milliseconds(50));
             curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
@@ -637,7 +735,9 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
         if (timedOut || ex.failed)
             break;
         if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && ex.endReached)) {
-            ex.fault = code == CURLE_OPERATION_TIMEDOUT ? TransferFault::TimedOut : TransferFault::Network;
+            ex.fault = code == CURLE_OPERATION_TIMEDOUT ? TransferFault::TimedOut
+                       : IsCertificateError(code)       ? TransferFault::Certificate
+                                                        : TransferFault::Network;
             error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
             break;
         }
@@ -685,16 +785,30 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
         ok = false;
         ex.fault = TransferFault::Size;
     }
+    // An answer with nothing in it, or a web page (an error or a login
+    // wall), is not the picture asked for.
+    if (ok && request.picture) {
+        const QByteArray &head = ex.decode ? body : ex.head;
+        if (ex.size == 0) {
+            ok = false;
+            ex.fault = TransferFault::Empty;
+        } else if (LooksLikeHtml(head.left(kHeadBytes), ex.contentType)) {
+            ok = false;
+            ex.fault = TransferFault::NotPicture;
+        }
+    }
+    if (!ok && ex.fault == TransferFault::TooLarge) {
+        body.clear(); // nothing of it is used: give the memory back now
+    }
 
     bool written = false;
     if (ex.stream) {
         if (ok && ex.file)
-            written = ex.file->commit();
-        // otherwise the temporary file goes with the QSaveFile, and an
+            written = ex.file->Commit();
+        // otherwise the new file goes with the ReplacingFile, and an
         // existing file of that name stays as it was
     } else if (ok && !request.savePath.isEmpty()) {
-        QSaveFile out(request.savePath);
-        written = out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit();
+        written = WriteReplacingFile(request.savePath, body);
     }
     // A file that cannot be written does not change the result of a page
     // fetch; a picture that is not on disk has failed.
@@ -704,6 +818,39 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     }
     fault = ok ? TransferFault::None : ex.fault;
     return ok;
+}
+
+QString FaultText(TransferFault fault, int status)
+{
+    switch (fault) {
+    case TransferFault::None: return QString();
+    case TransferFault::Address: return QStringLiteral("地址不是网址");
+    case TransferFault::Network: return QStringLiteral("网络连接出错或回答不完整");
+    case TransferFault::TimedOut: return QStringLiteral("等待超时");
+    case TransferFault::Status: return QStringLiteral("服务器回答%1").arg(status);
+    case TransferFault::Size: return QStringLiteral("大小超出设置的范围");
+    case TransferFault::TooLarge: return QStringLiteral("回答过大，超过上限");
+    case TransferFault::Redirects: return QStringLiteral("跳转过多或跳转到非网址");
+    case TransferFault::Stopped: return QStringLiteral("已停止");
+    case TransferFault::File: return QStringLiteral("文件无法写入");
+    case TransferFault::Certificate: return QStringLiteral("服务器证书无效");
+    case TransferFault::Empty: return QStringLiteral("回答是空的");
+    case TransferFault::NotPicture: return QStringLiteral("回答是网页，不是图片");
+    }
+    return QString();
+}
+
+bool FaultMayPass(TransferFault fault, int status)
+{
+    switch (fault) {
+    case TransferFault::Network:
+    case TransferFault::TimedOut:
+        return true;
+    case TransferFault::Status:
+        return status >= 500 || status == 429;
+    default:
+        return false;
+    }
 }
 
 bool CURLSource::Fetch(const URLRequest &request, int flags)
@@ -730,8 +877,16 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
                 && (request.retryText.isEmpty() || !tested.contains(request.retryText)))
                 return true;
         }
-        // The pause follows every failed attempt, the last one included.
-        const auto until = Clock::now() + std::chrono::seconds(request.retryPauseSec);
+        // A refused certificate or an address that is not on the web stays
+        // so: no further try, no pause.
+        if (fault == TransferFault::Certificate || fault == TransferFault::Address)
+            return false;
+        // The pause follows every failed attempt, the last one included; a
+        // busy server may ask for a longer one before the next.
+        std::chrono::milliseconds pause = std::chrono::seconds(request.retryPauseSec);
+        if (attempt + 1 < request.tries)
+            pause = std::max(pause, std::chrono::milliseconds(std::max(retryAfterMs, 0)));
+        const auto until = Clock::now() + pause;
         while (Clock::now() < until) {
             if (stopCheck && stopCheck())
                 return false;

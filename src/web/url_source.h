@@ -26,18 +26,43 @@ enum class TransferFault {
     TimedOut,  // a wait ran past its limit
     Status,    // a picture answered with status 400 or above
     Size,      // the body lay outside the size limits
-    TooLarge,  // a compressed body inflated past kInflateLimit
+    TooLarge,  // past a ceiling: a page (plain or compressed) or an inflated body
+               // over kInflateLimit, a body going to a file over kFileCeiling
     Redirects, // too many redirects, or one to an address that is not on the web
     Stopped,   // stopCheck asked to stop
     File,      // a picture's file could not be written
+    Certificate, // the server's TLS certificate was not accepted
+    Empty,     // a picture answered with no bytes at all
+    NotPicture, // a picture answered with an HTML page (an error or login page)
 };
+
+// A try of an exchange moves at least this many bytes per second on
+// average, over any stretch as long as its time limit; slower, it ends.
+constexpr long kMinBytesPerSecond = 1024;
+// A try never lasts longer than this many times its longest time limit.
+constexpr int kTryLimitFactor = 20;
+// The most bytes a body written straight to its file may have when the
+// request sets no upper size limit.
+constexpr qint64 kFileCeiling = qint64(256) * 1024 * 1024;
+// The longest pause a "Retry-After" of a 429 or 503 answer can ask for.
+constexpr int kRetryAfterCapSec = 60;
+
+// Why an exchange failed, in words for the user: "" for None.
+QString FaultText(TransferFault fault, int status);
+
+// True when the fault may pass on a later try: refused, reset, timed out,
+// cut short, or an answer with status 5xx or 429.
+bool FaultMayPass(TransferFault fault, int status);
 
 // The result of one exchange. A caller keeps one per reader call or download
 // worker, and may run several exchanges through it in sequence.
 class CURLSource {
 public:
     // Up to `request.tries` attempts through Transfer, with a pause of
-    // `retryPauseSec` after each failed one. An attempt fails when Transfer
+    // `retryPauseSec` after each failed one (longer when a 429 or 503 answer
+    // asked for more with "Retry-After"). A fault that cannot pass on a
+    // later try (a refused certificate, an address that is not on the web)
+    // ends the attempts at once. An attempt fails when Transfer
     // does, when the tested body (inflated when FETCH_CACHE_WRITE is given
     // and the answer is gzip) is not longer than `minLength`, or when it
     // holds `retryText`.
@@ -64,6 +89,10 @@ public:
     // the body streams into the file as it arrives and `body` stays empty.
     qint64 bodySize = 0;
     int status = 0;             // status of the last answer; 0 when none came
+    // The pause the last answer asked for with "Retry-After" (seconds, or an
+    // HTTP date), in ms and capped at kRetryAfterCapSec; -1 when it asked
+    // for none or was not a 429 or 503.
+    int retryAfterMs = -1;
     TransferFault fault = TransferFault::None; // why the last attempt failed
     QString error;              // libcurl's words for a failed last attempt; "" when it has none
 

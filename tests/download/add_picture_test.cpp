@@ -127,6 +127,46 @@ TEST_F(AddPicture, DuplicateNamesGetCounters)
     EXPECT_EQ(job.paths, QStringList({"x.jpg", "x (1).jpg", "x (2).jpg", "X (3).jpg", "x。png.jpg", "x。png (1).jpg"}));
 }
 
+// Names taken some other way are still seen, counters included: a name that
+// came in as "x (2)" pushes the counter of "x" past it.
+TEST_F(AddPicture, CountersSkipNamesTakenOtherwise)
+{
+    for (const char *description : {"x (2)", "x", "x", "x", "X (1)", "x"})
+        add("u", description);
+    EXPECT_EQ(job.paths, QStringList({"x (2).jpg", "x.jpg", "x (1).jpg", "x (3).jpg", "X (1) (1).jpg", "x (4).jpg"}));
+    EXPECT_EQ(FindPath(job, "X (3).JPG"), 3);
+    EXPECT_EQ(FindPath(job, "x (5).jpg"), -1);
+    // Rows appended by hand are found too.
+    job.urls << "v";
+    job.paths << "hand.jpg";
+    job.referers << "";
+    EXPECT_EQ(FindPath(job, "HAND.jpg"), 6);
+    add("u", "hand");
+    EXPECT_EQ(job.paths.last(), "hand (1).jpg");
+}
+
+// Files the listing writes into the album folder replace a link at their
+// name; the file it points to stays as it was.
+TEST_F(AddPicture, SideFilesReplaceLinksAtTheirNames)
+{
+    rules.switches = SWITCH_TITLE_FILE;
+    const QString outside = dir.path() + "/outside.txt";
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    ASSERT_TRUE(QDir().mkpath(root + "Trip"));
+    ASSERT_TRUE(QFile::link(outside, root + "Trip/Trip.txt"));
+    ASSERT_TRUE(QFile::link(outside, root + "Trip/pic.zel"));
+    add("u1", "one");
+    add("u2", "two");
+    ASSERT_TRUE(WriteLastFirstUrl("u1", job.saveFolder));
+    EXPECT_EQ(ReadBytes(outside), QByteArray("keep"));
+    EXPECT_EQ(ReadBytes(root + "Trip/Trip.txt"), QByteArray("\xFF\xFE", 2) + Utf16Le("one\r\ntwo\r\n"));
+    EXPECT_EQ(ReadLastFirstUrl(job.saveFolder), "u1");
+}
+
 TEST_F(AddPicture, OnlyAMarkedPathInsideTheSaveRootIsATarget)
 {
     const DescriptionKind path = DescriptionKind::TargetPath, title = DescriptionKind::Title;

@@ -1,6 +1,9 @@
 #include "download/download_pool.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,7 @@ class FakeFetch {
 public:
     RowFetch fetch(std::chrono::milliseconds duration = 0ms)
     {
-        return [this, duration](const URLRequest &request) -> FetchOutcome {
+        return [this, duration](const URLRequest &request) -> FetchResult {
             const int now = ++running;
             {
                 std::lock_guard lock(mutex);
@@ -59,7 +62,7 @@ public:
     }
 
     std::function<void(const URLRequest &)> onStart;
-    std::function<FetchOutcome(const URLRequest &)> outcome; // Saved when not set
+    std::function<FetchResult(const URLRequest &)> outcome; // Saved when not set
     int gather = 0;
     bool reached = false;
     std::condition_variable gathered;
@@ -98,10 +101,15 @@ struct Recorder {
                     calls << QString("finished %1").arg(total);
                     elapsedSec = elapsed;
                     counts = c;
+                },
+                [this](int row, const QString &reason) {
+                    std::lock_guard lock(mutex);
+                    failures << QString("%1: %2").arg(row).arg(reason);
                 }};
     }
     std::mutex mutex;
     QStringList calls;
+    QStringList failures; // "row: reason"
     int elapsedSec = -1;
     PictureCounts counts;
 };
@@ -277,4 +285,61 @@ TEST(DownloadPool, StopEndsARetryPauseAtOnce)
     EXPECT_EQ(fake.requests.size(), 1u);
     EXPECT_EQ(recorder.counts.failed, 1);
     ClearGlobalStop();
+}
+
+// A busy server's wish for a pause is honoured, up to the cap; the reason
+// of a picture that did not arrive reaches the caller.
+TEST(DownloadPool, BusyServersGetThePauseTheyAskFor)
+{
+    std::mutex mutex;
+    std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> tries;
+    FakeFetch fake;
+    fake.outcome = [&](const URLRequest &request) -> FetchResult {
+        const std::string url = request.url.toStdString();
+        std::lock_guard lock(mutex);
+        auto &times = tries[url];
+        times.push_back(std::chrono::steady_clock::now());
+        if (times.size() > 1)
+            return url == "0" ? FetchOutcome::Saved : FetchResult(FetchOutcome::Failed, "gone");
+        return {FetchOutcome::Passing, "busy", url == "0" ? 300 : 100000000};
+    };
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 1;
+    settings.retryPauseMs = 10;
+    settings.retryAfterCapMs = 500;
+    const auto started = std::chrono::steady_clock::now();
+    RunPool(MakeJob(2), settings, recorder, fake);
+
+    ASSERT_EQ(tries["0"].size(), 2u);
+    ASSERT_EQ(tries["1"].size(), 2u);
+    EXPECT_GE(tries["0"][1] - tries["0"][0], 300ms);
+    EXPECT_GE(tries["1"][1] - tries["1"][0], 500ms); // the cap, not the wish
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ(recorder.failures, QStringList{"1: gone"});
+}
+
+// A folder on the way that is a symbolic link could lead anywhere: the row
+// fails without a transfer, and nothing outside is touched.
+TEST(DownloadPool, RowsBelowALinkedFolderAreNotFetched)
+{
+    QTemporaryDir outside;
+    QTemporaryDir save;
+    const QString root = save.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(root + "real"));
+    ASSERT_TRUE(QFile::link(outside.path(), root + "linked"));
+    DownloadJob job;
+    job.reset(root);
+    job.urls = QStringList{"0", "1", "2"};
+    job.paths = QStringList{"real/a.jpg", "linked/b.jpg", "linked/deeper/c.jpg"};
+    job.referers = QStringList{"", "", ""};
+    FakeFetch fake;
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 1;
+    RunPool(job, settings, recorder, fake);
+    ASSERT_EQ(fake.requests.size(), 1u);
+    EXPECT_EQ(fake.requests[0].url, "0");
+    EXPECT_EQ(recorder.counts, (PictureCounts{1, 0, 2}));
+    EXPECT_EQ(recorder.failures.size(), 2);
 }

@@ -5,6 +5,7 @@
 #include "web/url_source.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,10 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <thread>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -47,6 +52,73 @@ protected:
     }
 
     StandIn server;
+};
+
+// A server of its own on 127.0.0.1 for answers too large to hold: each
+// connection gets `head` and then `bodyBytes` bytes (or bytes without end)
+// made as they go, until the client stops taking them.
+class EndlessServer {
+public:
+    explicit EndlessServer(std::string head, qint64 bodyBytes = -1) : head_(std::move(head)), bodyBytes_(bodyBytes)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(listener_, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~EndlessServer()
+    {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/big").arg(port_); }
+    qint64 Sent() const { return sent_; }
+
+private:
+    void Serve()
+    {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        const int on = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        const timeval patience{10, 0}; // a client that holds the line without reading
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            request.append(buffer, size_t(n));
+        }
+        ::send(client, head_.data(), head_.size(), MSG_NOSIGNAL);
+        const std::string block(1 << 16, 'x');
+        while (!stop_ && (bodyBytes_ < 0 || sent_ < bodyBytes_)) {
+            const size_t want = bodyBytes_ < 0 ? block.size() : size_t(std::min<qint64>(qint64(block.size()), bodyBytes_ - sent_));
+            const ssize_t n = ::send(client, block.data(), want, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent_ += n;
+        }
+        ::close(client);
+    }
+
+    std::string head_;
+    qint64 bodyBytes_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<qint64> sent_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 TEST(URLRequest, DefaultsAndTheThreeValueConstructor)
@@ -599,4 +671,238 @@ TEST(InflateGzip, StopsAtTheLimit)
     out.clear();
     EXPECT_TRUE(InflateGzip(out, packed));
     EXPECT_EQ(out, zeros);
+}
+
+// A body that comes too slowly, or for too long, ends the try by itself,
+// though every byte arrives well within the read limit.
+TEST_F(HttpTest, SlowBodiesEndTheTry)
+{
+    StandInReply trickle; // a byte every 100 ms, for 10 s
+    trickle.body = std::string(100, 't');
+    trickle.pieceSize = 1;
+    trickle.pieceDelayMs = 100;
+    server.Serve("", "/trickle", trickle);
+    StandInReply steady; // 40 KB/s, fast enough, for a minute
+    steady.body = std::string(2400 * 1024, 's');
+    steady.pieceSize = 4096;
+    steady.pieceDelayMs = 100;
+    server.Serve("", "/steady", steady);
+
+    struct Case {
+        const char *path;
+        std::uint32_t limitMs;
+        qint64 atMostMs; // well below what the whole body takes
+    } cases[] = {
+        {"/trickle", 400, 5000},  // under kMinBytesPerSecond for the 1 s speed window
+        {"/steady", 150, 20000},  // kTryLimitFactor x 150 ms
+    };
+    for (const Case &c : cases) {
+        URLRequest request = Request(QString::fromLatin1(c.path), c.limitMs);
+        CURLSource source;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(source.Fetch(request)) << c.path;
+        EXPECT_EQ(source.fault, TransferFault::TimedOut) << c.path;
+        EXPECT_LT(clock.elapsed(), c.atMostMs) << c.path;
+    }
+}
+
+// Pages are held in memory, so they stop at the ceiling whether plain or
+// compressed, and fail saying so; a body going to a file without a size
+// limit stops at its own ceiling.
+TEST(CURLSource, BodiesStopAtTheirCeiling)
+{
+    const std::string announced = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 104857600\r\n\r\n";
+    const std::string plain = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n";
+    const std::string packed = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n";
+    const std::string picture = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.jpg"));
+    struct Case {
+        std::string head;
+        bool toFile;
+        qint64 ceiling;
+    } cases[] = {
+        {announced, false, kInflateLimit},
+        {plain, false, kInflateLimit},
+        {packed, false, kInflateLimit},
+        {picture, true, kFileCeiling},
+    };
+    for (const Case &c : cases) {
+        EndlessServer endless(c.head);
+        URLRequest request({}, {}, 5000 * kSlowFactor);
+        request.url = endless.Url();
+        request.retryPauseSec = 0;
+        if (c.toFile) {
+            request.savePath = file;
+            request.picture = true;
+        }
+        CURLSource source;
+        EXPECT_FALSE(source.Fetch(request, c.toFile ? FETCH_CACHE_WRITE | FETCH_NO_RELOAD : 0)) << c.head;
+        EXPECT_EQ(source.fault, TransferFault::TooLarge) << c.head;
+        EXPECT_FALSE(FaultText(source.fault, source.status).isEmpty());
+        EXPECT_TRUE(source.body.isEmpty());
+        EXPECT_FALSE(QFile::exists(file));
+        // What the client had not taken yet lies in the sockets' buffers.
+        EXPECT_LT(endless.Sent(), c.ceiling + (qint64(32) << 20)) << c.head;
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A write that fails (here: past the file size limit, as on a full disk)
+// ends the transfer at once.
+TEST(CURLSource, FailedWriteEndsTheTransfer)
+{
+    EndlessServer endless("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n",
+                          qint64(1) << 30);
+    QTemporaryDir dir;
+    URLRequest request({}, {}, 5000);
+    request.url = endless.Url();
+    request.retryPauseSec = 0;
+    request.savePath = dir.filePath(QStringLiteral("p.jpg"));
+    request.picture = true;
+
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    CURLSource source;
+    const bool fetched = source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(fetched);
+    EXPECT_EQ(source.fault, TransferFault::File);
+    EXPECT_LT(endless.Sent(), qint64(64) << 20);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A 200 answer without bytes, or with a web page, is not a picture.
+TEST_F(HttpTest, EmptyAndHtmlAnswersAreFailedPictures)
+{
+    struct Case {
+        const char *body;
+        const char *contentType;
+        bool gzip;
+        TransferFault fault;
+    } cases[] = {
+        {"", "image/jpeg", false, TransferFault::Empty},
+        {"<html><body>please log in</body></html>", "text/html; charset=utf-8", false, TransferFault::NotPicture},
+        {"\xEF\xBB\xBF\r\n  <!DOCTYPE HTML><p>login</p>", "image/jpeg", false, TransferFault::NotPicture},
+        {"<!doctype html><p>login</p>", "image/jpeg", true, TransferFault::NotPicture},
+        {"<p>login</p>", "text/html", false, TransferFault::NotPicture},
+        {"\xFF\xD8\xFF\xE0 jpeg", "text/html", false, TransferFault::None}, // a picture, whatever the type says
+        {"<svg xmlns='http://www.w3.org/2000/svg'/>", "image/svg+xml", false, TransferFault::None},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.jpg"));
+    for (const Case &c : cases) {
+        StandInReply reply;
+        reply.body = c.body;
+        reply.contentType = c.contentType;
+        reply.gzip = c.gzip;
+        server.Serve("", "/pic", reply);
+        QFile::remove(file);
+        URLRequest request = Request(QStringLiteral("/pic"));
+        request.savePath = file;
+        request.picture = true;
+        CURLSource source;
+        EXPECT_EQ(source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD), c.fault == TransferFault::None) << c.body;
+        EXPECT_EQ(source.fault, c.fault) << c.body;
+        EXPECT_EQ(QFile::exists(file), c.fault == TransferFault::None) << c.body;
+    }
+    // A page may be empty or HTML, of course.
+    server.Serve("", "/page", QByteArray());
+    CURLSource source;
+    EXPECT_TRUE(source.Fetch(Request(QStringLiteral("/page"))));
+}
+
+// A symbolic link at a picture's name is replaced, not written through.
+TEST_F(HttpTest, PictureReplacesALinkAtItsName)
+{
+    QTemporaryDir outside;
+    QTemporaryDir saveFolder;
+    const QString precious = outside.filePath(QStringLiteral("precious.txt"));
+    {
+        QFile f(precious);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    const QString target = saveFolder.filePath(QStringLiteral("p.jpg"));
+    ASSERT_TRUE(QFile::link(precious, target));
+    server.Serve("", "/pic", QByteArray("\xFF\xD8 picture"), "image/jpeg");
+
+    for (const bool streamed : {true, false}) {
+        if (!streamed) {
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::link(precious, target));
+        }
+        URLRequest request = Request(QStringLiteral("/pic"));
+        request.savePath = target;
+        request.picture = true;
+        if (!streamed)
+            request.minLength = 1; // tested in memory, then written
+        CURLSource source;
+        ASSERT_TRUE(source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD));
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(ReadFile(target), QByteArray("\xFF\xD8 picture"));
+        EXPECT_EQ(ReadFile(precious), QByteArray("keep me"));
+    }
+    // A name as long as the file system allows still takes a picture.
+    URLRequest request = Request(QStringLiteral("/pic"));
+    request.savePath = saveFolder.filePath(QString(251, u'n') + QStringLiteral(".jpg"));
+    request.picture = true;
+    CURLSource source;
+    EXPECT_TRUE(source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD));
+    EXPECT_EQ(ReadFile(request.savePath), QByteArray("\xFF\xD8 picture"));
+}
+
+TEST_F(HttpTest, RetryAfterOfBusyAnswersIsReadAndCapped)
+{
+    const QString soon = QDateTime::currentDateTimeUtc().addSecs(30).toString(Qt::RFC2822Date);
+    struct Case {
+        int status;
+        std::string value;
+        int minMs, maxMs;
+    } cases[] = {
+        {503, "2", 2000, 2000},
+        {429, "  7 ", 7000, 7000},
+        {503, "999999999", kRetryAfterCapSec * 1000, kRetryAfterCapSec * 1000},
+        {503, soon.toStdString(), 25000, 30000},
+        {503, "soon", -1, -1},
+        {200, "2", -1, -1}, // only a busy server's wish counts
+        {500, "2", -1, -1},
+    };
+    for (const Case &c : cases) {
+        StandInReply reply;
+        reply.status = c.status;
+        reply.headers.emplace_back("Retry-After", c.value);
+        server.Serve("", "/busy", reply);
+        CURLSource source;
+        source.Transfer(Request(QStringLiteral("/busy")), 0);
+        EXPECT_GE(source.retryAfterMs, c.minMs) << c.status << " " << c.value;
+        EXPECT_LE(source.retryAfterMs, c.maxMs) << c.status << " " << c.value;
+    }
+
+    // Fetch waits that long before its next try. A page takes a 503 as an
+    // answer; here its retry text makes it try again.
+    StandInReply busy;
+    busy.status = 503;
+    busy.body = "busy";
+    busy.headers.emplace_back("Retry-After", "1");
+    StandInReply done;
+    done.body = "done";
+    server.Route("", "/twice", FailingFirst(1, busy, done));
+    server.ClearRequests();
+    URLRequest request = Request(QStringLiteral("/twice"));
+    request.tries = 2;
+    request.retryText = "busy";
+    CURLSource source;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(source.Fetch(request));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(server.Requests().size(), 2u);
 }

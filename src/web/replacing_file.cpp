@@ -1,0 +1,103 @@
+#include "web/replacing_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrel {
+
+ReplacingFile::~ReplacingFile()
+{
+    Discard();
+}
+
+bool ReplacingFile::Open()
+{
+    Discard();
+    failed_ = false;
+    if (target_.isEmpty())
+        return false;
+    const QFileInfo info(target_);
+    // The new file is made beside the target with O_EXCL: it is always a new
+    // file of ours, whatever already stands in the folder.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // A short name of its own: the target's may already be as long as
+        // a name can be.
+        const QString name = info.absolutePath()
+                             + QStringLiteral("/.kestrel-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        temporary_ = QFile::encodeName(name);
+        fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd_ >= 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    temporary_.clear();
+    failed_ = true;
+    return false;
+}
+
+bool ReplacingFile::Write(const char *data, qint64 length)
+{
+    if (fd_ < 0 || failed_) {
+        failed_ = true;
+        return false;
+    }
+    while (length > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        data += n;
+        length -= n;
+    }
+    return true;
+}
+
+bool ReplacingFile::Commit()
+{
+    if (fd_ < 0)
+        return false;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    // rename() replaces whatever has the name, a symbolic link included,
+    // without following it.
+    if (failed_ || !closed || ::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0) {
+        ::unlink(temporary_.constData());
+        temporary_.clear();
+        failed_ = true;
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+void ReplacingFile::Discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.isEmpty()) {
+        ::unlink(temporary_.constData());
+        temporary_.clear();
+    }
+}
+
+bool WriteReplacingFile(const QString &target, const QByteArray &bytes)
+{
+    ReplacingFile file(target);
+    return file.Open() && file.Write(bytes) && file.Commit();
+}
+
+} // namespace kestrel

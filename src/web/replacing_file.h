@@ -1,0 +1,46 @@
+// Writing a file so that nothing is lost and nothing outside is touched:
+// the bytes go into a new file beside the target, which takes the target's
+// name only once it is complete. A symbolic link standing at the target's
+// name is itself replaced, never followed, so the file it points to stays
+// as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kestrel {
+
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    explicit ReplacingFile(const QString &target) : target_(target) {}
+    ~ReplacingFile(); // an uncommitted file is removed
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    void SetTarget(const QString &target) { target_ = target; }
+    // Creates the new file beside the target; false when it cannot be made.
+    bool Open();
+    // Writes all of the bytes; false once any write has failed (a full disk),
+    // and every later write fails too.
+    bool Write(const char *data, qint64 length);
+    bool Write(const QByteArray &bytes) { return Write(bytes.constData(), bytes.size()); }
+    // Puts the complete file in the target's place; false (and the target
+    // untouched) when any write failed or the file cannot take its name.
+    bool Commit();
+    // Drops the new file; the target stays as it was.
+    void Discard();
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Failed() const { return failed_; }
+
+private:
+    QString target_;
+    QByteArray temporary_; // the new file's path, as the system takes it
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+// Replaces `target` with `bytes` as above. True when the file is in place.
+bool WriteReplacingFile(const QString &target, const QByteArray &bytes);
+
+} // namespace kestrel
