@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <limits>
+
 namespace kestrel {
 
 CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(ReaderTable::Default())
@@ -127,8 +129,9 @@ void CKestrelDlg::OnDownload()
         return;
     }
     // Taken on this thread, the one that changes settings, before the
-    // download thread starts.
-    const int kind = siteKind_.load();
+    // download thread starts. The list's own site: its readers and its
+    // settings, whatever the selector shows now.
+    const int kind = listKind_.load();
     downloadSettings_ = settings_.download[kind];
     downloadNaming_ = settings_.naming[kind];
     try {
@@ -383,10 +386,16 @@ void CKestrelDlg::DownloadEnds()
         progress = progress_;
     }
     const PictureCounts &counts = progress.counts;
-    host_.SetControlText(IDC_STATUS1, stopped              ? msg::kDownloadStopped
-                                      : counts.failed > 0 ? msg::kDownloadFailures
-                                                          : msg::kDownloadDone);
-    host_.SetControlText(IDC_STATUS2, msg::kDownloadCounts.arg(counts.saved).arg(counts.skipped).arg(counts.failed));
+    host_.SetControlText(IDC_STATUS1, stopped                ? msg::kDownloadStopped
+                                      : counts.failed > 0   ? msg::kDownloadFailures
+                                      : progress.locked > 0 ? msg::kDownloadLocked
+                                                            : msg::kDownloadDone);
+    QString summary = msg::kDownloadCounts.arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    if (progress.cancelled > 0)
+        summary += msg::kDownloadCancelled.arg(progress.cancelled);
+    if (progress.locked > 0)
+        summary += msg::kAlbumsLocked.arg(progress.locked);
+    host_.SetControlText(IDC_STATUS2, summary);
     host_.DownloadCounted(progress);
 }
 
@@ -396,11 +405,36 @@ PictureCounts CKestrelDlg::LastDownloadCounts() const
     return progress_.counts;
 }
 
+DownloadProgress CKestrelDlg::LastDownloadProgress() const
+{
+    std::lock_guard lock(countsMutex_);
+    return progress_;
+}
+
 void CKestrelDlg::ResetCounts()
 {
     std::lock_guard lock(countsMutex_);
     doneCounts_ = albumCounts_ = listedCounts_ = PictureCounts{};
     progress_ = DownloadProgress{};
+    chosenPicCounts_.clear();
+}
+
+void CKestrelDlg::UpdateExpected()
+{
+    const int n = progress_.albumsEnded;
+    qint64 expected = doneCounts_.Ended();
+    const bool underWay = progress_.album > n; // the album under way has not ended yet
+    if (underWay) {
+        if (progress_.albumTotal > 0)
+            expected += std::max(progress_.albumTotal, albumCounts_.Ended());
+        else if (n < int(chosenPicCounts_.size()) && chosenPicCounts_[n] >= 0)
+            expected += chosenPicCounts_[n];
+        else
+            expected = -1;
+    }
+    for (int i = n + (underWay ? 1 : 0); expected >= 0 && i < int(chosenPicCounts_.size()); ++i)
+        expected = chosenPicCounts_[i] >= 0 ? expected + chosenPicCounts_[i] : -1;
+    progress_.expected = int(std::min<qint64>(expected, std::numeric_limits<int>::max()));
 }
 
 void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
@@ -414,6 +448,7 @@ void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
         progress_.albumCounts = albumCounts_;
         progress_.counts = doneCounts_;
         progress_.counts += albumCounts_;
+        UpdateExpected();
         progress = progress_;
     }
     host_.DownloadCounted(progress);
@@ -564,11 +599,14 @@ QString CKestrelDlg::InputText() const
 
 int CKestrelDlg::ShowMessage(const QString &text, const QString &title, int buttons)
 {
+    if (buttons == BOX_YESNO)
+        albumAsked_ = true; // a reader's question: a password, a login
     return host_.ShowMessage(text, title, buttons);
 }
 
 int CKestrelDlg::SendLogin(const QString &url)
 {
+    albumAsked_ = true;
     return host_.OpenLogin(url, true);
 }
 

@@ -77,6 +77,9 @@ public:
     int SiteKind() const { return siteKind_.load(); }
     void SetSiteKind(int kind) { siteKind_ = kind; }
     int SubKind() const { return subKind_.load(); }
+    // The site kind of the album list: the site selector may show another
+    // site for the next fetch, the list's download keeps its own readers.
+    int ListKind() const { return listKind_.load(); }
     bool Thumbnails() const { return preview_.load(); }
     int PreviewState() const { return previewState_.load(); }
     int ChosenCount() const { return chosenCount_.load(); }
@@ -85,6 +88,10 @@ public:
     // How the pictures of the last (or the running) download ended, and
     // whether it ended on a stop request.
     PictureCounts LastDownloadCounts() const;
+    // Where the last (or the running) download stands, with what the
+    // counts leave out: pictures cancelled by a stop, albums held back by
+    // a password or login question.
+    DownloadProgress LastDownloadProgress() const;
     bool LastDownloadStopped() const { return lastStopped_.load(); }
     // The first pause before a failed picture is tried again (each further
     // pause doubles); the stop request ends a pause at once.
@@ -119,7 +126,7 @@ public:
     void RenameAlbum(int index, const QString &name) override;
     bool NamesFromDescriptions() const override
     {
-        const int kind = siteKind_.load();
+        const int kind = listKind_.load();
         return kind < 0 || kind >= kSiteKindCount || settings_.naming[kind].nameSource == 0;
     }
 
@@ -150,6 +157,7 @@ private:
     std::atomic<int> previewState_{0};
     std::atomic<int> siteKind_{0};
     std::atomic<int> subKind_{-1};
+    std::atomic<int> listKind_{0};
     std::atomic<int> chosenCount_{0};
     std::atomic<qint64> lastTotal_{0};
     std::atomic<bool> lastStopped_{false};
@@ -166,7 +174,12 @@ private:
     PictureCounts albumCounts_;  // the album under way
     PictureCounts listedCounts_; // the album's pictures that never became rows
     DownloadProgress progress_;
+    std::vector<int> chosenPicCounts_; // the site's picture count of each chosen album
+    // A reader asked a yes/no question or opened the login browser while
+    // reading the album under way.
+    std::atomic<bool> albumAsked_{false};
     void CountAlbum(const PictureCounts &poolCounts, int albumTotal);
+    void UpdateExpected(); // with countsMutex_ held
     void ResetCounts();
 
     DownloadJob job_;

@@ -38,7 +38,7 @@ QString EmptyListHint(int kind, int subKind)
 
 bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 {
-    const ReaderPair *pair = readers_.Find(siteKind_.load(), subKind);
+    const ReaderPair *pair = readers_.Find(listKind_.load(), subKind);
     if (!pair || !pair->list) {
         host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
         return false;
@@ -60,6 +60,7 @@ void CKestrelDlg::GetListFunc()
     host_.ResetGrid(preview_.load());
     ClearAlbums();
     siteKind_ = host_.CurrentSite();
+    listKind_ = siteKind_.load();
     SetOwnerName(QString());
     SetSubFolderName(QString());
 
@@ -74,7 +75,7 @@ void CKestrelDlg::GetListFunc()
 
     FetchStarts();
 
-    if (owner.contains(QLatin1String("http://")) || siteKind_.load() == QQ)
+    if (owner.contains(QLatin1String("http://")) || listKind_.load() == QQ)
         RunListReaders(owner);
     else
         host_.ShowMessage(msg::kNeedAddress, QString(), BOX_OK);
@@ -94,7 +95,7 @@ void CKestrelDlg::GetListFunc()
 
 void CKestrelDlg::RunListReaders(const QString &typed)
 {
-    const int kind = siteKind_.load();
+    const int kind = listKind_.load();
     if (!readers_.HasSite(kind)) {
         host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
         return;

@@ -22,9 +22,14 @@ inline const QString kDownloadFailures = QStringLiteral("下载结束，部分�
 inline const QString kDownloadStopped = QStringLiteral("下载已终止");
 // Its counts, in the second: saved, skipped, failed.
 inline const QString kDownloadCounts = QStringLiteral("已保存%1张，跳过%2张，失败%3张");
+// What a stop left undone, and albums a password or login held back.
+inline const QString kDownloadCancelled = QStringLiteral("，取消%1张");
+inline const QString kAlbumsLocked = QStringLiteral("；%1个相册需要密码或登录，未下载");
+inline const QString kDownloadLocked = QStringLiteral("下载结束，部分相册需要密码或登录");
 
 inline const QString kHintTitle = QStringLiteral("提示");
 inline const QString kStopOnClose = QStringLiteral("正在下载图片，是否停止下载并退出?");
+inline const QString kCloseWithList = QStringLiteral("关闭窗口后相册列表将不再保留，是否退出?");
 
 inline const QString kQqHint = QStringLiteral(
     "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"

@@ -37,6 +37,8 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -61,6 +63,20 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    // The focused label shows the usual focus mark around its text.
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect mark;
+        mark.initFrom(this);
+        mark.rect = contentsRect();
+        mark.backgroundColor = palette().color(backgroundRole());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
+    }
 
     // Enter or Space on the focused label follows its link.
     void keyPressEvent(QKeyEvent *event) override
@@ -447,7 +463,12 @@ void KestrelWindow::Connect()
         // while the edit still reports what was typed.
         connect(box, &QComboBox::editTextChanged, this, [this, id, box] { Remember(id, box->currentText()); });
     }
-    connect(input_, &CComboBox2::EditChanged, this, [this] { engine_->OnInputEdited(); });
+    // The edit reports a change before the box's text signal follows: the
+    // text recognition reads is taken here, as it stands after the edit.
+    connect(input_, &CComboBox2::EditChanged, this, [this] {
+        Remember(IDC_INPUT, input_->currentText());
+        engine_->OnInputEdited();
+    });
     connect(input_, &CComboBox2::EntrySelected, this,
             [this](const QString &entry) { engine_->OnInputSelected(entry); });
 
@@ -549,12 +570,27 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
+        // A shown album list goes with the window: a stray Escape asks
+        // first. A running download asks its own question on closing.
+        if (engine_->DownloadStopFlag() == DOWN_IDLE && engine_->AlbumCount() > 0 &&
+            ShowMessage(msg::kCloseWithList, msg::kHintTitle, BOX_YESNO) != ANSWER_YES)
+            return;
         close();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        // A focused button takes Enter for itself; the owner's input (and
+        // the site beside it) fetches. Elsewhere Enter does nothing, so it
+        // cannot throw away a list and its selection by accident.
+        QWidget *focus = QApplication::focusWidget();
+        if (auto *button = qobject_cast<QPushButton *>(focus)) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        const bool fetches = !focus || focus == site_ || focus == input_ || input_->isAncestorOf(focus);
         auto *getList = static_cast<QPushButton *>(Control(IDC_GET_LIST));
-        if (getList->isEnabled())
+        if (fetches && getList->isEnabled())
             getList->click();
         return;
     }
@@ -897,10 +933,19 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
             return;
         }
         setWindowTitle(QStringLiteral("第%1/%2个图集 - Kestrel").arg(progress.album).arg(progress.albums));
-        // 0 to 0 while the album's picture list is read: a busy bar.
-        const int done = progress.albumCounts.Ended();
-        progress_->setRange(0, std::max(progress.albumTotal, done));
-        progress_->setValue(done);
+        // The whole download: its pictures when every chosen album's count
+        // is known, else its albums.
+        if (progress.expected >= 0) {
+            const int done = progress.counts.Ended();
+            progress_->setFormat(QStringLiteral("%v/%m"));
+            // 0 to 0 while nothing is known yet: a busy bar.
+            progress_->setRange(0, std::max(progress.expected, done));
+            progress_->setValue(done);
+        } else {
+            progress_->setFormat(QStringLiteral("%v/%m个图集"));
+            progress_->setRange(0, progress.albums);
+            progress_->setValue(progress.albumsEnded);
+        }
         progress_->show();
     });
 }

@@ -69,7 +69,11 @@ CMyGridCtrl::CMyGridCtrl(QWidget *parent)
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
-    setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; background: white; }"
+    // The frame turns the highlight colour while the grid has the focus;
+    // border and padding together keep the same width either way.
+    setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; background: white;"
+                                 " border: 1px solid #a0b4b4; padding: 1px; }"
+                                 "QTableWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"
                                  "QHeaderView::section { background: %1; border: 0px;"
                                  " border-right: 1px solid white; padding: 2px 4px; }")
                       .arg(kGridColour.name()));
