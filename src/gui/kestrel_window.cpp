@@ -582,7 +582,7 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
         // A focused button takes Enter for itself; the owner's input (and
         // the site beside it) fetches. Elsewhere Enter does nothing, so it
         // cannot throw away a list and its selection by accident.
-        QWidget *focus = QApplication::focusWidget();
+        QWidget *focus = focusWidget();
         if (auto *button = qobject_cast<QPushButton *>(focus)) {
             if (button->isEnabled())
                 button->click();
