@@ -70,9 +70,8 @@ void CKestrelDlg::Initialize(const QString &startText)
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
-    // Created by the first download that uses it.
-    const QString defaultSave = QDir(documents).filePath(QStringLiteral("Kestrel")) + u'/';
-    host_.SetControlText(IDC_SAVE_PATH, QDir::toNativeSeparators(defaultSave));
+    defaultSaveFolder_ = QDir::toNativeSeparators(QDir(documents).filePath(QStringLiteral("Kestrel")) + u'/');
+    host_.SetControlText(IDC_SAVE_PATH, defaultSaveFolder_);
 
     LoadSettings(settings_, programFolder_);
     host_.ClearRemembered(IDC_INPUT);
@@ -101,6 +100,17 @@ void CKestrelDlg::StartupFunc()
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+
+QString WithTrailingSeparator(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder;
+}
+
+} // namespace
+
 void CKestrelDlg::OnGetList()
 {
     if (!ready_.load())
@@ -128,6 +138,12 @@ void CKestrelDlg::OnDownload()
         RequestGlobalStop();
         return;
     }
+    // A folder typed by hand is remembered once a download starts with it
+    // and it exists (or could be made).
+    const QString typed = host_.ControlText(IDC_SAVE_PATH).trimmed();
+    if (!typed.isEmpty() && QDir().mkpath(QDir::fromNativeSeparators(typed)))
+        PushSaveHistory(WithTrailingSeparator(QDir::toNativeSeparators(typed)));
+
     // Taken on this thread, the one that changes settings, before the
     // download thread starts. The list's own site: its readers and its
     // settings, whatever the selector shows now.
@@ -141,17 +157,6 @@ void CKestrelDlg::OnDownload()
         downStop_ = DOWN_IDLE;
     }
 }
-
-namespace {
-
-QString WithTrailingSeparator(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(QDir::separator()))
-        folder += QDir::separator();
-    return folder;
-}
-
-} // namespace
 
 void CKestrelDlg::OnSaveFolderChosen(const QString &folder)
 {
@@ -169,7 +174,11 @@ void CKestrelDlg::OnOpenFolder()
         return;
     }
     const QString folder = host_.ControlText(IDC_SAVE_PATH).trimmed();
-    if (!folder.isEmpty())
+    if (folder.isEmpty())
+        host_.ShowMessage(msg::kNoSaveFolder, QString(), BOX_OK);
+    else if (!QFileInfo(QDir::fromNativeSeparators(folder)).isDir())
+        host_.ShowMessage(msg::kNoSuchFolder.arg(folder), QString(), BOX_OK);
+    else
         host_.OpenFolder(folder);
 }
 

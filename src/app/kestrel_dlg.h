@@ -97,6 +97,9 @@ public:
     // pause doubles); the stop request ends a pause at once.
     void SetRetryPause(int firstPauseMs) { retryPauseMs_ = firstPauseMs; }
     QString ProgramFolderPath() const { return programFolder_; }
+    // "Kestrel" in the user's documents folder: the save folder until one
+    // is chosen.
+    QString DefaultSaveFolder() const { return defaultSaveFolder_; }
     DownloadJob &Job() { return job_; }
     ReaderTable &Readers() { return readers_; }
     DialogHost &Host() { return host_; }
@@ -143,6 +146,7 @@ private:
     ReaderTable readers_;
     SettingsBlock settings_{};
     QString programFolder_;
+    QString defaultSaveFolder_;
 
     mutable std::mutex albumsMutex_;
     std::vector<ST_PERLISTRECORD> albums_;

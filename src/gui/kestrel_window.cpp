@@ -26,6 +26,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -296,8 +297,8 @@ void KestrelWindow::BuildControls()
     auto *banner = new QLabel(QStringLiteral("Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册"), central);
     banner->setStyleSheet(QStringLiteral("color: #1f6f8b;"));
     AddControl(IDC_BANNER, banner);
-    AddControl(IDC_STATUS1, new QLabel(QStringLiteral("state1"), central));
-    AddControl(IDC_STATUS2, new QLabel(QStringLiteral("state2"), central));
+    AddControl(IDC_STATUS1, new QLabel(central));
+    AddControl(IDC_STATUS2, new QLabel(central));
     auto *update = Link(QStringLiteral("程序有更新"), central);
     update->hide();
     AddControl(IDC_UPDATE, update);
@@ -443,8 +444,14 @@ void KestrelWindow::Connect()
     connect(static_cast<QPushButton *>(Control(IDC_DOWNLOAD)), &QPushButton::clicked, this,
             [this] { engine_->OnDownload(); });
     connect(static_cast<QPushButton *>(Control(IDC_BROWSE)), &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："),
-                                                                 savePath_->currentText());
+        // The browser opens at the save folder, or at the nearest folder
+        // above it that exists.
+        QString start = QDir::fromNativeSeparators(savePath_->currentText().trimmed());
+        while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+            const QString parent = QFileInfo(QDir::cleanPath(start)).path();
+            start = parent == QDir::cleanPath(start) ? QString() : parent;
+        }
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："), start);
         engine_->OnSaveFolderChosen(folder);
     });
     connect(static_cast<QPushButton *>(Control(IDC_OPEN)), &QPushButton::clicked, this,
@@ -499,6 +506,10 @@ void KestrelWindow::Connect()
 void KestrelWindow::Start(const QString &address)
 {
     engine_->Initialize(address);
+    // The default save folder is there from the start, for "打开" and the
+    // folder browser alike.
+    if (savePath_->currentText() == engine_->DefaultSaveFolder())
+        QDir().mkpath(QDir::fromNativeSeparators(engine_->DefaultSaveFolder()));
 
     splash_ = new CSplashScreenEx(this);
     splash_->SetBitmap(QStringLiteral(":/kestrel/splash137.png"));

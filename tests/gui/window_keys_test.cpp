@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +238,59 @@ TEST_F(GuiTest, AnAlbumHeldBackByADeclinedPasswordIsNamedInTheSummary)
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), msg::kDownloadLocked);
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS2)->text(),
               msg::kDownloadCounts.arg(3).arg(0).arg(0) + msg::kAlbumsLocked.arg(1));
+}
+
+TEST_F(GuiTest, FirstStartShowsNoTemplateTextsAndMakesTheSaveFolder)
+{
+    Screenshot(QStringLiteral("first-start"));
+    EXPECT_TRUE(ControlOf<QLabel>(*window, IDC_STATUS1)->text().isEmpty());
+    EXPECT_TRUE(ControlOf<QLabel>(*window, IDC_STATUS2)->text().isEmpty());
+    const QString folder = window->SaveBox()->currentText();
+    EXPECT_EQ(folder, window->Engine().DefaultSaveFolder());
+    EXPECT_TRUE(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+}
+
+TEST_F(GuiTest, SaveFolderTypedByHandIsRememberedAndMissingFoldersAreNamed)
+{
+    QTemporaryDir root;
+    const QString missing = root.filePath(QStringLiteral("a/b/c"));
+    QDir(root.path()).mkpath(QStringLiteral("a"));
+    QLineEdit *saveEdit = window->SaveBox()->lineEdit();
+    saveEdit->clear();
+    QTest::keyClicks(saveEdit, missing);
+
+    {
+        // "打开" names the folder that is not there.
+        MessageBoxAnswerer answers;
+        ControlOf<QPushButton>(*window, IDC_OPEN)->click();
+        EXPECT_EQ(answers.Texts(), QStringList{msg::kNoSuchFolder.arg(missing)});
+    }
+    // The folder browser opens at the nearest folder that exists.
+    QString shownAt;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog && dialog->isVisible()) {
+                shownAt = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        }
+    });
+    closer.start(20);
+    ControlOf<QPushButton>(*window, IDC_BROWSE)->click();
+    closer.stop();
+    EXPECT_EQ(shownAt, root.filePath(QStringLiteral("a")));
+    EXPECT_EQ(saveEdit->text(), missing); // nothing chosen: the text stays
+
+    // A download started with it remembers it, with its separator.
+    FetchList(QStringLiteral("12345"));
+    window->Grid()->selectRow(2);
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 30000));
+    EXPECT_TRUE(window->SaveBox()->Entries().contains(missing + u'/'));
+    EXPECT_EQ(window->Engine().LastDownloadCounts().saved, 1);
+    EXPECT_TRUE(QFileInfo(missing + QStringLiteral("/12345/同学")).isDir());
 }
 
 } // namespace
