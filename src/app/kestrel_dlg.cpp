@@ -324,6 +324,9 @@ bool CKestrelDlg::IsMenuItemEnabled(int command) const
 {
     if (command == ID_TAOBAO_MAIN)
         return siteKind_.load() == Taobao;
+    // No companion file tool comes with this program.
+    if (command == ID_FILE_TOOL)
+        return false;
     return true;
 }
 

@@ -14,6 +14,7 @@ inline const QString kPoolThreadFailed = QStringLiteral("Create thread:DownPicFu
 inline const QString kWrongListType = QStringLiteral("Error ListType Code.");
 inline const QString kNoSaveFolder = QStringLiteral("请先设置保存路径");
 inline const QString kNoSuchFolder = QStringLiteral("保存路径不存在：%1");
+inline const QString kNoHelpPage = QStringLiteral("无法写入帮助页面：%1");
 inline const QString kBadSaveFolder = QStringLiteral("请检测设置的保存路径是否有误");
 inline const QString kOutOfMemory = QStringLiteral("内存分配失败");
 inline const QString kPreviewBusy = QStringLiteral("模式转换未完成,是否中断?");

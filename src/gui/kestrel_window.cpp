@@ -27,6 +27,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -424,7 +425,7 @@ void KestrelWindow::BuildMenu()
     transfer->menuAction()->setEnabled(false);
 
     QMenu *tools = popup(QStringLiteral("辅助功能"));
-    item(tools, QStringLiteral("文件处理"), ID_FILE_TOOL);
+    item(tools, QStringLiteral("文件处理"), ID_FILE_TOOL)->setEnabled(false); // no companion tool here
 
     QAction *spacer = menuBar()->addAction(QString(13, u' '));
     spacer->setEnabled(false);
@@ -494,11 +495,11 @@ void KestrelWindow::Connect()
 
     connect(static_cast<QLabel *>(Control(IDC_FIND)), &QLabel::linkActivated, this, [this] { OpenFind(); });
     connect(static_cast<QLabel *>(Control(IDC_UPDATE)), &QLabel::linkActivated, this,
-            [this] { OpenUrl(pages::kUpdate); });
+            [this] { OpenHelpPage(pages::kHelp); });
     connect(static_cast<QLabel *>(Control(IDC_MAKER)), &QLabel::linkActivated, this,
-            [this] { OpenUrl(pages::kMaker); });
+            [this] { OpenHelpPage(pages::kHelp); });
     connect(static_cast<QLabel *>(Control(IDC_SPONSOR)), &QLabel::linkActivated, this,
-            [this] { OpenUrl(pages::kSponsor); });
+            [this] { OpenHelpPage(pages::kFeedback); });
 }
 
 // ---------------------------------------------------------------- start-up and messages
@@ -636,6 +637,32 @@ void KestrelWindow::OpenFind()
     find_->Open();
 }
 
+void KestrelWindow::OpenHelpPage(const QString &page)
+{
+    // All pages go out together: they link to each other.
+    const QDir folder(engine_->ProgramFolderPath() + QStringLiteral("help"));
+    folder.mkpath(QStringLiteral("."));
+    for (const QString &name : {pages::kHelp, pages::kFaq, pages::kFeedback}) {
+        QFile packed(QStringLiteral(":/kestrel/help/") + name);
+        if (!packed.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = packed.readAll();
+        QFile copy(folder.filePath(name));
+        if (copy.open(QIODevice::ReadOnly) && copy.readAll() == text)
+            continue;
+        copy.close();
+        QSaveFile out(folder.filePath(name));
+        if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
+            out.commit();
+    }
+    const QString path = folder.filePath(page);
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(msg::kNoHelpPage.arg(QDir::toNativeSeparators(path)), QString(), BOX_OK);
+        return;
+    }
+    OpenUrl(QUrl::fromLocalFile(path).toString());
+}
+
 void KestrelWindow::ShowAbout()
 {
     CAboutDlg about(this);
@@ -671,18 +698,18 @@ void KestrelWindow::RunMenuCommand(int command)
         return;
     }
     case ID_HELP:
-        OpenUrl(pages::kHelp);
+        OpenHelpPage(pages::kHelp);
         return;
     case ID_CONSULT:
-        OpenUrl(pages::kConsult);
+        OpenHelpPage(pages::kFaq);
         return;
     case ID_FEEDBACK:
-        OpenUrl(pages::kFeedback);
+        OpenHelpPage(pages::kFeedback);
         return;
     case ID_VERSION:
         ShowAbout();
         return;
-    case ID_FILE_TOOL:
+    case ID_FILE_TOOL: // no companion program: the item stays greyed
     case ID_IMPORT_FILE:
     case ID_EXPORT_FILE:
     case ID_EXPORT_THUNDER:

@@ -13,7 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QAction>
+#include <QDesktopServices>
 #include <QDir>
+#include <QMenu>
+#include <QUrl>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QFileDialog>
@@ -293,5 +297,67 @@ TEST_F(GuiTest, SaveFolderTypedByHandIsRememberedAndMissingFoldersAreNamed)
     EXPECT_TRUE(QFileInfo(missing + QStringLiteral("/12345/同学")).isDir());
 }
 
+// Catches what the window hands to the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls()
+    {
+        for (const char *scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+    ~OpenedUrls() override
+    {
+        for (const char *scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+    Q_INVOKABLE void Open(const QUrl &url) { urls.append(url); }
+};
+
+TEST_F(GuiTest, HelpItemsAndLinksOpenPagesThatExist)
+{
+    OpenedUrls opened;
+    const auto titleOf = [](const QUrl &url) {
+        QFile page(url.toLocalFile());
+        if (!page.open(QIODevice::ReadOnly))
+            return QString();
+        const QString text = QString::fromUtf8(page.readAll());
+        const qsizetype start = text.indexOf(QLatin1String("<title>"));
+        const qsizetype end = text.indexOf(QLatin1String("</title>"));
+        return start >= 0 && end > start ? text.mid(start + 7, end - start - 7) : QString();
+    };
+    const struct {
+        std::function<void()> open;
+        QString title;
+    } cases[] = {
+        {[this] { window->MenuAction(ID_HELP)->trigger(); }, QStringLiteral("Kestrel 使用说明")},
+        {[this] { window->MenuAction(ID_CONSULT)->trigger(); }, QStringLiteral("Kestrel 常见问题")},
+        {[this] { window->MenuAction(ID_FEEDBACK)->trigger(); }, QStringLiteral("Kestrel 问题反馈")},
+        {[this] { emit ControlOf<QLabel>(*window, IDC_MAKER)->linkActivated(QStringLiteral("#")); },
+         QStringLiteral("Kestrel 使用说明")},
+        {[this] { emit ControlOf<QLabel>(*window, IDC_SPONSOR)->linkActivated(QStringLiteral("#")); },
+         QStringLiteral("Kestrel 问题反馈")},
+    };
+    for (const auto &c : cases) {
+        opened.urls.clear();
+        c.open();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(opened.urls.size(), 1) << c.title.toStdString();
+        const QUrl url = opened.urls.first();
+        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        EXPECT_EQ(titleOf(url), c.title) << url.toString().toStdString();
+    }
+    // "文件处理" has no tool behind it: greyed, also once its menu opens.
+    QAction *fileTool = window->MenuAction(ID_FILE_TOOL);
+    for (QMenu *menu : window->Menus()) {
+        if (menu->actions().contains(fileTool))
+            emit menu->aboutToShow();
+    }
+    EXPECT_FALSE(fileTool->isEnabled());
+}
+
 } // namespace
 } // namespace kestrel::test
+
+#include "window_keys_test.moc"
