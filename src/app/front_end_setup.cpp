@@ -20,6 +20,16 @@ QCommandLineOption ProfileOption()
                               QStringLiteral("DIR"));
 }
 
+QCommandLineOption VersionOption()
+{
+    return QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
+}
+
+QString VersionLine(const QString &program)
+{
+    return program + u' ' + kAppVersion + u'\n';
+}
+
 bool OpenProgramFolder(const QString &profile, QString *error)
 {
     if (!profile.isEmpty()) {

@@ -117,8 +117,9 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Give downloaded files the extension of their content."));
     const QCommandLineOption quietOpt({QStringLiteral("q"), QStringLiteral("quiet")},
                                       QStringLiteral("Print only messages and the list."));
+    const QCommandLineOption versionOpt = VersionOption();
     parser.addOptions({siteOpt, listOpt, albumsOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt, noOpt,
-                       threadsOpt, exportOpt, fixOpt, quietOpt});
+                       threadsOpt, exportOpt, fixOpt, quietOpt, versionOpt});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         Fail(parser.errorText());
@@ -126,6 +127,10 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        return kExitDone;
+    }
+    if (parser.isSet(versionOpt)) {
+        std::fputs(qPrintable(VersionLine(QStringLiteral("kestrel-cli"))), stdout);
         return kExitDone;
     }
     const QStringList positional = parser.positionalArguments();
