@@ -546,13 +546,22 @@ int KestrelWindow::OnWindowMessage(int message, const QString &param)
         CDlgWebOpen login(param, ClipboardText(), this);
         return login.exec();
     }
-    case WM_STARTUP_DONE:
+    case WM_STARTUP_DONE: {
+        // The window comes once the splash has shown its picture, also on
+        // a machine too busy to draw it at once.
+        const auto showWindow = [this] {
+            if (splash_)
+                splash_->Hide();
+            show();
+            raise();
+            activateWindow();
+        };
         if (splash_)
-            splash_->Hide();
-        show();
-        raise();
-        activateWindow();
+            splash_->WhenShown(showWindow);
+        else
+            showWindow();
         return 0;
+    }
     default:
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "gui/combo_box2.h"
 #include "gui/my_grid_ctrl.h"
+#include "gui/splash_screen.h"
 #include "download/download_pool.h"
 #include "sites/site_kind.h"
 
@@ -355,6 +356,31 @@ TEST_F(GuiTest, HelpItemsAndLinksOpenPagesThatExist)
             emit menu->aboutToShow();
     }
     EXPECT_FALSE(fileTool->isEnabled());
+}
+
+TEST_F(GuiTest, TheWindowComesOnlyAfterTheSplashHasShownItsPicture)
+{
+    window.reset();
+    window = std::make_unique<KestrelWindow>();
+    // Looks at the splash the moment the window is shown.
+    struct AtShow : QObject {
+        KestrelWindow *target = nullptr;
+        int shows = 0;
+        bool splashShown = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == target && event->type() == QEvent::Show && shows++ == 0)
+                splashShown = target->Splash() && target->Splash()->Shown() && target->Splash()->isVisible();
+            return false;
+        }
+    } atShow;
+    atShow.target = window.get();
+    window->installEventFilter(&atShow);
+    window->Start();
+    ASSERT_TRUE(WaitUntil([this] { return window->isVisible(); }));
+    window->removeEventFilter(&atShow);
+    EXPECT_TRUE(atShow.splashShown);
+    EXPECT_TRUE(WaitUntil([this] { return window->Splash() == nullptr; }));
 }
 
 } // namespace
