@@ -8,6 +8,11 @@
 
 namespace kestrel {
 
+QString AppVersion()
+{
+    return QStringLiteral(KESTREL_VERSION);
+}
+
 void NameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));

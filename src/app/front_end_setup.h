@@ -7,7 +7,9 @@
 
 namespace kestrel {
 
-inline const QString kAppVersion = QStringLiteral(KESTREL_VERSION); // the project's version (CMakeLists.txt)
+// The project's version (CMakeLists.txt), the one both programs show.
+QString AppVersion();
+inline const QString kAppVersion = AppVersion();
 
 // Application name "Kestrel" (which names the per-user data folder) and version.
 void NameApplication();
