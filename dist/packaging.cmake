@@ -20,9 +20,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # The libraries the programs link, and through them Qt's plugins and the
 # browser's helper process, come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's texts are Chinese: without a CJK font they show as boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins")
+# The window's texts are Chinese: without a CJK font they show as boxes,
+# and without Qt's own translations Qt's buttons ("Yes", "No", "Cancel")
+# speak English among them. dpkg-shlibdeps adds the libraries to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_LIST_DIR}/../LICENSE)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 
 include(CPack)

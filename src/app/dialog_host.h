@@ -32,6 +32,13 @@ struct DownloadProgress {
     bool stopped = false;       // it ended on a stop request
     int incompleteAlbums = 0;   // albums whose picture list could not be read whole
     QStringList albumNotes;     // albums that ended incomplete or with nothing, each with the reason
+    int cancelled = 0;          // pictures listed but left undone by the stop (not in `counts`)
+    int locked = 0;             // albums that gave nothing after a password or login question
+    int albumsEnded = 0;        // chosen albums done with
+    // Pictures the whole download is expected to end with: those of the
+    // albums done, the album under way and the site's counts of the albums
+    // still to come; -1 while one of those counts is unknown.
+    int expected = -1;
 };
 
 class DialogHost {

@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <atomic>
+
 namespace kestrel {
 
 void CKestrelDlg::NoteAlbum(int index, const QString &form, const WhyEmpty &reason, bool incomplete)
@@ -52,12 +54,17 @@ void CKestrelDlg::DownAlbumFunc()
     lastStopped_ = false;
     ResetCounts();
     job_.reset(root);
-    const int kind = siteKind_.load();
+    const int kind = listKind_.load();
     PoolSettings pool = PoolSettingsFrom(downloadSettings_);
     pool.retryPauseMs = retryPauseMs_.load();
 
     const QList<int> chosen = ChosenAlbums();
     chosenCount_ = int(chosen.size());
+    {
+        std::lock_guard lock(countsMutex_);
+        for (int index : chosen)
+            chosenPicCounts_.push_back(Album(index).picCount);
+    }
     if (chosen.isEmpty())
         host_.ShowMessage(msg::kNothingChosen, QString(), BOX_OK);
 
@@ -69,20 +76,33 @@ void CKestrelDlg::DownAlbumFunc()
     else if (!chosen.isEmpty() && !reader && !readers_.HasSite(kind))
         host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
 
+    // Pictures that fail once a stop was asked for were cancelled, not
+    // lost: the failures counted before it are kept apart.
+    std::atomic<int> failedBeforeStop{0};
     PoolCallbacks callbacks;
     callbacks.status = [this](const QString &text) { host_.SetControlText(job_.statusControlId, text); };
-    callbacks.counted = [this](const PictureCounts &counts, int total) { CountAlbum(counts, total); };
+    callbacks.counted = [this, &failedBeforeStop](const PictureCounts &counts, int total) {
+        if (!GlobalStopRequested())
+            failedBeforeStop = counts.failed;
+        CountAlbum(counts, total);
+    };
     callbacks.finished = [this](int elapsed, int total, const PictureCounts &) {
         host_.WorkerPoolEnded(elapsed, total);
     };
     // Ends the album under way: its counts join those of the download.
     PictureCounts poolCounts;
     int poolTotal = 0;
+    int cancelled = 0; // of the album under way
+    bool locked = false;
     const auto albumEnded = [&] {
         CountAlbum(poolCounts, poolTotal);
         std::lock_guard lock(countsMutex_);
         doneCounts_ += albumCounts_;
         albumCounts_ = listedCounts_ = PictureCounts{};
+        progress_.cancelled += cancelled;
+        progress_.locked += locked ? 1 : 0;
+        ++progress_.albumsEnded;
+        UpdateExpected();
     };
 
     qint64 total = 0;
@@ -95,6 +115,9 @@ void CKestrelDlg::DownAlbumFunc()
         host_.SetControlText(IDC_STATUS2, QStringLiteral("......"));
         poolCounts = PictureCounts{};
         poolTotal = 0;
+        cancelled = 0;
+        locked = false;
+        failedBeforeStop = 0;
         DownloadProgress albumStart;
         {
             std::lock_guard lock(countsMutex_);
@@ -102,11 +125,13 @@ void CKestrelDlg::DownAlbumFunc()
             progress_.albums = int(chosen.size());
             progress_.albumTotal = 0;
             progress_.albumCounts = PictureCounts{};
+            UpdateExpected();
             albumStart = progress_;
         }
         host_.DownloadCounted(albumStart);
 
         const int index = chosen[n];
+        albumAsked_ = false;
         // Pages of the picture list get the pictures' retries; one that
         // still fails leaves the album incomplete.
         ReadWatch watch(retryPauseMs_.load(), [this] { return downStop_.load() == DOWN_STOP; });
@@ -127,6 +152,12 @@ void CKestrelDlg::DownAlbumFunc()
                 NoteAlbum(index, msg::kAlbumEmpty, watch.Reason(), false);
         }
         if (job_.urls.isEmpty() || downStop_.load() == DOWN_STOP) {
+            // Listed but stopped before a picture was fetched; or nothing
+            // at all after the reader asked for a password or a login.
+            if (downStop_.load() == DOWN_STOP)
+                cancelled = int(job_.urls.size());
+            else
+                locked = albumAsked_.load();
             albumEnded();
             continue;
         }
@@ -153,6 +184,10 @@ void CKestrelDlg::DownAlbumFunc()
             continue;
         }
         poolThread.join();
+        if (downStop_.load() == DOWN_STOP) {
+            poolCounts.failed = std::min(poolCounts.failed, failedBeforeStop.load());
+            cancelled = std::max(0, poolTotal - poolCounts.Ended());
+        }
         const bool albumFailed = poolCounts.failed > 0 || listedCounts_.failed > 0;
         albumEnded();
         // The memory of the newest picture marks an album fetched whole: an

@@ -8,6 +8,11 @@
 
 namespace kestrel {
 
+QString AppVersion()
+{
+    return QStringLiteral(KESTREL_VERSION);
+}
+
 void NameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
@@ -18,6 +23,16 @@ QCommandLineOption ProfileOption()
 {
     return QCommandLineOption(QStringLiteral("profile"), QStringLiteral("Program folder (soft.dat, cookies, tmp)."),
                               QStringLiteral("DIR"));
+}
+
+QCommandLineOption VersionOption()
+{
+    return QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
+}
+
+QString VersionLine(const QString &program)
+{
+    return program + u' ' + kAppVersion + u'\n';
 }
 
 bool OpenProgramFolder(const QString &profile, QString *error)

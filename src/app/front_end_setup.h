@@ -7,13 +7,20 @@
 
 namespace kestrel {
 
-inline const QString kAppVersion = QStringLiteral("13.10.17.01");
+// The project's version (CMakeLists.txt), the one both programs show.
+QString AppVersion();
+inline const QString kAppVersion = AppVersion();
 
 // Application name "Kestrel" (which names the per-user data folder) and version.
 void NameApplication();
 
 // The --profile option both front ends offer.
 QCommandLineOption ProfileOption();
+
+// The --version option both front ends offer, and what it prints:
+// "<program> <version>" and a line end.
+QCommandLineOption VersionOption();
+QString VersionLine(const QString &program);
 
 // Makes `profile` (when not empty) the program folder, creating it, then
 // opens the cookie store there. False, with a message in `error`, when the

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <limits>
+
 namespace kestrel {
 
 // Each site kind keeps its settings in its own slot of the settings file.
@@ -76,9 +78,8 @@ void CKestrelDlg::Initialize(const QString &startText)
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
-    // Created by the first download that uses it.
-    const QString defaultSave = QDir(documents).filePath(QStringLiteral("Kestrel")) + u'/';
-    host_.SetControlText(IDC_SAVE_PATH, QDir::toNativeSeparators(defaultSave));
+    defaultSaveFolder_ = QDir::toNativeSeparators(QDir(documents).filePath(QStringLiteral("Kestrel")) + u'/');
+    host_.SetControlText(IDC_SAVE_PATH, defaultSaveFolder_);
 
     LoadSettings(settings_, programFolder_);
     host_.ClearRemembered(IDC_INPUT);
@@ -107,6 +108,17 @@ void CKestrelDlg::StartupFunc()
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+
+QString WithTrailingSeparator(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder;
+}
+
+} // namespace
+
 void CKestrelDlg::OnGetList()
 {
     if (!ready_.load())
@@ -134,9 +146,16 @@ void CKestrelDlg::OnDownload()
         RequestGlobalStop();
         return;
     }
+    // A folder typed by hand is remembered once a download starts with it
+    // and it exists (or could be made).
+    const QString typed = host_.ControlText(IDC_SAVE_PATH).trimmed();
+    if (!typed.isEmpty() && QDir().mkpath(QDir::fromNativeSeparators(typed)))
+        PushSaveHistory(WithTrailingSeparator(QDir::toNativeSeparators(typed)));
+
     // Taken on this thread, the one that changes settings, before the
-    // download thread starts.
-    const int kind = siteKind_.load();
+    // download thread starts. The list's own site: its readers and its
+    // settings, whatever the selector shows now.
+    const int kind = listKind_.load();
     downloadSettings_ = settings_.download[kind];
     downloadNaming_ = settings_.naming[kind];
     try {
@@ -146,17 +165,6 @@ void CKestrelDlg::OnDownload()
         downStop_ = DOWN_IDLE;
     }
 }
-
-namespace {
-
-QString WithTrailingSeparator(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(QDir::separator()))
-        folder += QDir::separator();
-    return folder;
-}
-
-} // namespace
 
 void CKestrelDlg::OnSaveFolderChosen(const QString &folder)
 {
@@ -174,7 +182,11 @@ void CKestrelDlg::OnOpenFolder()
         return;
     }
     const QString folder = host_.ControlText(IDC_SAVE_PATH).trimmed();
-    if (!folder.isEmpty())
+    if (folder.isEmpty())
+        host_.ShowMessage(msg::kNoSaveFolder, QString(), BOX_OK);
+    else if (!QFileInfo(QDir::fromNativeSeparators(folder)).isDir())
+        host_.ShowMessage(msg::kNoSuchFolder.arg(folder), QString(), BOX_OK);
+    else
         host_.OpenFolder(folder);
 }
 
@@ -315,6 +327,9 @@ bool CKestrelDlg::IsMenuItemEnabled(int command) const
         const SiteDescriptor *site = FindSite(siteKind_.load());
         return site && site->offersMainPicturesOnly;
     }
+    // No companion file tool comes with this program.
+    if (command == ID_FILE_TOOL)
+        return false;
     return true;
 }
 
@@ -378,10 +393,17 @@ void CKestrelDlg::DownloadEnds()
     }
     const PictureCounts &counts = progress.counts;
     const bool lost = counts.failed > 0 || progress.incompleteAlbums > 0;
-    host_.SetControlText(IDC_STATUS1, stopped ? msg::kDownloadStopped : lost ? msg::kDownloadFailures : msg::kDownloadDone);
+    host_.SetControlText(IDC_STATUS1, stopped               ? msg::kDownloadStopped
+                                      : lost                ? msg::kDownloadFailures
+                                      : progress.locked > 0 ? msg::kDownloadLocked
+                                                            : msg::kDownloadDone);
     QString summary = msg::kDownloadCounts.arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    if (progress.cancelled > 0)
+        summary += msg::kDownloadCancelled.arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
         summary += msg::kIncompleteAlbums.arg(progress.incompleteAlbums);
+    if (progress.locked > 0)
+        summary += msg::kAlbumsLocked.arg(progress.locked);
     // The first album that ended incomplete or with nothing says why.
     if (!progress.albumNotes.isEmpty())
         summary += QStringLiteral("；") + progress.albumNotes.first();
@@ -413,6 +435,12 @@ QStringList CKestrelDlg::AlbumNotes() const
     return albumNotes_;
 }
 
+DownloadProgress CKestrelDlg::LastDownloadProgress() const
+{
+    std::lock_guard lock(countsMutex_);
+    return progress_;
+}
+
 void CKestrelDlg::ResetCounts()
 {
     std::lock_guard lock(countsMutex_);
@@ -420,6 +448,25 @@ void CKestrelDlg::ResetCounts()
     progress_ = DownloadProgress{};
     incompleteAlbums_.clear();
     albumNotes_.clear();
+    chosenPicCounts_.clear();
+}
+
+void CKestrelDlg::UpdateExpected()
+{
+    const int n = progress_.albumsEnded;
+    qint64 expected = doneCounts_.Ended();
+    const bool underWay = progress_.album > n; // the album under way has not ended yet
+    if (underWay) {
+        if (progress_.albumTotal > 0)
+            expected += std::max(progress_.albumTotal, albumCounts_.Ended());
+        else if (n < int(chosenPicCounts_.size()) && chosenPicCounts_[n] >= 0)
+            expected += chosenPicCounts_[n];
+        else
+            expected = -1;
+    }
+    for (int i = n + (underWay ? 1 : 0); expected >= 0 && i < int(chosenPicCounts_.size()); ++i)
+        expected = chosenPicCounts_[i] >= 0 ? expected + chosenPicCounts_[i] : -1;
+    progress_.expected = int(std::min<qint64>(expected, std::numeric_limits<int>::max()));
 }
 
 void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
@@ -433,6 +480,7 @@ void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
         progress_.albumCounts = albumCounts_;
         progress_.counts = doneCounts_;
         progress_.counts += albumCounts_;
+        UpdateExpected();
         progress = progress_;
     }
     host_.DownloadCounted(progress);
@@ -583,11 +631,14 @@ QString CKestrelDlg::InputText() const
 
 int CKestrelDlg::ShowMessage(const QString &text, const QString &title, int buttons)
 {
+    if (buttons == BOX_YESNO)
+        albumAsked_ = true; // a reader's question: a password, a login
     return host_.ShowMessage(text, title, buttons);
 }
 
 int CKestrelDlg::SendLogin(const QString &url)
 {
+    albumAsked_ = true;
     return host_.OpenLogin(url, true);
 }
 

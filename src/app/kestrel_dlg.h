@@ -80,6 +80,9 @@ public:
     int SiteKind() const { return siteKind_.load(); }
     void SetSiteKind(int kind) { siteKind_ = kind; }
     int SubKind() const { return subKind_.load(); }
+    // The site kind of the album list: the site selector may show another
+    // site for the next fetch, the list's download keeps its own readers.
+    int ListKind() const { return listKind_.load(); }
     bool Thumbnails() const { return preview_.load(); }
     int PreviewState() const { return previewState_.load(); }
     int ChosenCount() const { return chosenCount_.load(); }
@@ -88,6 +91,10 @@ public:
     // How the pictures of the last (or the running) download ended, and
     // whether it ended on a stop request.
     PictureCounts LastDownloadCounts() const;
+    // Where the last (or the running) download stands, with what the
+    // counts leave out: pictures cancelled by a stop, albums held back by
+    // a password or login question.
+    DownloadProgress LastDownloadProgress() const;
     bool LastDownloadStopped() const { return lastStopped_.load(); }
     // Why the last list fetch found nothing or maybe not all; "" when it
     // found albums and every page came.
@@ -101,6 +108,9 @@ public:
     // pause doubles); the stop request ends a pause at once.
     void SetRetryPause(int firstPauseMs) { retryPauseMs_ = firstPauseMs; }
     QString ProgramFolderPath() const { return programFolder_; }
+    // "Kestrel" in the user's documents folder: the save folder until one
+    // is chosen.
+    QString DefaultSaveFolder() const { return defaultSaveFolder_; }
     DownloadJob &Job() { return job_; }
     ReaderTable &Readers() { return readers_; }
     DialogHost &Host() { return host_; }
@@ -130,7 +140,7 @@ public:
     void RenameAlbum(int index, const QString &name) override;
     bool NamesFromDescriptions() const override
     {
-        const int kind = siteKind_.load();
+        const int kind = listKind_.load();
         return kind < 0 || kind >= kSiteKindCount || settings_.naming[kind].nameSource == 0;
     }
 
@@ -148,6 +158,7 @@ private:
     ReaderTable readers_;
     SettingsBlock settings_{};
     QString programFolder_;
+    QString defaultSaveFolder_;
 
     mutable std::mutex albumsMutex_;
     std::vector<ST_PERLISTRECORD> albums_;
@@ -162,6 +173,7 @@ private:
     std::atomic<int> previewState_{PREVIEW_IDLE};
     std::atomic<int> siteKind_{0};
     std::atomic<int> subKind_{SUB_UNSET};
+    std::atomic<int> listKind_{0};
     std::atomic<int> chosenCount_{0};
     std::atomic<qint64> lastTotal_{0};
     std::atomic<bool> lastStopped_{false};
@@ -179,9 +191,14 @@ private:
     PictureCounts listedCounts_; // the album's pictures that never became rows
     QStringList incompleteAlbums_, albumNotes_;
     DownloadProgress progress_;
+    std::vector<int> chosenPicCounts_; // the site's picture count of each chosen album
+    // A reader asked a yes/no question or opened the login browser while
+    // reading the album under way.
+    std::atomic<bool> albumAsked_{false};
     void CountAlbum(const PictureCounts &poolCounts, int albumTotal);
     // Keeps why the album at `index` ended incomplete or with nothing.
     void NoteAlbum(int index, const QString &form, const WhyEmpty &reason, bool incomplete);
+    void UpdateExpected(); // with countsMutex_ held
     void ResetCounts();
 
     DownloadJob job_;

@@ -31,7 +31,7 @@ public:
     bool Read(int subKind, const QString &owner) override { return dlg_.CallListReader(subKind, owner); }
     bool HasReader(int subKind) const override
     {
-        const ReaderPair *pair = dlg_.readers_.Find(dlg_.siteKind_.load(), subKind);
+        const ReaderPair *pair = dlg_.readers_.Find(dlg_.listKind_.load(), subKind);
         return pair && pair->list;
     }
     int AlbumCount() const override { return dlg_.AlbumCount(); }
@@ -44,7 +44,7 @@ private:
 
 bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 {
-    const ReaderPair *pair = readers_.Find(siteKind_.load(), subKind);
+    const ReaderPair *pair = readers_.Find(listKind_.load(), subKind);
     if (!pair || !pair->list) {
         host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
         return false;
@@ -66,6 +66,7 @@ void CKestrelDlg::GetListFunc()
     host_.ResetGrid(preview_.load());
     ClearAlbums();
     siteKind_ = host_.CurrentSite();
+    listKind_ = siteKind_.load();
     SetOwnerName(QString());
     SetSubFolderName(QString());
     {
@@ -85,7 +86,7 @@ void CKestrelDlg::GetListFunc()
     FetchStarts();
     ReadWatch watch; // what the pages told, for a list that stays empty
 
-    const SiteDescriptor *site = FindSite(siteKind_.load());
+    const SiteDescriptor *site = FindSite(listKind_.load());
     if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
         RunListReaders(owner);
     else
@@ -121,7 +122,7 @@ void CKestrelDlg::GetListFunc()
 
 void CKestrelDlg::RunListReaders(const QString &typed)
 {
-    const int kind = siteKind_.load();
+    const int kind = listKind_.load();
     const SiteDescriptor *site = FindSite(kind);
     if (!site || !readers_.HasSite(kind)) {
         host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);

@@ -13,6 +13,8 @@ inline const QString kListThreadFailed = QStringLiteral("Create thread:GetListFu
 inline const QString kPoolThreadFailed = QStringLiteral("Create thread:DownPicFunc failed.");
 inline const QString kWrongListType = QStringLiteral("Error ListType Code.");
 inline const QString kNoSaveFolder = QStringLiteral("请先设置保存路径");
+inline const QString kNoSuchFolder = QStringLiteral("保存路径不存在：%1");
+inline const QString kNoHelpPage = QStringLiteral("无法写入帮助页面：%1");
 inline const QString kBadSaveFolder = QStringLiteral("请检测设置的保存路径是否有误");
 inline const QString kOutOfMemory = QStringLiteral("内存分配失败");
 inline const QString kPreviewBusy = QStringLiteral("模式转换未完成,是否中断?");
@@ -22,6 +24,10 @@ inline const QString kDownloadFailures = QStringLiteral("下载结束，部分�
 inline const QString kDownloadStopped = QStringLiteral("下载已终止");
 // Its counts, in the second: saved, skipped, failed.
 inline const QString kDownloadCounts = QStringLiteral("已保存%1张，跳过%2张，失败%3张");
+// What a stop left undone, and albums a password or login held back.
+inline const QString kDownloadCancelled = QStringLiteral("，取消%1张");
+inline const QString kAlbumsLocked = QStringLiteral("；%1个相册需要密码或登录，未下载");
+inline const QString kDownloadLocked = QStringLiteral("下载结束，部分相册需要密码或登录");
 
 // Why a list or an album gave nothing, or not all: the reason follows.
 inline const QString kNothingFound = QStringLiteral("nothing found: ");
@@ -33,5 +39,6 @@ inline const QString kIncompleteAlbums = QStringLiteral("，%1个图集不完整
 
 inline const QString kHintTitle = QStringLiteral("提示");
 inline const QString kStopOnClose = QStringLiteral("正在下载图片，是否停止下载并退出?");
+inline const QString kCloseWithList = QStringLiteral("关闭窗口后相册列表将不再保留，是否退出?");
 
 } // namespace kestrel::msg

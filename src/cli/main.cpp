@@ -127,8 +127,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         QStringLiteral("Print a line for every request as it ends (method, address, "
                                                        "status, bytes, milliseconds, tries, what was missing)."));
+    const QCommandLineOption versionOpt = VersionOption();
     parser.addOptions({siteOpt, listOpt, albumsOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt, noOpt,
-                       threadsOpt, exportOpt, fixOpt, quietOpt, verboseOpt});
+                       threadsOpt, exportOpt, fixOpt, quietOpt, verboseOpt, versionOpt});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         Fail(parser.errorText());
@@ -136,6 +137,10 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        return kExitDone;
+    }
+    if (parser.isSet(versionOpt)) {
+        std::fputs(qPrintable(VersionLine(QStringLiteral("kestrel-cli"))), stdout);
         return kExitDone;
     }
     const QStringList positional = parser.positionalArguments();

@@ -24,6 +24,7 @@ void Describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Kestrel: downloads whole on-line photo albums."));
     parser.addHelpOption();
+    parser.addOption(VersionOption());
     parser.addOption(ProfileOption());
     parser.addOption(kConnectTo);
     parser.addOption(kCookies);
@@ -56,6 +57,17 @@ bool AsksForHelp(int argc, char *argv[])
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--help-all") == 0 ||
             std::strcmp(argv[i], "-h") == 0 ||
             std::strcmp(argv[i], "-?") == 0)
+            return true;
+    }
+    return false;
+}
+
+bool AsksForVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        if (std::strcmp(argv[i], "--version") == 0)
             return true;
     }
     return false;

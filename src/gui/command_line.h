@@ -1,6 +1,6 @@
 // The window's command line:
 //
-//   kestrel [--profile DIR] [--connect-to RULE]... [--cookies FILE]
+//   kestrel [--version] [--profile DIR] [--connect-to RULE]... [--cookies FILE]
 //
 // Read in two steps: --help is answered before any window system is opened,
 // so it works without a display; the rest is read once the application
@@ -25,6 +25,10 @@ QString WindowHelpText();
 // True when the raw arguments ask for the help text ("--help", "--help-all",
 // "-h", "-?").
 bool AsksForHelp(int argc, char *argv[]);
+
+// True when the raw arguments ask for the version ("--version"); answered,
+// like the help, without a window system.
+bool AsksForVersion(int argc, char *argv[]);
 
 // Reads the arguments (the program name first). False, with a message in
 // `error`, on an unknown option or a malformed value.

@@ -28,6 +28,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,6 +41,8 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -63,6 +67,20 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    // The focused label shows the usual focus mark around its text.
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect mark;
+        mark.initFrom(this);
+        mark.rect = contentsRect();
+        mark.backgroundColor = palette().color(backgroundRole());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
+    }
 
     // Enter or Space on the focused label follows its link.
     void keyPressEvent(QKeyEvent *event) override
@@ -282,8 +300,8 @@ void KestrelWindow::BuildControls()
     auto *banner = new QLabel(QStringLiteral("Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册"), central);
     banner->setStyleSheet(QStringLiteral("color: #1f6f8b;"));
     AddControl(IDC_BANNER, banner);
-    AddControl(IDC_STATUS1, new QLabel(QStringLiteral("state1"), central));
-    AddControl(IDC_STATUS2, new QLabel(QStringLiteral("state2"), central));
+    AddControl(IDC_STATUS1, new QLabel(central));
+    AddControl(IDC_STATUS2, new QLabel(central));
     auto *update = Link(QStringLiteral("程序有更新"), central);
     update->hide();
     AddControl(IDC_UPDATE, update);
@@ -404,7 +422,7 @@ void KestrelWindow::BuildMenu()
     transfer->menuAction()->setEnabled(false);
 
     QMenu *tools = popup(QStringLiteral("辅助功能"));
-    item(tools, QStringLiteral("文件处理"), ID_FILE_TOOL);
+    item(tools, QStringLiteral("文件处理"), ID_FILE_TOOL)->setEnabled(false); // no companion tool here
     tools->addAction(QStringLiteral("请求日志"), this, [this] { ShowRequestLog(this); });
 
     QAction *spacer = menuBar()->addAction(QString(13, u' '));
@@ -425,8 +443,14 @@ void KestrelWindow::Connect()
     connect(static_cast<QPushButton *>(Control(IDC_DOWNLOAD)), &QPushButton::clicked, this,
             [this] { engine_->OnDownload(); });
     connect(static_cast<QPushButton *>(Control(IDC_BROWSE)), &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："),
-                                                                 savePath_->currentText());
+        // The browser opens at the save folder, or at the nearest folder
+        // above it that exists.
+        QString start = QDir::fromNativeSeparators(savePath_->currentText().trimmed());
+        while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+            const QString parent = QFileInfo(QDir::cleanPath(start)).path();
+            start = parent == QDir::cleanPath(start) ? QString() : parent;
+        }
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："), start);
         engine_->OnSaveFolderChosen(folder);
     });
     connect(static_cast<QPushButton *>(Control(IDC_OPEN)), &QPushButton::clicked, this,
@@ -445,7 +469,12 @@ void KestrelWindow::Connect()
         // while the edit still reports what was typed.
         connect(box, &QComboBox::editTextChanged, this, [this, id, box] { Remember(id, box->currentText()); });
     }
-    connect(input_, &CComboBox2::EditChanged, this, [this] { engine_->OnInputEdited(); });
+    // The edit reports a change before the box's text signal follows: the
+    // text recognition reads is taken here, as it stands after the edit.
+    connect(input_, &CComboBox2::EditChanged, this, [this] {
+        Remember(IDC_INPUT, input_->currentText());
+        engine_->OnInputEdited();
+    });
     connect(input_, &CComboBox2::EntrySelected, this,
             [this](const QString &entry) { engine_->OnInputSelected(entry); });
 
@@ -464,11 +493,11 @@ void KestrelWindow::Connect()
 
     connect(static_cast<QLabel *>(Control(IDC_FIND)), &QLabel::linkActivated, this, [this] { OpenFind(); });
     connect(static_cast<QLabel *>(Control(IDC_UPDATE)), &QLabel::linkActivated, this,
-            [this] { OpenUrl(pages::kUpdate); });
+            [this] { OpenHelpPage(pages::kHelp); });
     connect(static_cast<QLabel *>(Control(IDC_MAKER)), &QLabel::linkActivated, this,
-            [this] { OpenUrl(pages::kMaker); });
+            [this] { OpenHelpPage(pages::kHelp); });
     connect(static_cast<QLabel *>(Control(IDC_SPONSOR)), &QLabel::linkActivated, this,
-            [this] { OpenUrl(pages::kSponsor); });
+            [this] { OpenHelpPage(pages::kFeedback); });
 }
 
 // ---------------------------------------------------------------- start-up and messages
@@ -476,6 +505,10 @@ void KestrelWindow::Connect()
 void KestrelWindow::Start(const QString &address)
 {
     engine_->Initialize(address);
+    // The default save folder is there from the start, for "打开" and the
+    // folder browser alike.
+    if (savePath_->currentText() == engine_->DefaultSaveFolder())
+        QDir().mkpath(QDir::fromNativeSeparators(engine_->DefaultSaveFolder()));
 
     splash_ = new CSplashScreenEx(this);
     splash_->SetBitmap(QStringLiteral(":/kestrel/splash137.png"));
@@ -511,13 +544,22 @@ int KestrelWindow::OnWindowMessage(int message, const QString &param)
         CDlgWebOpen login(param, ClipboardText(), this);
         return login.exec();
     }
-    case WM_STARTUP_DONE:
+    case WM_STARTUP_DONE: {
+        // The window comes once the splash has shown its picture, also on
+        // a machine too busy to draw it at once.
+        const auto showWindow = [this] {
+            if (splash_)
+                splash_->Hide();
+            show();
+            raise();
+            activateWindow();
+        };
         if (splash_)
-            splash_->Hide();
-        show();
-        raise();
-        activateWindow();
+            splash_->WhenShown(showWindow);
+        else
+            showWindow();
         return 0;
+    }
     default:
         return 0;
     }
@@ -547,12 +589,27 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
+        // A shown album list goes with the window: a stray Escape asks
+        // first. A running download asks its own question on closing.
+        if (engine_->DownloadStopFlag() == DOWN_IDLE && engine_->AlbumCount() > 0 &&
+            ShowMessage(msg::kCloseWithList, msg::kHintTitle, BOX_YESNO) != ANSWER_YES)
+            return;
         close();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        // A focused button takes Enter for itself; the owner's input (and
+        // the site beside it) fetches. Elsewhere Enter does nothing, so it
+        // cannot throw away a list and its selection by accident.
+        QWidget *focus = focusWidget();
+        if (auto *button = qobject_cast<QPushButton *>(focus)) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        const bool fetches = !focus || focus == site_ || focus == input_ || input_->isAncestorOf(focus);
         auto *getList = static_cast<QPushButton *>(Control(IDC_GET_LIST));
-        if (getList->isEnabled())
+        if (fetches && getList->isEnabled())
             getList->click();
         return;
     }
@@ -585,6 +642,32 @@ void KestrelWindow::OpenFind()
     if (!find_)
         find_ = new CDlgFind(*grid_, *this, this);
     find_->Open();
+}
+
+void KestrelWindow::OpenHelpPage(const QString &page)
+{
+    // All pages go out together: they link to each other.
+    const QDir folder(engine_->ProgramFolderPath() + QStringLiteral("help"));
+    folder.mkpath(QStringLiteral("."));
+    for (const QString &name : {pages::kHelp, pages::kFaq, pages::kFeedback}) {
+        QFile packed(QStringLiteral(":/kestrel/help/") + name);
+        if (!packed.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = packed.readAll();
+        QFile copy(folder.filePath(name));
+        if (copy.open(QIODevice::ReadOnly) && copy.readAll() == text)
+            continue;
+        copy.close();
+        QSaveFile out(folder.filePath(name));
+        if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
+            out.commit();
+    }
+    const QString path = folder.filePath(page);
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(msg::kNoHelpPage.arg(QDir::toNativeSeparators(path)), QString(), BOX_OK);
+        return;
+    }
+    OpenUrl(QUrl::fromLocalFile(path).toString());
 }
 
 void KestrelWindow::ShowAbout()
@@ -622,18 +705,18 @@ void KestrelWindow::RunMenuCommand(int command)
         return;
     }
     case ID_HELP:
-        OpenUrl(pages::kHelp);
+        OpenHelpPage(pages::kHelp);
         return;
     case ID_CONSULT:
-        OpenUrl(pages::kConsult);
+        OpenHelpPage(pages::kFaq);
         return;
     case ID_FEEDBACK:
-        OpenUrl(pages::kFeedback);
+        OpenHelpPage(pages::kFeedback);
         return;
     case ID_VERSION:
         ShowAbout();
         return;
-    case ID_FILE_TOOL:
+    case ID_FILE_TOOL: // no companion program: the item stays greyed
     case ID_IMPORT_FILE:
     case ID_EXPORT_FILE:
     case ID_EXPORT_THUNDER:
@@ -895,10 +978,19 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
             return;
         }
         setWindowTitle(QStringLiteral("第%1/%2个图集 - Kestrel").arg(progress.album).arg(progress.albums));
-        // 0 to 0 while the album's picture list is read: a busy bar.
-        const int done = progress.albumCounts.Ended();
-        progress_->setRange(0, std::max(progress.albumTotal, done));
-        progress_->setValue(done);
+        // The whole download: its pictures when every chosen album's count
+        // is known, else its albums.
+        if (progress.expected >= 0) {
+            const int done = progress.counts.Ended();
+            progress_->setFormat(QStringLiteral("%v/%m"));
+            // 0 to 0 while nothing is known yet: a busy bar.
+            progress_->setRange(0, std::max(progress.expected, done));
+            progress_->setValue(done);
+        } else {
+            progress_->setFormat(QStringLiteral("%v/%m个图集"));
+            progress_->setRange(0, progress.albums);
+            progress_->setValue(progress.albumsEnded);
+        }
         progress_->show();
     });
 }

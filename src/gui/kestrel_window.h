@@ -39,14 +39,13 @@ class CDlgWebOpen;
 class CMyGridCtrl;
 class CSplashScreenEx;
 
-// Addresses of the maker's pages.
+// The program's own help pages, carried inside it and opened as local
+// files: the instructions (also the program's home page), the questions
+// people ask, and how to report a problem.
 namespace pages {
-inline const QString kMaker = QStringLiteral("https://kestrel.example.org/");
-inline const QString kSponsor = QStringLiteral("https://kestrel.example.org/support.html");
-inline const QString kUpdate = QStringLiteral("https://kestrel.example.org/download.html");
-inline const QString kHelp = QStringLiteral("https://kestrel.example.org/manual.html");
-inline const QString kConsult = QStringLiteral("https://kestrel.example.org/faq.html");
-inline const QString kFeedback = QStringLiteral("https://kestrel.example.org/feedback.html");
+inline const QString kHelp = QStringLiteral("index.html");
+inline const QString kFaq = QStringLiteral("faq.html");
+inline const QString kFeedback = QStringLiteral("feedback.html");
 } // namespace pages
 
 class KestrelWindow : public QMainWindow, public DialogHost {
@@ -78,6 +77,9 @@ public:
 
     void OpenFind();
     void ShowAbout();
+    // Opens one of the help pages in the default browser, from the copy in
+    // the program folder's "help" folder (written when missing or stale).
+    void OpenHelpPage(const QString &page);
     void RunMenuCommand(int command);
 
     // DialogHost

@@ -1,6 +1,6 @@
 // kestrel: the album downloader's window.
 //
-//   kestrel [--profile DIR] [--connect-to RULE]... [--cookies FILE] [ADDRESS]
+//   kestrel [--version] [--profile DIR] [--connect-to RULE]... [--cookies FILE] [ADDRESS]
 //
 // --profile chooses the program folder (soft.dat, cookies, thumbnails);
 // --connect-to and --cookies work as in kestrel-cli. ADDRESS goes into the
@@ -19,6 +19,10 @@ int main(int argc, char *argv[])
 {
     if (kestrel::AsksForHelp(argc, argv)) {
         std::fputs(qPrintable(kestrel::WindowHelpText()), stdout);
+        return 0;
+    }
+    if (kestrel::AsksForVersion(argc, argv)) {
+        std::fputs(qPrintable(kestrel::VersionLine(QStringLiteral("kestrel"))), stdout);
         return 0;
     }
 

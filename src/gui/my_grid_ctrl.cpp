@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kCellMargin = 8;
 constexpr int kThumbColumnWidth = kThumbWidth + 2 * kCellMargin; // 129
+constexpr int kMinListColumnWidth = 40;
+constexpr int kNameColumn = 1;
 constexpr int kAlbumRole = Qt::UserRole;
 constexpr int kThumbRole = Qt::UserRole + 1;
 
@@ -69,7 +71,11 @@ CMyGridCtrl::CMyGridCtrl(QWidget *parent)
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
-    setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; background: white; }"
+    // The frame turns the highlight colour while the grid has the focus;
+    // border and padding together keep the same width either way.
+    setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; background: white;"
+                                 " border: 1px solid #a0b4b4; padding: 1px; }"
+                                 "QTableWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"
                                  "QHeaderView::section { background: %1; border: 0px;"
                                  " border-right: 1px solid white; padding: 2px 4px; }")
                       .arg(kGridColour.name()));
@@ -83,20 +89,28 @@ void CMyGridCtrl::Reset(bool thumbnails)
     setRowCount(0);
     setColumnCount(kThumbsPerRow);
     setItemDelegate(thumbnails ? thumbDelegate_ : listDelegate_);
+    // The columns share the grid's width: in the list view the name takes
+    // what the fixed columns leave, in the thumbnail view the six columns
+    // share it evenly; only below their smallest widths does the grid scroll.
+    QHeaderView *header = horizontalHeader();
     if (thumbnails) {
-        horizontalHeader()->hide();
+        header->hide();
         setSelectionBehavior(QAbstractItemView::SelectItems);
+        header->setMinimumSectionSize(kThumbColumnWidth);
         for (int c = 0; c < kThumbsPerRow; ++c) {
             setColumnHidden(c, false);
             setColumnWidth(c, kThumbColumnWidth);
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
         }
     } else {
-        horizontalHeader()->show();
+        header->show();
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setHorizontalHeaderLabels(ListHeaderTexts());
+        header->setMinimumSectionSize(kMinListColumnWidth);
         const QList<int> widths = ListColumnWidths();
         for (int c = 0; c < kThumbsPerRow; ++c) {
             setColumnHidden(c, widths[c] == 0);
+            header->setSectionResizeMode(c, c == kNameColumn ? QHeaderView::Stretch : QHeaderView::Interactive);
             setColumnWidth(c, widths[c]);
         }
     }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -61,7 +62,33 @@ void CSplashScreenEx::Show()
     fade->setDuration(500);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this] {
+        fadedIn_ = true;
+        RunWhenShown();
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CSplashScreenEx::WhenShown(std::function<void()> then)
+{
+    whenShown_ = std::move(then);
+    if (Shown()) {
+        RunWhenShown();
+        return;
+    }
+    QTimer::singleShot(kLongestWaitMs, this, [this] {
+        painted_ = fadedIn_ = true;
+        RunWhenShown();
+    });
+}
+
+void CSplashScreenEx::RunWhenShown()
+{
+    if (!Shown() || !whenShown_)
+        return;
+    std::function<void()> then = std::move(whenShown_);
+    whenShown_ = nullptr;
+    then();
 }
 
 void CSplashScreenEx::Hide()
@@ -83,6 +110,11 @@ void CSplashScreenEx::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, bitmap_);
     painter.setPen(textColour_);
     painter.drawText(textRect_, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text_);
+    if (!painted_) {
+        painted_ = true;
+        // Not from inside the paint: what waits may show other windows.
+        QTimer::singleShot(0, this, [this] { RunWhenShown(); });
+    }
 }
 
 void CSplashScreenEx::keyPressEvent(QKeyEvent *event)

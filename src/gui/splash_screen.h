@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
+
 class QPropertyAnimation;
 
 namespace kestrel {
@@ -30,6 +32,12 @@ public:
 
     // Centres the window on the screen and fades it in.
     void Show();
+    // Runs `then` once the splash has shown its picture: drawn at least
+    // once and faded in. A splash the window system never draws holds no
+    // one up for long: `then` runs after kLongestWaitMs regardless.
+    void WhenShown(std::function<void()> then);
+    bool Shown() const { return painted_ && fadedIn_; }
+    static constexpr int kLongestWaitMs = 3000;
     // Fades out, then hides and deletes the window.
     void Hide();
 
@@ -42,6 +50,10 @@ private:
     QString text_;
     QRect textRect_{QPoint(30, 50), QPoint(291, 160)};
     QColor textColour_ = Qt::white;
+    bool painted_ = false;
+    bool fadedIn_ = false;
+    std::function<void()> whenShown_;
+    void RunWhenShown();
 };
 
 } // namespace kestrel

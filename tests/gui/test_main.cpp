@@ -4,6 +4,9 @@
 #include "gui/qt_language.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,16 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window makes its default save folder in the user's documents
+    // folder: under test that is a folder of the test run's own.
+    QTemporaryDir userDirs;
+    QDir(userDirs.path()).mkpath(QStringLiteral("Documents"));
+    QFile dirsFile(userDirs.filePath(QStringLiteral("user-dirs.dirs")));
+    if (dirsFile.open(QIODevice::WriteOnly)) {
+        dirsFile.write("XDG_DOCUMENTS_DIR=\"" + userDirs.filePath(QStringLiteral("Documents")).toUtf8() + "\"\n");
+        dirsFile.close();
+        qputenv("XDG_CONFIG_HOME", userDirs.path().toUtf8());
+    }
     kestrel::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel"));

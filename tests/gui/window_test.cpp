@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,7 +115,9 @@ TEST_F(GuiTest, FetchFillsTheListViewAndSetsTheControls)
     ASSERT_EQ(grid->GridRows(), 5);
     EXPECT_EQ(RowTexts(grid, 0), ListHeaderTexts().mid(0, 4));
     EXPECT_EQ(grid->columnWidth(0), 50);
-    EXPECT_EQ(grid->columnWidth(1), 575);
+    // The name takes the width the other columns leave.
+    EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) + grid->columnWidth(3),
+              grid->viewport()->width());
     EXPECT_TRUE(grid->isColumnHidden(4));
     EXPECT_TRUE(grid->isColumnHidden(5));
     EXPECT_EQ(RowTexts(grid, 1), (QStringList{"0001", "旅行。2013", "   3", ""}));
@@ -675,9 +678,11 @@ TEST_F(GuiTest, MessageBoxButtonsSpeakChinese)
     EXPECT_TRUE(buttons[1].startsWith(QStringLiteral("否"))) << buttons[1].toStdString();
 }
 
-// Also run at QT_SCALE_FACTOR=1.5 on a 1280x900 screen (see CMakeLists.txt).
+// Also run at QT_SCALE_FACTOR 1.5 and 2 on a 1280x900 screen (see CMakeLists.txt).
 TEST_F(GuiTest, WindowOpensInsideTheAvailableArea)
 {
+    AddAlbums({"a1", "a2"});
+    QCoreApplication::processEvents();
     const QRect area = window->screen()->availableGeometry();
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
     EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().width() << "x"
@@ -690,6 +695,17 @@ TEST_F(GuiTest, WindowOpensInsideTheAvailableArea)
         EXPECT_TRUE(window->rect().contains(inWindow)) << id;
     }
     EXPECT_GE(window->Grid()->viewport()->height(), 100);
+    // All four list columns in view, none scrolled off to the right.
+    CMyGridCtrl *grid = window->Grid();
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(grid->CellText(0, c))) << c;
+        EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width()) << c;
+    }
+    // Maximised, the name column takes the room; nothing is left empty.
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->columnViewportPosition(3) + grid->columnWidth(3), grid->viewport()->width());
 }
 
 TEST_F(GuiTest, ClosingDuringADownloadAsksAndYesStopsAtOnce)

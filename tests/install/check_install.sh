@@ -23,6 +23,7 @@ expected="bin/kestrel
 bin/kestrel-cli
 share/applications/$id.desktop
 share/bash-completion/completions/kestrel-cli
+share/doc/kestrel/copyright
 share/metainfo/$id.metainfo.xml"
 for size in 16 22 24 32 48 64 128; do
     expected="$expected
@@ -39,11 +40,18 @@ expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
 $(printf '%s\n' "$expected" > "$root/want"; printf '%s\n' "$actual" > "$root/got"; diff "$root/want" "$root/got")"
 [ ! -e "$root/usr/bin/kestrel-demo-site" ] || fail "the stand-in site was installed"
 
-# The programs start from where they were installed.
+# The programs start from where they were installed, and both name the
+# one version the metainfo's release carries.
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$usr/share/metainfo/$id.metainfo.xml")
+[ -n "$release" ] || fail "the metainfo names no release"
 for program in kestrel kestrel-cli; do
     out=$(QT_QPA_PLATFORM=offscreen "$usr/bin/$program" --help 2>/dev/null) || fail "$program --help failed"
     case $out in *Usage:*) ;; *) fail "$program --help printed no usage" ;; esac
+    version=$(QT_QPA_PLATFORM=offscreen "$usr/bin/$program" --version 2>/dev/null) || fail "$program --version failed"
+    [ "$version" = "$program $release" ] || fail "$program --version says '$version', the metainfo '$release'"
 done
+grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$id.metainfo.xml" || fail "no MIT licence"
+grep -q '^License: Expat' "$usr/share/doc/kestrel/copyright" || fail "the copyright file names no licence"
 
 # Desktop entry: valid (hints allowed), its program installed, its icon found
 # in every size.
@@ -75,6 +83,10 @@ if [ "$with_man" = 1 ]; then
     case $page in *'.TH KESTREL-CLI'*) ;; *) fail "kestrel-cli.1 has no title" ;; esac
     case $page in *'\-\-site'*) ;; *) fail "kestrel-cli.1 does not name --site" ;; esac
     gzip -t "$usr/share/man/man1/kestrel.1.gz" || fail "kestrel.1.gz is broken"
+    for program in kestrel kestrel-cli; do
+        gzip -dc "$usr/share/man/man1/$program.1.gz" | grep -q "^\.TH .*\"$program $release\"" ||
+            fail "$program.1 does not carry version $release"
+    done
 fi
 
 # Completion (sorted): options, site names after --site (also in "--site=" form),
