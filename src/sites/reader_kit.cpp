@@ -401,8 +401,15 @@ PageLoopResult ReadPages(PageFetcher &fetcher, ReaderHost &host, const PageLoop 
     QSet<QByteArray> seen;
     PageAt at;
     for (;; ++at.number) {
-        if (result.pages >= loop.maxPages)
+        if (result.pages >= loop.maxPages) {
+            // What was read is kept, but the list is not whole: say so.
+            WhyEmpty reason;
+            reason.kind = WhyEmpty::Failed;
+            reason.address = result.lastUrl;
+            reason.detail = QStringLiteral("the list goes on past %1 pages; reading stopped there").arg(loop.maxPages);
+            PageNotes::Failure(reason);
             return finish(PageLoopEnd::Ceiling);
+        }
         ListPage page;
         page.number = at.number;
         page.offset = at.offset;

@@ -193,6 +193,7 @@ TEST(PageLoop, EveryEndRule)
             loop.nextMarkers = {QStringLiteral("NEXT")};
         loop.endWithoutItems = c.endWithoutItems;
         loop.maxPages = c.maxPages;
+        ReadWatch watch;
         const PageLoopResult result = ReadPages(fetcher, host, loop, [&](ListPage &page) {
             if (page.number == c.stopAfterPage)
                 host.StopList();
@@ -207,6 +208,14 @@ TEST(PageLoop, EveryEndRule)
         // The host hears of every end, with the same result.
         ASSERT_EQ(host.pageLoops.size(), 1u);
         EXPECT_EQ(int(host.pageLoops[0].end), int(c.end));
+        // A list cut at the ceiling is an incomplete read, like a failed page.
+        const WhyEmpty failed = watch.FailedPage();
+        if (c.end == E::Ceiling) {
+            EXPECT_TRUE(WhyEmptyText(failed).contains(QStringLiteral("past %1 pages").arg(c.maxPages)))
+                << WhyEmptyText(failed).toStdString();
+        } else if (c.end != E::FetchFailed) {
+            EXPECT_EQ(int(failed.kind), int(WhyEmpty::Unknown));
+        }
     }
 }
 
