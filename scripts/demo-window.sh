@@ -1,7 +1,9 @@
 #!/bin/sh
 # Opens Kestrel's window without a network: starts the local Qzone stand-in
 # and the window routed to it, with a data folder of its own. Type 12345
-# (or 20001, 666, 777) and press "获取相册". Closing the window ends both.
+# (or 20001, 666, 777) and press "获取相册". The login browser is routed too:
+# downloading 12345's album "家人" shows its password page. Closing the
+# window ends both.
 set -eu
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."

@@ -3,6 +3,7 @@
 #include "web/connect_to.h"
 #include "web/cookie_jar.h"
 #include "app/front_end_setup.h"
+#include "gui/dlg_web_open.h"
 
 #include <QCommandLineParser>
 
@@ -98,6 +99,7 @@ bool ApplyWindowOptions(const WindowOptions &options, QString *error)
 {
     for (const QString &rule : options.connectTo)
         AddConnectTo(rule);
+    RouteWebEngine(options.connectTo);
     if (!OpenProgramFolder(options.profile, error))
         return false;
     if (!options.cookies.isEmpty()) {

@@ -40,6 +40,35 @@ void PrepareWebEngine()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+QString HostResolverRules(const QStringList &connectTo)
+{
+    QStringList maps;
+    for (const QString &rule : connectTo) {
+        const QStringList parts = rule.split(u':');
+        if (parts.size() != 4 || parts[2].isEmpty())
+            continue;
+        QString pattern = parts[0].isEmpty() ? QStringLiteral("*") : parts[0];
+        if (!parts[1].isEmpty())
+            pattern += u':' + parts[1];
+        QString target = parts[2];
+        if (!parts[3].isEmpty())
+            target += u':' + parts[3];
+        maps << QStringLiteral("MAP %1 %2").arg(pattern, target);
+    }
+    return maps.join(u',');
+}
+
+void RouteWebEngine(const QStringList &connectTo)
+{
+    const QString rules = HostResolverRules(connectTo);
+    if (rules.isEmpty())
+        return;
+    // The rules hold spaces: quoted, they stay one switch.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += (flags.isEmpty() ? "\"" : " \"") + ("--host-resolver-rules=" + rules).toUtf8() + '"';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 namespace {
 
 // Keeps the browser's cookie store and the cookie jar in step. A change

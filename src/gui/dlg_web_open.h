@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QWebEngineProfile;
@@ -16,6 +17,15 @@ namespace kestrel {
 // Chromium's settings, before the application object exists: no sandbox
 // when running as root, and no calls home.
 void PrepareWebEngine();
+
+// The --connect-to rules ("HOST:PORT:CONNECT-HOST:CONNECT-PORT", see
+// web/connect_to.h) as Chromium's host mapping rules ("MAP HOST:PORT
+// CONNECT-HOST:CONNECT-PORT", comma separated). A rule that keeps the host
+// and only changes the port has no mapping form and is left out.
+QString HostResolverRules(const QStringList &connectTo);
+// Lets the login browser reach the servers the HTTP client is routed to.
+// Chromium reads it once, when the first browser is made.
+void RouteWebEngine(const QStringList &connectTo);
 
 // The browser profile the login windows share, its cookie store kept in
 // step with the HTTP client's cookie jar. Made on first use (GUI thread).

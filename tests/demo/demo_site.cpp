@@ -60,6 +60,8 @@ int main(int argc, char **argv)
                  "Also: http://xiangce.baidu.com/xiaoming, http://photo.56.com/album/zhangsan,\n"
                  "  http://my.poco.cn/album/album_index.php?user_id=12345, http://www.yupoo.com/photos/lily/albums/,\n"
                  "  http://photo.51.com/zhangsan/\n"
+                 "Owner 12345's album 家人 needs a password: downloading it in the window opens the login\n"
+                 "  browser on a password page (filled in); after 确定 and closing the browser it downloads.\n"
                  "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
                  server.Port(), server.Port());
     kestrel::test::ServeUntilStopped(server);

@@ -1,19 +1,26 @@
 // The login browser against the stand-in: cookies a page sets reach the HTTP
 // client's jar, cookies in the jar reach the browser's requests, and a
-// reader's login waits for the browser to close.
+// reader's login waits for the browser to close; routed like the HTTP
+// client, the browser logs in under a site's own host name.
 #include "gui_support.h"
 
 #include "app/control_ids.h"
 #include "web/cookie_jar.h"
+#include "qzone_fixtures.h"
 #include "gui/dlg_web_open.h"
+#include "gui/my_grid_ctrl.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QNetworkCookie>
+#include <QDir>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <atomic>
@@ -21,6 +28,38 @@
 
 namespace kestrel::test {
 namespace {
+
+// Chromium reads its host mapping once, when the first browser is made: the
+// Qzone owner's space is routed to a stand-in that lives for the whole run.
+class RoutedQzone : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        server = std::make_unique<StandIn>(true);
+        ServeQzone(*server);
+        RouteWebEngine({QStringLiteral("user.qzone.qq.com::127.0.0.1:%1").arg(server->Port())});
+    }
+    void TearDown() override { server.reset(); }
+    std::unique_ptr<StandIn> server;
+};
+RoutedQzone *const routedQzone =
+    static_cast<RoutedQzone *>(::testing::AddGlobalTestEnvironment(new RoutedQzone));
+
+TEST(HostResolverRulesTest, ConnectToRulesBecomeMappings)
+{
+    const struct {
+        QStringList connectTo;
+        QString rules;
+    } cases[] = {
+        {{QStringLiteral("::127.0.0.1:8080")}, QStringLiteral("MAP * 127.0.0.1:8080")},
+        {{QStringLiteral("a.qq.com:80:127.0.0.1:"), QStringLiteral(":443:10.0.0.1:8443")},
+         QStringLiteral("MAP a.qq.com:80 127.0.0.1,MAP *:443 10.0.0.1:8443")},
+        {{QStringLiteral("a.qq.com:80::8080")}, QString()}, // only the port changes: no mapping
+        {{QStringLiteral("[::1]:80:127.0.0.1:81")}, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HostResolverRules(c.connectTo), c.rules) << c.connectTo.join(u' ').toStdString();
+}
 
 class LoginBrowserTest : public GuiTest {
 protected:
@@ -133,6 +172,35 @@ TEST_F(LoginBrowserTest, QqLoginOpensTheTypedNumbersSpace)
         ASSERT_TRUE(window->LoginWindow());
         EXPECT_EQ(window->LoginWindow()->Address(), c.address) << c.input.toStdString();
     }
+}
+
+TEST_F(LoginBrowserTest, RoutedLoginUnderTheSiteNameOpensTheEncryptedAlbum)
+{
+    window->OpenLogin(QStringLiteral("http://user.qzone.qq.com/12345/photo/A2"), false);
+    CDlgWebOpen *login = window->LoginWindow();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(WaitUntil([&] { return login->Browser()->title() == QStringLiteral("相册密码"); }, 30000));
+    login->Browser()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return GetURLCookies(QStringLiteral("http://xaview.photo.qq.com/")).contains(QStringLiteral("albumpass=1"));
+    }, 30000));
+    bool underSiteName = false;
+    for (const StandInRequest &request : routedQzone->server->Requests())
+        underSiteName |= request.path == "/12345/photo/A2" && request.Header("Host") == "user.qzone.qq.com";
+    EXPECT_TRUE(underSiteName);
+    login->close();
+
+    // The HTTP client now passes the album's password check.
+    QTemporaryDir saveDir;
+    FetchList(QStringLiteral("12345"));
+    window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+    window->Grid()->clearSelection();
+    window->Grid()->selectionModel()->select(window->Grid()->model()->index(1, 1), QItemSelectionModel::Select); // 家人
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 30000));
+    QStringList files = QDir(saveDir.path() + QStringLiteral("/12345/家人")).entryList(QDir::Files);
+    files.removeIf([](const QString &name) { return name.contains(QStringLiteral("pic.zel")); });
+    EXPECT_EQ(files.size(), 2) << files.join(u' ').toStdString();
 }
 
 } // namespace
