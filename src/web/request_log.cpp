@@ -121,10 +121,13 @@ void RequestLog::AddNote(const QString &text)
 
 void RequestLog::Publish(const QString &text)
 {
-    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text;
     std::vector<std::shared_ptr<std::function<void(const QString &)>>> listeners;
+    QString line;
     {
         std::lock_guard lock(d->mutex);
+        // The local time is read under the log's lock: the C library's time
+        // zone state is shared by every thread that asks for it.
+        line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text;
         d->lines.append(line);
         if (d->lines.size() > kMemoryLines)
             d->lines.removeFirst();

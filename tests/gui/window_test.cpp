@@ -487,20 +487,27 @@ TEST_F(GuiTest, InterruptingAViewSwitchKeepsTheBoxAndTheRowsBuilt)
 TEST_F(GuiTest, CoversArriveSeveralAtOnceEachIntoItsCell)
 {
     // The first cover is held back until the others are in; the rest take
-    // a moment each, and the server counts how many are asked at once.
-    std::atomic<bool> releaseFirst{false};
-    std::atomic<int> atOnce{0}, mostAtOnce{0};
-    server->Route("", "/cover/*", [&](const StandInRequest &request, StandInReply &reply) {
-        const int now = ++atOnce;
-        for (int seen = mostAtOnce.load(); now > seen && !mostAtOnce.compare_exchange_weak(seen, now);) {
+    // a moment each, and the server counts how many are asked at once. The
+    // counts are shared with the server's handler, which may still be
+    // answering a late request when the test has ended.
+    struct Counts {
+        std::atomic<bool> releaseFirst{false};
+        std::atomic<int> atOnce{0}, mostAtOnce{0};
+    };
+    const auto counts = std::make_shared<Counts>();
+    std::atomic<bool> &releaseFirst = counts->releaseFirst;
+    std::atomic<int> &mostAtOnce = counts->mostAtOnce;
+    server->Route("", "/cover/*", [counts](const StandInRequest &request, StandInReply &reply) {
+        const int now = ++counts->atOnce;
+        for (int seen = counts->mostAtOnce.load(); now > seen && !counts->mostAtOnce.compare_exchange_weak(seen, now);) {
         }
         if (request.path == "/cover/0.jpg") {
-            for (int waited = 0; !releaseFirst.load() && waited < 10000; waited += 5)
+            for (int waited = 0; !counts->releaseFirst.load() && waited < 10000; waited += 5)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(80));
         }
-        --atOnce;
+        --counts->atOnce;
         reply.body = JpegPicture().toStdString();
         reply.contentType = "image/jpeg";
     });
