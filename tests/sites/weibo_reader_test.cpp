@@ -209,7 +209,8 @@ TEST_F(WeiboReaderTest, PagesOfThirtyTwo)
 TEST_F(WeiboReaderTest, FailedPicturePageIsTriedThreeTimes)
 {
     const QByteArray page = Fixture(QStringLiteral("photos.json"));
-    auto asked = std::make_shared<int>(0);
+    // Counted on the server's thread, read on this one.
+    auto asked = std::make_shared<std::atomic<int>>(0);
     server->Route(kPhotoService, "/photos/get_all", [asked, page](const StandInRequest &, StandInReply &reply) {
         if (++*asked <= 2) {
             reply.contentLength = 400;
@@ -221,7 +222,7 @@ TEST_F(WeiboReaderTest, FailedPicturePageIsTriedThreeTimes)
     QElapsedTimer clock;
     clock.start();
     ReadPictures(3);
-    EXPECT_EQ(*asked, 3);
+    EXPECT_EQ(asked->load(), 3);
     EXPECT_EQ(host.pictures.size(), 3u);
     EXPECT_GE(clock.elapsed(), 7900);
 }
