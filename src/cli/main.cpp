@@ -16,6 +16,7 @@
 #include "app/kestrel_dlg.h"
 #include "sites/site_kind.h"
 #include "web/request_log.h"
+#include "web/url_source.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -204,9 +205,12 @@ int main(int argc, char *argv[])
     CKestrelDlg dlg(host);
     dlg.Initialize();
     // For tests: the first pause before a failed picture or page is tried
-    // again, in milliseconds (each further pause doubles).
-    if (const QByteArray pause = qgetenv("KESTREL_RETRY_PAUSE_MS"); !pause.isEmpty())
+    // again, in milliseconds (each further pause doubles); the client's own
+    // pauses of whole seconds shrink alike, a second lasting this long.
+    if (const QByteArray pause = qgetenv("KESTREL_RETRY_PAUSE_MS"); !pause.isEmpty()) {
         dlg.SetRetryPause(std::max(1, pause.toInt()));
+        SetRetryPauseUnit(std::chrono::milliseconds(std::max(1, pause.toInt())));
+    }
     host.SetControlText(IDC_INPUT, positional.first());
     dlg.StartupFunc();
     // --site picks the site only when the text does not name one itself.

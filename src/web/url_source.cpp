@@ -853,6 +853,14 @@ bool FaultMayPass(TransferFault fault, int status)
     }
 }
 
+namespace {
+std::atomic<long long> g_pauseUnitMs{1000};
+} // namespace
+
+void SetRetryPauseUnit(std::chrono::milliseconds unit) { g_pauseUnitMs = std::max<long long>(unit.count(), 0); }
+
+std::chrono::milliseconds RetryPauseUnit() { return std::chrono::milliseconds(g_pauseUnitMs.load()); }
+
 bool CURLSource::Fetch(const URLRequest &request, int flags)
 {
     // A picture's exchange goes into the request log as it ends (pages are
@@ -883,7 +891,7 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
             return false;
         // The pause follows every failed attempt, the last one included; a
         // busy server may ask for a longer one before the next.
-        std::chrono::milliseconds pause = std::chrono::seconds(request.retryPauseSec);
+        std::chrono::milliseconds pause = RetryPauseUnit() * request.retryPauseSec;
         if (attempt + 1 < request.tries)
             pause = std::max(pause, std::chrono::milliseconds(std::max(retryAfterMs, 0)));
         const auto until = Clock::now() + pause;

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace kestrel {
@@ -53,6 +54,11 @@ QString FaultText(TransferFault fault, int status);
 // True when the fault may pass on a later try: refused, reset, timed out,
 // cut short, or an answer with status 5xx or 429.
 bool FaultMayPass(TransferFault fault, int status);
+
+// How long one second of `retryPauseSec` lasts, for the whole process
+// (1000 ms). Tests that do not measure the pause itself shorten it.
+void SetRetryPauseUnit(std::chrono::milliseconds unit);
+std::chrono::milliseconds RetryPauseUnit();
 
 // The result of one exchange. A caller keeps one per reader call or download
 // worker, and may run several exchanges through it in sequence.

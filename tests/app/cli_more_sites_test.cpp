@@ -1,12 +1,12 @@
 // kestrel-cli as a process against the stand-in: NetEase, Renren (albums
 // and zhan) and Sina blog, each listed, then downloaded.
+#include "cli_site_run.h"
 #include "more_sites_fixtures.h"
 #include "qt_printers.h"
 #include "qzone_fixtures.h"
 #include "standin.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ using namespace kestrel::test;
 
 namespace {
 
-class CliSitesTest : public ::testing::Test {
+class CliSitesTest : public CliSiteTest {
 protected:
     void SetUp() override
     {
@@ -24,18 +24,7 @@ protected:
         ServeSina(server);
     }
 
-    QString Cli(QStringList args, int expectedExit = 0)
-    {
-        args = QStringList{QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
-                           QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
-               + args;
-        QProcess process;
-        process.start(QStringLiteral(KESTREL_CLI_PATH), args);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitCode(), expectedExit) << process.readAllStandardError().toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
+    QString Cli(const QStringList &args, int expectedExit = 0) { return Output(args, expectedExit); }
 
     // Every saved file with its size, below the save folder.
     QStringList Saved() const
@@ -52,8 +41,6 @@ protected:
         return files;
     }
 
-    StandIn server{true};
-    QTemporaryDir profile, save;
 };
 
 const QString kJpeg = QString::number(JpegPicture(20 * 1024).size());

@@ -28,6 +28,12 @@ protected:
                            QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
                + args;
         QProcess process;
+        // Pauses between tries shrink to a few milliseconds, unless the
+        // test chose its own.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("KESTREL_RETRY_PAUSE_MS")))
+            env.insert(QStringLiteral("KESTREL_RETRY_PAUSE_MS"), QStringLiteral("20"));
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(KESTREL_CLI_PATH), args);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));

@@ -1,10 +1,10 @@
 // kestrel-cli as a process, against the stand-in.
+#include "cli_site_run.h"
 #include "qt_printers.h"
 #include "qzone_fixtures.h"
 #include "standin.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,30 +13,9 @@ using namespace kestrel::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-class CliTest : public ::testing::Test {
+class CliTest : public CliSiteTest {
 protected:
     void SetUp() override { ServeQzone(server); }
-
-    CliRun Cli(QStringList args)
-    {
-        args = QStringList{QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
-                           QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
-               + args;
-        QProcess process;
-        process.start(QStringLiteral(KESTREL_CLI_PATH), args);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    StandIn server{true};
-    QTemporaryDir profile, save;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // Weibo albums end to end: kestrel-cli against the stand-in.
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
-#include "weibo_fixtures.h"
+#include "site_pages.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@ using namespace kestrel::test;
 
 TEST_F(CliSiteTest, WeiboListsAndDownloadsAUsersAlbums)
 {
-    ServeWeibo(server);
+    ServeSitePages(server, {"weibo"});
     const QString address = QStringLiteral("http://weibo.com/u/5001");
     EXPECT_EQ(Output({QStringLiteral("--list"), address}), QStringLiteral("0001\t湖光\t   3\t\n0002\t山色\t   1\t\n"));
     EXPECT_FALSE(err.contains(QStringLiteral("暂不支持")));

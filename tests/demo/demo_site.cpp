@@ -8,7 +8,7 @@
 #include "qzone_fixtures.h"
 #include "zol_fixtures.h"
 #include "qq_group_fixtures.h"
-#include "weibo_fixtures.h"
+#include "site_pages.h"
 #include "taobao_fixtures.h"
 #include "baidu_fixtures.h"
 #include "poco_fixtures.h"
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     kestrel::test::ServeMoko(server);
     kestrel::test::ServeBabytree(server);
     kestrel::test::ServeQqGroup(server);
-    kestrel::test::ServeWeibo(server);
+    kestrel::test::ServeSitePages(server, {"weibo"});
     kestrel::test::ServeTaobao(server);
     kestrel::test::ServeNetease(server);
     kestrel::test::ServeRenren(server);

@@ -2,6 +2,7 @@
 // platform unless another one is chosen.
 #include "gui/dlg_web_open.h"
 #include "gui/qt_language.h"
+#include "web/url_source.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,8 @@ int main(int argc, char **argv)
         dirsFile.close();
         qputenv("XDG_CONFIG_HOME", userDirs.path().toUtf8());
     }
+    // The client's pauses between tries last 20 ms a second here.
+    kestrel::SetRetryPauseUnit(std::chrono::milliseconds(20));
     kestrel::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel"));

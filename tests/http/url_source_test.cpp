@@ -1,5 +1,6 @@
 #include "web/codepage.h"
 #include "web/inflate.h"
+#include "pause_unit.h"
 #include "slow_build.h"
 #include "standin.h"
 #include "web/url_source.h"
@@ -496,8 +497,26 @@ TEST_F(HttpTest, FetchRetriesOnRetryTextAndShortBodies)
     }
 }
 
+TEST_F(HttpTest, PauseFollowsEveryFailedTryTheLastOneIncluded)
+{
+    const PauseUnit unit(std::chrono::milliseconds(150));
+    server.Serve("", "/busy", QByteArray("busy"));
+    URLRequest request = Request(QStringLiteral("/busy"));
+    request.tries = 2;
+    request.retryText = "busy";
+    request.retryPauseSec = 2;
+    CURLSource source;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(source.Fetch(request));
+    // Two pauses of two units each.
+    EXPECT_GE(clock.elapsed(), 4 * 150);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 TEST_F(HttpTest, StopCheckEndsTheRetryPause)
 {
+    const PauseUnit unit(std::chrono::milliseconds(1000));
     server.Serve("", "/busy", QByteArray("busy"));
     URLRequest request = Request(QStringLiteral("/busy"));
     request.tries = 3;

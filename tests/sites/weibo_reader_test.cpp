@@ -1,5 +1,6 @@
 // The Weibo readers alone, against page fixtures; the page dump they leave.
 #include "garbage_pages.h"
+#include "pause_unit.h"
 #include "reader_fixture.h"
 
 #include "sites/reader_kit.h"
@@ -219,12 +220,14 @@ TEST_F(WeiboReaderTest, FailedPicturePageIsTriedThreeTimes)
         }
         reply.body = page.toStdString();
     });
+    // Four-second pauses, at 100 ms a second.
+    const PauseUnit unit(std::chrono::milliseconds(100));
     QElapsedTimer clock;
     clock.start();
     ReadPictures(3);
     EXPECT_EQ(asked->load(), 3);
     EXPECT_EQ(host.pictures.size(), 3u);
-    EXPECT_GE(clock.elapsed(), 7900);
+    EXPECT_GE(clock.elapsed(), 790);
 }
 
 TEST_F(WeiboReaderTest, TextDumpIsUtf16WithAByteOrderMark)
