@@ -1,5 +1,5 @@
 // The Baidu readers alone, against page fixtures.
-#include "garbage_feed.h"
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/baidu.h"

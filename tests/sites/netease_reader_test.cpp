@@ -212,11 +212,11 @@ TEST_F(NeteaseReaderTest, StopsWhenAsked)
 
 TEST(NeteaseGarbage, ReadersEndQuietly)
 {
-    FeedGarbage({"{id:", "name:'", "au:", "count:", "curl:'", "purl:'", "ourl:'", "surl:'", "desc:'",
+    FeedGarbageToPair({"{id:", "name:'", "au:", "count:", "curl:'", "purl:'", "ourl:'", "surl:'", "desc:'",
                  "photo163HostName:'", "hostName : '", "albumUrl : '", "',\"", "\");", ",\"", ".js"},
                 GetNeteaseAlbumList, GetNeteasePicList, QStringLiteral("http://photo.163.com/a"),
                 QStringLiteral("s1.ph.126.net/a/1.js"));
-    FeedGarbage({"nickName : '", "<li class=\"w-cover", "href=\"", "title=\"", "src=\"", "<em>", "~ [", "张",
+    FeedGarbageToPair({"nickName : '", "<li class=\"w-cover", "href=\"", "title=\"", "src=\"", "<em>", "~ [", "张",
                  ",url:'", ",picDesc:'"},
                 GetNeteasePpAlbumList, GetNeteasePpPicList, QStringLiteral("http://a.pp.163.com/"),
                 QStringLiteral("http://a.pp.163.com/album/1/"));

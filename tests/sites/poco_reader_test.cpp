@@ -1,6 +1,6 @@
 // The POCO readers alone, against page fixtures: the user-album form and the
 // form for any other POCO page.
-#include "garbage_feed.h"
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/poco.h"

@@ -1,4 +1,5 @@
 // The reader kit: cursor, items, fetcher outcomes, the page feed, cookies.
+#include "garbage_pages.h"
 #include "page_feed.h"
 #include "reader_fixture.h"
 
@@ -105,19 +106,11 @@ TEST_F(PageFetcherTest, FailedFetchDiffersFromEmptyPageAndOptionsLastOneFetch)
 // that was not in the page.
 TEST(ReaderKit, QzoneReadersSurviveGarbagePages)
 {
-    std::mt19937 random(7);
-    const QByteArray pieces[] = {"\"id\" : \"", "\"name\" : \"", "\"priv\" :", "\"total\" :", ",", "\"",
-                                 "\"batchId\"", "\"origin_url\" : \"", "\"msg\" : \"", "default\":\"",
-                                 "\"nu\":\"", "\\/", "\xff\xfe", "\x1f\x8b", "..", "/"};
+    GarbagePages garbage({"\"id\" : \"", "\"name\" : \"", "\"priv\" :", "\"total\" :", "\"batchId\"",
+                          "\"origin_url\" : \"", "\"msg\" : \"", "default\":\"", "\"nu\":\""},
+                         3, 7);
     for (int round = 0; round < 300; ++round) {
-        QByteArray page;
-        const int count = int(random() % 40);
-        for (int i = 0; i < count; ++i)
-            page += pieces[random() % std::size(pieces)];
-        ScopedPageFeed feed([&page](const URLRequest &, CURLSource &answer) {
-            answer.body = page;
-            return true;
-        });
+        const int count = garbage.Next();
         ScriptedHost host;
         GetQzoneAlbumList(QStringLiteral("1"), host);
         for (const ST_PERLISTRECORD &album : host.albums)
@@ -127,6 +120,7 @@ TEST(ReaderKit, QzoneReadersSurviveGarbagePages)
         ST_PERLISTRECORD album;
         album.listUrl = QStringLiteral("hostUin=1&albumid=a");
         host.albums = {album};
+        garbage.Rewind();
         GetQzonePicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(count));
     }

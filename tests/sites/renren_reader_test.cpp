@@ -212,9 +212,9 @@ TEST(RenrenGarbage, ReadersEndQuietly)
                           QByteArray("\"position\":"), QByteArray("\"largeUrl\":\""), QByteArray("\"list\":"),
                           QByteArray("\"link\":\""), QByteArray("class=\"photoes-box\">"), QByteArray("1,"),
                           QByteArray("data-info=\"{album:'")};
-    FeedGarbage(markers, GetRenrenAlbumList, GetRenrenPicList, QStringLiteral("100"),
+    FeedGarbageToPair(markers, GetRenrenAlbumList, GetRenrenPicList, QStringLiteral("100"),
                 QStringLiteral("http://photo.renren.com/photo/100/album-1"));
-    FeedGarbage(markers, GetRenrenAlbumList, GetRenrenPicListByLink,
+    FeedGarbageToPair(markers, GetRenrenAlbumList, GetRenrenPicListByLink,
                 QStringLiteral("http://photo.renren.com/photo/100/album-1"),
                 QStringLiteral("http://photo.renren.com/photo/100/album-1"));
 }

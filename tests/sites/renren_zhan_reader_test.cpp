@@ -111,7 +111,7 @@ TEST_F(RenrenZhanReaderTest, TakesThePostsFirstPicture)
 
 TEST(RenrenZhanGarbage, ReadersEndQuietly)
 {
-    FeedGarbage({"site_id=", "name:'", "class=\"time_control", "</section>", "mark=\"", "<div id=\\\"", "\\\"",
+    FeedGarbageToPair({"site_id=", "name:'", "class=\"time_control", "</section>", "mark=\"", "<div id=\\\"", "\\\"",
                  "class=\\\"title\\\">", "<\\/", "class=\"photo\">", "<img", "data-src=\"", "src=\"",
                  "class=\"s\"", "</li>"},
                 GetRenrenZhanAlbumList, GetRenrenZhanPicList, QStringLiteral("http://zhan.renren.com/a?tagId=1"),

@@ -118,11 +118,11 @@ TEST_F(SinaReaderTest, PagesThatNeverEndAreNotAskedForever)
 
 TEST(SinaGarbage, ReadersEndQuietly)
 {
-    FeedGarbage({"blogtitle\">", "</", "articlelist_", "_", "\"category\":\"", "\",", "pic_cnt\":\"", "ctg_url\":\"",
+    FeedGarbageToPair({"blogtitle\">", "</", "articlelist_", "_", "\"category\":\"", "\",", "pic_cnt\":\"", "ctg_url\":\"",
                  "big_url\":\"", "\">下一页", "class=\"pt_border\"", "src=\"", "title=\"", "/small/"},
                 GetSinaAlbumList, GetSinaPicList, QStringLiteral("http://blog.sina.com.cn/a"),
                 QStringLiteral("http://photo.blog.sina.com.cn/category/u/1/s/1"));
-    FeedGarbage({"class=\"atc_title\">", "class=\"SG_j_linedot", "title=\"", "href=\"", "\">下一页", "&url=",
+    FeedGarbageToPair({"class=\"atc_title\">", "class=\"SG_j_linedot", "title=\"", "href=\"", "\">下一页", "&url=",
                  "real_src =\"", "/mw690/"},
                 GetSinaArticleList, GetSinaArticlePicList, QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"),
                 QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));

@@ -1,5 +1,5 @@
 // The 56 readers alone, against page fixtures.
-#include "garbage_feed.h"
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/site56.h"

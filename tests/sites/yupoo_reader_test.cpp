@@ -1,5 +1,5 @@
 // The Yupoo readers alone, against page fixtures.
-#include "garbage_feed.h"
+#include "garbage_pages.h"
 #include "reader_fixture.h"
 
 #include "sites/yupoo.h"
