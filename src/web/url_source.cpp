@@ -27,6 +27,50 @@
 
 namespace kestrel {
 
+namespace {
+
+// Every fault's name: in the user's language for messages and summaries, and
+// in English words for the request log and the reasons a list is empty.
+struct FaultName {
+    TransferFault fault;
+    const char *text;  // UTF-8; "%1" is the status
+    const char *words;
+};
+
+constexpr FaultName kFaultNames[] = {
+    {TransferFault::None, "", ""},
+    {TransferFault::Address, "地址不是网址", "not a web address"},
+    {TransferFault::Network, "网络连接出错或回答不完整", "connection failed"},
+    {TransferFault::TimedOut, "等待超时", "timed out"},
+    {TransferFault::Status, "服务器回答%1", "refused with an error status"},
+    {TransferFault::Size, "大小超出设置的范围", "size outside the limits"},
+    {TransferFault::TooLarge, "回答过大，超过上限", "too large"},
+    {TransferFault::Redirects, "跳转过多或跳转到非网址", "too many redirects"},
+    {TransferFault::Stopped, "已停止", "stopped"},
+    {TransferFault::File, "文件无法写入", "file not written"},
+    {TransferFault::Certificate, "服务器证书无效", "certificate refused"},
+    {TransferFault::Empty, "回答是空的", "empty answer"},
+    {TransferFault::NotPicture, "回答是网页，不是图片", "a web page, not a picture"},
+};
+
+constexpr bool FaultNamesInOrder()
+{
+    for (std::size_t i = 0; i < std::size(kFaultNames); ++i)
+        if (static_cast<std::size_t>(kFaultNames[i].fault) != i)
+            return false;
+    return std::size(kFaultNames) == static_cast<std::size_t>(TransferFault::NotPicture) + 1;
+}
+static_assert(FaultNamesInOrder(), "one name per fault, in the order of TransferFault");
+
+const FaultName &FaultNames(TransferFault fault)
+{
+    const auto index = static_cast<std::size_t>(fault);
+    return kFaultNames[index < std::size(kFaultNames) ? index : 0];
+}
+
+} // namespace
+
+
 const char *const kUserAgent = "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; "
                                ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022; .NET CLR 2.0.50727;)";
 
@@ -544,22 +588,7 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
 
 QString FaultWords(TransferFault fault)
 {
-    switch (fault) {
-    case TransferFault::None: return QString();
-    case TransferFault::Address: return QStringLiteral("not a web address");
-    case TransferFault::Network: return QStringLiteral("connection failed");
-    case TransferFault::TimedOut: return QStringLiteral("timed out");
-    case TransferFault::Status: return QStringLiteral("refused with an error status");
-    case TransferFault::Size: return QStringLiteral("size outside the limits");
-    case TransferFault::TooLarge: return QStringLiteral("too large");
-    case TransferFault::Redirects: return QStringLiteral("too many redirects");
-    case TransferFault::Stopped: return QStringLiteral("stopped");
-    case TransferFault::File: return QStringLiteral("file not written");
-    case TransferFault::Certificate: return QStringLiteral("certificate refused");
-    case TransferFault::Empty: return QStringLiteral("empty answer");
-    case TransferFault::NotPicture: return QStringLiteral("a web page, not a picture");
-    }
-    return QString();
+    return QString::fromLatin1(FaultNames(fault).words);
 }
 
 void SetConnectionReuse(bool on)
@@ -822,22 +851,8 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
 
 QString FaultText(TransferFault fault, int status)
 {
-    switch (fault) {
-    case TransferFault::None: return QString();
-    case TransferFault::Address: return QStringLiteral("地址不是网址");
-    case TransferFault::Network: return QStringLiteral("网络连接出错或回答不完整");
-    case TransferFault::TimedOut: return QStringLiteral("等待超时");
-    case TransferFault::Status: return QStringLiteral("服务器回答%1").arg(status);
-    case TransferFault::Size: return QStringLiteral("大小超出设置的范围");
-    case TransferFault::TooLarge: return QStringLiteral("回答过大，超过上限");
-    case TransferFault::Redirects: return QStringLiteral("跳转过多或跳转到非网址");
-    case TransferFault::Stopped: return QStringLiteral("已停止");
-    case TransferFault::File: return QStringLiteral("文件无法写入");
-    case TransferFault::Certificate: return QStringLiteral("服务器证书无效");
-    case TransferFault::Empty: return QStringLiteral("回答是空的");
-    case TransferFault::NotPicture: return QStringLiteral("回答是网页，不是图片");
-    }
-    return QString();
+    const QString text = QString::fromUtf8(FaultNames(fault).text);
+    return fault == TransferFault::Status ? text.arg(status) : text;
 }
 
 bool FaultMayPass(TransferFault fault, int status)
