@@ -1,7 +1,7 @@
 // kestrel-cli against the Babytree stand-in: list, download, the saved tree.
-#include "babytree_fixtures.h"
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
+#include "site_pages.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@ using namespace kestrel::test;
 
 TEST_F(CliSiteTest, BabytreeHomeLayoutUser)
 {
-    ServeBabytree(server);
+    ServeSitePages(server, {"babytree"});
     const QString owner = QStringLiteral("http://home.babytree.com/u123/photo");
     EXPECT_EQ(Output({QStringLiteral("--list"), owner}), QStringLiteral("0001\t春天\t   2\t\n"));
     Output({QStringLiteral("-q"), QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),
@@ -22,7 +22,7 @@ TEST_F(CliSiteTest, BabytreeHomeLayoutUser)
 
 TEST_F(CliSiteTest, BabytreeEmptyHomeLayoutFallsBackToTheUserPageForListAndDownload)
 {
-    ServeBabytree(server);
+    ServeSitePages(server, {"babytree"});
     const QString owner = QStringLiteral("http://home.babytree.com/u456");
     EXPECT_EQ(Output({QStringLiteral("--list"), owner}), QStringLiteral("0001\t出生\t   2\t\n"));
     Output({QStringLiteral("-q"), QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),

@@ -1,7 +1,7 @@
 // kestrel-cli against the Moko stand-in: list, download, the saved tree.
 #include "cli_site_run.h"
-#include "moko_fixtures.h"
 #include "qzone_fixtures.h"
+#include "site_pages.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@ using namespace kestrel::test;
 
 TEST_F(CliSiteTest, MokoListsEveryCategoryAndDownloadsThePosts)
 {
-    ServeMoko(server);
+    ServeSitePages(server, {"moko"});
     const QString owner = QStringLiteral("http://www.moko.cc/lily/");
     EXPECT_EQ(Output({QStringLiteral("--list"), owner}), QStringLiteral("0001\t晨光\t   2\t\n0002\t山川\t   1\t\n"));
     Output({QStringLiteral("-q"), QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),

@@ -1,7 +1,7 @@
 // kestrel-cli against the PCHome stand-in: list, download, the saved tree.
 #include "cli_site_run.h"
-#include "pchome_fixtures.h"
 #include "qzone_fixtures.h"
+#include "site_pages.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@ using namespace kestrel::test;
 
 TEST_F(CliSiteTest, PchomeListsAndDownloadsWithEachPhotoPageAsReferer)
 {
-    ServePchome(server);
+    ServeSitePages(server, {"pchome"});
     const QString owner = QStringLiteral("http://photo.pchome.com.tw/meimei");
     EXPECT_EQ(Output({QStringLiteral("--list"), owner}), QStringLiteral("0001\t海灘假期\t   2\t\n0002\t夜景\t   1\t\n"));
     Output({QStringLiteral("-q"), QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),

@@ -1,7 +1,7 @@
 // QQ group albums end to end: kestrel-cli against the stand-in.
 #include "cli_site_run.h"
-#include "qq_group_fixtures.h"
 #include "qzone_fixtures.h"
+#include "site_pages.h"
 
 #include <QFile>
 
@@ -10,7 +10,7 @@ using namespace kestrel::test;
 TEST_F(CliSiteTest, QqGroupListsAndDownloadsAGroup)
 {
     ServeQzone(server);
-    ServeQqGroup(server);
+    ServeSitePages(server, {"qq_group"});
     const QString address = QStringLiteral("http://qun.qzone.qq.com/group#!/80001/photo");
     const QString albums = QStringLiteral("0001\t班级合影\t   2\t\n0002\t运动会\t   1\t\n");
     EXPECT_EQ(Output({QStringLiteral("--list"), address}), albums);

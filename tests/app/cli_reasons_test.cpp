@@ -2,8 +2,8 @@
 // the exit status of an album whose picture list failed.
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
+#include "site_pages.h"
 #include "web/codepage.h"
-#include "zol_fixtures.h"
 
 #include <QFile>
 
@@ -36,7 +36,7 @@ private:
 
 TEST_F(CliSiteTest, VerboseLinesAndTheLogFileNeverShowSecrets)
 {
-    ServeZol(server);
+    ServeSitePages(server, {"zol"});
     // A picture address with a password in it, and a cookie of the site.
     StandInReply album;
     album.body = WideToGbk(QStringLiteral("<ul><li id=\"pic_9\"><a href=\"/s9.html\"><img src=\"http://i2.photo.zol-img.com.cn/"
@@ -71,7 +71,7 @@ TEST_F(CliSiteTest, VerboseLinesAndTheLogFileNeverShowSecrets)
 
 TEST_F(CliSiteTest, AnEmptyListPrintsItsReasonInOneLine)
 {
-    ServeZol(server);
+    ServeSitePages(server, {"zol"});
     server.Serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(403));
     Output({QStringLiteral("-q"), QStringLiteral("--list"), kOwner}, 1);
     EXPECT_EQ(err, QStringLiteral("kestrel-cli: nothing found: the site refused: HTTP 403 for "
@@ -81,7 +81,7 @@ TEST_F(CliSiteTest, AnEmptyListPrintsItsReasonInOneLine)
 TEST_F(CliSiteTest, AnAlbumWhosePictureListFailedEndsWithStatus3Or1)
 {
     const ScopedEnv pause("KESTREL_RETRY_PAUSE_MS", "10");
-    ServeZol(server);
+    ServeSitePages(server, {"zol"});
     server.Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", Status(500));
     const QStringList args{QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1"), kOwner};
     Output(args, 3);

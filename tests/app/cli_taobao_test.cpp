@@ -1,7 +1,7 @@
 // Taobao shop items end to end: kestrel-cli against the stand-in.
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
-#include "taobao_fixtures.h"
+#include "site_pages.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@ using namespace kestrel::test;
 
 TEST_F(CliSiteTest, TaobaoListsAndDownloadsAShop)
 {
-    ServeTaobao(server);
+    ServeSitePages(server, {"taobao"});
     const QString address = QStringLiteral("http://shop55.taobao.com/");
     EXPECT_EQ(Output({QStringLiteral("--list"), address}),
               QStringLiteral("0001\t碎花连衣裙\t未知\t\n0002\t羊毛衫\t未知\t\n"));

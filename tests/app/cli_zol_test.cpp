@@ -1,7 +1,7 @@
 // kestrel-cli against the ZOL stand-in: list, download, the saved tree.
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
-#include "zol_fixtures.h"
+#include "site_pages.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@ using namespace kestrel::test;
 
 TEST_F(CliSiteTest, ZolListsAndDownloadsAUsersAlbums)
 {
-    ServeZol(server);
+    ServeSitePages(server, {"zol"});
     const QString owner = QStringLiteral("http://photo.zol.com.cn/xiaoming/");
     EXPECT_EQ(Output({QStringLiteral("--list"), owner}), QStringLiteral("0001\t春游\t   2\t\n0002\t秋天\t   1\t\n"));
     Output({QStringLiteral("-q"), QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),

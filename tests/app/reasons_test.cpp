@@ -5,13 +5,12 @@
 #include "app/control_ids.h"
 #include "app/messages.h"
 #include "more_sites_fixtures.h"
-#include "pchome_fixtures.h"
+#include "site_pages.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/codepage.h"
 #include "web/connect_to.h"
 #include "web/request_log.h"
-#include "zol_fixtures.h"
 
 #include <QFile>
 
@@ -118,8 +117,8 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        ServeZol(*server);
-        ServePchome(*server);
+        ServeSitePages(*server, {"zol"});
+        ServeSitePages(*server, {"pchome"});
         ServeNetease(*server);
         ServeQzone(*server);
         if (c.shape)
@@ -149,7 +148,7 @@ TEST_F(ReasonTest, QqHintStillShowsBesideTheReason)
 
 TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
 {
-    ServeZol(*server);
+    ServeSitePages(*server, {"zol"});
     StandInReply first = GbkPage(
         QStringLiteral("<html><head><title>小明的全部相册_ZOL</title></head><body><ul>"
                        "<li id=\"pic_1\"><a href=\"/xiaoming/301/p_1.html\"><img src=\"/c.jpg\" title=\"春游\" /></a></li>"
@@ -162,7 +161,7 @@ TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
               QStringLiteral("the list may be incomplete: the site refused: HTTP 500 for "
                              "http://photo.zol.com.cn/xiaoming/album_2.html"));
     // A whole list says nothing more.
-    ServeZol(*server);
+    ServeSitePages(*server, {"zol"});
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     EXPECT_EQ(host.Grid().size(), 2);
     EXPECT_EQ(dlg->LastListReason(), QString());
@@ -171,7 +170,7 @@ TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
 // The second page of album "春游" (two pages of one picture each) fails.
 TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
 {
-    ServeZol(*server);
+    ServeSitePages(*server, {"zol"});
     dlg->SetRetryPause(20);
     const QString album = SaveRoot() + QStringLiteral("小明/春游/");
 
@@ -209,7 +208,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
                                                                                           "http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")))
         << summary.toStdString();
 
-    ServeZol(*server);
+    ServeSitePages(*server, {"zol"});
     Download({0});
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("山路.jpg")));
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("pic.zel")));
@@ -218,7 +217,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
 
 TEST_F(ReasonTest, AnAlbumWithNothingSaysWhyInTheSummary)
 {
-    ServeZol(*server);
+    ServeSitePages(*server, {"zol"});
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     server->Serve("photo.zol.com.cn", "/xiaoming/302/p_1.html", GbkPage(QStringLiteral("<html>维护中</html>")));
     Download({1});

@@ -1,15 +1,9 @@
 // kestrel-demo-site: serves the Qzone stand-in on 127.0.0.1 so Kestrel can
 // be tried without a network. It prints the port, then the connect-to rule
 // to give kestrel-cli, and serves until it is stopped.
-#include "babytree_fixtures.h"
-#include "moko_fixtures.h"
-#include "pchome_fixtures.h"
 #include "more_sites_fixtures.h"
 #include "qzone_fixtures.h"
-#include "zol_fixtures.h"
-#include "qq_group_fixtures.h"
 #include "site_pages.h"
-#include "taobao_fixtures.h"
 #include "baidu_fixtures.h"
 #include "poco_fixtures.h"
 #include "site51_fixtures.h"
@@ -32,13 +26,13 @@ int main(int argc, char **argv)
     options.pictureBytes = 40 * 1024;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
-    kestrel::test::ServeZol(server);
-    kestrel::test::ServePchome(server);
-    kestrel::test::ServeMoko(server);
-    kestrel::test::ServeBabytree(server);
-    kestrel::test::ServeQqGroup(server);
+    kestrel::test::ServeSitePages(server, {"zol"});
+    kestrel::test::ServeSitePages(server, {"pchome"});
+    kestrel::test::ServeSitePages(server, {"moko"});
+    kestrel::test::ServeSitePages(server, {"babytree"});
+    kestrel::test::ServeSitePages(server, {"qq_group"});
     kestrel::test::ServeSitePages(server, {"weibo"});
-    kestrel::test::ServeTaobao(server);
+    kestrel::test::ServeSitePages(server, {"taobao"});
     kestrel::test::ServeNetease(server);
     kestrel::test::ServeRenren(server);
     kestrel::test::ServeSina(server);
