@@ -66,7 +66,7 @@ TEST_F(BabytreeReaderTest, HomeLayoutListsAlbumsFromTheJsonOfEveryPage)
     ExpectAlbums(QStringLiteral("home_albums.expected"));
     EXPECT_EQ(host.ownerName, QStringLiteral("豆豆妈"));
     EXPECT_EQ(host.ownerId, QStringLiteral("123"));
-    EXPECT_EQ(RequestsFor(kHome).size(), 2u);
+    ExpectRequests(QStringLiteral("home_albums.requests"));
 }
 
 TEST_F(BabytreeReaderTest, UserLayoutListsAlbumsPageByPage)
@@ -87,6 +87,7 @@ TEST_F(BabytreeReaderTest, UserLayoutListsAlbumsPageByPage)
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].Query("uid"), "u456");
     EXPECT_EQ(asked[0].Query("view"), "album_list");
+    ExpectRequests(QStringLiteral("user_albums.requests"));
 }
 
 TEST_F(BabytreeReaderTest, ListEnds)
@@ -97,15 +98,18 @@ TEST_F(BabytreeReaderTest, ListEnds)
         std::map<std::string, QString> pages;
         int stopAfter;
         size_t albums;
+        size_t asked;
     } cases[] = {
-        {"home page 1 fails", false, {{"1", QStringLiteral("broken")}}, -1, 0},
-        {"home page 2 fails", false, {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("broken")}}, -1, 2},
-        {"home page without albums", false, {{"1", QStringLiteral("user_list_1.html")}}, -1, 0},
+        {"home page 1 fails", false, {{"1", QStringLiteral("broken")}}, -1, 0, 1},
+        {"home page 2 fails", false, {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("broken")}},
+         -1, 2, 2},
+        {"home page without albums", false, {{"1", QStringLiteral("user_list_1.html")}}, -1, 0, 1},
         {"home stopped", false,
-         {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("home_list_2.html")}}, 1, 1},
-        {"user page 2 fails", true, {{"1", QStringLiteral("user_list_1.html")}, {"2", QStringLiteral("broken")}}, -1, 1},
+         {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("home_list_2.html")}}, 1, 1, 1},
+        {"user page 2 fails", true, {{"1", QStringLiteral("user_list_1.html")}, {"2", QStringLiteral("broken")}},
+         -1, 1, 2},
         {"user stopped", true, {{"1", QStringLiteral("user_list_1.html")}, {"2", QStringLiteral("user_list_2.html")},
-                                {"3", QStringLiteral("user_list_3.html")}}, 1, 1},
+                                {"3", QStringLiteral("user_list_3.html")}}, 1, 1, 1},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
@@ -120,6 +124,7 @@ TEST_F(BabytreeReaderTest, ListEnds)
             GetBabytreeAlbumList(QStringLiteral("123"), host);
         }
         EXPECT_EQ(host.albums.size(), c.albums) << c.name;
+        EXPECT_EQ(RequestsFor("").size(), c.asked) << c.name;
     }
 }
 
@@ -152,6 +157,7 @@ TEST_F(BabytreeReaderTest, HomeLayoutTakesTheLargePictureOrFallsBackToTheThumbna
         }
     }
     EXPECT_EQ(listPages, 2);
+    ExpectRequests(QStringLiteral("home_pictures.requests"));
 }
 
 TEST_F(BabytreeReaderTest, UserLayoutAsksTheBigPhotoPage)
@@ -172,17 +178,34 @@ TEST_F(BabytreeReaderTest, UserLayoutAsksTheBigPhotoPage)
     EXPECT_EQ(asked[0].Query("album"), "71");
     EXPECT_EQ(asked[0].Query("pg"), "1");
     EXPECT_EQ(asked[1].target, "/user/photo.php?id=81&show=big");
+    ExpectRequests(QStringLiteral("user_pictures.requests"));
 }
 
 TEST_F(BabytreeReaderTest, PictureReadsStopWithTheDownload)
 {
     ServeBy(kMain, "/user/photo_album.php", "pg", {{"1", QStringLiteral("user_pictures_1.html")}});
     ServeBy(kMain, "/user/photo.php", "id", {{"81", QStringLiteral("user_photo.html")}});
-    AddAlbum(QStringLiteral("/user/photo_album.php?uid=u456&album=71"));
-    host.stopPicturesAfter = 1;
-    GetBabytreeUserPicList(host, 0);
-    EXPECT_EQ(host.pictures.size(), 1u);
-    EXPECT_EQ(RequestsFor(kMain).size(), 2u);
+    ServeBy(kHome, "/u123/photo/album", "pg",
+            {{"1", QStringLiteral("home_pictures_1.html")}, {"2", QStringLiteral("home_pictures_2.html")}});
+    ServeBy(kHome, "/u123/photo/show", "id", {{"1", QStringLiteral("photo_with_url.html")}});
+    const struct {
+        const char *name;
+        void (*read)(ReaderHost &, int);
+        const char *list;
+    } cases[] = {
+        {"home layout", GetBabytreePicList, "http://home.babytree.com/u123/photo/album?id=501"},
+        {"user layout", GetBabytreeUserPicList, "/user/photo_album.php?uid=u456&album=71"},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        server->ClearRequests();
+        AddAlbum(QString::fromLatin1(c.list));
+        host.stopPicturesAfter = 1;
+        c.read(host, 0);
+        EXPECT_EQ(host.pictures.size(), 1u) << c.name;
+        // The list page and the first photo's page; no other photo, no page 2.
+        EXPECT_EQ(RequestsFor("").size(), 2u) << c.name;
+    }
 }
 
 TEST(BabytreeGarbage, ReadersSurviveGarbagePages)

@@ -56,6 +56,7 @@ TEST_F(BaiduReaderTest, ListsTheSignedBoxesAboveTheFeedbackBox)
     const auto requests = RequestsFor(kHost);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Header("Accept-Encoding"), "gzip, deflate");
+    ExpectRequests(QStringLiteral("home.requests"));
 }
 
 TEST_F(BaiduReaderTest, ReadsPagesUntilOneHasNoPicture)
@@ -84,6 +85,7 @@ TEST_F(BaiduReaderTest, ReadsPagesUntilOneHasNoPicture)
     EXPECT_EQ(requests[0].Query("format"), "json");
     EXPECT_EQ(requests[0].Query("resolution"), "1280");
     EXPECT_FALSE(requests[0].Query("t").empty());
+    ExpectRequests(QStringLiteral("list.requests"));
 }
 
 TEST_F(BaiduReaderTest, FullSizeAddress)
@@ -122,10 +124,12 @@ TEST_F(BaiduReaderTest, FailuresEndQuietlyAndStopFlagsEndAtOnce)
     ServePictureList();
     for (int stop : {int(DOWN_STOP), int(DOWN_END_ALBUM)}) {
         host = ScriptedHost();
+        server->ClearRequests();
         host.stopPicturesAfter = 2;
         host.pictureStopValue = stop;
         ReadPictures();
         EXPECT_EQ(host.pictures.size(), 2u) << stop;
+        EXPECT_EQ(RequestsFor(kHost).size(), 1u) << stop; // the page at pn 3 is never asked
     }
 
     // A picture page that breaks off ends the read; what came before stays.

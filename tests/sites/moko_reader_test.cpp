@@ -49,6 +49,7 @@ TEST_F(MokoReaderTest, ReadsEveryCategoryOfTheOverviewInBothLayouts)
     EXPECT_EQ(PathsAsked(), std::vector<std::string>({"/post/lily/list.html", "/post/lily/category/11/1.html",
                                                       "/post/lily/category/11/2.html", "/post/lily/category/12/1.html",
                                                       "/post/lily/category/12/2.html"}));
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(MokoReaderTest, OwnerTextsAndFailures)
@@ -85,11 +86,22 @@ TEST_F(MokoReaderTest, OwnerTextsAndFailures)
 
 TEST_F(MokoReaderTest, StopsListingWhenAsked)
 {
-    ServeUser();
-    host.stopListAfter = 3;
-    GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/lily/list.html"), host);
-    EXPECT_EQ(host.albums.size(), 3u);
-    EXPECT_EQ(RequestsFor(kHost).size(), 3u); // category 12 never asked
+    const struct {
+        int stopAfter;
+        size_t asked;
+    } cases[] = {
+        {1, 2}, // within category 11's first page: its page 2 is never asked
+        {3, 3}, // on category 11's last page: category 12 is never asked
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        server->ClearRequests();
+        ServeUser();
+        host.stopListAfter = c.stopAfter;
+        GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/lily/list.html"), host);
+        EXPECT_EQ(host.albums.size(), size_t(c.stopAfter)) << c.stopAfter;
+        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.stopAfter;
+    }
 }
 
 TEST_F(MokoReaderTest, EveryPictureBoxTakesItsPlaceTitledWithThePost)
@@ -106,6 +118,7 @@ TEST_F(MokoReaderTest, EveryPictureBoxTakesItsPlaceTitledWithThePost)
                                                QStringLiteral("http://img.moko.cc/p/1001/3.jpg")}));
     for (const AddedPicture &p : host.pictures)
         EXPECT_EQ(p.title, QStringLiteral("晨光"));
+    ExpectRequests(QStringLiteral("post.requests"));
 
     host.pictures.clear();
     ServeBroken(kHost, "/post/1001.html");

@@ -79,6 +79,7 @@ TEST_F(NeteaseReaderTest, ListsAlbumsWithTheirAccessKindsAndCovers)
     EXPECT_EQ(calls[1].Query("c0-param0"), "number:102");
     EXPECT_EQ(calls[1].Query("c0-param3"), "number:24881696");
     EXPECT_EQ(calls[1].Query("batchId"), "530377");
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(NeteaseReaderTest, OwnerNameShapesAndTheHomeFallback)
@@ -128,6 +129,7 @@ TEST_F(NeteaseReaderTest, ReadsPicturesByTheirLargestPath)
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("日出"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("海边"));
     EXPECT_EQ(host.pictures[0].referer, QString());
+    ExpectRequests(QStringLiteral("pictures.requests"));
 }
 
 TEST_F(NeteaseReaderTest, PictureCases)
@@ -191,6 +193,7 @@ TEST_F(NeteaseReaderTest, PpListsCoverBoxesAndReadsOnlyThePictureList)
     ASSERT_EQ(host.pictures.size(), 2u);
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("晨雾"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("风景"));
+    ExpectRequests(QStringLiteral("pp.requests"));
 }
 
 TEST_F(NeteaseReaderTest, StopsWhenAsked)

@@ -45,7 +45,7 @@ TEST_F(PchomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
     // Page 1 is read up to its main list; page 2 has none and is read whole.
     ExpectAlbums(QStringLiteral("albums.expected"));
     EXPECT_EQ(host.ownerId, QStringLiteral("meimei"));
-    EXPECT_EQ(RequestsFor(kHost).size(), 2u);
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(PchomeReaderTest, ListEnds)
@@ -55,10 +55,11 @@ TEST_F(PchomeReaderTest, ListEnds)
         bool page1, page2;
         size_t albums;
         int stopAfter;
+        size_t asked;
     } cases[] = {
-        {"page 2 fails", true, false, 2, -1},
-        {"page 1 fails", false, true, 0, -1},
-        {"stopped", true, true, 1, 1},
+        {"page 2 fails", true, false, 2, -1, 2},
+        {"page 1 fails", false, true, 0, -1, 1},
+        {"stopped", true, true, 1, 1, 1},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
@@ -75,6 +76,7 @@ TEST_F(PchomeReaderTest, ListEnds)
             ServeBroken(kHost, "/meimei*2");
         GetPchomeAlbumList(QStringLiteral("meimei"), host);
         EXPECT_EQ(host.albums.size(), c.albums) << c.name;
+        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.name;
     }
 }
 
@@ -95,7 +97,7 @@ TEST_F(PchomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("夕陽"));
     EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/101"));
     EXPECT_EQ(host.pictures[2].referer, QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/103"));
-    EXPECT_EQ(RequestsFor(kHost).size(), 2u);
+    ExpectRequests(QStringLiteral("pictures.requests"));
 }
 
 TEST_F(PchomeReaderTest, PictureReadEnds)
@@ -105,10 +107,11 @@ TEST_F(PchomeReaderTest, PictureReadEnds)
         bool page1, page2;
         size_t pictures;
         int stopAfter;
+        size_t asked;
     } cases[] = {
-        {"page 2 fails", true, false, 2, -1},
-        {"page 1 fails", false, true, 0, -1},
-        {"stopped", true, true, 1, 1},
+        {"page 2 fails", true, false, 2, -1, 2},
+        {"page 1 fails", false, true, 0, -1, 1},
+        {"stopped", true, true, 1, 1, 1},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
@@ -125,6 +128,7 @@ TEST_F(PchomeReaderTest, PictureReadEnds)
             ServeBroken(kHost, "/meimei/a1*2");
         ReadPictures(QStringLiteral("meimei\\"));
         EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
+        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.name;
         for (const AddedPicture &p : host.pictures)
             EXPECT_TRUE(p.referer.startsWith(QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/"))) << c.name;
     }

@@ -85,6 +85,7 @@ TEST_F(PocoReaderTest, UserAlbumsPageByPage)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].target, "/album/album_show_all.htx&user_id=12345&p=1");
     EXPECT_EQ(requests[1].target, "/album/album_show_all.htx&user_id=12345&p=2");
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(PocoReaderTest, UserAlbumPicturesWithoutTheThumbnailMark)
@@ -105,6 +106,7 @@ TEST_F(PocoReaderTest, UserAlbumPicturesWithoutTheThumbnailMark)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].Query("set_hash"), "h2b");
     EXPECT_EQ(requests[0].Query("do"), "Plist");
+    ExpectRequests(QStringLiteral("photos.requests"));
 }
 
 TEST_F(PocoReaderTest, OtherPagesListTheirLinkedAlbums)
@@ -119,6 +121,7 @@ TEST_F(PocoReaderTest, OtherPagesListTheirLinkedAlbums)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].Query("zel"), "2");
     EXPECT_EQ(requests[0].Query("p"), "1");
+    ExpectRequests(QStringLiteral("page.requests"));
 }
 
 TEST_F(PocoReaderTest, OtherPagePicturesPreferTheOriginals)
@@ -132,11 +135,13 @@ TEST_F(PocoReaderTest, OtherPagePicturesPreferTheOriginals)
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
+        server->ClearRequests();
         ServeFixture(kPhotoHost, "/lastphoto-htx-id-111.shtml", QString::fromLatin1(c.page), "text/html", true);
         ReadPictures(GetPocoPagePicList, QStringLiteral("http://photo.poco.cn/lastphoto-htx-id-111.shtml"));
         EXPECT_EQ(host.PictureUrls(), c.urls) << c.page;
         for (const AddedPicture &p : host.pictures)
             EXPECT_EQ(p.title, QStringLiteral("风景")) << c.page;
+        ExpectRequests(QStringLiteral("page_photo.requests"));
     }
 }
 
@@ -148,15 +153,37 @@ TEST_F(PocoReaderTest, FailuresAndStops)
     EXPECT_TRUE(host.albums.empty());
     EXPECT_TRUE(host.messages.isEmpty());
 
-    // A stop after the first album asks no further page.
-    server->ClearRequests();
+    // A stop after the first album or picture asks no further page.
     ServePages(kUserHost, "/album/album_show_all.htx*",
                {{"1", QStringLiteral("albums_1.html")}, {"2", QStringLiteral("albums_2.html")}});
-    host = ScriptedHost();
-    host.stopListAfter = 1;
-    GetPocoAlbumList(QStringLiteral("12345"), host);
-    EXPECT_EQ(host.albums.size(), 1u);
-    EXPECT_EQ(RequestsFor(kUserHost).size(), 1u);
+    ServePages(kUserHost, "/album/album_show_photo_list.php",
+               {{"1", QStringLiteral("photos_1.html")}, {"2", QStringLiteral("photos_2.html")}});
+    ServePages(kPhotoHost, "/like/index.php", {{"1", QStringLiteral("page_1.html")}, {"2", QStringLiteral("page_2.html")}});
+    const struct {
+        const char *name;
+        bool pictures;
+        void (*read)(ScriptedHost &);
+    } stops[] = {
+        {"user albums", false, [](ScriptedHost &h) { GetPocoAlbumList(QStringLiteral("12345"), h); }},
+        {"user album pictures", true, [](ScriptedHost &h) { GetPocoPicList(h, 0); }},
+        {"linked albums", false,
+         [](ScriptedHost &h) { GetPocoPageAlbumList(QStringLiteral("http://photo.poco.cn/like/index.php?id=7"), h); }},
+    };
+    for (const auto &c : stops) {
+        host = ScriptedHost();
+        server->ClearRequests();
+        if (c.pictures) {
+            ST_PERLISTRECORD album;
+            album.listUrl = QStringLiteral("http://my.poco.cn/album/album_show_photo_list.php?set_hash=h2b");
+            host.AddAlbum(album);
+            host.stopPicturesAfter = 1;
+        } else {
+            host.stopListAfter = 1;
+        }
+        c.read(host);
+        EXPECT_EQ(c.pictures ? host.pictures.size() : host.albums.size(), 1u) << c.name;
+        EXPECT_EQ(RequestsFor("").size(), 1u) << c.name;
+    }
 
     // A page of pictures that breaks off keeps what came before.
     ServePages(kUserHost, "/album/album_show_photo_list.php", {{"1", QStringLiteral("photos_1.html")}});

@@ -93,6 +93,7 @@ TEST_F(QqGroupReaderTest, ListsAlbumsPageByPage)
     EXPECT_EQ(first.Query("hostUin"), "012345");
     EXPECT_EQ(first.Query("g_tk"), "2088882539");
     EXPECT_EQ(first.Header("Referer"), "");
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(QqGroupReaderTest, ListEndsQuietly)
@@ -152,6 +153,7 @@ TEST_F(QqGroupReaderTest, PicturesPageByPageInTheLargeForm)
     EXPECT_EQ(first.Query("albumId"), "A1");
     EXPECT_EQ(first.Query("qunId"), "777");
     EXPECT_EQ(first.Query("num"), "15");
+    ExpectRequests(QStringLiteral("photos.requests"));
 }
 
 TEST_F(QqGroupReaderTest, PictureReadStopsWhenTheDownloadStopsOrAPageFails)
@@ -160,12 +162,14 @@ TEST_F(QqGroupReaderTest, PictureReadStopsWhenTheDownloadStopsOrAPageFails)
     album.listUrl = QStringLiteral("qunId=777&albumId=A1");
     for (int stop : {int(DOWN_STOP), int(DOWN_END_ALBUM)}) {
         host = ScriptedHost();
+        server->ClearRequests();
         host.AddAlbum(album);
         host.stopPicturesAfter = 1;
         host.pictureStopValue = stop;
         ServePages(kPhotoPath, {}, QStringLiteral("photos_0.jsonp")); // every page has pictures
         GetQqGroupPicList(host, 0);
         EXPECT_EQ(host.pictures.size(), 1u) << stop;
+        EXPECT_EQ(Starts(kPhotoPath), std::vector<std::string>{"0"}) << stop;
     }
     host = ScriptedHost();
     host.AddAlbum(album);

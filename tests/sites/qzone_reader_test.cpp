@@ -64,6 +64,7 @@ TEST_F(QzoneReaderTest, ListsAlbumsFromTheRoutedHosts)
     EXPECT_EQ(lists[0].Query("hostUin"), "12345");
     EXPECT_EQ(lists[0].Query("g_tk"), std::to_string(HashText33(u"@abc")));
     EXPECT_EQ(lists[0].Header("Referer"), "http://user.qzone.qq.com/12345");
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(QzoneReaderTest, AccessFlagsFromPriv)
@@ -142,6 +143,7 @@ TEST_F(QzoneReaderTest, OpenAlbumWithoutPicturesIsAskedFromTheAlbumView)
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0].Query("albumId"), "A1");
     EXPECT_EQ(views[0].Query("uin"), "0012345"); // every "o" goes
+    ExpectRequests(QStringLiteral("photos.requests"));
 }
 
 TEST_F(QzoneReaderTest, PictureListCases)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QNetworkCookie>
+#include <QRegularExpression>
 
 namespace kestrel::test {
 
@@ -98,7 +99,19 @@ void ReaderTest::ExpectRequests(const QString &file) const
     }
     const QString actual = blocks.join(QStringLiteral("\n\n"));
     const QString expected = QString::fromUtf8(Fixture(file)).trimmed();
-    EXPECT_EQ(actual, expected) << "requests sent, against " << file.toStdString() << ":\n" << actual.toStdString();
+    const QString wildcard = QStringLiteral("=*");
+    if (!expected.contains(wildcard)) {
+        EXPECT_EQ(actual, expected) << "requests sent, against " << file.toStdString() << ":\n" << actual.toStdString();
+        return;
+    }
+    // Each "=*" matches "=" and the rest of a changing value.
+    QStringList pieces = expected.split(wildcard);
+    for (QString &piece : pieces)
+        piece = QRegularExpression::escape(piece);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(pieces.join(QStringLiteral("=[^&\n]*"))));
+    EXPECT_TRUE(pattern.match(actual).hasMatch())
+        << "requests sent, against " << file.toStdString() << ":\n" << actual.toStdString() << "\nexpected:\n"
+        << expected.toStdString();
 }
 
 void ReaderTest::SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value)

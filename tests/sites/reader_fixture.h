@@ -10,7 +10,19 @@
 //         ServeFixture("route.store.qq.com", "/GetRoute", "route.json");
 //         GetQzoneAlbumList("12345", host);
 //         ExpectAlbums("albums.expected");
+//         ExpectRequests("albums.requests");
 //     }
+//
+// A `.requests` file holds the requests of one read, in order, one block a
+// request and a blank line between blocks:
+//
+//     GET route.store.qq.com /GetRoute?UIN=12345&version=2&type=json
+//     Accept-Encoding: gzip, deflate
+//     Referer: http://user.qzone.qq.com/12345
+//
+// A value written "=*" matches any value that changes from run to run (up
+// to the next "&" or the line's end), e.g. "&t=*&g_tk=5381" for a cache
+// breaker. A "*" anywhere else is itself ("/meimei*2").
 #pragma once
 
 #include "scripted_host.h"
@@ -54,7 +66,9 @@ protected:
     // kept beside the page files (`<case>.requests`): one request a block,
     // blocks apart by a blank line; a block is "METHOD host target" and the
     // request's Accept-Encoding, Cookie, Content-Type and Referer lines,
-    // as far as it sent them.
+    // as far as it sent them. A value written "=*" in the file stands for
+    // any value up to the next "&" or line end: a query value that changes
+    // from run to run ("t=*" for a cache breaker).
     void ExpectRequests(const QString &file) const;
 
     // Puts a cookie into the jar.

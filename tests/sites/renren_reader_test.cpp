@@ -77,6 +77,7 @@ TEST_F(RenrenReaderTest, ListsAUsersAlbumsPageByPage)
     EXPECT_EQ(asked[1].Query("offset"), "40");
     EXPECT_EQ(asked[1].Query("limit"), "40");
     EXPECT_EQ(asked[2].Query("offset"), "80");
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(RenrenReaderTest, FallbackPageAndRefusal)
@@ -148,6 +149,7 @@ TEST_F(RenrenReaderTest, ReadsPicturesPageByPageWithTheirLargeAddresses)
     EXPECT_TRUE(RequestsFor(kPhotoSite).size() >= 5u);
     for (const StandInRequest &r : RequestsFor(kPhotoSite))
         EXPECT_NE(r.path, "/photo/100/photo-11/large");
+    ExpectRequests(QStringLiteral("pictures.requests"));
 }
 
 TEST_F(RenrenReaderTest, LinkWalkTakesOnlyFallingPositions)
@@ -168,6 +170,7 @@ TEST_F(RenrenReaderTest, LinkWalkTakesOnlyFallingPositions)
     EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.renren.com/photo/100/photo-7?ref=album"));
     EXPECT_EQ(host.pictures[2].referer, QStringLiteral("Referer: http://photo.renren.com/photo/100/photo-b"));
     EXPECT_EQ(RequestsFor(kPhotoSite).size(), 3u);
+    ExpectRequests(QStringLiteral("link_walk.requests"));
 }
 
 TEST_F(RenrenReaderTest, PasswordQuestion)
@@ -186,21 +189,42 @@ TEST_F(RenrenReaderTest, PasswordQuestion)
     }
 }
 
+// A stop during the first page asks no later page.
 TEST_F(RenrenReaderTest, StopsWhenAsked)
 {
     ServePage(kRelatives, "relatives.html");
     ServeAjax();
-    host.stopListAfter = 2;
-    GetRenrenAlbumList(QStringLiteral("100"), host);
-    EXPECT_EQ(host.albums.size(), 2u);
-
-    ServePage("/photo/100/album-1", "album.html");
+    ServeAlbumPages();
     ServePage("/photo/100/photo-7", "link_a.json");
-    host = ScriptedHost();
-    host.stopPicturesAfter = 1;
-    AddAlbum();
-    GetRenrenPicListByLink(host, 0);
-    EXPECT_EQ(host.pictures.size(), 1u);
+    ServePage("/photo/100/photo-b", "link_b.json");
+    const struct {
+        const char *name;
+        bool pictures;
+        void (*read)(ScriptedHost &);
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"albums", false, [](ScriptedHost &h) { GetRenrenAlbumList(QStringLiteral("100"), h); }, {kRelatives}},
+        {"pictures by page", true, [](ScriptedHost &h) { GetRenrenPicList(h, 0); },
+         {"/photo/100/album-1", "/photo/100/album-1/bypage/ajax"}},
+        {"pictures by link", true, [](ScriptedHost &h) { GetRenrenPicListByLink(h, 0); },
+         {"/photo/100/album-1", "/photo/100/photo-7"}},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        server->ClearRequests();
+        if (c.pictures) {
+            AddAlbum();
+            host.stopPicturesAfter = 1;
+        } else {
+            host.stopListAfter = 2;
+        }
+        c.read(host);
+        EXPECT_EQ(c.pictures ? host.pictures.size() : host.albums.size(), c.pictures ? 1u : 2u) << c.name;
+        std::vector<std::string> asked;
+        for (const StandInRequest &r : RequestsFor(kPhotoSite))
+            asked.push_back(r.path);
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
 }
 
 TEST(RenrenGarbage, ReadersEndQuietly)

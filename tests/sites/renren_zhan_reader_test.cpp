@@ -67,6 +67,7 @@ TEST_F(RenrenZhanReaderTest, ListsPostsMonthByMonth)
             asked.append(QString::fromStdString(r.Query("month") + "/" + r.Query("page")));
     }
     EXPECT_EQ(asked, QStringList({"201306/0", "201306/1", "201305/0", "201304/0", "201304/1"}));
+    ExpectRequests(QStringLiteral("site.requests"));
 }
 
 TEST_F(RenrenZhanReaderTest, ATagIsReadOnItsOwnIntoASubFolder)
@@ -84,6 +85,31 @@ TEST_F(RenrenZhanReaderTest, ATagIsReadOnItsOwnIntoASubFolder)
     EXPECT_EQ(asked[1].Query("site_id"), "9876");
 }
 
+// A stop during a month's first page ends the whole read: no later page,
+// no later month.
+TEST_F(RenrenZhanReaderTest, StopsWhenAsked)
+{
+    ServeSite();
+    const struct {
+        const char *owner;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"http://zhan.renren.com/photoclub?from=nav", {"/photoclub", "/archive", "/archive/archiveByTime"}},
+        {"http://zhan.renren.com/photoclub?tagId=55", {"/photoclub", "/archive/archiveByTag"}},
+    };
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        server->ClearRequests();
+        host.stopListAfter = 1;
+        GetRenrenZhanAlbumList(QString::fromLatin1(c.owner), host);
+        EXPECT_EQ(host.albums.size(), 1u) << c.owner;
+        std::vector<std::string> asked;
+        for (const StandInRequest &r : RequestsFor(kZhan))
+            asked.push_back(r.path);
+        EXPECT_EQ(asked, c.asked) << c.owner;
+    }
+}
+
 TEST_F(RenrenZhanReaderTest, TakesThePostsFirstPicture)
 {
     const struct {
@@ -95,6 +121,7 @@ TEST_F(RenrenZhanReaderTest, TakesThePostsFirstPicture)
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
+        server->ClearRequests();
         ServeFixture(kZhan, "/photoclub", QString::fromLatin1(c.page), "text/html", true);
         ST_PERLISTRECORD album;
         album.name = QStringLiteral("湖边");
@@ -106,6 +133,7 @@ TEST_F(RenrenZhanReaderTest, TakesThePostsFirstPicture)
         EXPECT_EQ(host.pictures[0].title, QStringLiteral("湖边"));
         EXPECT_EQ(host.pictures[0].referer,
                   QStringLiteral("Referer: http://zhan.renren.com/photoclub?gid=111&ajax=true"));
+        ExpectRequests(QStringLiteral("post.requests"));
     }
 }
 

@@ -42,6 +42,7 @@ TEST_F(SinaReaderTest, ListsTheBlogsPhotoCategories)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].Query("uid"), "1234");
     EXPECT_EQ(asked[0].Query("format"), "gsonv");
+    ExpectRequests(QStringLiteral("categories.requests"));
 }
 
 TEST_F(SinaReaderTest, ReadsCategoryPagesUntilThereIsNoNextPage)
@@ -58,6 +59,7 @@ TEST_F(SinaReaderTest, ReadsCategoryPagesUntilThereIsNoNextPage)
     ASSERT_EQ(host.pictures.size(), 3u);
     EXPECT_EQ(host.pictures[2].title, QStringLiteral("三"));
     EXPECT_EQ(RequestsFor(kPhoto).size(), 2u);
+    ExpectRequests(QStringLiteral("category_pages.requests"));
 }
 
 TEST_F(SinaReaderTest, ArticleListsAndTheirTwoLayouts)
@@ -73,6 +75,7 @@ TEST_F(SinaReaderTest, ArticleListsAndTheirTwoLayouts)
     EXPECT_EQ(host.albums[0].picCount, -1);
     EXPECT_EQ(host.albums[2].name, QStringLiteral("游记三"));
     EXPECT_EQ(host.ownerName, QStringLiteral("小明的博客"));
+    ExpectRequests(QStringLiteral("articles.requests"));
 
     host = ScriptedHost();
     ServeFixture(kBlog, "/s/articlelist_9_0_1.html", QStringLiteral("articles_linedot.html"));
@@ -93,12 +96,14 @@ TEST_F(SinaReaderTest, TakesTheArticlesFirstPictureInEitherForm)
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
+        server->ClearRequests();
         ServeFixture(kBlog, "/s/blog_1.html", QString::fromLatin1(c.page), "text/html; charset=GBK", true);
         AddAlbum(QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
         GetSinaArticlePicList(host, 0);
         EXPECT_EQ(host.PictureUrls(), QStringList{QString::fromLatin1(c.picture)}) << c.page;
         ASSERT_EQ(host.pictures.size(), 1u);
         EXPECT_EQ(host.pictures[0].title, QStringLiteral("游记"));
+        ExpectRequests(QStringLiteral("article.requests"));
     }
 }
 
@@ -114,6 +119,34 @@ TEST_F(SinaReaderTest, PagesThatNeverEndAreNotAskedForever)
     GetSinaArticleList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"), host);
     EXPECT_TRUE(host.albums.empty());
     EXPECT_EQ(RequestsFor("").size(), 2u);
+}
+
+// A stop during the first page asks no second page.
+TEST_F(SinaReaderTest, StopsWhenAsked)
+{
+    ServeFixture(kPhoto, "/category/u/1234/s/1/page1", QStringLiteral("category_page1.html"));
+    ServeFixture(kPhoto, "/category/u/1234/s/1/page2", QStringLiteral("category_page2.html"));
+    ServeFixture(kBlog, "/s/articlelist_1234_0_1.html", QStringLiteral("articles1.html"));
+    ServeFixture(kBlog, "/s/articlelist_1234_0_2.html", QStringLiteral("articles2.html"));
+    const struct {
+        const char *name;
+        bool pictures;
+    } cases[] = {{"category pictures", true}, {"article list", false}};
+    for (const auto &c : cases) {
+        host = ScriptedHost();
+        server->ClearRequests();
+        if (c.pictures) {
+            AddAlbum(QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234/s/1"));
+            host.stopPicturesAfter = 1;
+            GetSinaPicList(host, 0);
+            EXPECT_EQ(host.pictures.size(), 1u) << c.name;
+        } else {
+            host.stopListAfter = 1;
+            GetSinaArticleList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234_0"), host);
+            EXPECT_EQ(host.albums.size(), 1u) << c.name;
+        }
+        EXPECT_EQ(RequestsFor("").size(), 1u) << c.name;
+    }
 }
 
 TEST(SinaGarbage, ReadersEndQuietly)

@@ -88,6 +88,7 @@ TEST_F(Site51ReaderTest, AlbumListInOneRequest)
     const auto requests = RequestsFor(kHost);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/?u=zhangsan&c=photo&a=getdata&gid=0&total=0");
+    ExpectRequests(QStringLiteral("albums.requests"));
 }
 
 TEST_F(Site51ReaderTest, PicturesAndTheirWholeTitles)
@@ -103,6 +104,7 @@ TEST_F(Site51ReaderTest, PicturesAndTheirWholeTitles)
     EXPECT_EQ(host.pictures[2].title, QStringLiteral("旅行"));         // no title: the album's name
     EXPECT_EQ(PhotoPagesAsked(), 1u);
     EXPECT_EQ(RequestsFor(kHost).size(), 3u); // pages 1 and 2, one photo page
+    ExpectRequests(QStringLiteral("photos.requests"));
 
     // With numbered file names the shortened title stays and no photo page
     // is asked.
@@ -165,8 +167,11 @@ TEST_F(Site51ReaderTest, FailuresAndStops)
     EXPECT_EQ(host.albums.size(), 1u);
     host = ScriptedHost();
     host.stopPicturesAfter = 2;
+    server->ClearRequests();
     ReadPictures(host, QStringLiteral("11"), 0);
     EXPECT_EQ(host.pictures.size(), 2u);
+    for (const StandInRequest &r : RequestsFor(kHost))
+        EXPECT_NE(r.Query("page"), "2");
 }
 
 TEST(Site51Garbage, ReadersSurviveGarbagePages)

@@ -92,6 +92,7 @@ TEST_F(TaobaoReaderTest, ListsAShopPageByPage)
     EXPECT_EQ(host.subFolderName, QStringLiteral("首页 连衣裙"));
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_TRUE(Dump(QStringLiteral("taobao.tmp")).isEmpty());
+    ExpectRequests(QStringLiteral("shop.requests"));
 }
 
 TEST_F(TaobaoReaderTest, ListEnds)
@@ -153,6 +154,7 @@ TEST_F(TaobaoReaderTest, ItemPicturesFromTheThumbnailList)
         EXPECT_EQ(p.title, QStringLiteral("碎花连衣裙_价格128.00元"));
     EXPECT_EQ(host.ownerId, QStringLiteral("128.00"));
     EXPECT_TRUE(host.messages.isEmpty());
+    ExpectRequests(QStringLiteral("item.requests"));
 }
 
 TEST_F(TaobaoReaderTest, ItemPageCases)

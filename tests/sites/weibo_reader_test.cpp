@@ -76,6 +76,7 @@ TEST_F(WeiboReaderTest, ListsAlbumsOfTheUserOnThePage)
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].Query("uid"), "1001");
     EXPECT_EQ(lists[0].Query("count"), "65535");
+    ExpectRequests(QStringLiteral("albums.requests"));
     // The page read is left in the program folder.
     EXPECT_TRUE(Dump(QStringLiteral("1.tmp")).startsWith("\xff\xfe<\0!\0"));
 }
@@ -171,6 +172,7 @@ TEST_F(WeiboReaderTest, PicturesWithTheirFallbackAddressesAndTitles)
     EXPECT_EQ(asked[0].Query("album_id"), "3001");
     EXPECT_EQ(asked[0].Query("page"), "1");
     EXPECT_FALSE(asked[0].HasHeader("Cookie"));
+    ExpectRequests(QStringLiteral("photos.requests"));
     EXPECT_TRUE(Dump(QStringLiteral("sinawb.tmp")).startsWith("\xff\xfe{\0"));
 }
 

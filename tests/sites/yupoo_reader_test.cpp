@@ -85,6 +85,7 @@ TEST_F(YupooReaderTest, AlbumSetsUntilTheLastPageMark)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].path, "/photos/lily/albums/page2/");
     EXPECT_EQ(requests[1].Header("Referer"), "http://www.yupoo.com/photos/lily/albums/page2/");
+    ExpectRequests(QStringLiteral("sets.requests"));
 }
 
 TEST_F(YupooReaderTest, RelativeLinksTakeTheHostOfTheOwnerAddress)
@@ -141,6 +142,7 @@ TEST_F(YupooReaderTest, PicturesComeFromTheirZoomPages)
         }
     }
     EXPECT_TRUE(zoomAsked);
+    ExpectRequests(QStringLiteral("photos.requests"));
 }
 
 TEST_F(YupooReaderTest, PasswordAlbumsAndRefusedOriginals)
@@ -246,15 +248,22 @@ TEST_F(YupooReaderTest, PatientRequestsAndAFailedZoomPage)
 TEST_F(YupooReaderTest, StopFlagsEndAtOnce)
 {
     ServePage("/photos/lily/albums/page1/", QStringLiteral("sets_1.html"));
+    ServePage("/photos/lily/albums/page2/", QStringLiteral("sets_2.html"));
     host.stopListAfter = 1;
     GetYupooAlbumList(kSets, host);
     EXPECT_EQ(host.albums.size(), 1u);
+    EXPECT_EQ(RequestsFor(kHost).size(), 1u);
 
+    // The first picture ends the album: no further zoom page, no page 2.
     ServeAlbum();
+    server->ClearRequests();
     host = ScriptedHost();
     host.stopPicturesAfter = 1;
     ReadPictures(kAlbum);
     EXPECT_EQ(host.pictures.size(), 1u);
+    const auto asked = RequestsFor(kHost);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].path, "/photos/lily/3001/zoom/original/");
 }
 
 TEST(YupooGarbage, ReadersSurviveGarbagePages)
