@@ -4,8 +4,8 @@
 
 #include "app/control_ids.h"
 #include "app/messages.h"
-#include "more_sites_fixtures.h"
 #include "pchome_fixtures.h"
+#include "site_pages.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/codepage.h"
@@ -120,7 +120,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
         SCOPED_TRACE(c.label);
         ServeZol(*server);
         ServePchome(*server);
-        ServeNetease(*server);
+        ServeSitePages(*server, {"netease"});
         ServeQzone(*server);
         if (c.shape)
             c.shape(*server);

@@ -4,17 +4,11 @@
 #include "babytree_fixtures.h"
 #include "moko_fixtures.h"
 #include "pchome_fixtures.h"
-#include "more_sites_fixtures.h"
 #include "qzone_fixtures.h"
 #include "zol_fixtures.h"
 #include "qq_group_fixtures.h"
 #include "site_pages.h"
 #include "taobao_fixtures.h"
-#include "baidu_fixtures.h"
-#include "poco_fixtures.h"
-#include "site51_fixtures.h"
-#include "site56_fixtures.h"
-#include "yupoo_fixtures.h"
 #include "standin.h"
 
 #include <QGuiApplication>
@@ -39,14 +33,14 @@ int main(int argc, char **argv)
     kestrel::test::ServeQqGroup(server);
     kestrel::test::ServeSitePages(server, {"weibo"});
     kestrel::test::ServeTaobao(server);
-    kestrel::test::ServeNetease(server);
-    kestrel::test::ServeRenren(server);
-    kestrel::test::ServeSina(server);
-    kestrel::test::ServeBaidu(server);
-    kestrel::test::Serve56(server);
-    kestrel::test::ServePoco(server);
-    kestrel::test::ServeYupoo(server);
-    kestrel::test::Serve51(server);
+    kestrel::test::ServeSitePages(server, {"netease"});
+    kestrel::test::ServeSitePages(server, {"renren", "renren_zhan"});
+    kestrel::test::ServeSitePages(server, {"sina"});
+    kestrel::test::ServeSitePages(server, {"baidu"});
+    kestrel::test::ServeSitePages(server, {"site56"});
+    kestrel::test::ServeSitePages(server, {"poco"});
+    kestrel::test::ServeSitePages(server, {"yupoo"});
+    kestrel::test::ServeSitePages(server, {"site51"});
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
