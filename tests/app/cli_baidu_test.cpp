@@ -1,13 +1,13 @@
 // Baidu through kestrel-cli.
-#include "baidu_fixtures.h"
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
+#include "site_pages.h"
 
 using namespace kestrel::test;
 
 TEST_F(CliSiteTest, BaiduListThenDownload)
 {
-    ServeBaidu(server);
+    ServeSitePages(server, {"baidu"});
     const QString owner = QStringLiteral("http://xiangce.baidu.com/xiaoming");
 
     const CliRun list = Cli({QStringLiteral("--list"), owner});

@@ -1,9 +1,9 @@
 // kestrel-cli as a process against the stand-in: NetEase, Renren (albums
 // and zhan) and Sina blog, each listed, then downloaded.
 #include "cli_site_run.h"
-#include "more_sites_fixtures.h"
 #include "qt_printers.h"
 #include "qzone_fixtures.h"
+#include "site_pages.h"
 #include "standin.h"
 
 #include <QDirIterator>
@@ -19,9 +19,7 @@ class CliSitesTest : public CliSiteTest {
 protected:
     void SetUp() override
     {
-        ServeNetease(server);
-        ServeRenren(server);
-        ServeSina(server);
+        ServeSitePages(server, {"netease", "renren", "renren_zhan", "sina"});
     }
 
     QString Cli(const QStringList &args, int expectedExit = 0) { return Output(args, expectedExit); }

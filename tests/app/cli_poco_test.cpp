@@ -1,13 +1,13 @@
 // POCO through kestrel-cli.
 #include "cli_site_run.h"
-#include "poco_fixtures.h"
 #include "qzone_fixtures.h"
+#include "site_pages.h"
 
 using namespace kestrel::test;
 
 TEST_F(CliSiteTest, PocoListThenDownload)
 {
-    ServePoco(server);
+    ServeSitePages(server, {"poco"});
     const QString owner = QStringLiteral("http://my.poco.cn/album/album_index.php?user_id=12345");
 
     const CliRun list = Cli({QStringLiteral("--list"), owner});

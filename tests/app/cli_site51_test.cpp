@@ -1,13 +1,13 @@
 // 51 through kestrel-cli, chosen by its name.
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
-#include "site51_fixtures.h"
+#include "site_pages.h"
 
 using namespace kestrel::test;
 
 TEST_F(CliSiteTest, Site51ListThenDownload)
 {
-    Serve51(server);
+    ServeSitePages(server, {"site51"});
     const QString owner = QStringLiteral("http://photo.51.com/zhangsan/");
 
     const CliRun list = Cli({QStringLiteral("--site"), QStringLiteral("51"), QStringLiteral("--list"), owner});

@@ -1,13 +1,13 @@
 // 56 through kestrel-cli, chosen by its name.
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
-#include "site56_fixtures.h"
+#include "site_pages.h"
 
 using namespace kestrel::test;
 
 TEST_F(CliSiteTest, Site56ListThenDownload)
 {
-    Serve56(server);
+    ServeSitePages(server, {"site56"});
     const QString owner = QStringLiteral("http://photo.56.com/album/zhangsan");
 
     const CliRun list = Cli({QStringLiteral("--site"), QStringLiteral("56"), QStringLiteral("--list"), owner});

@@ -1,13 +1,13 @@
 // Yupoo through kestrel-cli.
 #include "cli_site_run.h"
 #include "qzone_fixtures.h"
-#include "yupoo_fixtures.h"
+#include "site_pages.h"
 
 using namespace kestrel::test;
 
 TEST_F(CliSiteTest, YupooListThenDownload)
 {
-    ServeYupoo(server);
+    ServeSitePages(server, {"yupoo"});
     const QString owner = QStringLiteral("http://www.yupoo.com/photos/lily/collections/");
 
     const CliRun list = Cli({QStringLiteral("--list"), owner});

@@ -4,7 +4,6 @@
 
 #include "app/control_ids.h"
 #include "app/messages.h"
-#include "more_sites_fixtures.h"
 #include "site_pages.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
@@ -117,9 +116,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        ServeSitePages(*server, {"zol"});
-        ServeSitePages(*server, {"pchome"});
-        ServeNetease(*server);
+        ServeSitePages(*server, {"zol", "pchome", "netease"});
         ServeQzone(*server);
         if (c.shape)
             c.shape(*server);

@@ -1,14 +1,8 @@
-// kestrel-demo-site: serves the Qzone stand-in on 127.0.0.1 so Kestrel can
+// kestrel-demo-site: serves every site's stand-in on 127.0.0.1 so Kestrel can
 // be tried without a network. It prints the port, then the connect-to rule
 // to give kestrel-cli, and serves until it is stopped.
-#include "more_sites_fixtures.h"
 #include "qzone_fixtures.h"
 #include "site_pages.h"
-#include "baidu_fixtures.h"
-#include "poco_fixtures.h"
-#include "site51_fixtures.h"
-#include "site56_fixtures.h"
-#include "yupoo_fixtures.h"
 #include "standin.h"
 
 #include <QGuiApplication>
@@ -26,21 +20,11 @@ int main(int argc, char **argv)
     options.pictureBytes = 40 * 1024;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
-    kestrel::test::ServeSitePages(server, {"zol"});
-    kestrel::test::ServeSitePages(server, {"pchome"});
-    kestrel::test::ServeSitePages(server, {"moko"});
-    kestrel::test::ServeSitePages(server, {"babytree"});
-    kestrel::test::ServeSitePages(server, {"qq_group"});
-    kestrel::test::ServeSitePages(server, {"weibo"});
-    kestrel::test::ServeSitePages(server, {"taobao"});
-    kestrel::test::ServeNetease(server);
-    kestrel::test::ServeRenren(server);
-    kestrel::test::ServeSina(server);
-    kestrel::test::ServeBaidu(server);
-    kestrel::test::Serve56(server);
-    kestrel::test::ServePoco(server);
-    kestrel::test::ServeYupoo(server);
-    kestrel::test::Serve51(server);
+    // Every other site from its page files; sites that share a host come in
+    // one call (Renren's picture host serves Renren zhan too).
+    kestrel::test::ServeSitePages(server, {"zol", "pchome", "moko", "babytree", "qq_group", "weibo", "taobao",
+                                           "netease", "renren", "renren_zhan", "sina", "baidu", "site56", "poco",
+                                           "yupoo", "site51"});
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
