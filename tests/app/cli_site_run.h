@@ -2,6 +2,7 @@
 // download, then look at the saved tree.
 #pragma once
 
+#include "fixture_paths.h"
 #include "qt_printers.h"
 #include "standin.h"
 
@@ -34,7 +35,7 @@ protected:
         if (!env.contains(QStringLiteral("KESTREL_RETRY_PAUSE_MS")))
             env.insert(QStringLiteral("KESTREL_RETRY_PAUSE_MS"), QStringLiteral("20"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KESTREL_CLI_PATH), args);
+        process.start(QString::fromUtf8(kCliProgram), args);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),

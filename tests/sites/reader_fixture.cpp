@@ -1,5 +1,6 @@
 #include "reader_fixture.h"
 
+#include "fixture_paths.h"
 #include "web/cookie_jar.h"
 #include "web/program_folder.h"
 #include "web/url_source.h"
@@ -29,7 +30,7 @@ void ReaderTest::TearDown()
 
 QByteArray ReaderTest::Fixture(const QString &file) const
 {
-    QFile f(QStringLiteral(KESTREL_READER_FIXTURES) + u'/' + site_ + u'/' + file);
+    QFile f(QString::fromUtf8(kPageFilesRoot) + u'/' + site_ + u'/' + file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "missing fixture " << f.fileName().toStdString();
     return f.readAll();
 }
