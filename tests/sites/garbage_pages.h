@@ -111,6 +111,7 @@ inline void FeedGarbageToPair(std::vector<QByteArray> markers, ListReader list, 
                               const QString &owner, const QString &listUrl, int rounds = 200)
 {
     GarbagePages garbage(std::move(markers), 6);
+    size_t albums = 0, pictureCount = 0;
     for (int round = 0; round < rounds; ++round) {
         const int count = garbage.Next();
         ScriptedHost host;
@@ -118,6 +119,7 @@ inline void FeedGarbageToPair(std::vector<QByteArray> markers, ListReader list, 
         host.answers = {ANSWER_YES, ANSWER_YES};
         list(owner, host);
         EXPECT_LE(host.albums.size(), size_t(count) * 6);
+        albums += host.albums.size();
         ST_PERLISTRECORD album;
         album.listUrl = listUrl;
         album.extra1 = QStringLiteral("1");
@@ -125,7 +127,11 @@ inline void FeedGarbageToPair(std::vector<QByteArray> markers, ListReader list, 
         garbage.Rewind();
         pictures(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(count) * 6);
+        pictureCount += host.pictures.size();
     }
+    // The pages reached both readers' cuts at least once.
+    EXPECT_GT(albums, 0u);
+    EXPECT_GT(pictureCount, 0u);
 }
 
 } // namespace kestrel::test
