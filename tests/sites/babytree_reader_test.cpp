@@ -223,11 +223,13 @@ TEST(BabytreeGarbage, ReadersSurviveGarbagePages)
             garbage.Rewind();
             list(QStringLiteral("1"), host);
             EXPECT_LE(host.albums.size(), size_t(6 * count));
+            garbage.Added(host.albums.size());
             for (auto pictures : {GetBabytreePicList, GetBabytreeUserPicList}) {
                 garbage.Rewind();
                 host.pictures.clear();
                 pictures(host, 0);
                 EXPECT_LE(host.pictures.size(), size_t(6 * count));
+                garbage.Added(host.pictures.size());
             }
         }
     }

@@ -29,7 +29,10 @@ struct GarbageRun {
 // Random pages stitched from a site's own markers (and a few bytes any page
 // may hold), handed to readers through the page feed while it lives. Each
 // round's page answers `pagesPerRound` fetches, the later ones numbered so
-// that a page loop sees no repeat, and every fetch after those fails.
+// that a page loop sees no repeat, and every fetch after those fails. A run
+// whose readers never added anything never reached their cuts and proves
+// nothing: the test tells what was added (Added) and fails when it was
+// nothing at all.
 class GarbagePages {
 public:
     GarbagePages(std::vector<QByteArray> markers, int pagesPerRound, unsigned seed = 11)
@@ -63,6 +66,13 @@ public:
     // reader of the round).
     void Rewind() { fetches_ = 0; }
 
+    // Counts what a reader added from the pages.
+    void Added(size_t items) { added_ += items; }
+
+    ~GarbagePages() { EXPECT_GT(added_, 0u) << "no garbage page reached the readers' cuts"; }
+    GarbagePages(const GarbagePages &) = delete;
+    GarbagePages &operator=(const GarbagePages &) = delete;
+
     // What the round has handed out so far.
     const GarbageRun &Run() const { return run_; }
 
@@ -72,6 +82,7 @@ private:
     std::mt19937 random_;
     QByteArray page_;
     int fetches_ = 0;
+    size_t added_ = 0;
     GarbageRun run_;
     ScopedPageFeed feed_;
 };
@@ -85,23 +96,21 @@ inline int MarkersIn(const GarbageRun &run, const QByteArray &marker)
 enum class Counted { Albums, Pictures };
 
 // Calls `read` for `rounds` rounds of garbage pages and lets `check` look at
-// each; over all rounds the pages must have reached the cuts: something of
-// what `counted` names was added at least once.
+// each; over all rounds something of what `counted` names must have been
+// added.
 inline void FeedGarbage(Counted counted, std::vector<QByteArray> markers, int pagesPerRound,
                         const std::function<void(ScriptedHost &)> &read,
                         const std::function<void(const ScriptedHost &, const GarbageRun &)> &check, int rounds = 200)
 {
     GarbagePages garbage(std::move(markers), pagesPerRound);
-    size_t added = 0;
     for (int round = 0; round < rounds; ++round) {
         garbage.Next();
         ScriptedHost host;
         host.answers = {ANSWER_YES, ANSWER_YES};
         read(host);
         check(host, garbage.Run());
-        added += counted == Counted::Albums ? host.albums.size() : host.pictures.size();
+        garbage.Added(counted == Counted::Albums ? host.albums.size() : host.pictures.size());
     }
-    EXPECT_GT(added, 0u);
 }
 
 // A site's list reader and picture reader in turn on each round's page: the
@@ -120,6 +129,7 @@ inline void FeedGarbageToPair(std::vector<QByteArray> markers, ListReader list, 
         list(owner, host);
         EXPECT_LE(host.albums.size(), size_t(count) * 6);
         albums += host.albums.size();
+        garbage.Added(host.albums.size());
         ST_PERLISTRECORD album;
         album.listUrl = listUrl;
         album.extra1 = QStringLiteral("1");
@@ -128,6 +138,7 @@ inline void FeedGarbageToPair(std::vector<QByteArray> markers, ListReader list, 
         pictures(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(count) * 6);
         pictureCount += host.pictures.size();
+        garbage.Added(host.pictures.size());
     }
     // The pages reached both readers' cuts at least once.
     EXPECT_GT(albums, 0u);

@@ -137,8 +137,10 @@ TEST(MokoGarbage, ReadersSurviveGarbagePages)
         ScriptedHost host;
         GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/x/list.html"), host);
         EXPECT_LE(host.albums.size(), size_t(8 * count));
+        garbage.Added(host.albums.size());
         garbage.Rewind();
         GetMokoPicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(count));
+        garbage.Added(host.pictures.size());
     }
 }

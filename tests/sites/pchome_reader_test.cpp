@@ -146,9 +146,11 @@ TEST(PchomeGarbage, ReadersSurviveGarbagePages)
         host.ownerName = QStringLiteral("x/");
         GetPchomeAlbumList(QStringLiteral("x"), host);
         EXPECT_LE(host.albums.size(), size_t(5 * count));
+        garbage.Added(host.albums.size());
         garbage.Rewind();
         GetPchomePicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(5 * count));
+        garbage.Added(host.pictures.size());
         for (const AddedPicture &p : host.pictures)
             EXPECT_TRUE(p.url.startsWith(QStringLiteral("http://photo.pchome.com.tw/")));
     }

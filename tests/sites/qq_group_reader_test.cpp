@@ -196,12 +196,14 @@ TEST(QqGroupReaderGarbage, ReadersSurviveGarbagePages)
         ScriptedHost host;
         GetQqGroupAlbumList(QStringLiteral("1"), host);
         EXPECT_LE(host.albums.size(), size_t(3 * count));
+        garbage.Added(host.albums.size());
         for (const ST_PERLISTRECORD &album : host.albums)
             EXPECT_FALSE(album.name.isEmpty());
         garbage.Rewind();
         host.albums = {ST_PERLISTRECORD()};
         GetQqGroupPicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(3 * count));
+        garbage.Added(host.pictures.size());
     }
 }
 

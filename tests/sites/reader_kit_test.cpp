@@ -115,6 +115,7 @@ TEST(ReaderKit, QzoneReadersSurviveGarbagePages)
         GetQzoneAlbumList(QStringLiteral("1"), host);
         for (const ST_PERLISTRECORD &album : host.albums)
             EXPECT_FALSE(album.name.isEmpty());
+        garbage.Added(host.albums.size());
         host.ownerId = QStringLiteral("p.example");
         host.currentAlbum = QStringLiteral("v.example");
         ST_PERLISTRECORD album;
@@ -123,6 +124,7 @@ TEST(ReaderKit, QzoneReadersSurviveGarbagePages)
         garbage.Rewind();
         GetQzonePicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(count));
+        garbage.Added(host.pictures.size());
     }
 }
 

@@ -204,6 +204,7 @@ TEST(TaobaoReaderGarbage, ReadersSurviveGarbagePages)
         ScriptedHost host;
         GetTaobaoItemList(QStringLiteral("http://shop1.taobao.com/?search=y"), host);
         EXPECT_LE(host.albums.size(), size_t(3 * count));
+        garbage.Added(host.albums.size());
         for (const ST_PERLISTRECORD &album : host.albums)
             EXPECT_FALSE(album.name.isEmpty() || album.listUrl.isEmpty());
         garbage.Rewind();
@@ -214,6 +215,7 @@ TEST(TaobaoReaderGarbage, ReadersSurviveGarbagePages)
         for (const AddedPicture &p : host.pictures)
             EXPECT_TRUE(p.url.contains(QStringLiteral("http://")));
         EXPECT_LE(host.pictures.size(), size_t(count));
+        garbage.Added(host.pictures.size());
     }
     SetProgramFolder(QString());
 }

@@ -257,6 +257,7 @@ TEST(WeiboReaderGarbage, ReadersSurviveGarbagePages)
         ScriptedHost host;
         GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1"), host);
         EXPECT_LE(host.albums.size(), size_t(count));
+        garbage.Added(host.albums.size());
         for (const ST_PERLISTRECORD &album : host.albums)
             EXPECT_TRUE(album.listUrl.startsWith(QStringLiteral("http://photo.weibo.com/photos/get_all?")));
         ST_PERLISTRECORD album;
@@ -265,6 +266,7 @@ TEST(WeiboReaderGarbage, ReadersSurviveGarbagePages)
         host.albums = {album};
         GetWeiboPicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(2 * count));
+        garbage.Added(host.pictures.size());
     }
     SetProgramFolder(QString());
 }

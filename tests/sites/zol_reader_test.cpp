@@ -154,9 +154,11 @@ TEST(ZolGarbage, ReadersSurviveGarbagePages)
         ScriptedHost host;
         GetZolAlbumList(QStringLiteral("x"), host);
         EXPECT_LE(host.albums.size(), size_t(5 * count));
+        garbage.Added(host.albums.size());
         garbage.Rewind();
         GetZolPicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(5 * count));
+        garbage.Added(host.pictures.size());
     }
 }
 
