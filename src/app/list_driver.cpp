@@ -3,6 +3,7 @@
 #include "app/control_ids.h"
 #include "app/kestrel_dlg.h"
 #include "app/messages.h"
+#include "app/status_texts.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
@@ -71,7 +72,7 @@ void CKestrelDlg::GetListFunc()
     SetSubFolderName(QString());
     {
         std::lock_guard lock(fieldsMutex_);
-        lastListReason_.clear();
+        lastListOutcome_ = ListOutcome{};
     }
 
     // Secure addresses are cut like their plain form; readers ask the plain
@@ -97,24 +98,26 @@ void CKestrelDlg::GetListFunc()
     host_.WaitForCovers();
     host_.RefreshGrid();
 
-    const int count = AlbumCount();
-    host_.SetControlText(IDC_ALBUM_GROUP, QStringLiteral("相册列表(共%1个)").arg(count));
-    host_.SetControlText(IDC_STATUS1, QStringLiteral("获取相册列表完成，共%1个").arg(count));
+    ListOutcome outcome;
+    outcome.albums = AlbumCount();
+    outcome.stopped = listStop_.load() == LIST_STOP;
     // Why nothing came, or why what came may not be all.
     const WhyEmpty lost = watch.FailedPage();
-    QString reason;
-    if (count == 0 && watch.Reason().kind != WhyEmpty::Unknown)
-        reason = msg::kNothingFound + WhyEmptyText(watch.Reason());
-    else if (count > 0 && lost.kind != WhyEmpty::Unknown)
-        reason = msg::kListIncomplete + WhyEmptyText(lost);
+    if (outcome.albums == 0 && watch.Reason().kind != WhyEmpty::Unknown) {
+        outcome.loss = ListOutcome::NothingFound;
+        outcome.reason = watch.Reason();
+    } else if (outcome.albums > 0 && lost.kind != WhyEmpty::Unknown) {
+        outcome.loss = ListOutcome::MaybeIncomplete;
+        outcome.reason = lost;
+    }
     {
         std::lock_guard lock(fieldsMutex_);
-        lastListReason_ = reason;
+        lastListOutcome_ = outcome;
     }
-    if (!reason.isEmpty()) {
-        RequestLog::Instance().AddNote(reason);
-        host_.SetControlText(IDC_STATUS2, reason);
-    }
+    if (outcome.loss != ListOutcome::Whole)
+        RequestLog::Instance().AddNote(ListOutcomeText(outcome));
+    host_.ListFetched(outcome);
+    const int count = outcome.albums;
     FetchEnds();
     if (count >= 1)
         PushInputHistory(host_.ControlText(IDC_INPUT).trimmed());

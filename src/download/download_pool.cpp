@@ -57,14 +57,6 @@ FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &
 
 } // namespace
 
-QString ProgressText(int ended, int total, int failed)
-{
-    QString text = QStringLiteral("已下载%1/%2......").arg(ended).arg(total);
-    if (failed > 0)
-        text += QStringLiteral("(失败%1张)").arg(failed);
-    return text;
-}
-
 PoolSettings PoolSettingsFrom(const DownloadSettings &settings)
 {
     return PoolSettings{settings.threadCount, settings.timeoutSec, settings.minSizeK, settings.maxSizeK};
@@ -173,8 +165,8 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             shown = done;
             const int failed = counts.failed;
             lock.unlock();
-            if (callbacks.status)
-                callbacks.status(ProgressText(int(shown), int(total), failed));
+            if (callbacks.progress)
+                callbacks.progress(int(shown), int(total), failed);
             lock.lock();
         }
     }

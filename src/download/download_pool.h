@@ -35,7 +35,9 @@ PoolSettings PoolSettingsFrom(const DownloadSettings &settings);
 
 // All are called on the pool's threads, never two at once.
 struct PoolCallbacks {
-    std::function<void(const QString &text)> status; // progress "已下载%d/%d......"
+    // Pictures ended of the pool's rows, and those of them lost, each time
+    // more have ended; none after a stop request.
+    std::function<void(int ended, int total, int failed)> progress;
     // A picture has ended: the counts of this pool so far, and its rows.
     std::function<void(const PictureCounts &counts, int total)> counted;
     // The pool has ended, with its final counts.
@@ -44,10 +46,6 @@ struct PoolCallbacks {
     // and why, in words for the user.
     std::function<void(int row, const QString &reason)> pictureFailed;
 };
-
-// The progress line: "已下载%d/%d......", followed by the failures so far
-// when there are any.
-QString ProgressText(int ended, int total, int failed);
 
 // The process-wide stop request the workers look at after each picture.
 // The stop-download command sets it; StartDownPicFunc clears it.

@@ -108,6 +108,8 @@ public:
     void OpenUrl(const QString &url) override;
     QString ClipboardText() override;
     void WorkerPoolEnded(int elapsedSec, int total) override;
+    void StatusChanged(const EngineStatus &status) override;
+    void ListFetched(const ListOutcome &outcome) override;
     void DownloadCounted(const DownloadProgress &progress) override;
 
     // The bar beside the status lines: pictures done of the album's total.

@@ -1,0 +1,152 @@
+#include "app/status_texts.h"
+
+#include "app/control_ids.h"
+#include "sites/reader_kit.h"
+
+#include <QCoreApplication>
+
+namespace kestrel {
+
+namespace {
+
+// The translation context of every text below.
+struct Status {
+    Q_DECLARE_TR_FUNCTIONS(Status)
+};
+
+} // namespace
+
+QString GetListCaption(bool running)
+{
+    return running ? Status::tr("终止获取") : Status::tr("获取相册");
+}
+
+QString DownloadCaption(bool running)
+{
+    return running ? Status::tr("终止下载") : Status::tr("下载");
+}
+
+QString AlbumGroupCaption(int albums)
+{
+    return albums < 0 ? Status::tr("相册列表") : Status::tr("相册列表(共%1个)").arg(albums);
+}
+
+QString FetchingText()
+{
+    return Status::tr("正在获取相册列表，请稍等...");
+}
+
+QString FetchedText(int albums)
+{
+    return Status::tr("获取相册列表完成，共%1个").arg(albums);
+}
+
+QString ListOutcomeText(const ListOutcome &outcome)
+{
+    switch (outcome.loss) {
+    case ListOutcome::Whole: break;
+    case ListOutcome::NothingFound: return Status::tr("nothing found: ") + WhyEmptyText(outcome.reason);
+    case ListOutcome::MaybeIncomplete:
+        return Status::tr("the list may be incomplete: ") + WhyEmptyText(outcome.reason);
+    }
+    return QString();
+}
+
+QString AlbumStartedText(int album, int albums)
+{
+    return Status::tr("正在下载第%1/%2个图集").arg(album).arg(albums);
+}
+
+QString PicturesListedText(int pictures)
+{
+    return Status::tr("已获取到%1张图片信息").arg(pictures);
+}
+
+QString PicturesStartedText()
+{
+    return Status::tr("已开始下载图片");
+}
+
+QString PicturesDoneText(int ended, int total, int failed)
+{
+    QString text = Status::tr("已下载%1/%2......").arg(ended).arg(total);
+    if (failed > 0)
+        text += Status::tr("(失败%1张)").arg(failed);
+    return text;
+}
+
+QString DownloadOutcomeText(const DownloadProgress &progress)
+{
+    // "下载完毕" only when nothing was lost.
+    if (progress.stopped)
+        return Status::tr("下载已终止");
+    if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
+        return Status::tr("下载结束，部分图片下载失败");
+    if (progress.locked > 0)
+        return Status::tr("下载结束，部分相册需要密码或登录");
+    return Status::tr("下载完毕");
+}
+
+QString DownloadSummaryText(const DownloadProgress &progress)
+{
+    const PictureCounts &counts = progress.counts;
+    QString summary =
+        Status::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    if (progress.cancelled > 0)
+        summary += Status::tr("，取消%1张").arg(progress.cancelled);
+    if (progress.incompleteAlbums > 0)
+        summary += Status::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
+    if (progress.locked > 0)
+        summary += Status::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+    // The first album that ended incomplete or with nothing says why.
+    if (!progress.albumNotes.isEmpty())
+        summary += Status::tr("；") + AlbumNoteText(progress.albumNotes.first());
+    return summary;
+}
+
+QString AlbumNoteText(const AlbumNote &note)
+{
+    const QString form = note.incomplete ? Status::tr("《%1》 incomplete: ") : Status::tr("《%1》 nothing found: ");
+    return form.arg(note.album) + WhyEmptyText(note.reason);
+}
+
+QList<ControlWords> StatusWords(const EngineStatus &status)
+{
+    switch (status.phase) {
+    case EnginePhase::FetchStarted:
+        return {{IDC_GET_LIST, GetListCaption(true)},
+                {IDC_ALBUM_GROUP, AlbumGroupCaption()},
+                {IDC_STATUS1, FetchingText()},
+                {IDC_STATUS2, QString()}};
+    case EnginePhase::FetchEnded: return {{IDC_GET_LIST, GetListCaption(false)}};
+    case EnginePhase::DownloadStarted: return {{IDC_DOWNLOAD, DownloadCaption(true)}};
+    case EnginePhase::AlbumStarted:
+        return {{IDC_STATUS1, AlbumStartedText(status.count, status.total)},
+                {IDC_STATUS2, QStringLiteral("......")}};
+    case EnginePhase::PicturesListed: return {{IDC_STATUS2, PicturesListedText(status.count)}};
+    case EnginePhase::PicturesStarted: return {{IDC_STATUS2, PicturesStartedText()}};
+    case EnginePhase::PicturesDone:
+        return {{IDC_STATUS2, PicturesDoneText(status.count, status.total, status.failed)}};
+    case EnginePhase::DownloadEnded: return {{IDC_DOWNLOAD, DownloadCaption(false)}};
+    }
+    return {};
+}
+
+QList<ControlWords> ListFetchedWords(const ListOutcome &outcome)
+{
+    QList<ControlWords> words{{IDC_ALBUM_GROUP, AlbumGroupCaption(outcome.albums)},
+                              {IDC_STATUS1, FetchedText(outcome.albums)}};
+    // Why nothing came, or why what came may not be all.
+    if (const QString reason = ListOutcomeText(outcome); !reason.isEmpty())
+        words.append({IDC_STATUS2, reason});
+    return words;
+}
+
+QList<ControlWords> DownloadEndWords(const DownloadProgress &progress)
+{
+    if (!progress.ended)
+        return {};
+    return {{IDC_STATUS1, DownloadOutcomeText(progress)}, {IDC_STATUS2, DownloadSummaryText(progress)}};
+}
+
+} // namespace kestrel
