@@ -17,9 +17,9 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
-#include <cstdint>
 #include <vector>
 
 namespace kestrel {

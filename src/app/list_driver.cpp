@@ -117,9 +117,8 @@ void CKestrelDlg::GetListFunc()
     if (outcome.loss != ListOutcome::Whole)
         RequestLog::Instance().AddNote(ListOutcomeText(outcome));
     host_.ListFetched(outcome);
-    const int count = outcome.albums;
     FetchEnds();
-    if (count >= 1)
+    if (outcome.albums >= 1)
         PushInputHistory(host_.ControlText(IDC_INPUT).trimmed());
 }
 
