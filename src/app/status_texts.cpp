@@ -110,6 +110,16 @@ QString AlbumNoteText(const AlbumNote &note)
     return form.arg(note.album) + WhyEmptyText(note.reason);
 }
 
+QString DownloadTitleText(int album, int albums)
+{
+    return Status::tr("第%1/%2个图集 - Kestrel").arg(album).arg(albums);
+}
+
+QString AlbumsBarFormat()
+{
+    return Status::tr("%v/%m个图集");
+}
+
 QList<ControlWords> StatusWords(const EngineStatus &status)
 {
     switch (status.phase) {

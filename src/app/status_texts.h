@@ -51,4 +51,9 @@ QString DownloadSummaryText(const DownloadProgress &progress);
 // "《name》 incomplete: reason" or "《name》 nothing found: reason".
 QString AlbumNoteText(const AlbumNote &note);
 
+// The window's title while album `album` of `albums` is downloaded, and
+// the format of a progress bar that counts albums ("%v/%m" style).
+QString DownloadTitleText(int album, int albums);
+QString AlbumsBarFormat();
+
 } // namespace kestrel

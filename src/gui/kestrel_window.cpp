@@ -976,7 +976,7 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
             setWindowTitle(QStringLiteral("Kestrel"));
             return;
         }
-        setWindowTitle(QStringLiteral("第%1/%2个图集 - Kestrel").arg(progress.album).arg(progress.albums));
+        setWindowTitle(DownloadTitleText(progress.album, progress.albums));
         // The whole download: its pictures when every chosen album's count
         // is known, else its albums.
         if (progress.expected >= 0) {
@@ -986,7 +986,7 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
             progress_->setRange(0, std::max(progress.expected, done));
             progress_->setValue(done);
         } else {
-            progress_->setFormat(QStringLiteral("%v/%m个图集"));
+            progress_->setFormat(AlbumsBarFormat());
             progress_->setRange(0, progress.albums);
             progress_->setValue(progress.albumsEnded);
         }
