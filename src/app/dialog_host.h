@@ -44,6 +44,9 @@ public:
 
     // A message box; returns ANSWER_OK, ANSWER_YES or ANSWER_NO.
     virtual int ShowMessage(const QString &text, const QString &title, int buttons) = 0;
+    // A message box of the engine's own, for the host to word; answers as
+    // ShowMessage.
+    virtual int ShowNotice(Notice notice, const QString &detail = QString()) = 0;
 
     // The album grid. AddGridAlbum fills the row (list view) or the cell
     // (thumbnail view) of one album; a thumbnail host fetches its cover.

@@ -2,7 +2,6 @@
 // the job, then download it with the worker pool (or write a list file).
 #include "app/control_ids.h"
 #include "app/kestrel_dlg.h"
-#include "app/messages.h"
 #include "app/status_texts.h"
 #include "download/add_picture.h"
 #include "download/download_pool.h"
@@ -29,7 +28,7 @@ QString CKestrelDlg::PrepareSaveRoot()
 {
     QString root = QDir::fromNativeSeparators(host_.ControlText(IDC_SAVE_PATH).trimmed());
     if (root.isEmpty()) {
-        host_.ShowMessage(msg::kNoSaveFolder, QString(), BOX_OK);
+        host_.ShowNotice(Notice::NoSaveFolder);
         return QString();
     }
     if (!root.endsWith(u'/'))
@@ -39,8 +38,8 @@ QString CKestrelDlg::PrepareSaveRoot()
 
     QString failed;
     if (!EnsureFolderPath(root, &failed)) {
-        host_.ShowMessage(QDir::toNativeSeparators(failed), QString(), BOX_OK);
-        host_.ShowMessage(msg::kBadSaveFolder, QString(), BOX_OK);
+        host_.ShowNotice(Notice::FolderNotMade, QDir::toNativeSeparators(failed));
+        host_.ShowNotice(Notice::BadSaveFolder);
         return QString();
     }
     return root;
@@ -70,15 +69,15 @@ void CKestrelDlg::DownAlbumFunc()
         picCounts.push_back(Album(index).picCount);
     Tally([&picCounts](DownloadTally &tally) { tally.Start(std::move(picCounts)); });
     if (run.chosen.isEmpty())
-        host_.ShowMessage(msg::kNothingChosen, QString(), BOX_OK);
+        host_.ShowNotice(Notice::NothingChosen);
 
     const bool known = kind >= 0 && kind < kSiteKindCount;
     run.pair = known ? readers_.Find(kind, subKind_.load()) : nullptr;
     const bool hasReader = run.pair && run.pair->pictures;
     if (!run.chosen.isEmpty() && !known)
-        host_.ShowMessage(msg::kWrongListType, QString(), BOX_OK);
+        host_.ShowNotice(Notice::WrongListType);
     else if (!run.chosen.isEmpty() && !hasReader && !readers_.HasSite(kind))
-        host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
+        host_.ShowNotice(Notice::Unsupported);
 
     qint64 total = 0;
     const int albums = std::min<int>(int(run.chosen.size()), 65535);
@@ -194,7 +193,7 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int
     };
     std::thread poolThread = StartDownPicFunc(job_, run.pool, callbacks);
     if (!poolThread.joinable()) {
-        host_.ShowMessage(msg::kPoolThreadFailed, QString(), BOX_OK);
+        host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("DownPicFunc"));
         poolCounts.failed = rows; // none of them was fetched
         return false;
     }

@@ -31,6 +31,21 @@ struct EngineStatus {
     bool operator==(const EngineStatus &) const = default;
 };
 
+// A message box of the engine's own; some carry a detail.
+enum class Notice {
+    EmptyInput,    // no owner was typed
+    NeedAddress,   // the site wants an address, not a bare name
+    Unsupported,   // this build has no readers for the site
+    NothingChosen, // a download without a chosen album
+    NoSaveFolder,  // no save folder is set
+    NoSuchFolder,  // the save folder to open does not exist (detail: the folder)
+    FolderNotMade, // a folder level could not be made (detail: that level)
+    BadSaveFolder, // so the save folder is wrong
+    ThreadFailed,  // a thread could not start (detail: its body's name)
+    WrongListType, // the album list's site kind is unknown
+    PreviewBusy,   // a question: stop the running view switch?
+};
+
 // How a list fetch ended.
 struct ListOutcome {
     enum Loss {

@@ -4,7 +4,6 @@
 #include "app/album_rows.h"
 #include "app/control_ids.h"
 #include "download/download_pool.h"
-#include "app/messages.h"
 #include "web/program_folder.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
@@ -129,7 +128,7 @@ void CKestrelDlg::OnGetList()
     try {
         StartThread(listThread_, &CKestrelDlg::GetListFunc);
     } catch (const std::system_error &) {
-        host_.ShowMessage(msg::kListThreadFailed, QString(), BOX_OK);
+        host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("GetListFunc"));
         listStop_ = LIST_IDLE;
     }
 }
@@ -157,7 +156,7 @@ void CKestrelDlg::OnDownload()
     try {
         StartThread(downloadThread_, &CKestrelDlg::DownAlbumFunc);
     } catch (const std::system_error &) {
-        host_.ShowMessage(msg::kDownloadThreadFailed, QString(), BOX_OK);
+        host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("DownAlbumFunc"));
         downStop_ = DOWN_IDLE;
     }
 }
@@ -179,9 +178,9 @@ void CKestrelDlg::OnOpenFolder()
     }
     const QString folder = host_.ControlText(IDC_SAVE_PATH).trimmed();
     if (folder.isEmpty())
-        host_.ShowMessage(msg::kNoSaveFolder, QString(), BOX_OK);
+        host_.ShowNotice(Notice::NoSaveFolder);
     else if (!QFileInfo(QDir::fromNativeSeparators(folder)).isDir())
-        host_.ShowMessage(msg::kNoSuchFolder.arg(folder), QString(), BOX_OK);
+        host_.ShowNotice(Notice::NoSuchFolder, folder);
     else
         host_.OpenFolder(folder);
 }
@@ -229,7 +228,7 @@ void CKestrelDlg::OnInputSelected(const QString &entry)
 void CKestrelDlg::OnPreviewToggled(bool thumbnails)
 {
     if (previewState_.load() != PREVIEW_IDLE) {
-        if (host_.ShowMessage(msg::kPreviewBusy, msg::kHintTitle, BOX_YESNO) == ANSWER_YES)
+        if (host_.ShowNotice(Notice::PreviewBusy) == ANSWER_YES)
             previewState_ = PREVIEW_STOP;
         host_.SetChecked(IDC_PREVIEW, !thumbnails);
         return;

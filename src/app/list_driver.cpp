@@ -2,7 +2,6 @@
 // site's list reader, then publish the count and remember the input.
 #include "app/control_ids.h"
 #include "app/kestrel_dlg.h"
-#include "app/messages.h"
 #include "app/status_texts.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
@@ -47,7 +46,7 @@ bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 {
     const ReaderPair *pair = readers_.Find(listKind_.load(), subKind);
     if (!pair || !pair->list) {
-        host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
+        host_.ShowNotice(Notice::Unsupported);
         return false;
     }
     pair->list(owner, *this);
@@ -79,7 +78,7 @@ void CKestrelDlg::GetListFunc()
     // address and follow the site's redirect.
     const QString owner = PlainAddress(host_.ControlText(IDC_INPUT).trimmed());
     if (owner.isEmpty()) {
-        host_.ShowMessage(msg::kEmptyInput, QString(), BOX_OK);
+        host_.ShowNotice(Notice::EmptyInput);
         listStop_ = LIST_IDLE;
         return;
     }
@@ -91,7 +90,7 @@ void CKestrelDlg::GetListFunc()
     if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
         RunListReaders(owner);
     else
-        host_.ShowMessage(msg::kNeedAddress, QString(), BOX_OK);
+        host_.ShowNotice(Notice::NeedAddress);
 
     SetOwnerName(FolderLevel(OwnerName()));
     SetSubFolderName(FolderLevel(SubFolderName()));
@@ -127,7 +126,7 @@ void CKestrelDlg::RunListReaders(const QString &typed)
     const int kind = listKind_.load();
     const SiteDescriptor *site = FindSite(kind);
     if (!site || !readers_.HasSite(kind)) {
-        host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
+        host_.ShowNotice(Notice::Unsupported);
         return;
     }
 

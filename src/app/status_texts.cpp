@@ -120,6 +120,25 @@ QString AlbumsBarFormat()
     return Status::tr("%v/%m个图集");
 }
 
+NoticeWords WordsOfNotice(Notice notice, const QString &detail)
+{
+    switch (notice) {
+    case Notice::EmptyInput: return {Status::tr("请输入QQ号、用户名或相册所在页面的网址"), {}, BOX_OK};
+    case Notice::NeedAddress: return {Status::tr("该站点请输入以http://开头的网址(主页、相册或博客地址)"), {}, BOX_OK};
+    case Notice::Unsupported: return {Status::tr("暂不支持该站点的相册下载，请关注后续版本"), {}, BOX_OK};
+    case Notice::NothingChosen: return {Status::tr("请先在相册列表中选择要下载的相册"), {}, BOX_OK};
+    case Notice::NoSaveFolder: return {Status::tr("请先设置保存路径"), {}, BOX_OK};
+    case Notice::NoSuchFolder: return {Status::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
+    case Notice::FolderNotMade: return {detail, {}, BOX_OK};
+    case Notice::BadSaveFolder: return {Status::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
+    // Shown as they stand, untranslated.
+    case Notice::ThreadFailed: return {QStringLiteral("Create thread:%1 failed.").arg(detail), {}, BOX_OK};
+    case Notice::WrongListType: return {QStringLiteral("Error ListType Code."), {}, BOX_OK};
+    case Notice::PreviewBusy: return {Status::tr("模式转换未完成,是否中断?"), Status::tr("提示"), BOX_YESNO};
+    }
+    return {};
+}
+
 QList<ControlWords> StatusWords(const EngineStatus &status)
 {
     switch (status.phase) {

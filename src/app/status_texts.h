@@ -51,6 +51,14 @@ QString DownloadSummaryText(const DownloadProgress &progress);
 // "《name》 incomplete: reason" or "《name》 nothing found: reason".
 QString AlbumNoteText(const AlbumNote &note);
 
+// The words of a message box of the engine's own.
+struct NoticeWords {
+    QString text;
+    QString title; // "" for the window's title
+    int buttons = 0; // BOX_OK or BOX_YESNO
+};
+NoticeWords WordsOfNotice(Notice notice, const QString &detail);
+
 // The window's title while album `album` of `albums` is downloaded, and
 // the format of a progress bar that counts albums ("%v/%m" style).
 QString DownloadTitleText(int album, int albums);

@@ -175,6 +175,12 @@ int ConsoleHost::ShowMessage(const QString &text, const QString &title, int butt
     return (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) ? ANSWER_YES : ANSWER_NO;
 }
 
+int ConsoleHost::ShowNotice(Notice notice, const QString &detail)
+{
+    const NoticeWords words = WordsOfNotice(notice, detail);
+    return ShowMessage(words.text, words.title, words.buttons);
+}
+
 void ConsoleHost::ResetGrid(bool)
 {
     std::lock_guard lock(mutex_);

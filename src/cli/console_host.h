@@ -38,6 +38,7 @@ public:
     void ClearRemembered(int) override {}
     void AddRemembered(int, const QString &) override {}
     int ShowMessage(const QString &text, const QString &title, int buttons) override;
+    int ShowNotice(Notice notice, const QString &detail) override;
     void ResetGrid(bool thumbnails) override;
     void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) override;
     void RefreshGrid() override {}

@@ -843,6 +843,12 @@ int KestrelWindow::ShowMessage(const QString &text, const QString &title, int bu
     });
 }
 
+int KestrelWindow::ShowNotice(Notice notice, const QString &detail)
+{
+    const NoticeWords words = WordsOfNotice(notice, detail);
+    return ShowMessage(words.text, words.title, words.buttons);
+}
+
 // ---------------------------------------------------------------- DialogHost: the grid
 
 void KestrelWindow::ResetGrid(bool thumbnails)

@@ -242,6 +242,22 @@ QList<ListOutcome> RecordingHost::ListOutcomes() const
     return outcomes_;
 }
 
+QList<Notice> RecordingHost::Notices() const
+{
+    std::lock_guard lock(mutex_);
+    return notices_;
+}
+
+int RecordingHost::ShowNotice(Notice notice, const QString &detail)
+{
+    {
+        std::lock_guard lock(mutex_);
+        notices_.append(notice);
+    }
+    const NoticeWords words = WordsOfNotice(notice, detail);
+    return ShowMessage(words.text, words.title, words.buttons);
+}
+
 void RecordingHost::StatusChanged(const EngineStatus &status)
 {
     {

@@ -44,6 +44,7 @@ public:
     QList<QPair<int, int>> PoolEnds() const;
     QList<EngineStatus> Statuses() const; // every status the engine told, in order
     QList<ListOutcome> ListOutcomes() const;
+    QList<Notice> Notices() const; // the engine's own message boxes, also among Messages()
     void Select(QList<GridCell> cells);
 
     QString ControlText(int id) override;
@@ -58,6 +59,7 @@ public:
     void ClearRemembered(int comboId) override;
     void AddRemembered(int comboId, const QString &entry) override;
     int ShowMessage(const QString &text, const QString &title, int buttons) override;
+    int ShowNotice(Notice notice, const QString &detail) override;
     void ResetGrid(bool thumbnails) override;
     void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) override;
     void RefreshGrid() override {}
@@ -91,6 +93,7 @@ private:
     QList<QPair<int, int>> poolEnds_;
     QList<EngineStatus> statuses_;
     QList<ListOutcome> outcomes_;
+    QList<Notice> notices_;
 };
 
 } // namespace kestrel::test

@@ -272,7 +272,7 @@ TEST_F(GuiTest, SaveFolderTypedByHandIsRememberedAndMissingFoldersAreNamed)
         // "打开" names the folder that is not there.
         MessageBoxAnswerer answers;
         ControlOf<QPushButton>(*window, IDC_OPEN)->click();
-        EXPECT_EQ(answers.Texts(), QStringList{msg::kNoSuchFolder.arg(missing)});
+        EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("保存路径不存在：%1").arg(missing)});
     }
     // The folder browser opens at the nearest folder that exists.
     QString shownAt;
