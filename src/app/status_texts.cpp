@@ -10,68 +10,68 @@ namespace kestrel {
 namespace {
 
 // The translation context of every text below.
-struct Status {
-    Q_DECLARE_TR_FUNCTIONS(Status)
+struct StatusTexts {
+    Q_DECLARE_TR_FUNCTIONS(StatusTexts)
 };
 
 } // namespace
 
 QString GetListCaption(bool running)
 {
-    return running ? Status::tr("终止获取") : Status::tr("获取相册");
+    return running ? StatusTexts::tr("终止获取") : StatusTexts::tr("获取相册");
 }
 
 QString DownloadCaption(bool running)
 {
-    return running ? Status::tr("终止下载") : Status::tr("下载");
+    return running ? StatusTexts::tr("终止下载") : StatusTexts::tr("下载");
 }
 
 QString AlbumGroupCaption(int albums)
 {
-    return albums < 0 ? Status::tr("相册列表") : Status::tr("相册列表(共%1个)").arg(albums);
+    return albums < 0 ? StatusTexts::tr("相册列表") : StatusTexts::tr("相册列表(共%1个)").arg(albums);
 }
 
 QString FetchingText()
 {
-    return Status::tr("正在获取相册列表，请稍等...");
+    return StatusTexts::tr("正在获取相册列表，请稍等...");
 }
 
 QString FetchedText(int albums)
 {
-    return Status::tr("获取相册列表完成，共%1个").arg(albums);
+    return StatusTexts::tr("获取相册列表完成，共%1个").arg(albums);
 }
 
 QString ListOutcomeText(const ListOutcome &outcome)
 {
     switch (outcome.loss) {
     case ListOutcome::Whole: break;
-    case ListOutcome::NothingFound: return Status::tr("nothing found: ") + WhyEmptyText(outcome.reason);
+    case ListOutcome::NothingFound: return StatusTexts::tr("nothing found: ") + WhyEmptyText(outcome.reason);
     case ListOutcome::MaybeIncomplete:
-        return Status::tr("the list may be incomplete: ") + WhyEmptyText(outcome.reason);
+        return StatusTexts::tr("the list may be incomplete: ") + WhyEmptyText(outcome.reason);
     }
     return QString();
 }
 
 QString AlbumStartedText(int album, int albums)
 {
-    return Status::tr("正在下载第%1/%2个图集").arg(album).arg(albums);
+    return StatusTexts::tr("正在下载第%1/%2个图集").arg(album).arg(albums);
 }
 
 QString PicturesListedText(int pictures)
 {
-    return Status::tr("已获取到%1张图片信息").arg(pictures);
+    return StatusTexts::tr("已获取到%1张图片信息").arg(pictures);
 }
 
 QString PicturesStartedText()
 {
-    return Status::tr("已开始下载图片");
+    return StatusTexts::tr("已开始下载图片");
 }
 
 QString PicturesDoneText(int ended, int total, int failed)
 {
-    QString text = Status::tr("已下载%1/%2......").arg(ended).arg(total);
+    QString text = StatusTexts::tr("已下载%1/%2......").arg(ended).arg(total);
     if (failed > 0)
-        text += Status::tr("(失败%1张)").arg(failed);
+        text += StatusTexts::tr("(失败%1张)").arg(failed);
     return text;
 }
 
@@ -79,62 +79,62 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
 {
     // "下载完毕" only when nothing was lost.
     if (progress.stopped)
-        return Status::tr("下载已终止");
+        return StatusTexts::tr("下载已终止");
     if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
-        return Status::tr("下载结束，部分图片下载失败");
+        return StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
-        return Status::tr("下载结束，部分相册需要密码或登录");
-    return Status::tr("下载完毕");
+        return StatusTexts::tr("下载结束，部分相册需要密码或登录");
+    return StatusTexts::tr("下载完毕");
 }
 
 QString DownloadSummaryText(const DownloadProgress &progress)
 {
     const PictureCounts &counts = progress.counts;
     QString summary =
-        Status::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+        StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
     if (progress.cancelled > 0)
-        summary += Status::tr("，取消%1张").arg(progress.cancelled);
+        summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
-        summary += Status::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
+        summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
     if (progress.locked > 0)
-        summary += Status::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+        summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
     // The first album that ended incomplete or with nothing says why.
     if (!progress.albumNotes.isEmpty())
-        summary += Status::tr("；") + AlbumNoteText(progress.albumNotes.first());
+        summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
 }
 
 QString AlbumNoteText(const AlbumNote &note)
 {
-    const QString form = note.incomplete ? Status::tr("《%1》 incomplete: ") : Status::tr("《%1》 nothing found: ");
+    const QString form = note.incomplete ? StatusTexts::tr("《%1》 incomplete: ") : StatusTexts::tr("《%1》 nothing found: ");
     return form.arg(note.album) + WhyEmptyText(note.reason);
 }
 
 QString DownloadTitleText(int album, int albums)
 {
-    return Status::tr("第%1/%2个图集 - Kestrel").arg(album).arg(albums);
+    return StatusTexts::tr("第%1/%2个图集 - Kestrel").arg(album).arg(albums);
 }
 
 QString AlbumsBarFormat()
 {
-    return Status::tr("%v/%m个图集");
+    return StatusTexts::tr("%v/%m个图集");
 }
 
 NoticeWords WordsOfNotice(Notice notice, const QString &detail)
 {
     switch (notice) {
-    case Notice::EmptyInput: return {Status::tr("请输入QQ号、用户名或相册所在页面的网址"), {}, BOX_OK};
-    case Notice::NeedAddress: return {Status::tr("该站点请输入以http://开头的网址(主页、相册或博客地址)"), {}, BOX_OK};
-    case Notice::Unsupported: return {Status::tr("暂不支持该站点的相册下载，请关注后续版本"), {}, BOX_OK};
-    case Notice::NothingChosen: return {Status::tr("请先在相册列表中选择要下载的相册"), {}, BOX_OK};
-    case Notice::NoSaveFolder: return {Status::tr("请先设置保存路径"), {}, BOX_OK};
-    case Notice::NoSuchFolder: return {Status::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
+    case Notice::EmptyInput: return {StatusTexts::tr("请输入QQ号、用户名或相册所在页面的网址"), {}, BOX_OK};
+    case Notice::NeedAddress: return {StatusTexts::tr("该站点请输入以http://开头的网址(主页、相册或博客地址)"), {}, BOX_OK};
+    case Notice::Unsupported: return {StatusTexts::tr("暂不支持该站点的相册下载，请关注后续版本"), {}, BOX_OK};
+    case Notice::NothingChosen: return {StatusTexts::tr("请先在相册列表中选择要下载的相册"), {}, BOX_OK};
+    case Notice::NoSaveFolder: return {StatusTexts::tr("请先设置保存路径"), {}, BOX_OK};
+    case Notice::NoSuchFolder: return {StatusTexts::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
     case Notice::FolderNotMade: return {detail, {}, BOX_OK};
-    case Notice::BadSaveFolder: return {Status::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
+    case Notice::BadSaveFolder: return {StatusTexts::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
     // Shown as they stand, untranslated.
     case Notice::ThreadFailed: return {QStringLiteral("Create thread:%1 failed.").arg(detail), {}, BOX_OK};
     case Notice::WrongListType: return {QStringLiteral("Error ListType Code."), {}, BOX_OK};
-    case Notice::PreviewBusy: return {Status::tr("模式转换未完成,是否中断?"), Status::tr("提示"), BOX_YESNO};
+    case Notice::PreviewBusy: return {StatusTexts::tr("模式转换未完成,是否中断?"), StatusTexts::tr("提示"), BOX_YESNO};
     }
     return {};
 }

@@ -1,7 +1,7 @@
 // The words of the main window's status: the two status lines, the captions
 // of the fetch and download buttons and of the album frame, and the
 // reasons a list or an album came short. Every front end takes them from
-// here; the texts go through Qt's translation (context "Status") with the
+// here; the texts go through Qt's translation (context "StatusTexts") with the
 // program's Simplified Chinese as the source texts.
 #pragma once
 

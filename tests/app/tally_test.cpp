@@ -9,7 +9,7 @@ using namespace kestrel;
 
 namespace {
 
-WhyEmpty Refused(const QString &address)
+WhyEmpty RefusedAt(const QString &address)
 {
     WhyEmpty reason;
     reason.kind = WhyEmpty::Refused;
@@ -51,7 +51,7 @@ TEST(DownloadTally, CountsAndExpectationFollowTheAlbums)
     // a stop leaves its two listed pictures undone.
     tally.AlbumStarted(1, 2);
     EXPECT_FALSE(tally.AlbumListedAny());
-    tally.Note({QStringLiteral("b"), true, Refused(QStringLiteral("http://x/b"))});
+    tally.Note({QStringLiteral("b"), true, RefusedAt(QStringLiteral("http://x/b"))});
     tally.PoolCounted({}, 0);
     tally.AlbumEnded(2, false);
     tally.Finish(true);
@@ -78,7 +78,7 @@ TEST(DownloadTally, LockedAlbumsAndNotesThatLoseNothing)
     tally.AlbumStarted(0, 2);
     tally.AlbumEnded(0, true);
     tally.AlbumStarted(1, 2);
-    tally.Note({QStringLiteral("empty"), false, Refused(QStringLiteral("http://x/e"))});
+    tally.Note({QStringLiteral("empty"), false, RefusedAt(QStringLiteral("http://x/e"))});
     tally.AlbumEnded(0, false);
     tally.Finish(false);
     EXPECT_EQ(tally.Progress().locked, 1);
@@ -91,8 +91,8 @@ TEST(DownloadTally, LockedAlbumsAndNotesThatLoseNothing)
 // happened, a stop before a loss before a locked album; the second counts.
 TEST(DownloadEndWords, OutcomeAndSummary)
 {
-    const AlbumNote incomplete{QStringLiteral("春游"), true, Refused(QStringLiteral("http://x/2"))};
-    const AlbumNote empty{QStringLiteral("秋天"), false, Refused(QStringLiteral("http://x/3"))};
+    const AlbumNote incomplete{QStringLiteral("春游"), true, RefusedAt(QStringLiteral("http://x/2"))};
+    const AlbumNote empty{QStringLiteral("秋天"), false, RefusedAt(QStringLiteral("http://x/3"))};
     struct Case {
         const char *label;
         PictureCounts counts;
