@@ -87,6 +87,12 @@ TEST(DownloadTally, LockedAlbumsAndNotesThatLoseNothing)
     EXPECT_EQ(tally.Progress().albumNotes.size(), 1);
 }
 
+TEST(DownloadWords, PicturesDoneShowsFailuresOnlyWhenThereAreSome)
+{
+    EXPECT_EQ(PicturesDoneText(3, 4, 0), QStringLiteral("已下载3/4......"));
+    EXPECT_EQ(PicturesDoneText(6, 6, 1), QStringLiteral("已下载6/6......(失败1张)"));
+}
+
 // The two status lines of a download's end: the first says the worst that
 // happened, a stop before a loss before a locked album; the second counts.
 TEST(DownloadEndWords, OutcomeAndSummary)

@@ -91,9 +91,9 @@ DownloadJob MakeJob(int rows)
 struct Recorder {
     PoolCallbacks callbacks()
     {
-        return {[this](const QString &text) {
+        return {[this](int ended, int total, int failed) {
                     std::lock_guard lock(mutex);
-                    calls << text;
+                    calls << QString("%1/%2 failed %3").arg(ended).arg(total).arg(failed);
                 },
                 {},
                 [this](int elapsed, int total, const PictureCounts &c) {
@@ -178,7 +178,7 @@ TEST(DownloadPool, ProgressReachesTotalBeforeFinished)
 
     ASSERT_GE(recorder.calls.size(), 2);
     EXPECT_EQ(recorder.calls.last(), "finished 6");
-    EXPECT_EQ(recorder.calls[recorder.calls.size() - 2], "已下载6/6......(失败1张)");
+    EXPECT_EQ(recorder.calls[recorder.calls.size() - 2], "6/6 failed 1");
     EXPECT_EQ(recorder.counts, (PictureCounts{5, 0, 1}));
     EXPECT_EQ(recorder.calls.filter("finished").size(), 1);
     EXPECT_GE(recorder.elapsedSec, 0);
@@ -263,7 +263,7 @@ TEST(DownloadPool, PassingFailuresAreTriedAgainAndCounted)
     EXPECT_GE(gap(1), 80ms);
     EXPECT_GE(gap(2), 160ms);
     EXPECT_EQ(recorder.counts, (PictureCounts{2, 1, 2}));
-    EXPECT_TRUE(recorder.calls.contains("已下载5/5......(失败2张)"));
+    EXPECT_TRUE(recorder.calls.contains("5/5 failed 2"));
     // Every request carries the picture rules.
     EXPECT_TRUE(fake.requests.front().picture);
 }
