@@ -1,75 +1,27 @@
+// One exchange through libcurl: the request, its redirects, the answer's
+// headers and body under the size limits and time limits, the file; and the
+// tries of Fetch around it.
 #include "web/url_source.h"
 
-#include "web/codepage.h"
+#include "web/answer_rules.h"
 #include "web/connect_to.h"
+#include "web/curl_state.h"
 #include "web/inflate.h"
-#include "web/request_log.h"
-#include "web/text_decode.h"
-
 #include "web/replacing_file.h"
+#include "web/request_log.h"
 
-#include <QDateTime>
 #include <QScopeGuard>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace kestrel {
 
-namespace {
-
-// Every fault's name: in the user's language for messages and summaries, and
-// in English words for the request log and the reasons a list is empty.
-struct FaultName {
-    TransferFault fault;
-    const char *text;  // UTF-8; "%1" is the status
-    const char *words;
-};
-
-constexpr FaultName kFaultNames[] = {
-    {TransferFault::None, "", ""},
-    {TransferFault::Address, "地址不是网址", "not a web address"},
-    {TransferFault::Network, "网络连接出错或回答不完整", "connection failed"},
-    {TransferFault::TimedOut, "等待超时", "timed out"},
-    {TransferFault::Status, "服务器回答%1", "refused with an error status"},
-    {TransferFault::Size, "大小超出设置的范围", "size outside the limits"},
-    {TransferFault::TooLarge, "回答过大，超过上限", "too large"},
-    {TransferFault::Redirects, "跳转过多或跳转到非网址", "too many redirects"},
-    {TransferFault::Stopped, "已停止", "stopped"},
-    {TransferFault::File, "文件无法写入", "file not written"},
-    {TransferFault::Certificate, "服务器证书无效", "certificate refused"},
-    {TransferFault::Empty, "回答是空的", "empty answer"},
-    {TransferFault::NotPicture, "回答是网页，不是图片", "a web page, not a picture"},
-};
-
-constexpr bool FaultNamesInOrder()
-{
-    for (std::size_t i = 0; i < std::size(kFaultNames); ++i)
-        if (static_cast<std::size_t>(kFaultNames[i].fault) != i)
-            return false;
-    return std::size(kFaultNames) == static_cast<std::size_t>(TransferFault::NotPicture) + 1;
-}
-static_assert(FaultNamesInOrder(), "one name per fault, in the order of TransferFault");
-
-const FaultName &FaultNames(TransferFault fault)
-{
-    const auto index = static_cast<std::size_t>(fault);
-    return kFaultNames[index < std::size(kFaultNames) ? index : 0];
-}
-
-} // namespace
-
+using namespace curlstate;
 
 const char *const kUserAgent = "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; "
                                ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022; .NET CLR 2.0.50727;)";
@@ -81,245 +33,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMaxRedirects = 10;
 constexpr qsizetype kHeadBytes = 64;
 constexpr long kReadBlock = 102400;
-constexpr size_t kIdleMultis = 32;
-constexpr long kConnectionsPerMulti = 8;
-
-// ---- Process-wide curl state ------------------------------------------------
-
-// DNS answers and TLS sessions are shared by every exchange. Connections are
-// not shared this way (curl does not allow one connection cache to be used
-// by several threads at once); they live in the multi handles of the pool
-// below, each used by one exchange at a time.
-struct Shared {
-    CURLSH *share = nullptr;
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-};
-
-void ReleaseCurl();
-
-Shared &Curl()
-{
-    static Shared *shared = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        std::atexit(ReleaseCurl);
-#ifdef Q_OS_UNIX
-        // Exchanges run with CURLOPT_NOSIGNAL (they are on many threads), so
-        // a peer that closes a TLS connection must not end the program.
-        std::signal(SIGPIPE, SIG_IGN);
-#endif
-        auto *s = new Shared;
-        s->share = curl_share_init();
-        curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(s->share, CURLSHOPT_USERDATA, s);
-        curl_share_setopt(s->share, CURLSHOPT_LOCKFUNC,
-                          +[](CURL *, curl_lock_data data, curl_lock_access, void *user) {
-                              static_cast<Shared *>(user)->locks[data].lock();
-                          });
-        curl_share_setopt(s->share, CURLSHOPT_UNLOCKFUNC, +[](CURL *, curl_lock_data data, void *user) {
-            static_cast<Shared *>(user)->locks[data].unlock();
-        });
-        return s;
-    }();
-    return *shared;
-}
-
-std::atomic<bool> g_reuse{true};
-std::mutex g_poolMutex;
-std::vector<CURLM *> g_idleMultis;
-int g_running = 0;       // exchanges under way
-bool g_released = false; // ReleaseCurl has run: no exchange starts any more
-
-// One exchange's hold on the curl state above; empty once the state is
-// released.
-struct CurlUse {
-    Shared *shared = nullptr;
-    CurlUse()
-    {
-        Shared &s = Curl();
-        std::lock_guard lock(g_poolMutex);
-        if (!g_released) {
-            ++g_running;
-            shared = &s;
-        }
-    }
-    ~CurlUse()
-    {
-        if (shared) {
-            std::lock_guard lock(g_poolMutex);
-            --g_running;
-        }
-    }
-    CurlUse(const CurlUse &) = delete;
-    CurlUse &operator=(const CurlUse &) = delete;
-};
-
-// At exit: closes the pooled connections and frees the share, so that the
-// process ends with nothing of curl's left. When an exchange still runs on
-// another thread, everything stays as it is and the system takes it back.
-void ReleaseCurl()
-{
-    std::vector<CURLM *> idle;
-    {
-        std::lock_guard lock(g_poolMutex);
-        if (g_released || g_running > 0)
-            return;
-        g_released = true;
-        idle.swap(g_idleMultis);
-    }
-    for (CURLM *multi : idle)
-        curl_multi_cleanup(multi);
-    Shared &shared = Curl();
-    curl_share_cleanup(shared.share);
-    shared.share = nullptr;
-    curl_global_cleanup();
-}
-
-CURLM *NewMulti()
-{
-    CURLM *multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kConnectionsPerMulti);
-    return multi;
-}
-
-// A multi handle for one exchange; with reuse on, one that may hold open
-// connections from earlier exchanges.
-CURLM *TakeMulti()
-{
-    if (g_reuse) {
-        std::lock_guard lock(g_poolMutex);
-        if (!g_idleMultis.empty()) {
-            CURLM *multi = g_idleMultis.back();
-            g_idleMultis.pop_back();
-            return multi;
-        }
-    }
-    return NewMulti();
-}
-
-void GiveBackMulti(CURLM *multi)
-{
-    if (g_reuse) {
-        std::lock_guard lock(g_poolMutex);
-        if (g_idleMultis.size() < kIdleMultis) {
-            g_idleMultis.push_back(multi);
-            return;
-        }
-    }
-    curl_multi_cleanup(multi);
-}
-
-struct SlistDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
-
-void Append(Slist &list, const QByteArray &line)
-{
-    list.reset(curl_slist_append(list.release(), line.constData()));
-}
-
-// ---- Helpers on the answer --------------------------------------------------
-
-bool StartsWithNoCase(const QByteArray &text, const char *prefix)
-{
-    const QByteArray p(prefix);
-    return text.size() >= p.size() && qstrnicmp(text.constData(), p.constData(), p.size()) == 0;
-}
-
-// The number after "Content-Length:", blanks skipped; -1 when absent.
-qint64 ContentLength(const QByteArray &block)
-{
-    const qsizetype at = block.indexOf("Content-Length:");
-    if (at < 0)
-        return -1;
-    qsizetype i = at + 15;
-    while (i < block.size() && (block[i] == ' ' || block[i] == '\t'))
-        ++i;
-    quint64 value = 0;
-    for (; i < block.size() && block[i] >= '0' && block[i] <= '9'; ++i)
-        value = std::min<quint64>(value * 10 + quint64(block[i] - '0'), quint64(1) << 62);
-    return qint64(value);
-}
-
-quint64 KiB(std::int32_t k)
-{
-    return quint64(std::uint32_t(k)) * 1024; // sizes compare unsigned
-}
-
-bool SizeAllowed(quint64 size, const URLRequest &request)
-{
-    return size >= KiB(request.minSizeK) && (request.maxSizeK == 0 || size <= KiB(request.maxSizeK));
-}
-
-// The pause a "Retry-After" value asks for, in ms, capped; -1 when it is
-// neither a number of seconds nor an HTTP date.
-int RetryAfterMs(const QByteArray &value)
-{
-    const QByteArray text = value.trimmed();
-    if (text.isEmpty())
-        return -1;
-    qint64 seconds = -1;
-    bool number = true;
-    for (char c : text)
-        number = number && c >= '0' && c <= '9';
-    if (number) {
-        seconds = text.size() > 6 ? kRetryAfterCapSec : text.toLongLong();
-    } else {
-        const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
-        if (!when.isValid())
-            return -1;
-        seconds = std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when));
-    }
-    return int(std::min<qint64>(seconds, kRetryAfterCapSec) * 1000);
-}
-
-// True when the first bytes of a picture's answer are an HTML page: markup
-// at the start, or an HTML content type on bytes that open with a tag.
-bool LooksLikeHtml(const QByteArray &head, const QByteArray &contentType)
-{
-    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
-        ++i;
-    const QByteArray start = head.mid(i, 16).toLower();
-    for (const char *tag : {"<!doctype html", "<html", "<head", "<body", "<script", "<title", "<meta"}) {
-        if (start.startsWith(tag))
-            return true;
-    }
-    return start.startsWith('<') && contentType.toLower().contains("text/html");
-}
 
 bool IsCertificateError(CURLcode code)
 {
     return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_ISSUER_ERROR
            || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
 }
-
-// The text of the begin marker's last occurrence onwards is kept, the end
-// marker and what follows it are dropped; `from` says where new bytes start,
-// since the text before them was cut already. True when the end marker was
-// found.
-bool CutByMarkers(QByteArray &text, qsizetype from, const QByteArray &begin, const QByteArray &end)
-{
-    bool cut = false;
-    if (!begin.isEmpty()) {
-        qsizetype at = text.indexOf(begin, std::max<qsizetype>(0, from - begin.size() + 1));
-        while (at >= 0) {
-            text.remove(0, at + begin.size());
-            cut = true;
-            at = text.indexOf(begin);
-        }
-    }
-    if (!end.isEmpty()) {
-        const qsizetype at = text.indexOf(end, cut ? 0 : std::max<qsizetype>(0, from - end.size() + 1));
-        if (at >= 0) {
-            text.truncate(at);
-            return true;
-        }
-    }
-    return false;
-}
-
 // ---- One exchange -------------------------------------------------------------
 
 struct Exchange {
@@ -528,48 +247,6 @@ int OnConnected(void *user, char *, char *, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-bool IsWebAddress(const QUrl &url)
-{
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-           && !url.host().isEmpty();
-}
-
-// The caller's header lines, with its cookie lines taken out into `cookies`.
-QList<QByteArray> HeaderLines(const QString &headers, QByteArray &cookies)
-{
-    QList<QByteArray> lines;
-    for (const QString &piece : headers.split(u'\n')) {
-        const QByteArray line = WideToGbk(piece.trimmed());
-        if (line.isEmpty())
-            continue;
-        if (StartsWithNoCase(line, "Cookie:")) {
-            const QByteArray value = line.mid(7).trimmed();
-            if (!value.isEmpty())
-                cookies += (cookies.isEmpty() ? "" : "; ") + value;
-            continue;
-        }
-        lines.append(line);
-    }
-    return lines;
-}
-
-// The caller's cookies first; the jar adds the ones the caller did not name.
-QByteArray MergeCookies(const QByteArray &given, const QList<QNetworkCookie> &stored)
-{
-    QByteArray merged = given;
-    QList<QByteArray> names;
-    for (const QByteArray &pair : given.split(';'))
-        names.append(pair.trimmed().split('=').value(0));
-    for (const QNetworkCookie &c : stored) {
-        if (names.contains(c.name()))
-            continue;
-        if (!merged.isEmpty())
-            merged += "; ";
-        merged += c.toRawForm(QNetworkCookie::NameAndValueOnly);
-    }
-    return merged;
-}
-
 void LogExchange(const URLRequest &request, const CURLSource &source, int attempts, Clock::time_point started)
 {
     RequestRecord record;
@@ -585,29 +262,6 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
 }
 
 } // namespace
-
-QString FaultWords(TransferFault fault)
-{
-    return QString::fromLatin1(FaultNames(fault).words);
-}
-
-void SetConnectionReuse(bool on)
-{
-    g_reuse = on;
-    if (!on)
-        CloseIdleConnections();
-}
-
-void CloseIdleConnections()
-{
-    std::vector<CURLM *> idle;
-    {
-        std::lock_guard lock(g_poolMutex);
-        idle.swap(g_idleMultis);
-    }
-    for (CURLM *multi : idle)
-        curl_multi_cleanup(multi);
-}
 
 bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
 {
@@ -683,7 +337,7 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
         // apply connect-to through one): routed runs go direct.
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
     }
-    if (!g_reuse)
+    if (!ReuseOn())
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
 
     QByteArray verb = request.verb.toUpper().toLatin1();
@@ -849,25 +503,6 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     return ok;
 }
 
-QString FaultText(TransferFault fault, int status)
-{
-    const QString text = QString::fromUtf8(FaultNames(fault).text);
-    return fault == TransferFault::Status ? text.arg(status) : text;
-}
-
-bool FaultMayPass(TransferFault fault, int status)
-{
-    switch (fault) {
-    case TransferFault::Network:
-    case TransferFault::TimedOut:
-        return true;
-    case TransferFault::Status:
-        return status >= 500 || status == 429;
-    default:
-        return false;
-    }
-}
-
 namespace {
 std::atomic<long long> g_pauseUnitMs{1000};
 } // namespace
@@ -919,30 +554,5 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
     return false;
 }
 
-QString CURLSource::GetText(int flags) const
-{
-    QByteArray bytes;
-    if ((flags & TEXT_INFLATE) && gzip)
-        InflateGzip(bytes, body); // a damaged stream gives what could be inflated
-    else
-        bytes = body;
-    if (gzip) // the markers were not applied while reading
-        CutByMarkers(bytes, 0, beginMarker, endMarker);
-
-    unsigned codePage = CP_ANSI;
-    if (!headers.contains(QLatin1String("charset=GBK"))) {
-        if (flags & TEXT_UTF8)
-            codePage = CP_UTF8;
-        else if (flags & TEXT_EUCKR)
-            codePage = CP_EUCKR;
-        else if (flags & TEXT_BIG5)
-            codePage = CP_BIG5;
-        else if (flags & TEXT_AUTODETECT)
-            codePage = IsUtf8(bytes) ? CP_UTF8 : CP_ANSI;
-    }
-    QString text = BytesToWide(bytes, codePage);
-    DecodeEntities(text);
-    return text;
-}
 
 } // namespace kestrel
