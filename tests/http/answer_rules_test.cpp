@@ -1,0 +1,91 @@
+// The client's rules on answers, without a server.
+#include "web/answer_rules.h"
+#include "web/url_source.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+
+namespace {
+
+TEST(AnswerRules, ContentLengthAndSizeLimits)
+{
+    struct Case {
+        const char *block;
+        qint64 length;
+    } lengths[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1024\r\n\r\n", 1024},
+        {"HTTP/1.1 200 OK\r\nContent-Length:\t 7\r\n", 7},
+        {"HTTP/1.1 200 OK\r\n\r\n", -1},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n", qint64(1) << 62},
+    };
+    for (const Case &c : lengths)
+        EXPECT_EQ(ContentLength(c.block), c.length) << c.block;
+
+    URLRequest request;
+    request.minSizeK = 1;
+    request.maxSizeK = 2;
+    EXPECT_FALSE(SizeAllowed(1023, request));
+    EXPECT_TRUE(SizeAllowed(1024, request));
+    EXPECT_TRUE(SizeAllowed(2048, request));
+    EXPECT_FALSE(SizeAllowed(2049, request));
+    request.maxSizeK = 0; // no upper limit
+    EXPECT_TRUE(SizeAllowed(quint64(1) << 40, request));
+    request.minSizeK = -1; // compared unsigned: nothing is large enough
+    EXPECT_FALSE(SizeAllowed(quint64(1) << 40, request));
+}
+
+TEST(AnswerRules, MarkersKeepWhatFollowsTheLastBeginAndStopAtTheEnd)
+{
+    struct Case {
+        QByteArray text;
+        qsizetype from;
+        QByteArray begin, end;
+        QByteArray kept;
+        bool ended;
+    } cases[] = {
+        {"a[b[c]d", 0, "[", "]", "c", true},
+        {"abc", 0, "[", "]", "abc", false},
+        {"x]y", 0, "", "]", "x", true},
+        // Only the new bytes are searched, less a marker's length for one
+        // that straddles the seam.
+        {"ab[[cd", 3, "[[", "", "cd", false},
+    };
+    for (const Case &c : cases) {
+        QByteArray text = c.text;
+        EXPECT_EQ(CutByMarkers(text, c.from, c.begin, c.end), c.ended) << c.text.constData();
+        EXPECT_EQ(text, c.kept) << c.text.constData();
+    }
+}
+
+TEST(AnswerRules, RetryAfterSecondsAreCapped)
+{
+    struct Case {
+        const char *value;
+        int ms;
+    } cases[] = {
+        {"2", 2000},   {" 7 ", 7000}, {"0", 0},      {"999999999", kRetryAfterCapSec * 1000},
+        {"soon", -1},  {"", -1},      {"-3", -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RetryAfterMs(c.value), c.ms) << c.value;
+}
+
+TEST(AnswerRules, WebAddressesAndCookieLines)
+{
+    EXPECT_TRUE(IsWebAddress(QUrl(QStringLiteral("http://a.test/x"))));
+    EXPECT_TRUE(IsWebAddress(QUrl(QStringLiteral("https://a.test"))));
+    EXPECT_FALSE(IsWebAddress(QUrl(QStringLiteral("ftp://a.test/x"))));
+    EXPECT_FALSE(IsWebAddress(QUrl(QStringLiteral("/x/y"))));
+    EXPECT_FALSE(IsWebAddress(QUrl(QStringLiteral("http:///x"))));
+
+    QByteArray cookies;
+    const QList<QByteArray> lines =
+        HeaderLines(QStringLiteral("Referer: r\r\ncookie: a=1\r\n\r\nCookie: b=2\r\nX: y"), cookies);
+    EXPECT_EQ(lines, (QList<QByteArray>{"Referer: r", "X: y"}));
+    EXPECT_EQ(cookies, "a=1; b=2");
+    QNetworkCookie stored("a", "9"), other("c", "3");
+    EXPECT_EQ(MergeCookies(cookies, {stored, other}), "a=1; b=2; c=3");
+}
+
+} // namespace
