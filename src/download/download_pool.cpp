@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -36,10 +37,20 @@ FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &
         return {FetchOutcome::Failed, QStringLiteral("保存位置在保存文件夹之外")};
     if (HasLinkOnTheWay(request.savePath, job.saveRoot))
         return {FetchOutcome::Failed, QStringLiteral("保存位置经过符号链接")};
+    // The picture's whole time: its tries and pauses together.
+    using Clock = std::chrono::steady_clock;
+    const qint64 budgetMs = qint64(std::max(settings.timeoutSec, 0)) * 1000 * kPictureTimeFactor;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
+    const auto leftMs = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    };
     for (int attempt = 0;; ++attempt) {
         FetchResult result(FetchOutcome::Failed, QStringLiteral("下载出错"));
+        URLRequest once = request;
+        if (budgetMs > 0)
+            once.tryLimitMs = std::uint32_t(std::clamp<qint64>(leftMs(), 1, UINT32_MAX));
         try {
-            result = fetch(request);
+            result = fetch(once);
         } catch (...) {
             // A transfer that throws has failed; the pool goes on.
         }
@@ -50,6 +61,8 @@ FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &
         qint64 pause = qint64(std::max(settings.retryPauseMs, 0)) << std::min(attempt, 16);
         if (result.retryAfterMs > 0)
             pause = std::max<qint64>(pause, std::min(result.retryAfterMs, std::max(settings.retryAfterCapMs, 0)));
+        if (budgetMs > 0 && pause >= leftMs())
+            return {FetchOutcome::Failed, result.reason}; // no time left for another try
         if (!PauseUnlessStopped(pause))
             return {FetchOutcome::Failed, result.reason};
     }

@@ -5,7 +5,11 @@
 
 #include <QDateTime>
 
+#include <curl/curl.h>
+
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 
 namespace kestrel {
 
@@ -33,6 +37,7 @@ constexpr FaultName kFaultNames[] = {
     {TransferFault::Certificate, "服务器证书无效", "certificate refused"},
     {TransferFault::Empty, "回答是空的", "empty answer"},
     {TransferFault::NotPicture, "回答是网页，不是图片", "a web page, not a picture"},
+    {TransferFault::Unwanted, "回答过短或要求重试", "answer too short or asking to retry"},
 };
 
 constexpr bool FaultNamesInOrder()
@@ -40,7 +45,7 @@ constexpr bool FaultNamesInOrder()
     for (std::size_t i = 0; i < std::size(kFaultNames); ++i)
         if (static_cast<std::size_t>(kFaultNames[i].fault) != i)
             return false;
-    return std::size(kFaultNames) == static_cast<std::size_t>(TransferFault::NotPicture) + 1;
+    return std::size(kFaultNames) == static_cast<std::size_t>(TransferFault::Unwanted) + 1;
 }
 static_assert(FaultNamesInOrder(), "one name per fault, in the order of TransferFault");
 
@@ -68,6 +73,7 @@ bool FaultMayPass(TransferFault fault, int status)
     switch (fault) {
     case TransferFault::Network:
     case TransferFault::TimedOut:
+    case TransferFault::Unwanted:
         return true;
     case TransferFault::Status:
         return status >= 500 || status == 429;
@@ -107,9 +113,13 @@ bool SizeAllowed(quint64 size, const URLRequest &request)
     return size >= KiB(request.minSizeK) && (request.maxSizeK == 0 || size <= KiB(request.maxSizeK));
 }
 
-// The pause a "Retry-After" value asks for, in ms, capped; -1 when it is
-// neither a number of seconds nor an HTTP date.
-int RetryAfterMs(const QByteArray &value)
+bool IsCompressedEncoding(const QByteArray &contentEncoding)
+{
+    const QByteArray encoding = contentEncoding.toLower();
+    return encoding.contains("gzip") || encoding.contains("deflate");
+}
+
+int RetryAfterMs(const QByteArray &value, qint64 now)
 {
     const QByteArray text = value.trimmed();
     if (text.isEmpty())
@@ -121,29 +131,55 @@ int RetryAfterMs(const QByteArray &value)
     if (number) {
         seconds = text.size() > 6 ? kRetryAfterCapSec : text.toLongLong();
     } else {
-        const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
-        if (!when.isValid())
+        // curl reads the three date forms of HTTP (IMF-fixdate, RFC 850,
+        // asctime); a date must name its day and month, not just a number.
+        if (!std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
             return -1;
-        seconds = std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when));
+        const time_t when = curl_getdate(text.constData(), nullptr);
+        if (when == time_t(-1))
+            return -1;
+        if (now < 0)
+            now = QDateTime::currentSecsSinceEpoch();
+        seconds = std::max<qint64>(0, qint64(when) - now);
     }
     return int(std::min<qint64>(seconds, kRetryAfterCapSec) * 1000);
 }
 
-// True when the first bytes of a picture's answer are an HTML page: markup
-// at the start, or an HTML content type on bytes that open with a tag.
-bool LooksLikeHtml(const QByteArray &head, const QByteArray &contentType)
+bool IsKnownPicture(const QByteArray &head)
 {
-    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
-        ++i;
-    const QByteArray start = head.mid(i, 16).toLower();
-    for (const char *tag : {"<!doctype html", "<html", "<head", "<body", "<script", "<title", "<meta"}) {
-        if (start.startsWith(tag))
-            return true;
-    }
-    return start.startsWith('<') && contentType.toLower().contains("text/html");
+    const auto at = [&head](qsizetype offset, const char *magic, qsizetype length) {
+        return head.size() >= offset + length && memcmp(head.constData() + offset, magic, size_t(length)) == 0;
+    };
+    return at(0, "\xFF\xD8", 2)                                      // JPEG
+           || at(0, "\x89PNG\r\n\x1A\n", 8)                           // PNG
+           || at(0, "GIF87a", 6) || at(0, "GIF89a", 6)                  // GIF
+           || (at(0, "BM", 2) && head.size() >= 14 && head[6] == 0 && head[7] == 0) // BMP (reserved words 0)
+           || (at(0, "RIFF", 4) && at(8, "WEBP", 4))                    // WebP
+           || at(0, "II*\0", 4) || at(0, "MM\0*", 4)                    // TIFF
+           || at(0, "\0\0\1\0", 4)                                     // ICO
+           || at(4, "ftyp", 4);                                         // AVIF, HEIF
 }
 
+bool IsWebPageNotPicture(const QByteArray &head, const QByteArray &contentType)
+{
+    // The bytes of a known picture format decide, whatever the type says:
+    // servers that type pictures wrongly are common, and no page opens so.
+    if (IsKnownPicture(head))
+        return false;
+    const QByteArray type = contentType.trimmed().toLower();
+    if (type.startsWith("text/html") || type.startsWith("text/plain"))
+        return true;
+    if (type.startsWith("image/svg"))
+        return false; // a drawing in text
+    // Text: no control byte but the blanks of a text file. Bytes above 127
+    // are allowed, for a login text in UTF-8 or GBK.
+    for (char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
 
 // The text of the begin marker's last occurrence onwards is kept, the end
 // marker and what follows it are dropped; `from` says where new bytes start,

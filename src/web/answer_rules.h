@@ -25,14 +25,27 @@ qint64 ContentLength(const QByteArray &block);
 bool SizeAllowed(quint64 size, const URLRequest &request);
 quint64 KiB(std::int32_t k);
 
+// True when a "Content-Encoding" value says the body is compressed (gzip or
+// deflate): the only thing that decides whether an answer is inflated.
+bool IsCompressedEncoding(const QByteArray &contentEncoding);
+
 // The pause a "Retry-After" value asks for, in ms, capped at
 // kRetryAfterCapSec; -1 when it is neither a number of seconds nor an HTTP
-// date.
-int RetryAfterMs(const QByteArray &value);
+// date (any of the three forms HTTP allows). A date is taken against `now`,
+// in seconds since 1970 (UTC); -1 means the clock's time.
+int RetryAfterMs(const QByteArray &value, qint64 now = -1);
 
-// True when the first bytes of a picture's answer are an HTML page: markup
-// at the start, or an HTML content type on bytes that open with a tag.
-bool LooksLikeHtml(const QByteArray &head, const QByteArray &contentType);
+// True when the first bytes of a body open one of the picture formats
+// Kestrel knows (JPEG, PNG, GIF, BMP, WebP, TIFF, ICO, AVIF/HEIF).
+bool IsKnownPicture(const QByteArray &head);
+
+// True when a picture's answer is a web page or other text rather than a
+// picture. First bytes of a known picture format are a picture, whatever
+// the type says; otherwise an answer typed text/html or text/plain, or one
+// whose first bytes are text (an SVG drawing typed so excepted), is not.
+// `head` is the first bytes of the body (inflated when it was encoded); an
+// unknown binary format is given the benefit of the doubt.
+bool IsWebPageNotPicture(const QByteArray &head, const QByteArray &contentType);
 
 // The text of the begin marker's last occurrence onwards is kept, the end
 // marker and what follows it are dropped; `from` says where new bytes start,

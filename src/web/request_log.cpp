@@ -13,11 +13,17 @@ namespace kestrel {
 
 namespace {
 
-// Query parameters whose value is a secret: passwords, tokens, session keys.
+// Query (or fragment) parameters whose value is a secret: passwords,
+// tokens, session keys, signatures, tickets. A name holding one of the
+// first words anywhere is a secret; a name ending in one of the second
+// (so "api_key", "p_skey", "sign", "g_tk", "authcode") is one too.
 const QRegularExpression kSecretParam(
-    QStringLiteral("([?&;](?:[^=&#;\\s]*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth)[^=&#;\\s]*|sid)=)"
+    QStringLiteral("([?&;#](?:[^=&#;\\s]*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth|credential|ticket|jwt)"
+                   "[^=&#;\\s]*|[^=&#;\\s]*(?:key|sign|code|sid|g_tk))=)"
                    "[^&#;\\s]*"),
     QRegularExpression::CaseInsensitiveOption);
+// The password of an address's user part: http://user:password@host/.
+const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*:)[^/?#@\\s]*@"));
 const QRegularExpression kCookieLine(QStringLiteral("(cookie:)[^\\r\\n]*"), QRegularExpression::CaseInsensitiveOption);
 
 } // namespace
@@ -26,6 +32,7 @@ QString MaskSecrets(const QString &text)
 {
     QString masked = text;
     masked.replace(kSecretParam, QStringLiteral("\\1***"));
+    masked.replace(kUserPassword, QStringLiteral("\\1***@"));
     masked.replace(kCookieLine, QStringLiteral("\\1 ***"));
     return masked;
 }

@@ -64,10 +64,12 @@ struct Exchange {
     TransferFault fault = TransferFault::None;
     bool endReached = false;
     bool stream = false;
-    bool decode = false;           // a picture's encoded body, inflated at the end
-    qint64 size = 0;
-    QByteArray head;               // the first bytes of the body
+    bool decode = false;           // a picture's encoded body, inflated on its way to the file
+    qint64 size = 0;               // bytes of the body (inflated ones when it streams decoded)
+    QByteArray head;               // the first bytes of the body, inflated when decoded
     std::unique_ptr<ReplacingFile> file;
+    std::unique_ptr<StreamInflater> inflater; // for a decoded body that streams
+    qint64 encoded = 0;            // bytes fed to the inflater
 
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUploaded = 0;
@@ -85,7 +87,7 @@ struct Exchange {
 
         final = true;
         source.headers = QString::fromLatin1(block);
-        source.gzip = block.contains("gzip");
+        source.gzip = IsCompressedEncoding(contentEncoding);
         source.status = int(status);
         if (status == 429 || status == 503)
             source.retryAfterMs = RetryAfterMs(retryAfter);
@@ -95,9 +97,7 @@ struct Exchange {
             fault = TransferFault::Status;
             return false;
         }
-        const QByteArray encoding = contentEncoding.toLower();
-        decode = request.picture
-                 && (encoding.contains("gzip") || encoding.contains("deflate"));
+        decode = request.picture && source.gzip;
         // An encoded picture's announced length is that of the encoded bytes;
         // its limits are checked on what it inflates to.
         const qint64 announced = ContentLength(block);
@@ -107,10 +107,11 @@ struct Exchange {
             return false;
         }
         // Without a marker to cut and without a retry test on the body, the
-        // body goes straight into the file: memory stays flat for any size.
+        // body goes straight into the file (an encoded picture inflated on
+        // its way): memory stays flat for any size.
         const bool markersApply = !source.gzip && (!request.beginMarker.isEmpty() || !request.endMarker.isEmpty());
         stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0
-                 && request.retryText.isEmpty() && !decode;
+                 && request.retryText.isEmpty();
         if (announced > (stream ? (request.maxSizeK == 0 ? kFileCeiling : announced) : qint64(kInflateLimit))) {
             failed = true;
             fault = TransferFault::TooLarge;
@@ -126,6 +127,16 @@ struct Exchange {
                     return false;
                 }
             }
+        }
+        if (stream && decode) {
+            inflater = std::make_unique<StreamInflater>(
+                [this](const char *data, qsizetype length) {
+                    if (head.size() < kHeadBytes)
+                        head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), length));
+                    size += length;
+                    return !file || file->Write(data, length);
+                },
+                kInflateLimit);
         }
         return true;
     }
@@ -170,9 +181,30 @@ struct Exchange {
         lastActivity = Clock::now();
         if (!final)
             return length; // the body of a redirect
-        if (head.size() < kHeadBytes)
+        if (!inflater && head.size() < kHeadBytes)
             head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), qsizetype(length)));
-        if (stream) {
+        if (inflater) {
+            encoded += qint64(length);
+            switch (inflater->Feed(data, qsizetype(length))) {
+            case StreamInflater::Going:
+            case StreamInflater::Ended:
+                break;
+            case StreamInflater::Damaged:
+                failed = true;
+                fault = TransferFault::Network;
+                source.error = QStringLiteral("damaged compressed answer");
+                return 0;
+            case StreamInflater::TooLarge:
+                failed = true;
+                fault = TransferFault::TooLarge;
+                return 0;
+            case StreamInflater::Refused:
+                file.reset();
+                failed = true;
+                fault = TransferFault::File;
+                return 0;
+            }
+        } else if (stream) {
             if (file && !file->Write(data, qint64(length))) {
                 file.reset();
                 // A full disk: reading on would only waste the transfer.
@@ -200,7 +232,8 @@ struct Exchange {
             }
             size = body.size();
         }
-        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK) && !decode) {
+        // (An encoded body in memory is held to its limits once inflated.)
+        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK) && (stream || !decode)) {
             failed = true;
             fault = TransferFault::Size;
             return 0;
@@ -263,7 +296,7 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
 
 } // namespace
 
-bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
+bool CURLSource::Transfer(const URLRequest &request, int flags)
 {
     body.clear();
     beginMarker = request.beginMarker;
@@ -313,12 +346,18 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
     // A body that trickles in (a byte now and then, each within the read
     // limit) would keep the try alive for ever: below kMinBytesPerSecond
-    // over the longest time limit, it ends.
+    // over a stretch as long as the longest time limit (a picture's own
+    // read limit: the time limit the user set for its site), it ends.
     const std::uint32_t longestMs = std::max(request.readTimeoutMs, request.waitTimeoutMs);
+    const std::uint32_t slowWindowMs = request.picture ? request.readTimeoutMs : longestMs;
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kMinBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long((longestMs + 999) / 1000)));
-    // And whatever the pace, a try ends after a bounded multiple of it.
-    const auto tryEnds = Clock::now() + std::chrono::milliseconds(qint64(longestMs) * kTryLimitFactor);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long((slowWindowMs + 999) / 1000)));
+    // And whatever the pace, a try ends after a bounded multiple of it, or
+    // sooner when the caller gave it less.
+    qint64 tryMs = qint64(longestMs) * kTryLimitFactor;
+    if (request.tryLimitMs > 0)
+        tryMs = std::min<qint64>(tryMs, request.tryLimitMs);
+    const auto tryEnds = Clock::now() + std::chrono::milliseconds(tryMs);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBlock);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &ex);
@@ -448,17 +487,34 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_cleanup(easy);
     GiveBackMulti(multi);
 
-    if (ok && ex.decode) {
+    if (ok && ex.inflater && ex.encoded > 0 && ex.inflater->Finish() != StreamInflater::Ended) {
+        ok = false; // the encoded picture was cut before its end
+        ex.fault = TransferFault::Network;
+        error = QStringLiteral("damaged compressed answer");
+    } else if (ok && ex.decode && !ex.stream) {
         QByteArray inflated;
         if (!InflateGzip(inflated, body)) {
             ok = false;
             ex.fault = InflatedSize(body) < 0 ? TransferFault::TooLarge : TransferFault::Network;
         }
         body = inflated;
-    } else if (ok && gzip && !ex.stream && InflatedSize(body) < 0) {
-        // Page text that would inflate past the ceiling is not taken at all.
-        ok = false;
-        ex.fault = TransferFault::TooLarge;
+    } else if (ok && gzip && !ex.stream && !body.isEmpty()) {
+        // Page text that would inflate past the ceiling is not taken at all,
+        // nor one whose stream is damaged or cut: what could be inflated of
+        // it would read as a page that simply ends early.
+        switch (CheckInflate(body)) {
+        case InflateEnd::Whole:
+            break;
+        case InflateEnd::TooLarge:
+            ok = false;
+            ex.fault = TransferFault::TooLarge;
+            break;
+        case InflateEnd::Damaged:
+            ok = false;
+            ex.fault = TransferFault::Network;
+            error = QStringLiteral("damaged compressed answer");
+            break;
+        }
     }
     if (ok && !ex.stream) {
         ex.size = body.size();
@@ -468,16 +524,31 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
         ok = false;
         ex.fault = TransferFault::Size;
     }
-    // An answer with nothing in it, or a web page (an error or a login
-    // wall), is not the picture asked for.
+    // An answer with nothing in it, or a web page or other text (an error,
+    // a login wall), is not the picture asked for.
     if (ok && request.picture) {
-        const QByteArray &head = ex.decode ? body : ex.head;
+        const QByteArray &head = ex.decode && !ex.stream ? body : ex.head;
         if (ex.size == 0) {
             ok = false;
             ex.fault = TransferFault::Empty;
-        } else if (LooksLikeHtml(head.left(kHeadBytes), ex.contentType)) {
+        } else if (IsWebPageNotPicture(head.left(kHeadBytes), ex.contentType)) {
             ok = false;
             ex.fault = TransferFault::NotPicture;
+        }
+    }
+    // A body too short or holding the retry text is tried again by Fetch;
+    // it is tested before anything is written, so that it never takes the
+    // place of a file.
+    if (ok && (request.minLength > 0 || !request.retryText.isEmpty())) {
+        QByteArray inflated;
+        const bool inflate = (flags & FETCH_CACHE_WRITE) && gzip && !ex.decode;
+        if (inflate)
+            InflateGzip(inflated, body);
+        const QByteArray &tested = inflate ? inflated : body;
+        if (quint64(tested.size()) <= request.minLength
+            || (!request.retryText.isEmpty() && tested.contains(request.retryText))) {
+            ok = false;
+            ex.fault = TransferFault::Unwanted;
         }
     }
     if (!ok && ex.fault == TransferFault::TooLarge) {
@@ -523,18 +594,8 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
     });
     for (int attempt = 0; attempt < request.tries; ++attempt) {
         attempts = attempt + 1;
-        if (Transfer(request, flags)) {
-            if (request.minLength == 0 && request.retryText.isEmpty())
-                return true;
-            QByteArray tested;
-            if ((flags & FETCH_CACHE_WRITE) && gzip)
-                InflateGzip(tested, body);
-            else
-                tested = body;
-            if (quint64(tested.size()) > request.minLength
-                && (request.retryText.isEmpty() || !tested.contains(request.retryText)))
-                return true;
-        }
+        if (Transfer(request, flags))
+            return true;
         // A refused certificate or an address that is not on the web stays
         // so: no further try, no pause.
         if (fault == TransferFault::Certificate || fault == TransferFault::Address)

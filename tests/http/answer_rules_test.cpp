@@ -71,6 +71,54 @@ TEST(AnswerRules, RetryAfterSecondsAreCapped)
         EXPECT_EQ(RetryAfterMs(c.value), c.ms) << c.value;
 }
 
+TEST(AnswerRules, RetryAfterDatesInEveryFormHttpAllows)
+{
+    // 2025-12-15 20:30:00 UTC.
+    constexpr qint64 kAt = 1765830600;
+    struct Case {
+        const char *value;
+        qint64 now;
+        int ms;
+    } cases[] = {
+        {"Mon, 15 Dec 2025 20:30:20 GMT", kAt, 20000},     // IMF-fixdate
+        {"Monday, 15-Dec-25 20:30:20 GMT", kAt, 20000},    // RFC 850
+        {"Mon Dec 15 20:30:20 2025", kAt, 20000},          // asctime
+        {"Mon, 15 Dec 2025 20:30:00 GMT", kAt, 0},         // now
+        {"Mon, 15 Dec 2025 20:00:00 GMT", kAt, 0},         // past: no pause beyond the usual
+        {"Mon, 15 Dec 2025 23:00:00 GMT", kAt, kRetryAfterCapSec * 1000},
+        {"Mon, 45 Foo 2025 99:00:00 GMT", kAt, -1},
+        {"12:30", kAt, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RetryAfterMs(c.value, c.now), c.ms) << c.value;
+}
+
+TEST(AnswerRules, WebPagesAndTextAreNotPictures)
+{
+    struct Case {
+        QByteArray head;
+        const char *type;
+        bool notPicture;
+    } cases[] = {
+        {"\xFF\xD8\xFF\xE0\0\x10JFIF", "image/jpeg", false},
+        {"\x89PNG\r\n\x1A\n\0\0", "text/html", false}, // the bytes decide over a wrong type
+        {QByteArray("GIF89a\x01\0", 8), "", false},
+        {QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16), "image/webp", false},
+        {QByteArray("\0\0\0\x1C" "ftypavif", 12), "image/avif", false},
+        {QByteArray("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14), "image/bmp", false},
+        {"\x01\x02\x03 some binary", "application/octet-stream", false},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\">", "image/svg+xml", false},
+        {"\x01\x02\x03 some binary", "text/html; charset=utf-8", true},
+        {"<html><body>login</body></html>", "image/jpeg", true},
+        {"need login", "image/jpeg", true},
+        {"\r\n\r\n\r\n\r\n\t  \r\n", "", true},
+        {"\xC7\xEB\xB5\xC7\xC2\xBC", "image/jpeg", true}, // a GBK text
+        {"BM is not enough", "image/bmp", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsWebPageNotPicture(c.head, c.type), c.notPicture) << c.head.toHex().constData() << " " << c.type;
+}
+
 TEST(AnswerRules, WebAddressesAndCookieLines)
 {
     EXPECT_TRUE(IsWebAddress(QUrl(QStringLiteral("http://a.test/x"))));
