@@ -72,6 +72,7 @@ struct Exchange {
     qint64 encoded = 0;            // bytes fed to the inflater
 
     Clock::time_point lastActivity = Clock::now();
+    qint64 received = 0;           // bytes of the final answer's body as sent
     curl_off_t lastUploaded = 0;
 
     Exchange(const URLRequest &r, CURLSource &s) : request(r), source(s) {}
@@ -181,6 +182,7 @@ struct Exchange {
         lastActivity = Clock::now();
         if (!final)
             return length; // the body of a redirect
+        received += qint64(length);
         if (!inflater && head.size() < kHeadBytes)
             head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), qsizetype(length)));
         if (inflater) {
@@ -346,12 +348,16 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
     // A body that trickles in (a byte now and then, each within the read
     // limit) would keep the try alive for ever: below kMinBytesPerSecond
-    // over a stretch as long as the longest time limit (a picture's own
-    // read limit: the time limit the user set for its site), it ends.
+    // over a stretch as long as the longest time limit, it ends. A
+    // picture's body is held to its own read limit too (the time limit the
+    // user set for its site), counted from its first byte on: the server's
+    // time to answer is the answer wait's.
     const std::uint32_t longestMs = std::max(request.readTimeoutMs, request.waitTimeoutMs);
-    const std::uint32_t slowWindowMs = request.picture ? request.readTimeoutMs : longestMs;
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kMinBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long((slowWindowMs + 999) / 1000)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long((longestMs + 999) / 1000)));
+    const auto slowWindow = std::chrono::milliseconds(std::max<std::uint32_t>(request.readTimeoutMs, 1000));
+    Clock::time_point windowStart{};
+    qint64 windowBytes = 0;
     // And whatever the pace, a try ends after a bounded multiple of it, or
     // sooner when the caller gave it less.
     qint64 tryMs = qint64(longestMs) * kTryLimitFactor;
@@ -436,6 +442,21 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
                                                                          : request.waitTimeoutMs);
             const auto now = Clock::now();
             const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - ex.lastActivity);
+            if (request.picture && ex.final && ex.received > 0) {
+                if (windowStart == Clock::time_point{}) {
+                    windowStart = now;
+                    windowBytes = ex.received;
+                } else if (now - windowStart >= slowWindow) {
+                    const qint64 floor = kMinBytesPerSecond * qint64(slowWindow.count()) / 1000;
+                    if (ex.received - windowBytes < floor) {
+                        timedOut = true;
+                        ex.fault = TransferFault::TimedOut;
+                        break;
+                    }
+                    windowStart = now;
+                    windowBytes = ex.received;
+                }
+            }
             if (idle >= limit || now >= tryEnds) {
                 timedOut = true;
                 ex.fault = TransferFault::TimedOut;
