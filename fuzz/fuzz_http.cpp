@@ -125,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const int listener = Listener(port);
     static const bool routed = [] {
         SetConnectTo({QStringLiteral("::127.0.0.1:%1").arg(port)});
+        SetRetryPauseUnit(std::chrono::milliseconds(1)); // a minute's Retry-After is 60 ms
         return true;
     }();
     (void)routed;

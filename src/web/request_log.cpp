@@ -5,6 +5,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,11 +73,77 @@ struct RequestLog::Private {
         file.reset();
         if (path.isEmpty())
             return;
+        // Read and write, for shortening in place: another run on the same
+        // program folder appends to this very file, and its lines must not
+        // go to a file that was replaced under it.
         auto opened = std::make_unique<QFile>(path);
-        if (opened->open(QIODevice::WriteOnly | QIODevice::Append))
+        if (opened->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
             file = std::move(opened);
     }
 
+#ifdef Q_OS_UNIX
+    // True when the path still names the open file (another program may
+    // have removed or replaced it).
+    bool StillThere() const
+    {
+        struct stat named {}, open {};
+        return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(file->handle(), &open) == 0
+               && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    }
+
+    // Drops the oldest lines so that about half of the limit remains, in
+    // place, while no other run appends.
+    void Shorten()
+    {
+        const int fd = file->handle();
+        if (::flock(fd, LOCK_EX) != 0)
+            return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > maxBytes) { // not shortened by another run meanwhile
+            QByteArray text(qsizetype(info.st_size), Qt::Uninitialized);
+            const ssize_t got = ::pread(fd, text.data(), size_t(text.size()), 0);
+            text.truncate(got < 0 ? 0 : qsizetype(got));
+            const qint64 keep = maxBytes / 2;
+            if (text.size() > keep) {
+                qsizetype from = text.size() - keep;
+                const qsizetype newline = text.indexOf('\n', from);
+                from = newline < 0 ? text.size() : newline + 1;
+                text = text.mid(from);
+            }
+            if (::ftruncate(fd, 0) == 0) {
+                const char *at = text.constData();
+                qsizetype left = text.size();
+                while (left > 0) {
+                    const ssize_t n = ::write(fd, at, size_t(left)); // appends: the file is empty
+                    if (n <= 0)
+                        break;
+                    at += n;
+                    left -= n;
+                }
+            }
+        }
+        ::flock(fd, LOCK_UN);
+    }
+
+    void Write(const QString &line)
+    {
+        if (file && !StillThere())
+            OpenFile();
+        if (!file)
+            return;
+        const int fd = file->handle();
+        const QByteArray bytes = line.toUtf8() + '\n';
+        // Appends of every run share the file; a run that shortens it holds
+        // it alone meanwhile.
+        ::flock(fd, LOCK_SH);
+        file->write(bytes);
+        struct stat info {};
+        const bool over = ::fstat(fd, &info) == 0 && info.st_size > maxBytes;
+        ::flock(fd, LOCK_UN);
+        if (over)
+            Shorten();
+    }
+#else
     // Drops the oldest lines so that about half of the limit remains.
     void Shorten()
     {
@@ -105,6 +177,7 @@ struct RequestLog::Private {
         if (file->size() > maxBytes)
             Shorten();
     }
+#endif
 };
 
 RequestLog::RequestLog() : d(new Private) {}

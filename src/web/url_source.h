@@ -57,8 +57,9 @@ QString FaultText(TransferFault fault, int status);
 // another try with its retry text.
 bool FaultMayPass(TransferFault fault, int status);
 
-// How long one second of `retryPauseSec` lasts, for the whole process
-// (1000 ms). Tests that do not measure the pause itself shorten it.
+// How long one second of `retryPauseSec` (and of a "Retry-After") lasts,
+// for the whole process (1000 ms). Tests that do not measure the pause
+// itself shorten it.
 void SetRetryPauseUnit(std::chrono::milliseconds unit);
 std::chrono::milliseconds RetryPauseUnit();
 

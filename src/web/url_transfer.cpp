@@ -625,7 +625,7 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
         // busy server may ask for a longer one before the next.
         std::chrono::milliseconds pause = RetryPauseUnit() * request.retryPauseSec;
         if (attempt + 1 < request.tries)
-            pause = std::max(pause, std::chrono::milliseconds(std::max(retryAfterMs, 0)));
+            pause = std::max(pause, RetryPauseUnit() * std::max(retryAfterMs, 0) / 1000);
         const auto until = Clock::now() + pause;
         while (Clock::now() < until) {
             if (stopCheck && stopCheck())

@@ -1,7 +1,13 @@
 // What the request log masks: every secret the README promises never shows.
 #include "web/request_log.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kestrel;
 
@@ -48,6 +54,43 @@ TEST(RequestLog, AddressesKeepWhatIsNotSecret)
     RequestRecord record;
     record.url = QStringLiteral("http://u:pw@a.test/list?g_tk=99&album=7");
     EXPECT_TRUE(RequestLine(record).startsWith(QStringLiteral("GET http://u:***@a.test/list?g_tk=***&album=7 0 0 B")));
+}
+
+// Two runs on one program folder write one log file, both shortening it
+// as it grows: the lines of the run that did not shorten it last still land
+// in it, whole.
+TEST(RequestLog, TwoRunsShorteningOneFileKeepBothRunsLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("requests.log"));
+    RequestLog &log = RequestLog::Instance();
+    log.SetFile(path, 4096);
+    constexpr int kLines = 200;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        log.SetFile(path, 4096); // a run of its own opens the file itself
+        for (int i = 0; i < kLines; ++i)
+            log.AddNote(QStringLiteral("child line %1 of a run that shares its log").arg(i));
+        log.AddNote(QStringLiteral("child last"));
+        ::_exit(0);
+    }
+    for (int i = 0; i < kLines; ++i)
+        log.AddNote(QStringLiteral("parent line %1 of a run that shares its log").arg(i));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    log.AddNote(QStringLiteral("parent last"));
+    log.SetFile(QString());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_LE(text.size(), 4096);
+    EXPECT_TRUE(text.contains("child last\n")) << text.right(600).constData();
+    EXPECT_TRUE(text.endsWith("parent last\n")) << text.right(600).constData();
+    // Every line whole: shortening cuts at line ends only.
+    for (const QByteArray &line : text.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.contains(" line ") || line.endsWith(" last")) << line.constData();
 }
 
 } // namespace
