@@ -927,6 +927,7 @@ TEST_F(HttpTest, RetryAfterOfBusyAnswersIsReadAndCapped)
 
     // Fetch waits that long before its next try. A page takes a 503 as an
     // answer; here its retry text makes it try again.
+    const PauseUnit unit(std::chrono::milliseconds(1000));
     StandInReply busy;
     busy.status = 503;
     busy.body = "busy";
