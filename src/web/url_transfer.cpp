@@ -9,6 +9,7 @@
 #include "web/inflate.h"
 #include "web/replacing_file.h"
 #include "web/request_log.h"
+#include "web/retry_pause.h"
 
 #include <QScopeGuard>
 #include <QUrl>
@@ -626,12 +627,8 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
         std::chrono::milliseconds pause = RetryPauseUnit() * request.retryPauseSec;
         if (attempt + 1 < request.tries)
             pause = std::max(pause, RetryPauseUnit() * std::max(retryAfterMs, 0) / 1000);
-        const auto until = Clock::now() + pause;
-        while (Clock::now() < until) {
-            if (stopCheck && stopCheck())
-                return false;
-            std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(50)));
-        }
+        if (!PauseUnlessStopped(pause, stopCheck))
+            return false;
     }
     return false;
 }
