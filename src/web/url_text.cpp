@@ -12,7 +12,7 @@ QString CURLSource::GetText(int flags) const
 {
     QByteArray bytes;
     if ((flags & TEXT_INFLATE) && gzip)
-        InflateGzip(bytes, body); // a damaged stream gives what could be inflated
+        InflateGzip(bytes, body); // whole: Transfer refuses a damaged stream
     else
         bytes = body;
     if (gzip) // the markers were not applied while reading
