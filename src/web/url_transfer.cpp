@@ -40,6 +40,7 @@ bool IsCertificateError(CURLcode code)
     return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_ISSUER_ERROR
            || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
 }
+
 // ---- One exchange -------------------------------------------------------------
 
 struct Exchange {
