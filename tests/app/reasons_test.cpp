@@ -235,7 +235,7 @@ TEST(RequestLogTest, SecretsNeverShow)
     const QString line = RequestLine(record);
     for (const char *secret : {"hunter2", "x1&", "@abc", "77", "uin=o1"})
         EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral("user=bo&password=***&pwd=***&g_tk=5381&skey=***&Sid=***&next=1")))
+    EXPECT_TRUE(line.contains(QStringLiteral("user=bo&password=***&pwd=***&g_tk=***&skey=***&Sid=***&next=1")))
         << line.toStdString();
 }
 

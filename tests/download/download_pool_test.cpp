@@ -319,6 +319,30 @@ TEST(DownloadPool, BusyServersGetThePauseTheyAskFor)
     EXPECT_EQ(recorder.failures, QStringList{"1: gone"});
 }
 
+// One picture's tries and pauses together end by a multiple of its time
+// limit: each try gets what is left, and no pause runs past the end.
+TEST(DownloadPool, APicturesWholeTimeIsBounded)
+{
+    FakeFetch fake;
+    fake.outcome = [](const URLRequest &) { return FetchResult(FetchOutcome::Passing, "timed out"); };
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 1;
+    settings.timeoutSec = 1; // a budget of kPictureTimeFactor seconds
+    settings.retries = 3;
+    settings.retryPauseMs = 2000; // pauses of 2, 4 and 8 s would follow
+    const auto started = std::chrono::steady_clock::now();
+    RunPool(MakeJob(1), settings, recorder, fake);
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    ASSERT_EQ(fake.requests.size(), 2u); // the 4 s pause would end past the budget
+    EXPECT_LE(fake.requests[0].tryLimitMs, kPictureTimeFactor * 1000u);
+    EXPECT_GE(fake.requests[0].tryLimitMs, kPictureTimeFactor * 1000u - 500);
+    EXPECT_LE(fake.requests[1].tryLimitMs, kPictureTimeFactor * 1000u - 2000);
+    EXPECT_LT(took, std::chrono::seconds(kPictureTimeFactor));
+    EXPECT_EQ(recorder.failures, QStringList{"0: timed out"});
+}
+
 // A folder on the way that is a symbolic link could lead anywhere: the row
 // fails without a transfer, and nothing outside is touched.
 TEST(DownloadPool, RowsBelowALinkedFolderAreNotFetched)
