@@ -104,4 +104,9 @@ void GetQqGroupPicList(ReaderHost &host, int albumIndex)
     });
 }
 
+QString TencentToken(const QString &cookies)
+{
+    return QString::number(HashText33(CutBetween(cookies, QStringLiteral(" skey="), QStringLiteral(";"))));
+}
+
 } // namespace kestrel
