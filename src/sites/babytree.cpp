@@ -10,8 +10,7 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
-const QString kQuote = QStringLiteral("\"");
+const int kBabytreeTextFlags = TEXT_INFLATE | TEXT_UTF8;
 const QString kHomeNextPage = QStringLiteral("\">下一页</a>");
 // The user pages link the next page with "&gt;"; the text arrives with its
 // entities decoded, so the plain ">" form is what is found.
@@ -53,7 +52,7 @@ OwnerCut CutBabytreeOwner(const QString &typed)
 void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBabytreeTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeHomeHost + QStringLiteral("/u%1/photo/list?pg=%2").arg(owner).arg(at.number);
@@ -85,7 +84,7 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("mytree-tooltips");
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
     loop.nextMarkers = {kHomeNextPage};
@@ -113,7 +112,7 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
 void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBabytreeTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeMainHost
@@ -147,7 +146,7 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("vertical-align:middle;");
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) {
         return hosts::kBabytreeMainHost + list + QStringLiteral("&pg=") + QString::number(at.number);

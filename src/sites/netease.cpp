@@ -9,7 +9,7 @@ namespace kestrel {
 
 namespace {
 
-const QString kQuote = QStringLiteral("'");
+const QString kApostrophe = QStringLiteral("'");
 const QString kNoOwner = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
 const QString kNoListAddress =
     QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
@@ -89,9 +89,9 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
 
     // The owner's name, in either of the two shapes the pages give it.
     TextCursor cut(text);
-    QString ownerName = cut.Peek(QStringLiteral("photo163HostName:'"), kQuote);
+    QString ownerName = cut.Peek(QStringLiteral("photo163HostName:'"), kApostrophe);
     if (ownerName.isEmpty())
-        ownerName = cut.Peek(QStringLiteral("hostName : '"), kQuote);
+        ownerName = cut.Peek(QStringLiteral("hostName : '"), kApostrophe);
     host.SetOwnerName(ownerName);
     if (ownerName.isEmpty()) {
         host.ShowMessage(kNoOwner, QString(), BOX_OK);
@@ -100,7 +100,7 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
 
     // The album data; a page without its address sends us to the owner's
     // home, which has it.
-    QString dataUrl = cut.Take(QStringLiteral("albumUrl : '"), kQuote);
+    QString dataUrl = cut.Take(QStringLiteral("albumUrl : '"), kApostrophe);
     if (dataUrl.isEmpty()) {
         const bool pp = owner.indexOf(hosts::kNetEasePpSuffix.left(4)) >= 2;
         const QString home = pp ? QStringLiteral("http://") + ownerName + u'.' + hosts::kNetEasePpSuffix
@@ -110,7 +110,7 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
         if (!page.Fetch(home, homeText) || homeText.isEmpty())
             return;
         TextCursor homeCut(homeText);
-        dataUrl = homeCut.Take(QStringLiteral("albumUrl : '"), kQuote);
+        dataUrl = homeCut.Take(QStringLiteral("albumUrl : '"), kApostrophe);
     }
     QString data;
     if (!page.Fetch(dataUrl, data) || data.isEmpty())
@@ -121,14 +121,14 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
         ST_PERLISTRECORD album;
         const qsizetype comma = item.indexOf(u',');
         album.extra1 = (comma >= 0 ? item.left(comma) : item).toString();
-        album.name = entry.Take(QStringLiteral("name:'"), kQuote);
-        album.extra2 = entry.Take(QStringLiteral("desc:'"), kQuote);
+        album.name = entry.Take(QStringLiteral("name:'"), kApostrophe);
+        album.extra2 = entry.Take(QStringLiteral("desc:'"), kApostrophe);
         album.extra2.remove(u'\r');
         album.extra2.replace(u'\n', QStringLiteral("\r\n"));
         const QString au = entry.Take(QStringLiteral("au:"), QStringLiteral(",")).trimmed();
         album.picCount = entry.TakeNumber(QStringLiteral("count:"), QStringLiteral(","));
-        const QString coverPath = entry.Take(QStringLiteral("curl:'"), kQuote);
-        album.listUrl = entry.Take(QStringLiteral("purl:'"), kQuote);
+        const QString coverPath = entry.Take(QStringLiteral("curl:'"), kApostrophe);
+        album.listUrl = entry.Take(QStringLiteral("purl:'"), kApostrophe);
         album.cover = NeteasePictureAddress(coverPath);
         if (album.picCount == 0)
             album.cover = hosts::kNetEaseResourceHost + kCoverEmpty;
@@ -217,14 +217,14 @@ void GetNeteasePicList(ReaderHost &host, int albumIndex)
 
     for (QStringView item : Items(data, QStringLiteral("{id:"))) {
         TextCursor entry(item);
-        QString path = entry.Take(QStringLiteral("ourl:'"), kQuote);
+        QString path = entry.Take(QStringLiteral("ourl:'"), kApostrophe);
         if (path.isEmpty())
-            path = entry.Take(QStringLiteral("murl:'"), kQuote);
+            path = entry.Take(QStringLiteral("murl:'"), kApostrophe);
         if (path.isEmpty())
-            path = entry.Take(QStringLiteral("surl:'"), kQuote);
+            path = entry.Take(QStringLiteral("surl:'"), kApostrophe);
         if (path.isEmpty())
             continue;
-        QString title = entry.Take(QStringLiteral("desc:'"), kQuote);
+        QString title = entry.Take(QStringLiteral("desc:'"), kApostrophe);
         if (title.isEmpty())
             title = album.name;
         if (!AddPictureAndGoOn(host, NeteasePictureAddress(path), title, QString(), albumIndex))
@@ -240,7 +240,7 @@ void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
         return;
 
     TextCursor cut(text);
-    QString ownerName = cut.Take(QStringLiteral("nickName : '"), kQuote);
+    QString ownerName = cut.Take(QStringLiteral("nickName : '"), kApostrophe);
     MakeFileName(ownerName, kTimeStampName, true);
     host.SetOwnerName(ownerName);
 
@@ -273,8 +273,8 @@ void GetNeteasePpPicList(ReaderHost &host, int albumIndex)
     // The album page holds every picture; there is no further page.
     for (QStringView item : Items(text, QStringLiteral(",url:'"))) {
         TextCursor entry(item);
-        const QString address = TextBefore(item, kQuote);
-        QString title = entry.Take(QStringLiteral(",picDesc:'"), kQuote);
+        const QString address = TextBefore(item, kApostrophe);
+        QString title = entry.Take(QStringLiteral(",picDesc:'"), kApostrophe);
         if (title.isEmpty())
             title = album.name;
         if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))

@@ -8,8 +8,8 @@ namespace kestrel {
 
 namespace {
 
-const QString kNextPage = QStringLiteral("\">下一頁>");
-const int kTextFlags = TEXT_INFLATE | TEXT_BIG5;
+const QString kPcHomeNextPage = QStringLiteral("\">下一頁>");
+const int kPcHomeTextFlags = TEXT_INFLATE | TEXT_BIG5;
 
 } // namespace
 
@@ -28,13 +28,13 @@ OwnerCut CutPchomeOwner(const QString &typed)
 void GetPchomeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kPcHomeTextFlags);
     page.ExpectMarker(QStringLiteral("MainListSection"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kPchomePhotoHost + QStringLiteral("/%1*%2").arg(owner).arg(at.number);
     };
-    loop.nextMarkers = {kNextPage};
+    loop.nextMarkers = {kPcHomeNextPage};
     loop.endWithoutItems = false;
     ReadPages(page, host, loop, [&host](ListPage &listPage) {
         // The albums stand before the page's main list section.
@@ -59,10 +59,10 @@ void GetPchomePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const QString owner = OwnerNameOf(host);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kPcHomeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return hosts::kPchomePhotoHost + list + u'*' + QString::number(at.number); };
-    loop.nextMarkers = {kNextPage};
+    loop.nextMarkers = {kPcHomeNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QStringView text = listPage.text;
         SkipPast(text, QStringLiteral("PhotoList"), true);

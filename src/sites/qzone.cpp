@@ -14,9 +14,8 @@ namespace {
 const QString kRefusal = QStringLiteral("\"msg\" : \"");
 const QString kTooOften = QStringLiteral("您的操作过于频繁");
 const QString kIdentityQuestion = QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
-const QString kPasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
+const QString kQzonePasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
 const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
-const QString kQuote = QStringLiteral("\"");
 
 QString HomePage(const QString &owner)
 {
@@ -147,7 +146,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
             QString albumPage = HomePage(album.listUrl);
             albumPage.replace(QStringLiteral("hostUin="), QString());
             albumPage.replace(QStringLiteral("&albumid="), QStringLiteral("/photo/"));
-            if (AskThenLogin(host, kPasswordQuestion, albumPage) && (!page.Fetch(url, text) || text.isEmpty()))
+            if (AskThenLogin(host, kQzonePasswordQuestion, albumPage) && (!page.Fetch(url, text) || text.isEmpty()))
                 return;
         }
 

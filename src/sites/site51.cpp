@@ -9,10 +9,9 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE; // answers in the ANSI code page
-const QString kQuote = QStringLiteral("\"");
+const int kSite51TextFlags = TEXT_INFLATE; // answers in the ANSI code page
 const QString kEntry = QStringLiteral("\"id\":\"");
-const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kSite51PasswordQuestion = QStringLiteral("加密相册,是否输入密码");
 
 QString DataAddress(const QString &user, const QString &query)
 {
@@ -50,7 +49,7 @@ OwnerCut Cut51Owner(const QString &typed)
 void Get51AlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kSite51TextFlags);
     QString text;
     if (!page.Fetch(DataAddress(owner, QStringLiteral("&gid=0&total=0")), text) || text.isEmpty())
         return;
@@ -76,8 +75,8 @@ void Get51PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.OwnerId();
-    PageFetcher page(kTextFlags);
-    PageFetcher photoPage(kTextFlags);
+    PageFetcher page(kSite51TextFlags);
+    PageFetcher photoPage(kSite51TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&](const PageAt &at) {
         return DataAddress(owner, QStringLiteral("&gid=%1&page=%2").arg(album.listUrl, QString::number(at.number)));
@@ -86,7 +85,7 @@ void Get51PicList(ReaderHost &host, int albumIndex)
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
             && HasAfterStart(listPage.text, QStringLiteral("putpass\":\"1"))) {
             const QString albumPage = hosts::k51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
-            if (!AskThenLogin(host, kPasswordQuestion, albumPage))
+            if (!AskThenLogin(host, kSite51PasswordQuestion, albumPage))
                 return kEndList;
             if (!page.Fetch(listPage.url, listPage.text) || listPage.text.isEmpty())
                 return kEndList;

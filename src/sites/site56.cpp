@@ -9,7 +9,7 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
+const int kSite56TextFlags = TEXT_INFLATE | TEXT_UTF8;
 
 } // namespace
 
@@ -29,7 +29,7 @@ OwnerCut Cut56Owner(const QString &typed)
 
 void Get56AlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kSite56TextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("&page=%1").arg(at.number); };
     loop.nextMarkers = {QStringLiteral("下一页</a>")};
@@ -58,7 +58,7 @@ void Get56AlbumList(const QString &owner, ReaderHost &host)
 void Get56PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kSite56TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return hosts::k56PhotoHost

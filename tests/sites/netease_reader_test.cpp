@@ -8,7 +8,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace netease_reader_test {
 
 const std::string kAlbumSite = "photo.163.com";
 const std::string kDataHost = "s1.ph.126.net";
@@ -56,8 +56,6 @@ protected:
         GetNeteasePicList(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(NeteaseReaderTest, ListsAlbumsWithTheirAccessKindsAndCovers)
 {
@@ -224,3 +222,5 @@ TEST(NeteaseGarbage, ReadersEndQuietly)
                 GetNeteasePpAlbumList, GetNeteasePpPicList, QStringLiteral("http://a.pp.163.com/"),
                 QStringLiteral("http://a.pp.163.com/album/1/"));
 }
+
+} // namespace netease_reader_test

@@ -9,7 +9,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace pchome_reader_test {
 
 const std::string kHost = "photo.pchome.com.tw";
 
@@ -32,8 +32,6 @@ protected:
         GetPchomePicList(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(PchomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
 {
@@ -155,3 +153,5 @@ TEST(PchomeGarbage, ReadersSurviveGarbagePages)
             EXPECT_TRUE(p.url.startsWith(QStringLiteral("http://photo.pchome.com.tw/")));
     }
 }
+
+} // namespace pchome_reader_test

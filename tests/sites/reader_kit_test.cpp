@@ -130,7 +130,7 @@ TEST(ReaderKit, QzoneReadersSurviveGarbagePages)
 
 // ---- The page loop ----------------------------------------------------------
 
-namespace {
+namespace reader_kit_test {
 
 struct LoopCase {
     const char *name;
@@ -145,8 +145,6 @@ struct LoopCase {
     int pagesRead;
     int asked;
 };
-
-} // namespace
 
 TEST(PageLoop, EveryEndRule)
 {
@@ -309,3 +307,5 @@ TEST(PageLoop, EveryPageAsksForGzipUnlessItNamesItsEncoding)
                                     QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://a.test/home"),
                                     QStringLiteral("Accept-Encoding: identity")}));
 }
+
+} // namespace reader_kit_test

@@ -11,7 +11,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace site51_reader_test {
 
 const std::string kHost = "home.51.com";
 
@@ -70,8 +70,6 @@ protected:
         return n;
     }
 };
-
-} // namespace
 
 TEST_F(Site51ReaderTest, AlbumListInOneRequest)
 {
@@ -200,3 +198,5 @@ TEST(Site51Garbage, ReadersSurviveGarbagePages)
                 EXPECT_EQ(h, QStringLiteral("home.51.com"));
         });
 }
+
+} // namespace site51_reader_test

@@ -9,7 +9,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace site56_reader_test {
 
 const std::string kHost = "photo.56.com";
 
@@ -46,8 +46,6 @@ protected:
         Get56PicList(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(Site56ReaderTest, ListPagesFollowTheNextLinkEvenThroughAnEmptyPage)
 {
@@ -150,3 +148,5 @@ TEST(Site56Garbage, ReadersSurviveGarbagePages)
                 EXPECT_TRUE(p.referer.startsWith(QStringLiteral("Referer: http://photo.56.com/album/")));
         });
 }
+
+} // namespace site56_reader_test

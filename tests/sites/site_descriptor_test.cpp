@@ -121,7 +121,7 @@ TEST(SiteList, TypedTextsReachTheirReaders)
     EXPECT_EQ(table.Find(QQ, SUB_QQ_GROUP)->list, GetQqGroupAlbumList);
 }
 
-namespace {
+namespace site_descriptor_test {
 
 // List steps that record the readers called; each read finds
 // `albumsPerRead` albums.
@@ -156,8 +156,6 @@ QStringList RunSteps(int kind, const char *typed, int albumsPerRead = 0, Recorde
         *out = steps;
     return steps.reads;
 }
-
-} // namespace
 
 TEST(SiteList, ListStepsWithTheirFallbacks)
 {
@@ -202,3 +200,5 @@ TEST(SiteList, LoginMenuInCommandOrder)
     EXPECT_EQ(LoginAddressOf(32792, QStringLiteral("12345")), hosts::kLoginYupoo);
     EXPECT_EQ(LoginAddressOf(32795, QString()), QString()); // the custom item is no site's
 }
+
+} // namespace site_descriptor_test

@@ -13,7 +13,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace weibo_reader_test {
 
 const std::string kHome = "weibo.com";
 const std::string kPhotoService = "photo.weibo.com";
@@ -56,8 +56,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
     }
 };
-
-} // namespace
 
 TEST_F(WeiboReaderTest, ListsAlbumsOfTheUserOnThePage)
 {
@@ -270,3 +268,5 @@ TEST(WeiboReaderGarbage, ReadersSurviveGarbagePages)
     }
     SetProgramFolder(QString());
 }
+
+} // namespace weibo_reader_test
