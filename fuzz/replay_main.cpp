@@ -11,6 +11,8 @@
 #include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+// Called first when the target has one, as libFuzzer does.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) __attribute__((weak));
 
 namespace {
 
@@ -31,6 +33,8 @@ int RunFile(const QString &path)
 
 int main(int argc, char **argv)
 {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     int failed = 0;
     int inputs = 0;
     for (int i = 1; i < argc; ++i) {

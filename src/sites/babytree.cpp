@@ -180,8 +180,8 @@ const SiteDescriptor &BabytreeSite()
         SiteDescriptor site{Babytree, QStringLiteral("babytree"), QStringLiteral("宝宝树"), {hosts::kBabytreeDomain}};
         site.cutter = CutBabytreeOwner;
         site.pairs = {
-            {Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList, nullptr},
-            {Babytree, SUB_ANY, GetBabytreeUserAlbumList, GetBabytreeUserPicList, nullptr},
+            {SUB_BABYTREE, QStringLiteral("home"), GetBabytreeAlbumList, GetBabytreePicList, nullptr},
+            {SUB_ANY, QStringLiteral("user"), GetBabytreeUserAlbumList, GetBabytreeUserPicList, nullptr},
         };
         // The home layout first; the user-page layout when it lists nothing.
         site.fallbackSubKind = SUB_BABYTREE_USER;

@@ -89,9 +89,9 @@ const SiteDescriptor &BaiduSite()
         SiteDescriptor site{Baidu, QStringLiteral("baidu"), QStringLiteral("百度"), {hosts::kBaiduDomain}};
         site.cutter = CutBaiduOwner;
         site.pairs = {
-            {Baidu, SUB_ANY, GetBaiduAlbumList, GetBaiduPicList, nullptr},
+            {SUB_ANY, QString(), GetBaiduAlbumList, GetBaiduPicList, nullptr},
         };
-        site.logins = {{32789, QStringLiteral("百度"), hosts::kLoginBaidu}};
+        site.logins = {{2, QStringLiteral("百度"), hosts::kLoginBaidu}};
         return site;
     }();
     return site;

@@ -125,9 +125,9 @@ const SiteDescriptor &MokoSite()
         SiteDescriptor site{Moko, QStringLiteral("moko"), QStringLiteral("美空"), {hosts::kMokoDomain}};
         site.cutter = CutMokoOwner;
         site.pairs = {
-            {Moko, SUB_ANY, GetMokoAlbumList, GetMokoPicList, nullptr},
+            {SUB_ANY, QString(), GetMokoAlbumList, GetMokoPicList, nullptr},
         };
-        site.logins = {{32793, QStringLiteral("美空"), hosts::kLoginMoko}};
+        site.logins = {{6, QStringLiteral("美空"), hosts::kLoginMoko}};
         return site;
     }();
     return site;

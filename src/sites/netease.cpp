@@ -288,10 +288,10 @@ const SiteDescriptor &NetEaseSite()
         SiteDescriptor site{NetEase, QStringLiteral("netease"), QStringLiteral("网易"), {hosts::kNetEaseDomain}};
         site.cutter = CutNeteaseOwner;
         site.pairs = {
-            {NetEase, SUB_ANY, GetNeteaseAlbumList, GetNeteasePicList, nullptr},
-            {NetEase, SUB_NETEASE_PP, GetNeteasePpAlbumList, GetNeteasePpPicList, nullptr},
+            {SUB_ANY, QStringLiteral("photo"), GetNeteaseAlbumList, GetNeteasePicList, nullptr},
+            {SUB_NETEASE_PP, QStringLiteral("pp"), GetNeteasePpAlbumList, GetNeteasePpPicList, nullptr},
         };
-        site.logins = {{32790, QStringLiteral("网易"), hosts::kLoginNetEase}};
+        site.logins = {{3, QStringLiteral("网易"), hosts::kLoginNetEase}};
         return site;
     }();
     return site;

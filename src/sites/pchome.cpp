@@ -89,7 +89,7 @@ const SiteDescriptor &PchomeSite()
         SiteDescriptor site{PCHome, QStringLiteral("pchome"), QStringLiteral("PCHome"), {hosts::kPchomeDomain}};
         site.cutter = CutPchomeOwner;
         site.pairs = {
-            {PCHome, SUB_ANY, GetPchomeAlbumList, GetPchomePicList, nullptr},
+            {SUB_ANY, QString(), GetPchomeAlbumList, GetPchomePicList, nullptr},
         };
         return site;
     }();

@@ -145,8 +145,8 @@ const SiteDescriptor &PocoSite()
         SiteDescriptor site{Poco, QStringLiteral("poco"), QStringLiteral("POCO"), {hosts::kPocoDomain}};
         site.cutter = CutPocoOwner;
         site.pairs = {
-            {Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList, nullptr},
-            {Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
+            {SUB_POCO, QStringLiteral("user"), GetPocoAlbumList, GetPocoPicList, nullptr},
+            {SUB_POCO_PAGE, QStringLiteral("page"), GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
         };
         return site;
     }();

@@ -205,13 +205,13 @@ const SiteDescriptor &QqSite()
     static const SiteDescriptor site = [] {
         SiteDescriptor site{QQ, QStringLiteral("qq"), QStringLiteral("QQ空间/群"), {hosts::kQqDomain}};
         site.pairs = {
-            {QQ, SUB_QZONE, GetQzoneAlbumList, GetQzonePicList, nullptr},
-            {QQ, SUB_QQ_GROUP, GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
+            {SUB_QZONE, QStringLiteral("qzone"), GetQzoneAlbumList, GetQzonePicList, nullptr},
+            {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
         };
         site.listPlan = ReadQqLists;
         site.takesBareOwner = true;
         site.emptyListHint = kQqHint;
-        site.logins = {{32781, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
+        site.logins = {{1, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
         return site;
     }();
     return site;

@@ -293,12 +293,12 @@ const SiteDescriptor &RenrenSite()
         SiteDescriptor site{Renren, QStringLiteral("renren"), QStringLiteral("人人"), {hosts::kRenrenDomain}};
         site.cutter = CutRenrenOwner;
         site.pairs = {
-            {Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
-            {Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
+            {SUB_RENREN, QStringLiteral("albums"), GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
+            {SUB_RENREN_ZHAN, QStringLiteral("zhan"), GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
         };
         site.emptyListHint = kZhanHint;
         site.hintSubKind = SUB_RENREN_ZHAN;
-        site.logins = {{32791, QStringLiteral("人人"), hosts::kLoginRenren}};
+        site.logins = {{4, QStringLiteral("人人"), hosts::kLoginRenren}};
         return site;
     }();
     return site;

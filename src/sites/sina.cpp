@@ -165,12 +165,12 @@ const SiteDescriptor &SinaSite()
         SiteDescriptor site{Sina, QStringLiteral("sina"), QStringLiteral("新浪/微博"), {hosts::kSinaDomain, hosts::kWeiboDomain}};
         site.cutter = CutSinaOwner;
         site.pairs = {
-            {Sina, SUB_SINA, GetSinaAlbumList, GetSinaPicList, nullptr},
-            {Sina, SUB_SINA_ARTICLE, GetSinaArticleList, GetSinaArticlePicList, nullptr},
-            {Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList, nullptr},
+            {SUB_SINA, QStringLiteral("blog"), GetSinaAlbumList, GetSinaPicList, nullptr},
+            {SUB_SINA_ARTICLE, QStringLiteral("article"), GetSinaArticleList, GetSinaArticlePicList, nullptr},
+            {SUB_WEIBO, QStringLiteral("weibo"), GetWeiboAlbumList, GetWeiboPicList, nullptr},
         };
         site.emptyListHint = kSinaHint;
-        site.logins = {{32794, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
+        site.logins = {{7, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
         return site;
     }();
     return site;

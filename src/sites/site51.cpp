@@ -120,7 +120,7 @@ const SiteDescriptor &Site51Site()
         SiteDescriptor site{Site51, QStringLiteral("51"), QStringLiteral("51"), {hosts::k51Domain}};
         site.cutter = Cut51Owner;
         site.pairs = {
-            {Site51, SUB_ANY, Get51AlbumList, Get51PicList, nullptr},
+            {SUB_ANY, QString(), Get51AlbumList, Get51PicList, nullptr},
         };
         return site;
     }();

@@ -88,7 +88,7 @@ const SiteDescriptor &Site56Site()
         SiteDescriptor site{Site56, QStringLiteral("56"), QStringLiteral("56"), {hosts::k56Domain}};
         site.cutter = Cut56Owner;
         site.pairs = {
-            {Site56, SUB_ANY, Get56AlbumList, Get56PicList, nullptr},
+            {SUB_ANY, QString(), Get56AlbumList, Get56PicList, nullptr},
         };
         return site;
     }();

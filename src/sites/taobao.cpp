@@ -190,7 +190,7 @@ const SiteDescriptor &TaobaoSite()
         SiteDescriptor site{Taobao, QStringLiteral("taobao"), QStringLiteral("淘宝"), {hosts::kTaobaoDomain, hosts::kTmallDomain}};
         site.cutter = CutTaobaoOwner;
         site.pairs = {
-            {Taobao, SUB_ANY, GetTaobaoItemList, GetTaobaoPicList, nullptr},
+            {SUB_ANY, QString(), GetTaobaoItemList, GetTaobaoPicList, nullptr},
         };
         site.offersMainPicturesOnly = true;
         return site;

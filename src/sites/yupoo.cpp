@@ -208,9 +208,9 @@ const SiteDescriptor &YupooSite()
         SiteDescriptor site{Yupoo, QStringLiteral("yupoo"), QStringLiteral("又拍"), {hosts::kYupooDomain}};
         site.cutter = CutYupooOwner;
         site.pairs = {
-            {Yupoo, SUB_ANY, GetYupooAlbumList, GetYupooPicList, nullptr},
+            {SUB_ANY, QString(), GetYupooAlbumList, GetYupooPicList, nullptr},
         };
-        site.logins = {{32792, QStringLiteral("又拍"), hosts::kLoginYupoo}};
+        site.logins = {{5, QStringLiteral("又拍"), hosts::kLoginYupoo}};
         return site;
     }();
     return site;

@@ -100,7 +100,7 @@ const SiteDescriptor &ZolSite()
         SiteDescriptor site{Zol, QStringLiteral("zol"), QStringLiteral("ZOL"), {hosts::kZolDomain}};
         site.cutter = CutZolOwner;
         site.pairs = {
-            {Zol, SUB_ANY, GetZolAlbumList, GetZolPicList, nullptr},
+            {SUB_ANY, QString(), GetZolAlbumList, GetZolPicList, nullptr},
         };
         return site;
     }();
