@@ -158,7 +158,8 @@ TEST_F(WeiboReaderTest, PicturesWithTheirFallbackAddressesAndTitles)
 
     ReadPictures(3);
 
-    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://ww2.sinaimg.cn/large/a1.jpg"),
+    // The first picture's own address, not the one the fallback would build.
+    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://ww2.sinaimg.cn/mw2048/a1.jpg"),
                                                QStringLiteral("http://ww3.sinaimg.cn/1001/180/a2.jpg"),
                                                QStringLiteral("http://ww4.sinaimg.cn/large/a3.jpg")}));
     ASSERT_EQ(host.pictures.size(), 3u);
