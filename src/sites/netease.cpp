@@ -59,7 +59,7 @@ QString ScriptAddressFrom(const QString &answer)
 
 } // namespace
 
-OwnerCut CutNeteaseOwner(const QString &typed)
+OwnerCut CutNetEaseOwner(const QString &typed)
 {
     OwnerCut cut;
     cut.owner = typed;
@@ -68,7 +68,7 @@ OwnerCut CutNeteaseOwner(const QString &typed)
     return cut;
 }
 
-QString NeteasePictureAddress(const QString &path)
+QString NetEasePictureAddress(const QString &path)
 {
     if (path.isEmpty())
         return QString();
@@ -80,7 +80,7 @@ QString NeteasePictureAddress(const QString &path)
     return QStringLiteral("http://img") + prefix + u'.' + store + rest;
 }
 
-void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
+void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
 {
     PageFetcher page;
     QString text;
@@ -129,7 +129,7 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
         album.picCount = entry.TakeNumber(QStringLiteral("count:"), QStringLiteral(","));
         const QString coverPath = entry.Take(QStringLiteral("curl:'"), kApostrophe);
         album.listUrl = entry.Take(QStringLiteral("purl:'"), kApostrophe);
-        album.cover = NeteasePictureAddress(coverPath);
+        album.cover = NetEasePictureAddress(coverPath);
         if (album.picCount == 0)
             album.cover = hosts::kNetEaseResourceHost + kCoverEmpty;
 
@@ -172,7 +172,7 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
     }
 }
 
-void GetNeteasePicList(ReaderHost &host, int albumIndex)
+void GetNetEasePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     if (album.listUrl.isEmpty()) {
@@ -227,12 +227,12 @@ void GetNeteasePicList(ReaderHost &host, int albumIndex)
         QString title = entry.Take(QStringLiteral("desc:'"), kApostrophe);
         if (title.isEmpty())
             title = album.name;
-        if (!AddPictureAndGoOn(host, NeteasePictureAddress(path), title, QString(), albumIndex))
+        if (!AddPictureAndGoOn(host, NetEasePictureAddress(path), title, QString(), albumIndex))
             return;
     }
 }
 
-void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
+void GetNetEasePpAlbumList(const QString &owner, ReaderHost &host)
 {
     PageFetcher page;
     QString text;
@@ -259,7 +259,7 @@ void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
     }
 }
 
-void GetNeteasePpPicList(ReaderHost &host, int albumIndex)
+void GetNetEasePpPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     PageFetcher page;
@@ -286,10 +286,10 @@ const SiteDescriptor &NetEaseSite()
 {
     static const SiteDescriptor site = [] {
         SiteDescriptor site{NetEase, QStringLiteral("netease"), QStringLiteral("网易"), {hosts::kNetEaseDomain}};
-        site.cutter = CutNeteaseOwner;
+        site.cutter = CutNetEaseOwner;
         site.pairs = {
-            {SUB_ANY, QStringLiteral("photo"), GetNeteaseAlbumList, GetNeteasePicList, nullptr},
-            {SUB_NETEASE_PP, QStringLiteral("pp"), GetNeteasePpAlbumList, GetNeteasePpPicList, nullptr},
+            {SUB_ANY, QStringLiteral("photo"), GetNetEaseAlbumList, GetNetEasePicList, nullptr},
+            {SUB_NETEASE_PP, QStringLiteral("pp"), GetNetEasePpAlbumList, GetNetEasePpPicList, nullptr},
         };
         site.logins = {{3, QStringLiteral("网易"), hosts::kLoginNetEase}};
         return site;

@@ -15,7 +15,7 @@ const QString kSite51PasswordQuestion = QStringLiteral("加密相册,是否输�
 
 QString DataAddress(const QString &user, const QString &query)
 {
-    return hosts::k51HomeHost + QStringLiteral("/?u=") + user + QStringLiteral("&c=photo&a=getdata") + query;
+    return hosts::kSite51HomeHost + QStringLiteral("/?u=") + user + QStringLiteral("&c=photo&a=getdata") + query;
 }
 
 // The whole title of a photo whose list entry shortens it with "..": the
@@ -26,14 +26,14 @@ QString FullTitle(PageFetcher &page, const QString &path)
     if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
         return QString();
     QString text;
-    if (!page.Fetch(hosts::k51HomeHost + path, text))
+    if (!page.Fetch(hosts::kSite51HomeHost + path, text))
         return QString();
     return CutBetween(text, QStringLiteral("\"photo_view_title\">"), QStringLiteral("</"));
 }
 
 } // namespace
 
-OwnerCut Cut51Owner(const QString &typed)
+OwnerCut CutSite51Owner(const QString &typed)
 {
     QString owner = typed;
     if (owner.contains(QLatin1String("http://"))) {
@@ -46,7 +46,7 @@ OwnerCut Cut51Owner(const QString &typed)
     return cut;
 }
 
-void Get51AlbumList(const QString &owner, ReaderHost &host)
+void GetSite51AlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
     PageFetcher page(kSite51TextFlags);
@@ -71,7 +71,7 @@ void Get51AlbumList(const QString &owner, ReaderHost &host)
     }
 }
 
-void Get51PicList(ReaderHost &host, int albumIndex)
+void GetSite51PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.OwnerId();
@@ -84,7 +84,7 @@ void Get51PicList(ReaderHost &host, int albumIndex)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
             && HasAfterStart(listPage.text, QStringLiteral("putpass\":\"1"))) {
-            const QString albumPage = hosts::k51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
+            const QString albumPage = hosts::kSite51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
             if (!AskThenLogin(host, kSite51PasswordQuestion, albumPage))
                 return kEndList;
             if (!page.Fetch(listPage.url, listPage.text) || listPage.text.isEmpty())
@@ -117,10 +117,10 @@ void Get51PicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &Site51Site()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Site51, QStringLiteral("51"), QStringLiteral("51"), {hosts::k51Domain}};
-        site.cutter = Cut51Owner;
+        SiteDescriptor site{Site51, QStringLiteral("51"), QStringLiteral("51"), {hosts::kSite51Domain}};
+        site.cutter = CutSite51Owner;
         site.pairs = {
-            {SUB_ANY, QString(), Get51AlbumList, Get51PicList, nullptr},
+            {SUB_ANY, QString(), GetSite51AlbumList, GetSite51PicList, nullptr},
         };
         return site;
     }();
