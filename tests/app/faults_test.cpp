@@ -26,7 +26,7 @@ QByteArray ReadAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-StandInReply Status(int status)
+StandInReply ErrorAnswer(int status)
 {
     StandInReply reply;
     reply.status = status;
@@ -70,11 +70,11 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         Kept file;
         int maxSizeK = 0;
     } cases[] = {
-        {"404 fails at once", [](auto &, auto &r) { r = Status(404); }, {2, 0, 1}, 1, Old},
-        {"403 fails at once", [](auto &, auto &r) { r = Status(403); }, {2, 0, 1}, 1, Old},
-        {"500 is tried again", [](auto &, auto &r) { r = Status(500); }, {2, 0, 1}, 4, Old},
-        {"429 is tried again", [](auto &, auto &r) { r = Status(429); }, {2, 0, 1}, 4, Old},
-        {"503 twice, then the picture", FailingFirst(2, Status(503), Picture(png)), {3, 0, 0}, 3, New},
+        {"404 fails at once", [](auto &, auto &r) { r = ErrorAnswer(404); }, {2, 0, 1}, 1, Old},
+        {"403 fails at once", [](auto &, auto &r) { r = ErrorAnswer(403); }, {2, 0, 1}, 1, Old},
+        {"500 is tried again", [](auto &, auto &r) { r = ErrorAnswer(500); }, {2, 0, 1}, 4, Old},
+        {"429 is tried again", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 4, Old},
+        {"503 twice, then the picture", FailingFirst(2, ErrorAnswer(503), Picture(png)), {3, 0, 0}, 3, New},
         {"cut body", [cut](auto &, auto &r) { r = cut; }, {2, 0, 1}, 4, Old},
         {"cut once, then whole", FailingFirst(1, cut, Picture(png)), {3, 0, 0}, 2, New},
         {"false length", [longer](auto &, auto &r) { r = longer; }, {2, 0, 1}, 4, Old},
@@ -142,7 +142,7 @@ TEST_F(FaultTest, AFailedPictureIsFetchedAgainNextTime)
     // whole again; once it is complete, the next run skips it.
     dlg->SetRetryPause(20);
     dlg->Naming(QQ).switches = SWITCH_SKIP_OLD;
-    server->Route(kQzonePictureHost, "/a1/3", FailingFirst(1, Status(404), Picture(GifPicture())));
+    server->Route(kQzonePictureHost, "/a1/3", FailingFirst(1, ErrorAnswer(404), Picture(GifPicture())));
     FetchList(QStringLiteral("12345"));
 
     Download({0});
@@ -158,7 +158,7 @@ TEST_F(FaultTest, AFailedPictureIsFetchedAgainNextTime)
 TEST_F(FaultTest, StoppedDownloadSaysSo)
 {
     dlg->SetRetryPause(60000);
-    server->Route(kQzonePictureHost, "/a1/*", [](auto &, auto &r) { r = Status(503); });
+    server->Route(kQzonePictureHost, "/a1/*", [](auto &, auto &r) { r = ErrorAnswer(503); });
     FetchList(QStringLiteral("12345"));
     host.Select({{1, 1}});
     dlg->OnDownload();

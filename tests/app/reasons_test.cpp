@@ -23,7 +23,7 @@ namespace {
 
 using Shape = std::function<void(StandIn &server)>;
 
-StandInReply Status(int status)
+StandInReply ErrorPage(int status)
 {
     StandInReply reply;
     reply.status = status;
@@ -81,7 +81,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
         // Qzone: JSON through a route service.
         {"qzone unreachable", QStringLiteral("12345"), {}, QStringLiteral("route.store.qq.com"),
          {"cannot reach route.store.qq.com", "http://route.store.qq.com/GetRoute?UIN=12345"}},
-        {"qzone 403", QStringLiteral("12345"), serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", Status(403)), {},
+        {"qzone 403", QStringLiteral("12345"), serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", ErrorPage(403)), {},
          {"the site refused: HTTP 403 for " + qzoneList}},
         {"qzone login", QStringLiteral("666"), {}, {},
          {"asks for a login or a password, declined", "http://user.qzone.qq.com/666"}},
@@ -90,9 +90,9 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
          {"not understood: status 200, 1 KB, no \"_Callback(\" in " + qzoneList, "the site may have changed its pages"}},
         // ZOL: paged HTML in GBK.
         {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"cannot reach photo.zol.com.cn", zolPage}},
-        {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(403)), {},
+        {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)), {},
          {"HTTP 403 for " + zolPage}},
-        {"zol 500", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(500)), {}, {"HTTP 500 for " + zolPage}},
+        {"zol 500", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(500)), {}, {"HTTP 500 for " + zolPage}},
         {"zol page changed", zol,
          serve("photo.zol.com.cn", "/xiaoming/album_1.html", GbkPage(QStringLiteral("<html><title>升级</title></html>"))),
          {}, {"no \"的全部相册\" in " + zolPage, "the site may have changed its pages"}},
@@ -101,7 +101,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
                GbkPage(QStringLiteral("<html><head><title>小明的全部相册_ZOL</title></head><body></body></html>"))),
          {}, {"the site lists nothing: " + zolPage}},
         // PCHome: paged HTML in Big5.
-        {"pchome 404", pchome, serve("photo.pchome.com.tw", "/meimei*1", Status(404)), {},
+        {"pchome 404", pchome, serve("photo.pchome.com.tw", "/meimei*1", ErrorPage(404)), {},
          {"HTTP 404 for http://photo.pchome.com.tw/meimei*1"}},
         {"pchome page changed", pchome, serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<p>x</p>"))),
          {}, {"no \"MainListSection\" in http://photo.pchome.com.tw/meimei*1"}},
@@ -151,7 +151,7 @@ TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
                        "<li id=\"pic_1\"><a href=\"/xiaoming/301/p_1.html\"><img src=\"/c.jpg\" title=\"春游\" /></a></li>"
                        "</ul><a class=\"nor\">下一页</a></body></html>"));
     server->Serve("photo.zol.com.cn", "/xiaoming/album_1.html", first);
-    server->Serve("photo.zol.com.cn", "/xiaoming/album_2.html", Status(500));
+    server->Serve("photo.zol.com.cn", "/xiaoming/album_2.html", ErrorPage(500));
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     EXPECT_EQ(host.Grid().size(), 1);
     EXPECT_EQ(dlg->LastListReason(),
@@ -173,7 +173,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
 
     // Once: the retry mends it and the album is whole.
     server->Route("photo.zol.com.cn", "/xiaoming/301/p_2.html",
-                  FailingFirst(1, Status(500), GbkPage(QStringLiteral("<ul><li id=\"pic_2\"><a href=\"/s2.html\">"
+                  FailingFirst(1, ErrorPage(500), GbkPage(QStringLiteral("<ul><li id=\"pic_2\"><a href=\"/s2.html\">"
                                                                        "<img src=\"http://i2.photo.zol-img.com.cn/g1/301/2_120x90.png\" "
                                                                        "title=\"山路\" /></a></li></ul>"))));
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
@@ -187,7 +187,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     // fetched, so that the next run with "skip pictures downloaded before"
     // reads it whole.
     QDir(SaveRoot()).removeRecursively();
-    server->Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", Status(503));
+    server->Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", ErrorPage(503));
     server->ClearRequests();
     dlg->Naming(Zol).switches |= SWITCH_SKIP_OLD;
     Download({0});
