@@ -26,7 +26,9 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_st
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0
 
-.PHONY: all deps configure build run test bench demo install package clean check-asan check-tsan fuzz demo-window
+# `make lupdate` brings translations/*.ts in step with the sources: new
+# texts come in unfinished, texts no longer used go.
+.PHONY: all deps configure build run test lupdate bench demo install package clean check-asan check-tsan fuzz demo-window
 
 all: build
 
@@ -76,6 +78,9 @@ fuzz:
 		-DKESTREL_BUILD_GUI=OFF -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_DIST=OFF
 	@cmake --build build-fuzz -j $(JOBS)
 	@./fuzz/run-all.sh build-fuzz $(FUZZ_SECONDS)
+
+lupdate: configure
+	@cmake --build $(BUILD_DIR) --target lupdate
 
 bench: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrel_benchmarks

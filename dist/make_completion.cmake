@@ -5,7 +5,7 @@
 # Every option the help lists is offered; options whose value is <DIR> or
 # <FILE> complete folders or files, and --site completes the site names its
 # description lists in parentheses.
-execute_process(COMMAND "${CLI}" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env LANGUAGE=en "${CLI}" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${CLI} --help failed (${rc})")
 endif()

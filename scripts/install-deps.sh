@@ -16,6 +16,8 @@ cmake
 pkg-config
 qt6-base-dev
 qt6-base-dev-tools
+qt6-tools-dev
+qt6-l10n-tools
 libcurl4-openssl-dev
 libssl-dev
 zlib1g-dev

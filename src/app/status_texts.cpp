@@ -2,8 +2,10 @@
 
 #include "app/control_ids.h"
 #include "sites/reader_kit.h"
+#include "web/request_log.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 
 namespace kestrel {
 
@@ -15,6 +17,47 @@ struct StatusTexts {
 };
 
 } // namespace
+
+QString ReasonText(const WhyEmpty &reason)
+{
+    const QString host = QUrl(reason.address).host();
+    const QString kb = QString::number((reason.bytes + 1023) / 1024);
+    QString text;
+    switch (reason.kind) {
+    case WhyEmpty::Unknown: return QString();
+    case WhyEmpty::Unreachable:
+        text = StatusTexts::tr("无法连接 %1：%2（%3）").arg(host.isEmpty() ? reason.address : host, reason.detail,
+                                                             reason.address);
+        break;
+    case WhyEmpty::Failed:
+        text = StatusTexts::tr("无法接收应答：%1（%2）").arg(reason.detail, reason.address);
+        break;
+    case WhyEmpty::Refused:
+        text = StatusTexts::tr("网站拒绝了请求：HTTP %1，%2").arg(reason.status).arg(reason.address);
+        if (reason.tries > 1)
+            text += StatusTexts::tr("（已尝试%1次）").arg(reason.tries);
+        break;
+    case WhyEmpty::LoginAsked:
+        text = StatusTexts::tr("网站要求登录或密码%1：%2（%3）")
+                   .arg(reason.declined ? StatusTexts::tr("，已拒绝") : QString(),
+                        reason.detail.section(u'\n', 0, 0).trimmed(), reason.address);
+        break;
+    case WhyEmpty::NotUnderstood:
+        if (reason.detail.isEmpty())
+            text = StatusTexts::tr("页面已读取，但没有可用的文字：状态 %1，%2 B，%3")
+                       .arg(reason.status)
+                       .arg(reason.bytes)
+                       .arg(reason.address);
+        else
+            text = StatusTexts::tr("页面已读取，但无法识别：状态 %1，%2 KB，%4 中没有“%3”（网站可能已改版）")
+                       .arg(QString::number(reason.status), kb, reason.detail, reason.address);
+        break;
+    case WhyEmpty::ListsNothing:
+        text = StatusTexts::tr("网站没有列出任何内容：%1").arg(reason.address);
+        break;
+    }
+    return MaskSecrets(text);
+}
 
 QString GetListCaption(bool running)
 {
@@ -45,9 +88,9 @@ QString ListOutcomeText(const ListOutcome &outcome)
 {
     switch (outcome.loss) {
     case ListOutcome::Whole: break;
-    case ListOutcome::NothingFound: return StatusTexts::tr("nothing found: ") + WhyEmptyText(outcome.reason);
+    case ListOutcome::NothingFound: return StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
     case ListOutcome::MaybeIncomplete:
-        return StatusTexts::tr("the list may be incomplete: ") + WhyEmptyText(outcome.reason);
+        return StatusTexts::tr("相册列表可能不完整：") + ReasonText(outcome.reason);
     }
     return QString();
 }
@@ -106,8 +149,8 @@ QString DownloadSummaryText(const DownloadProgress &progress)
 
 QString AlbumNoteText(const AlbumNote &note)
 {
-    const QString form = note.incomplete ? StatusTexts::tr("《%1》 incomplete: ") : StatusTexts::tr("《%1》 nothing found: ");
-    return form.arg(note.album) + WhyEmptyText(note.reason);
+    const QString form = note.incomplete ? StatusTexts::tr("《%1》不完整：") : StatusTexts::tr("《%1》什么也没找到：");
+    return form.arg(note.album) + ReasonText(note.reason);
 }
 
 QString DownloadTitleText(int album, int albums)

@@ -39,6 +39,10 @@ QString FetchedText(int albums);
 // incomplete: ..."; "" for a whole list.
 QString ListOutcomeText(const ListOutcome &outcome);
 
+// Why a read found nothing, in one line with the address it concerns;
+// "" for Unknown.
+QString ReasonText(const WhyEmpty &reason);
+
 // The status lines of a download.
 QString AlbumStartedText(int album, int albums);
 QString PicturesListedText(int pictures);

@@ -14,6 +14,7 @@
 #include "web/cookie_jar.h"
 #include "app/front_end_setup.h"
 #include "app/kestrel_dlg.h"
+#include "app/language.h"
 #include "app/status_texts.h"
 #include "sites/site_kind.h"
 #include "web/request_log.h"
@@ -29,6 +30,11 @@
 using namespace kestrel;
 
 namespace {
+
+// The translation context of the console's own texts.
+struct CliText {
+    Q_DECLARE_TR_FUNCTIONS(CliText)
+};
 
 void Fail(const QString &text)
 {
@@ -84,54 +90,64 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     NameApplication();
+    // The language first, so that the help and every message speak it.
+    Language language = SystemLanguage();
+    if (const QString code = LanguageArgument(QCoreApplication::arguments()); !code.isEmpty()) {
+        const std::optional<Language> chosen = LanguageFromCode(code);
+        if (!chosen) {
+            InstallLanguage(app, language);
+            Fail(CliText::tr("--lang 只接受 zh_CN、zh_TW 或 en：%1").arg(code));
+            return kExitUsage;
+        }
+        language = *chosen;
+    }
+    InstallLanguage(app, language);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Downloads whole on-line photo albums.\n\n"
-        "Exit status:\n"
-        "  0  every chosen picture was saved or skipped on purpose (size limits,\n"
-        "     downloaded before), or the list was printed\n"
-        "  1  nothing was found, or nothing was saved\n"
-        "  2  usage error\n"
-        "  3  some pictures failed, or an album's picture list could not be read\n"
-        "     whole; the others were saved"));
+    parser.setApplicationDescription(CliText::tr(
+        "整本下载网络相册。\n\n"
+        "退出状态：\n"
+        "  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册\n"
+        "  1  什么也没找到，或一张也没保存\n"
+        "  2  用法错误\n"
+        "  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("OWNER"),
-                                 QStringLiteral("A QQ number, a user id or the address of a home page or album."));
+                                 CliText::tr("QQ号、用户名，或主页、相册的网址。"));
     const QCommandLineOption siteOpt(QStringLiteral("site"),
-                                     QStringLiteral("Site by number (0-%1) or name (%2).")
+                                     CliText::tr("站点编号（0-%1）或名称（%2）。")
                                          .arg(kSiteKindCount - 1)
                                          .arg(SiteKeys().join(QStringLiteral(", "))),
                                      QStringLiteral("N|NAME"));
-    const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("Print the album list and exit."));
+    const QCommandLineOption listOpt(QStringLiteral("list"), CliText::tr("列出相册后退出。"));
     const QCommandLineOption albumsOpt(QStringLiteral("albums"),
-                                       QStringLiteral("Download these albums: all, or numbers such as 1,3-5."),
+                                       CliText::tr("下载这些相册：all，或编号如 1,3-5。"),
                                        QStringLiteral("LIST"));
-    const QCommandLineOption saveOpt(QStringLiteral("save"), QStringLiteral("Save folder."), QStringLiteral("DIR"));
+    const QCommandLineOption saveOpt(QStringLiteral("save"), CliText::tr("保存路径。"), QStringLiteral("DIR"));
     const QCommandLineOption profileOpt = ProfileOption();
     const QCommandLineOption cookiesOpt(QStringLiteral("cookies"),
-                                        QStringLiteral("Import a Netscape cookies.txt file first."),
+                                        CliText::tr("先导入 Netscape 格式的 cookies.txt 文件。"),
                                         QStringLiteral("FILE"));
     const QCommandLineOption connectOpt(QStringLiteral("connect-to"),
-                                        QStringLiteral("Route HOST:PORT to HOST2:PORT2 (repeatable)."),
+                                        CliText::tr("把 HOST:PORT 转到 HOST2:PORT2（可重复）。"),
                                         QStringLiteral("HOST:PORT:HOST2:PORT2"));
-    const QCommandLineOption yesOpt(QStringLiteral("yes"), QStringLiteral("Answer every question with yes."));
-    const QCommandLineOption noOpt(QStringLiteral("no"), QStringLiteral("Answer every question with no."));
+    const QCommandLineOption yesOpt(QStringLiteral("yes"), CliText::tr("所有提问都回答“是”。"));
+    const QCommandLineOption noOpt(QStringLiteral("no"), CliText::tr("所有提问都回答“否”。"));
     const QCommandLineOption threadsOpt(QStringLiteral("threads"),
-                                        QStringLiteral("Transfers at once for this run (1-15)."),
+                                        CliText::tr("本次同时下载的数量（1-15）。"),
                                         QStringLiteral("N"));
     const QCommandLineOption exportOpt(QStringLiteral("export-list"),
-                                       QStringLiteral("Write each album's download list (.lst) instead of downloading."));
+                                       CliText::tr("只为每个相册写出下载列表（.lst），不下载。"));
     const QCommandLineOption fixOpt(QStringLiteral("fix-formats"),
-                                    QStringLiteral("Give downloaded files the extension of their content."));
+                                    CliText::tr("按文件内容修正下载文件的扩展名。"));
     const QCommandLineOption quietOpt({QStringLiteral("q"), QStringLiteral("quiet")},
-                                      QStringLiteral("Print only messages and the list."));
+                                      CliText::tr("只输出消息和相册列表。"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
-                                        QStringLiteral("Print a line for every request as it ends (method, address, "
-                                                       "status, bytes, milliseconds, tries, what was missing)."));
+                                        CliText::tr("每个请求结束时输出一行（方法、网址、状态、字节数、毫秒、"
+                                                       "尝试次数、缺少的内容）。"));
     const QCommandLineOption versionOpt = VersionOption();
     parser.addOptions({siteOpt, listOpt, albumsOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt, noOpt,
-                       threadsOpt, exportOpt, fixOpt, quietOpt, verboseOpt, versionOpt});
+                       threadsOpt, exportOpt, fixOpt, quietOpt, verboseOpt, LanguageOption(), versionOpt});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         Fail(parser.errorText());
@@ -147,18 +163,18 @@ int main(int argc, char *argv[])
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        Fail(QStringLiteral("give exactly one OWNER (see --help)"));
+        Fail(CliText::tr("请只给出一个 OWNER（见 --help）"));
         return kExitUsage;
     }
     if (parser.isSet(yesOpt) && parser.isSet(noOpt)) {
-        Fail(QStringLiteral("--yes and --no exclude each other"));
+        Fail(CliText::tr("--yes 和 --no 不能同时使用"));
         return kExitUsage;
     }
     int site = -1;
     if (parser.isSet(siteOpt)) {
         site = SiteKindFromText(parser.value(siteOpt));
         if (site < 0) {
-            Fail(QStringLiteral("unknown site: %1").arg(parser.value(siteOpt)));
+            Fail(CliText::tr("未知站点：%1").arg(parser.value(siteOpt)));
             return kExitUsage;
         }
     }
@@ -167,13 +183,13 @@ int main(int argc, char *argv[])
         bool ok = false;
         threads = parser.value(threadsOpt).toInt(&ok);
         if (!ok || threads < 1 || threads > kMaxThreads) {
-            Fail(QStringLiteral("--threads takes 1 to 15"));
+            Fail(CliText::tr("--threads 只接受 1 到 15"));
             return kExitUsage;
         }
     }
     for (const QString &rule : parser.values(connectOpt)) {
         if (rule.count(u':') < 3) {
-            Fail(QStringLiteral("bad --connect-to rule: %1").arg(rule));
+            Fail(CliText::tr("--connect-to 规则有误：%1").arg(rule));
             return kExitUsage;
         }
         AddConnectTo(rule);
@@ -188,7 +204,7 @@ int main(int argc, char *argv[])
         QList<SkippedCookieLine> skipped;
         const int taken = CookieJar::Instance().ImportNetscape(parser.value(cookiesOpt), &skipped);
         if (taken < 0) {
-            Fail(QStringLiteral("cannot read %1").arg(parser.value(cookiesOpt)));
+            Fail(CliText::tr("无法读取 %1").arg(parser.value(cookiesOpt)));
             return kExitUsage;
         }
         if (!skipped.isEmpty())
@@ -241,11 +257,11 @@ int main(int argc, char *argv[])
 
     const std::optional<QList<int>> chosen = ParseAlbums(parser.value(albumsOpt), int(albums.size()));
     if (!chosen) {
-        Fail(QStringLiteral("bad --albums: %1").arg(parser.value(albumsOpt)));
+        Fail(CliText::tr("--albums 有误：%1").arg(parser.value(albumsOpt)));
         return kExitUsage;
     }
     if (chosen->isEmpty()) {
-        Fail(QStringLiteral("no album of that number"));
+        Fail(CliText::tr("没有该编号的相册"));
         return kExitNothing;
     }
     host.SelectAlbums(*chosen);

@@ -4,6 +4,9 @@
 #include "web/cookie_jar.h"
 #include "app/front_end_setup.h"
 #include "gui/dlg_web_open.h"
+#include "app/language.h"
+
+#include <QCoreApplication>
 
 #include <QCommandLineParser>
 
@@ -14,23 +17,31 @@ namespace kestrel {
 
 namespace {
 
-const QCommandLineOption kConnectTo(QStringLiteral("connect-to"),
-                                    QStringLiteral("Route HOST:PORT to HOST2:PORT2 (repeatable); "
-                                                   "\"::127.0.0.1:8080\" sends every site to a local server."),
-                                    QStringLiteral("HOST:PORT:HOST2:PORT2"));
-const QCommandLineOption kCookies(QStringLiteral("cookies"),
-                                  QStringLiteral("Import a Netscape cookies.txt file first."), QStringLiteral("FILE"));
+QCommandLineOption ConnectToOption()
+{
+    return QCommandLineOption(QStringLiteral("connect-to"),
+                              WindowOptionsText::tr("把 HOST:PORT 转到 HOST2:PORT2（可重复）；"
+                                                "\"::127.0.0.1:8080\" 把所有站点都转到本机服务器。"),
+                              QStringLiteral("HOST:PORT:HOST2:PORT2"));
+}
+
+QCommandLineOption CookiesOption()
+{
+    return QCommandLineOption(QStringLiteral("cookies"),
+                              WindowOptionsText::tr("先导入 Netscape 格式的 cookies.txt 文件。"), QStringLiteral("FILE"));
+}
 
 void Describe(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral("Kestrel: downloads whole on-line photo albums."));
+    parser.setApplicationDescription(WindowOptionsText::tr("Kestrel：整本下载网络相册。"));
     parser.addHelpOption();
     parser.addOption(VersionOption());
     parser.addOption(ProfileOption());
-    parser.addOption(kConnectTo);
-    parser.addOption(kCookies);
+    parser.addOption(ConnectToOption());
+    parser.addOption(CookiesOption());
+    parser.addOption(LanguageOption());
     parser.addPositionalArgument(QStringLiteral("ADDRESS"),
-                                 QStringLiteral("Owner or album address to put into the input box."),
+                                 WindowOptionsText::tr("放进输入框的主人或相册网址。"),
                                  QStringLiteral("[ADDRESS]"));
 }
 
@@ -82,15 +93,16 @@ bool ParseWindowOptions(const QStringList &arguments, WindowOptions *options, QS
         *error = parser.errorText();
         return false;
     }
-    for (const QString &rule : parser.values(kConnectTo)) {
+    const QCommandLineOption connectTo = ConnectToOption();
+    for (const QString &rule : parser.values(connectTo)) {
         if (rule.count(u':') < 3) {
-            *error = QStringLiteral("bad --connect-to rule: %1").arg(rule);
+            *error = WindowOptionsText::tr("--connect-to 规则有误：%1").arg(rule);
             return false;
         }
     }
     options->profile = parser.value(QStringLiteral("profile"));
-    options->connectTo = parser.values(kConnectTo);
-    options->cookies = parser.value(kCookies);
+    options->connectTo = parser.values(connectTo);
+    options->cookies = parser.value(QStringLiteral("cookies"));
     options->positional = parser.positionalArguments();
     return true;
 }
@@ -105,7 +117,7 @@ bool ApplyWindowOptions(const WindowOptions &options, QString *error)
     if (!options.cookies.isEmpty()) {
         QList<SkippedCookieLine> skipped;
         if (CookieJar::Instance().ImportNetscape(options.cookies, &skipped) < 0) {
-            *error = QStringLiteral("cannot read %1").arg(options.cookies);
+            *error = WindowOptionsText::tr("无法读取 %1").arg(options.cookies);
             return false;
         }
         if (!skipped.isEmpty()) // a note for whoever started the window from a console

@@ -7,6 +7,7 @@
 // exists and is applied before the window starts.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,11 @@ struct WindowOptions {
     QStringList connectTo;
     QString cookies;
     QStringList positional; // the arguments that are not options
+};
+
+// The translation context of the command line's own texts.
+struct WindowOptionsText {
+    Q_DECLARE_TR_FUNCTIONS(WindowOptionsText)
 };
 
 // The help text of `kestrel`.

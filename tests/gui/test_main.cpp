@@ -1,7 +1,7 @@
 // The window tests need a widget application; they run on the offscreen
 // platform unless another one is chosen.
 #include "gui/dlg_web_open.h"
-#include "gui/qt_language.h"
+#include "app/language.h"
 #include "web/url_source.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     kestrel::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel"));
-    kestrel::LoadQtTranslations(app); // as the program does
+    kestrel::InstallLanguage(app, kestrel::Language::SimplifiedChinese); // as the program does by default
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
