@@ -3,6 +3,7 @@
 #include "app/control_ids.h"
 #include "app/status_texts.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include <cstdio>
@@ -160,12 +161,12 @@ int ConsoleHost::ShowMessage(const QString &text, const QString &title, int butt
     if (buttons != BOX_YESNO)
         return ANSWER_OK;
     switch (answer_) {
-    case Answer::Yes: PrintLine(QStringLiteral("-> 是")); return ANSWER_YES;
-    case Answer::No: PrintLine(QStringLiteral("-> 否")); return ANSWER_NO;
+    case Answer::Yes: PrintLine(QCoreApplication::translate("ConsoleHost", "-> 是")); return ANSWER_YES;
+    case Answer::No: PrintLine(QCoreApplication::translate("ConsoleHost", "-> 否")); return ANSWER_NO;
     case Answer::Ask: break;
     }
     if (!isatty(fileno(stdin))) {
-        PrintLine(QStringLiteral("-> 否"));
+        PrintLine(QCoreApplication::translate("ConsoleHost", "-> 否"));
         return ANSWER_NO;
     }
     std::fputs("[y/N] ", stderr);
@@ -215,7 +216,7 @@ void ConsoleHost::SelectAllCells(bool select)
 int ConsoleHost::OpenLogin(const QString &url, bool)
 {
     std::lock_guard lock(mutex_);
-    PrintLine(QStringLiteral("需要登录: %1\n"
+    PrintLine(QCoreApplication::translate("ConsoleHost", "需要登录: %1\n"
                              "请在浏览器中登录后导出 cookies.txt，再用 --cookies 导入后重试。")
                   .arg(url));
     return ANSWER_OK;
@@ -224,7 +225,7 @@ int ConsoleHost::OpenLogin(const QString &url, bool)
 void ConsoleHost::OpenFolder(const QString &path)
 {
     std::lock_guard lock(mutex_);
-    PrintLine(QStringLiteral("保存路径: %1").arg(path));
+    PrintLine(QCoreApplication::translate("ConsoleHost", "保存路径: %1").arg(path));
 }
 
 void ConsoleHost::OpenUrl(const QString &url)
@@ -238,7 +239,7 @@ void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total)
     std::lock_guard lock(mutex_);
     handedOn_ += total;
     if (!quiet_)
-        PrintLine(QStringLiteral("  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒")
+        PrintLine(QCoreApplication::translate("ConsoleHost", "  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒")
                       .arg(total)
                       .arg(albumCounts_.saved)
                       .arg(albumCounts_.skipped)

@@ -1,5 +1,6 @@
 #include "gui/about_box.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,15 +11,15 @@ namespace kestrel {
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("100"));
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(QCoreApplication::translate("AboutBox", "关于"));
     auto *icon = new QLabel(this);
     icon->setPixmap(QPixmap(QStringLiteral(":/kestrel/icon128.png"))
                         .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto *version = new QLabel(this);
     version->setObjectName(QString::number(IDC_VERSION));
-    auto *line = new QLabel(QStringLiteral("Kestrel 相册整本下载工具"), this);
+    auto *line = new QLabel(QCoreApplication::translate("AboutBox", "Kestrel 相册整本下载工具"), this);
     line->setObjectName(QString::number(IDC_ABOUT_LINE));
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    auto *ok = new QPushButton(QCoreApplication::translate("AboutBox", "确定"), this);
     ok->setObjectName(QString::number(IDC_OK));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

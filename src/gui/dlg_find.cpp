@@ -2,6 +2,7 @@
 
 #include "gui/my_grid_ctrl.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ CDlgFind::CDlgFind(CMyGridCtrl &grid, DialogHost &host, QWidget *owner)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    auto *title = new QLabel(QStringLiteral("相册搜索"), frame);
+    auto *title = new QLabel(QCoreApplication::translate("DlgFind", "相册搜索"), frame);
     auto *close = new QPushButton(QStringLiteral("×"), frame);
     close->setObjectName(QString::number(IDC_CLOSE));
     close->setFlat(true);
@@ -31,14 +32,14 @@ CDlgFind::CDlgFind(CMyGridCtrl &grid, DialogHost &host, QWidget *owner)
     close->setFixedSize(22, 20);
     keyword_ = new QLineEdit(frame);
     keyword_->setObjectName(QString::number(IDC_KEYWORD));
-    matchCase_ = new QCheckBox(QStringLiteral("区分大小写"), frame);
+    matchCase_ = new QCheckBox(QCoreApplication::translate("DlgFind", "区分大小写"), frame);
     matchCase_->setObjectName(QString::number(IDC_MATCH_CASE));
-    wholeText_ = new QCheckBox(QStringLiteral("全字匹配"), frame);
+    wholeText_ = new QCheckBox(QCoreApplication::translate("DlgFind", "全字匹配"), frame);
     wholeText_->setObjectName(QString::number(IDC_WHOLE_TEXT));
-    auto *previous = new QPushButton(QStringLiteral("上一个"), frame);
+    auto *previous = new QPushButton(QCoreApplication::translate("DlgFind", "上一个"), frame);
     previous->setObjectName(QString::number(IDC_PREVIOUS));
     previous->setAutoDefault(false);
-    auto *next = new QPushButton(QStringLiteral("下一个"), frame);
+    auto *next = new QPushButton(QCoreApplication::translate("DlgFind", "下一个"), frame);
     next->setObjectName(QString::number(IDC_NEXT));
     next->setDefault(true);
 
@@ -49,7 +50,7 @@ CDlgFind::CDlgFind(CMyGridCtrl &grid, DialogHost &host, QWidget *owner)
     top->addWidget(close);
     layout->addLayout(top, 0, 0, 1, 2);
     auto *keywordRow = new QHBoxLayout;
-    keywordRow->addWidget(new QLabel(QStringLiteral("关键字:"), frame));
+    keywordRow->addWidget(new QLabel(QCoreApplication::translate("DlgFind", "关键字:"), frame));
     keywordRow->addWidget(keyword_);
     layout->addLayout(keywordRow, 1, 0, 1, 2);
     layout->addWidget(matchCase_, 2, 0);
@@ -92,7 +93,7 @@ void CDlgFind::Find(bool forward)
     // Wrap around: once more from before the first row, or after the last.
     const int restart = forward ? grid_.FixedRows() - 1 : grid_.GridRows();
     if (!FindInGrid(restart, grid_, keyword, forward, ignoreCase, whole, host_))
-        host_.ShowMessage(QStringLiteral("找不到“%1”").arg(keyword), QStringLiteral("相册搜索"), BOX_OK);
+        host_.ShowMessage(QCoreApplication::translate("DlgFind", "找不到“%1”").arg(keyword), QCoreApplication::translate("DlgFind", "相册搜索"), BOX_OK);
 }
 
 void CDlgFind::FindNext()

@@ -1,5 +1,6 @@
 #include "gui/dlg_settings.h"
 
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -35,7 +36,7 @@ QLineEdit *TextBox(int id, const QString &text, QWidget *parent)
 
 QPushButton *OkButton(int id, QDialog *dialog)
 {
-    auto *ok = new QPushButton(QStringLiteral("确 定"), dialog);
+    auto *ok = new QPushButton(QCoreApplication::translate("DlgSettings", "确 定"), dialog);
     ok->setObjectName(QString::number(id));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -55,7 +56,7 @@ std::optional<std::uint16_t> ReadNumber(const QLineEdit *box, int low, int high)
 
 QString SettingsTitle(const QString &siteName)
 {
-    return siteName.isEmpty() ? QStringLiteral("设置") : QStringLiteral("设置 - %1").arg(siteName);
+    return siteName.isEmpty() ? QCoreApplication::translate("DlgSettings", "设置") : QCoreApplication::translate("DlgSettings", "设置 - %1").arg(siteName);
 }
 
 } // namespace
@@ -65,16 +66,16 @@ CDlgDownSet::CDlgDownSet(DownloadSettings &settings, const QString &siteName, QW
 {
     setObjectName(QStringLiteral("131"));
     setWindowTitle(SettingsTitle(siteName));
-    auto *group = new QGroupBox(QStringLiteral("下载参数设置"), this);
+    auto *group = new QGroupBox(QCoreApplication::translate("DlgSettings", "下载参数设置"), this);
     threads_ = NumberBox(IDC_THREADS, std::int16_t(settings.threadCount), group);
     timeout_ = NumberBox(IDC_TIMEOUT, std::int16_t(settings.timeoutSec), group);
     minSize_ = NumberBox(IDC_MIN_SIZE, std::int16_t(settings.minSizeK), group);
     maxSize_ = NumberBox(IDC_MAX_SIZE, std::int16_t(settings.maxSizeK), group);
     auto *form = new QFormLayout(group);
-    form->addRow(QStringLiteral("线程数(1~15)："), threads_);
-    form->addRow(QStringLiteral("超时(S, >=10)："), timeout_);
-    form->addRow(QStringLiteral("图片最小值(K)："), minSize_);
-    form->addRow(QStringLiteral("图片最大值(K)："), maxSize_);
+    form->addRow(QCoreApplication::translate("DlgSettings", "线程数(1~15)："), threads_);
+    form->addRow(QCoreApplication::translate("DlgSettings", "超时(S, >=10)："), timeout_);
+    form->addRow(QCoreApplication::translate("DlgSettings", "图片最小值(K)："), minSize_);
+    form->addRow(QCoreApplication::translate("DlgSettings", "图片最大值(K)："), maxSize_);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
@@ -95,7 +96,7 @@ void CDlgDownSet::accept()
     if (!threads || !timeout || !minSize || !maxSize) {
         // Values that fail stay out of the record: a download started after
         // a cancel still gets valid ones.
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("参数错误"));
+        QMessageBox::warning(this, windowTitle(), QCoreApplication::translate("DlgSettings", "参数错误"));
         return;
     }
     settings_ = DownloadSettings{*minSize, *maxSize, *threads, *timeout};
@@ -108,7 +109,7 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     setObjectName(QStringLiteral("130"));
     setWindowTitle(SettingsTitle(siteName));
 
-    auto *names = new QGroupBox(QStringLiteral("文件名"), this);
+    auto *names = new QGroupBox(QCoreApplication::translate("DlgSettings", "文件名"), this);
     namePrefix_ = TextBox(IDC_NAME_PREFIX, FixedText(rules.namePrefix), names);
     nameSuffix_ = TextBox(IDC_NAME_SUFFIX, FixedText(rules.nameSuffix), names);
     replaceFrom_ = TextBox(IDC_REPLACE_FROM, FixedText(rules.replaceFrom), names);
@@ -126,30 +127,30 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     sourceRow->addStretch();
     nameSource_[rules.nameSource <= 2 ? rules.nameSource : 0]->setChecked(true);
     auto *nameGrid = new QGridLayout(names);
-    nameGrid->addWidget(new QLabel(QStringLiteral("前缀"), names), 0, 0);
+    nameGrid->addWidget(new QLabel(QCoreApplication::translate("DlgSettings", "前缀"), names), 0, 0);
     nameGrid->addWidget(namePrefix_, 0, 1);
-    nameGrid->addWidget(new QLabel(QStringLiteral("后缀"), names), 0, 2);
+    nameGrid->addWidget(new QLabel(QCoreApplication::translate("DlgSettings", "后缀"), names), 0, 2);
     nameGrid->addWidget(nameSuffix_, 0, 3);
     nameGrid->addLayout(sourceRow, 1, 0, 1, 4);
     nameGrid->addWidget(replaceFrom_, 2, 0, 1, 2);
-    nameGrid->addWidget(new QLabel(QStringLiteral("替换为"), names), 2, 2);
+    nameGrid->addWidget(new QLabel(QCoreApplication::translate("DlgSettings", "替换为"), names), 2, 2);
     nameGrid->addWidget(replaceTo_, 2, 3);
 
-    auto *folders = new QGroupBox(QStringLiteral("相册路径(相册名)"), this);
+    auto *folders = new QGroupBox(QCoreApplication::translate("DlgSettings", "相册路径(相册名)"), this);
     folderPrefix_ = TextBox(IDC_FOLDER_PREFIX, FixedText(rules.folderPrefix), folders);
     folderSuffix_ = TextBox(IDC_FOLDER_SUFFIX, FixedText(rules.folderSuffix), folders);
     auto *folderChoices = new QButtonGroup(this);
-    folderSource_[0] = new QRadioButton(QStringLiteral("相册名"), folders);
+    folderSource_[0] = new QRadioButton(QCoreApplication::translate("DlgSettings", "相册名"), folders);
     folderSource_[0]->setObjectName(QString::number(IDC_FOLDER_ALBUM));
-    folderSource_[1] = new QRadioButton(QStringLiteral("无"), folders);
+    folderSource_[1] = new QRadioButton(QCoreApplication::translate("DlgSettings", "无"), folders);
     folderSource_[1]->setObjectName(QString::number(IDC_FOLDER_NONE));
     folderChoices->addButton(folderSource_[0], 0);
     folderChoices->addButton(folderSource_[1], 1);
     folderSource_[rules.folderSource == FOLDER_NONE ? 1 : 0]->setChecked(true);
     auto *folderGrid = new QGridLayout(folders);
-    folderGrid->addWidget(new QLabel(QStringLiteral("前缀"), folders), 0, 0);
+    folderGrid->addWidget(new QLabel(QCoreApplication::translate("DlgSettings", "前缀"), folders), 0, 0);
     folderGrid->addWidget(folderPrefix_, 0, 1);
-    folderGrid->addWidget(new QLabel(QStringLiteral("后缀"), folders), 0, 2);
+    folderGrid->addWidget(new QLabel(QCoreApplication::translate("DlgSettings", "后缀"), folders), 0, 2);
     folderGrid->addWidget(folderSuffix_, 0, 3);
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(folderSource_[0]);
@@ -157,7 +158,7 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     folderRow->addStretch();
     folderGrid->addLayout(folderRow, 1, 0, 1, 4);
 
-    auto *help = new QLabel(QStringLiteral("<a href=\"#\">前后缀说明</a>"), this);
+    auto *help = new QLabel(QCoreApplication::translate("DlgSettings", "<a href=\"#\">前后缀说明</a>"), this);
     help->setObjectName(QString::number(IDC_HELP_LINK));
     help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(help, &QLabel::linkActivated, this, [] {}); // the link only takes the click

@@ -138,12 +138,12 @@ CDlgWebOpen::CDlgWebOpen(const QString &startAddress, const QString &clipboardTe
     : QDialog(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("133"));
-    setWindowTitle(QStringLiteral("登录成功后手动关闭对话框"));
+    setWindowTitle(QCoreApplication::translate("DlgWebOpen", "登录成功后手动关闭对话框"));
     setSizeGripEnabled(true);
 
     address_ = new QLineEdit(this);
     address_->setObjectName(QString::number(IDC_ADDRESS));
-    auto *open = new QPushButton(QStringLiteral("打开"), this);
+    auto *open = new QPushButton(QCoreApplication::translate("DlgWebOpen", "打开"), this);
     open->setObjectName(QString::number(IDC_OPEN));
     open->setDefault(true);
     browser_ = new QWebEngineView(this);
@@ -152,7 +152,7 @@ CDlgWebOpen::CDlgWebOpen(const QString &startAddress, const QString &clipboardTe
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(4, 4, 4, 0);
-    top->addWidget(new QLabel(QStringLiteral("网址："), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("DlgWebOpen", "网址："), this));
     top->addWidget(address_, 1);
     top->addSpacing(5);
     top->addWidget(open);

@@ -1,5 +1,7 @@
 #include "gui/kestrel_window.h"
 
+#include "app/language.h"
+
 #include "gui/about_box.h"
 #include "app/album_rows.h"
 #include "gui/clipboard_text.h"
@@ -19,6 +21,8 @@
 #include "gui/splash_screen.h"
 #include "web/url_source.h"
 
+#include <QActionGroup>
+#include <QCoreApplication>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -270,29 +274,29 @@ void KestrelWindow::BuildControls()
     savePath_ = new CComboBox2(central);
     savePath_->SetFoldCase(false); // folder names keep their case where it matters
     AddControl(IDC_SAVE_PATH, savePath_);
-    AddControl(IDC_BROWSE, new QPushButton(QStringLiteral("设置"), central));
-    AddControl(IDC_OPEN, new QPushButton(QStringLiteral("打开"), central));
+    AddControl(IDC_BROWSE, new QPushButton(QCoreApplication::translate("KestrelWindow", "设置"), central));
+    AddControl(IDC_OPEN, new QPushButton(QCoreApplication::translate("KestrelWindow", "打开"), central));
 
     auto *group = new QGroupBox(AlbumGroupCaption(), central);
     AddControl(IDC_ALBUM_GROUP, group);
     grid_ = new CMyGridCtrl(group);
     grid_->setMinimumHeight(150); // a few rows stay in view at the smallest window size
     AddControl(IDC_GRID, grid_);
-    AddControl(IDC_SELECT_ALL, new QCheckBox(QStringLiteral("全选"), group));
-    AddControl(IDC_PREVIEW, new QCheckBox(QStringLiteral("预览图"), group));
-    AddControl(IDC_FIND, Link(QStringLiteral("查找"), group));
+    AddControl(IDC_SELECT_ALL, new QCheckBox(QCoreApplication::translate("KestrelWindow", "全选"), group));
+    AddControl(IDC_PREVIEW, new QCheckBox(QCoreApplication::translate("KestrelWindow", "预览图"), group));
+    AddControl(IDC_FIND, Link(QCoreApplication::translate("KestrelWindow", "查找"), group));
 
-    auto *banner = new QLabel(QStringLiteral("Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册"), central);
+    auto *banner = new QLabel(QCoreApplication::translate("KestrelWindow", "Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册"), central);
     banner->setStyleSheet(QStringLiteral("color: #1f6f8b;"));
     AddControl(IDC_BANNER, banner);
     AddControl(IDC_STATUS1, new QLabel(central));
     AddControl(IDC_STATUS2, new QLabel(central));
-    auto *update = Link(QStringLiteral("程序有更新"), central);
+    auto *update = Link(QCoreApplication::translate("KestrelWindow", "程序有更新"), central);
     update->hide();
     AddControl(IDC_UPDATE, update);
-    AddControl(IDC_NOTICE, new QLabel(QStringLiteral("选中相册后点“下载”，图片按相册存入保存路径"), central));
-    AddControl(IDC_MAKER, Link(QStringLiteral("Kestrel 主页"), central));
-    AddControl(IDC_SPONSOR, Link(QStringLiteral("支持 Kestrel"), central));
+    AddControl(IDC_NOTICE, new QLabel(QCoreApplication::translate("KestrelWindow", "选中相册后点“下载”，图片按相册存入保存路径"), central));
+    AddControl(IDC_MAKER, Link(QCoreApplication::translate("KestrelWindow", "Kestrel 主页"), central));
+    AddControl(IDC_SPONSOR, Link(QCoreApplication::translate("KestrelWindow", "支持 Kestrel"), central));
 
     for (auto *status : {Control(IDC_STATUS1), Control(IDC_STATUS2), Control(IDC_NOTICE)})
         static_cast<QLabel *>(status)->setMinimumWidth(1); // long texts must not widen the window
@@ -305,7 +309,7 @@ void KestrelWindow::BuildControls()
     top->addWidget(download);
     layout->addLayout(top);
     auto *save = new QHBoxLayout;
-    save->addWidget(new QLabel(QStringLiteral("保存路径:"), central));
+    save->addWidget(new QLabel(QCoreApplication::translate("KestrelWindow", "保存路径:"), central));
     save->addWidget(savePath_, 1);
     save->addWidget(Control(IDC_BROWSE));
     save->addWidget(Control(IDC_OPEN));
@@ -380,49 +384,72 @@ void KestrelWindow::BuildMenu()
     };
     menuBar()->setObjectName(QStringLiteral("129"));
 
-    QMenu *login = popup(QStringLiteral("登录"));
+    QMenu *login = popup(QCoreApplication::translate("KestrelWindow", "登录"));
     int loginCommand = ID_LOGIN_FIRST;
     for (const SiteLogin &site : LoginMenu()) {
         if (loginCommand > ID_LOGIN_LAST)
             break; // more site logins than numbers: the test of the menu says so
         item(login, site.menuText, loginCommand++);
     }
-    item(login, QStringLiteral("自定义登录"), ID_LOGIN_CUSTOM);
+    item(login, QCoreApplication::translate("KestrelWindow", "自定义登录"), ID_LOGIN_CUSTOM);
 
-    QMenu *settings = popup(QStringLiteral("设置"));
-    item(settings, QStringLiteral("下载参数设置"), ID_DOWNLOAD_SETTINGS);
-    item(settings, QStringLiteral("文件名设置"), ID_NAME_SETTINGS);
+    QMenu *settings = popup(QCoreApplication::translate("KestrelWindow", "设置"));
+    item(settings, QCoreApplication::translate("KestrelWindow", "下载参数设置"), ID_DOWNLOAD_SETTINGS);
+    item(settings, QCoreApplication::translate("KestrelWindow", "文件名设置"), ID_NAME_SETTINGS);
     settings->addSeparator();
-    item(settings, QStringLiteral("只生成迅雷下载列表"), ID_LIST_ONLY);
-    item(settings, QStringLiteral("生成图片原始名文件"), ID_TITLE_FILE);
+    item(settings, QCoreApplication::translate("KestrelWindow", "只生成迅雷下载列表"), ID_LIST_ONLY);
+    item(settings, QCoreApplication::translate("KestrelWindow", "生成图片原始名文件"), ID_TITLE_FILE);
     settings->addSeparator();
-    item(settings, QStringLiteral("修正图片顺序"), ID_FIX_ORDER);
-    item(settings, QStringLiteral("修正图片格式"), ID_FIX_FORMATS);
-    item(settings, QStringLiteral("不下载以前下载过的图片"), ID_SKIP_OLD);
-    item(settings, QStringLiteral("下载完成后打开保存路径"), ID_OPEN_AFTER);
+    item(settings, QCoreApplication::translate("KestrelWindow", "修正图片顺序"), ID_FIX_ORDER);
+    item(settings, QCoreApplication::translate("KestrelWindow", "修正图片格式"), ID_FIX_FORMATS);
+    item(settings, QCoreApplication::translate("KestrelWindow", "不下载以前下载过的图片"), ID_SKIP_OLD);
+    item(settings, QCoreApplication::translate("KestrelWindow", "下载完成后打开保存路径"), ID_OPEN_AFTER);
     settings->addSeparator();
-    item(settings, QStringLiteral("只下载淘宝宝贝主图"), ID_TAOBAO_MAIN);
+    item(settings, QCoreApplication::translate("KestrelWindow", "只下载淘宝宝贝主图"), ID_TAOBAO_MAIN);
 
-    QMenu *transfer = popup(QStringLiteral("导入/导出"));
-    item(transfer, QStringLiteral("导入下载文件并开始下载"), ID_IMPORT_FILE);
+    QMenu *transfer = popup(QCoreApplication::translate("KestrelWindow", "导入/导出"));
+    item(transfer, QCoreApplication::translate("KestrelWindow", "导入下载文件并开始下载"), ID_IMPORT_FILE);
     transfer->addSeparator();
-    item(transfer, QStringLiteral("导出下载文件"), ID_EXPORT_FILE);
-    item(transfer, QStringLiteral("导出迅雷下载列表"), ID_EXPORT_THUNDER);
+    item(transfer, QCoreApplication::translate("KestrelWindow", "导出下载文件"), ID_EXPORT_FILE);
+    item(transfer, QCoreApplication::translate("KestrelWindow", "导出迅雷下载列表"), ID_EXPORT_THUNDER);
     transfer->menuAction()->setEnabled(false);
 
-    QMenu *tools = popup(QStringLiteral("辅助功能"));
-    item(tools, QStringLiteral("文件处理"), ID_FILE_TOOL)->setEnabled(false); // no companion tool here
-    tools->addAction(QStringLiteral("请求日志"), this, [this] { ShowRequestLog(this); });
+    QMenu *tools = popup(QCoreApplication::translate("KestrelWindow", "辅助功能"));
+    item(tools, QCoreApplication::translate("KestrelWindow", "文件处理"), ID_FILE_TOOL)->setEnabled(false); // no companion tool here
+    tools->addAction(QCoreApplication::translate("KestrelWindow", "请求日志"), this, [this] { ShowRequestLog(this); });
+    // The language: remembered in the program folder, taken at the next start.
+    QMenu *languages = tools->addMenu(QCoreApplication::translate("KestrelWindow", "界面语言（重新启动后生效）"));
+    languages->setObjectName(QStringLiteral("languageMenu"));
+    auto *languageGroup = new QActionGroup(languages);
+    const Language shown = RememberedLanguage().value_or(CurrentLanguage());
+    for (Language language : kLanguages) {
+        // Each language by its own name, so that it is found in any of them.
+        static const char *const names[] = {"简体中文", "繁體中文", "English"};
+        QAction *choice = languages->addAction(QString::fromUtf8(names[int(language)]));
+        choice->setCheckable(true);
+        choice->setChecked(language == shown);
+        choice->setData(LanguageCode(language));
+        languageGroup->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, language] {
+            if (!RememberLanguage(language)) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QCoreApplication::translate("KestrelWindow", "无法保存界面语言的设置"));
+                return;
+            }
+            QMessageBox::information(this, windowTitle(),
+                                     QCoreApplication::translate("KestrelWindow", "界面语言将在重新启动 Kestrel 后生效"));
+        });
+    }
 
     QAction *spacer = menuBar()->addAction(QString(13, u' '));
     spacer->setEnabled(false);
 
-    QMenu *help = popup(QStringLiteral("帮助"));
-    item(help, QStringLiteral("使用说明"), ID_HELP);
-    item(help, QStringLiteral("软件咨询"), ID_CONSULT);
-    item(help, QStringLiteral("问题反馈"), ID_FEEDBACK);
+    QMenu *help = popup(QCoreApplication::translate("KestrelWindow", "帮助"));
+    item(help, QCoreApplication::translate("KestrelWindow", "使用说明"), ID_HELP);
+    item(help, QCoreApplication::translate("KestrelWindow", "软件咨询"), ID_CONSULT);
+    item(help, QCoreApplication::translate("KestrelWindow", "问题反馈"), ID_FEEDBACK);
     help->addSeparator();
-    item(help, QStringLiteral("版本信息"), ID_VERSION);
+    item(help, QCoreApplication::translate("KestrelWindow", "版本信息"), ID_VERSION);
 }
 
 void KestrelWindow::Connect()
@@ -439,7 +466,7 @@ void KestrelWindow::Connect()
             const QString parent = QFileInfo(QDir::cleanPath(start)).path();
             start = parent == QDir::cleanPath(start) ? QString() : parent;
         }
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："), start);
+        const QString folder = QFileDialog::getExistingDirectory(this, QCoreApplication::translate("KestrelWindow", "请选择文件保存目录："), start);
         engine_->OnSaveFolderChosen(folder);
     });
     connect(static_cast<QPushButton *>(Control(IDC_OPEN)), &QPushButton::clicked, this,
@@ -501,7 +528,7 @@ void KestrelWindow::Start(const QString &address)
 
     splash_ = new CSplashScreenEx(this);
     splash_->SetBitmap(QStringLiteral(":/kestrel/splash137.png"));
-    splash_->SetText(QStringLiteral("正在启动 Kestrel，请稍候……"));
+    splash_->SetText(QCoreApplication::translate("KestrelWindow", "正在启动 Kestrel，请稍候……"));
     splash_->SetTextColour(Qt::white);
     splash_->Show();
 

@@ -2,6 +2,7 @@
 
 #include "app/album_rows.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -218,7 +219,7 @@ bool FindInGrid(int startRow, CMyGridCtrl &grid, const QString &keyword, bool fo
                 bool wholeText, DialogHost &host)
 {
     if (keyword.isEmpty()) {
-        host.ShowMessage(QStringLiteral("关键字不能为空"), QString(), BOX_OK);
+        host.ShowMessage(QCoreApplication::translate("MyGridCtrl", "关键字不能为空"), QString(), BOX_OK);
         return true;
     }
     const QString key = ignoreCase ? keyword.toLower() : keyword;

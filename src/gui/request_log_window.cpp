@@ -2,6 +2,7 @@
 
 #include "web/request_log.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -15,7 +16,7 @@ namespace kestrel {
 RequestLogWindow::RequestLogWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("requestLog"));
-    setWindowTitle(QStringLiteral("请求日志"));
+    setWindowTitle(QCoreApplication::translate("RequestLogWindow", "请求日志"));
     resize(760, 420);
 
     lines_ = new QPlainTextEdit(this);
@@ -25,9 +26,9 @@ RequestLogWindow::RequestLogWindow(QWidget *parent) : QDialog(parent)
     lines_->setMaximumBlockCount(RequestLog::kMemoryLines);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *copy = buttons->addButton(QStringLiteral("复制"), QDialogButtonBox::ActionRole);
+    QPushButton *copy = buttons->addButton(QCoreApplication::translate("RequestLogWindow", "复制"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("requestLogCopy"));
-    QPushButton *close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(QCoreApplication::translate("RequestLogWindow", "关闭"), QDialogButtonBox::RejectRole);
     connect(copy, &QPushButton::clicked, this, &RequestLogWindow::CopyAll);
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
 

@@ -74,8 +74,37 @@ TEST_F(CliSiteTest, AnEmptyListPrintsItsReasonInOneLine)
     ServeSitePages(server, {"zol"});
     server.Serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(403));
     Output({QStringLiteral("-q"), QStringLiteral("--list"), kOwner}, 1);
-    EXPECT_EQ(err, QStringLiteral("kestrel-cli: nothing found: the site refused: HTTP 403 for "
+    EXPECT_EQ(err, QStringLiteral("kestrel-cli: 什么也没找到：网站拒绝了请求：HTTP 403，"
                                   "http://photo.zol.com.cn/xiaoming/album_1.html\n"));
+}
+
+// The reason speaks the language chosen by --lang, else by the locale.
+TEST_F(CliSiteTest, TheReasonSpeaksTheChosenLanguage)
+{
+    ServeSitePages(server, {"zol"});
+    server.Serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(403));
+    const QString page = QStringLiteral("http://photo.zol.com.cn/xiaoming/album_1.html\n");
+    const struct {
+        const char *language; // LANGUAGE
+        QStringList args;
+        QString says;
+    } cases[] = {
+        {"zh_CN", {}, QStringLiteral("kestrel-cli: 什么也没找到：网站拒绝了请求：HTTP 403，") + page},
+        {"zh_TW", {}, QStringLiteral("kestrel-cli: 找不到任何內容：網站拒絕了要求：HTTP 403，") + page},
+        {"en_US", {}, QStringLiteral("kestrel-cli: nothing found: the site refused: HTTP 403 for ") + page},
+        {"zh_TW", {QStringLiteral("--lang"), QStringLiteral("en")},
+         QStringLiteral("kestrel-cli: nothing found: the site refused: HTTP 403 for ") + page},
+        {"en", {QStringLiteral("--lang=zh_CN")}, QStringLiteral("kestrel-cli: 什么也没找到：网站拒绝了请求：HTTP 403，") + page},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        const ScopedEnv language("LANGUAGE", c.language);
+        Output(c.args + QStringList{QStringLiteral("-q"), QStringLiteral("--list"), kOwner}, 1);
+        EXPECT_EQ(err, c.says);
+    }
+    const ScopedEnv language("LANGUAGE", "en");
+    Output({QStringLiteral("--lang"), QStringLiteral("fr"), kOwner}, 2);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("kestrel-cli: --lang takes zh_CN, zh_TW or en"))) << err.toStdString();
 }
 
 // A picture-list page lost for good, by a refusal or by a connection that
@@ -92,8 +121,8 @@ TEST_F(CliSiteTest, AnAlbumWhosePictureListFailedEndsWithStatus3Or1)
         QString reason;
     } cases[] = {
         {"refused", Status(500),
-         QStringLiteral("the site refused: HTTP 500 for http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")},
-        {"cut short", cutShort, QStringLiteral("cannot reach photo.zol.com.cn: ")},
+         QStringLiteral("网站拒绝了请求：HTTP 500，http://photo.zol.com.cn/xiaoming/301/p_2.html（已尝试4次）")},
+        {"cut short", cutShort, QStringLiteral("无法连接 photo.zol.com.cn：")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +132,7 @@ TEST_F(CliSiteTest, AnAlbumWhosePictureListFailedEndsWithStatus3Or1)
         const QStringList args{QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1"),
                                kOwner};
         Output(args, 3);
-        EXPECT_TRUE(err.contains(QStringLiteral("1个图集不完整；《春游》 incomplete: ") + c.reason)) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("1个图集不完整；《春游》不完整：") + c.reason)) << err.toStdString();
         EXPECT_EQ(SavedFiles(), QStringList({"小明/春游/湖边.jpg"}));
 
         // Nothing saved: the first page is lost too.

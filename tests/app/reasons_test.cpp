@@ -80,26 +80,26 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
     const std::vector<Case> cases = {
         // Qzone: JSON through a route service.
         {"qzone unreachable", QStringLiteral("12345"), {}, QStringLiteral("route.store.qq.com"),
-         {"cannot reach route.store.qq.com", "http://route.store.qq.com/GetRoute?UIN=12345"}},
+         {"无法连接 route.store.qq.com", "http://route.store.qq.com/GetRoute?UIN=12345"}},
         {"qzone 403", QStringLiteral("12345"), serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", ErrorPage(403)), {},
-         {"the site refused: HTTP 403 for " + qzoneList}},
+         {"网站拒绝了请求：HTTP 403，" + qzoneList}},
         {"qzone login", QStringLiteral("666"), {}, {},
-         {"asks for a login or a password, declined", "http://user.qzone.qq.com/666"}},
+         {"要求登录或密码，已拒绝", "http://user.qzone.qq.com/666"}},
         {"qzone page changed", QStringLiteral("12345"),
          serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", GbkPage(QStringLiteral("<html>维护中</html>"))), {},
-         {"not understood: status 200, 1 KB, no \"_Callback(\" in " + qzoneList, "the site may have changed its pages"}},
+         {"无法识别：状态 200，1 KB，" + qzoneList + " 中没有“_Callback(”", "网站可能已改版"}},
         // ZOL: paged HTML in GBK.
-        {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"cannot reach photo.zol.com.cn", zolPage}},
+        {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"无法连接 photo.zol.com.cn", zolPage}},
         {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)), {},
          {"HTTP 403 for " + zolPage}},
         {"zol 500", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(500)), {}, {"HTTP 500 for " + zolPage}},
         {"zol page changed", zol,
          serve("photo.zol.com.cn", "/xiaoming/album_1.html", GbkPage(QStringLiteral("<html><title>升级</title></html>"))),
-         {}, {"no \"的全部相册\" in " + zolPage, "the site may have changed its pages"}},
+         {}, {zolPage + " 中没有“的全部相册”", "网站可能已改版"}},
         {"zol empty", zol,
          serve("photo.zol.com.cn", "/xiaoming/album_1.html",
                GbkPage(QStringLiteral("<html><head><title>小明的全部相册_ZOL</title></head><body></body></html>"))),
-         {}, {"the site lists nothing: " + zolPage}},
+         {}, {"网站没有列出任何内容：" + zolPage}},
         // PCHome: paged HTML in Big5.
         {"pchome 404", pchome, serve("photo.pchome.com.tw", "/meimei*1", ErrorPage(404)), {},
          {"HTTP 404 for http://photo.pchome.com.tw/meimei*1"}},
@@ -107,9 +107,9 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
          {}, {"no \"MainListSection\" in http://photo.pchome.com.tw/meimei*1"}},
         {"pchome empty", pchome,
          serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<div id=\"MainListSection\"></div>"))), {},
-         {"the site lists nothing: http://photo.pchome.com.tw/meimei*1"}},
+         {"网站没有列出任何内容：http://photo.pchome.com.tw/meimei*1"}},
         // NetEase: the albums come from a script the home page names.
-        {"netease unreachable", netease, {}, QStringLiteral("photo.163.com"), {"cannot reach photo.163.com", netease}},
+        {"netease unreachable", netease, {}, QStringLiteral("photo.163.com"), {"无法连接 photo.163.com", netease}},
         {"netease script changed", netease, serve("s1.ph.126.net", "/demo163/albums.js", GbkPage(QStringLiteral("var a=0;"))),
          {}, {"no \"{id:\" in http://s1.ph.126.net/demo163/albums.js"}},
     };
@@ -126,7 +126,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
         FetchList(c.owner);
         EXPECT_EQ(host.Grid().size(), 0);
         const QString reason = ListOutcomeText(dlg->LastListOutcome());
-        EXPECT_TRUE(reason.startsWith(QStringLiteral("nothing found: "))) << reason.toStdString();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("什么也没找到："))) << reason.toStdString();
         for (const QString &part : c.says)
             EXPECT_TRUE(reason.contains(part)) << reason.toStdString() << "\n  lacks: " << part.toStdString();
         // The window's empty-list message carries it.
@@ -140,7 +140,7 @@ TEST_F(ReasonTest, QqHintStillShowsBesideTheReason)
     DeadHost dead(QStringLiteral("route.store.qq.com"));
     FetchList(QStringLiteral("12345"));
     EXPECT_TRUE(host.MessageTexts().contains(FindSite(QQ)->emptyListHint));
-    EXPECT_TRUE(ListOutcomeText(dlg->LastListOutcome()).contains(QStringLiteral("cannot reach route.store.qq.com")));
+    EXPECT_TRUE(ListOutcomeText(dlg->LastListOutcome()).contains(QStringLiteral("无法连接 route.store.qq.com")));
 }
 
 TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
@@ -155,7 +155,7 @@ TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     EXPECT_EQ(host.Grid().size(), 1);
     EXPECT_EQ(ListOutcomeText(dlg->LastListOutcome()),
-              QStringLiteral("the list may be incomplete: the site refused: HTTP 500 for "
+              QStringLiteral("相册列表可能不完整：网站拒绝了请求：HTTP 500，"
                              "http://photo.zol.com.cn/xiaoming/album_2.html"));
     // A whole list says nothing more.
     ServeSitePages(*server, {"zol"});
@@ -200,9 +200,9 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     EXPECT_EQ(dlg->IncompleteAlbums(), QStringList{QStringLiteral("春游")});
     EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载结束，部分图片下载失败"));
     const QString summary = host.ControlText(IDC_STATUS2);
-    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》 incomplete: "
-                                                                                          "the site refused: HTTP 503 for "
-                                                                                          "http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")))
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》不完整："
+                                                                                          "网站拒绝了请求：HTTP 503，"
+                                                                                          "http://photo.zol.com.cn/xiaoming/301/p_2.html（已尝试4次）")))
         << summary.toStdString();
 
     ServeSitePages(*server, {"zol"});
@@ -220,9 +220,8 @@ TEST_F(ReasonTest, AnAlbumWithNothingSaysWhyInTheSummary)
     Download({1});
     ASSERT_EQ(dlg->AlbumNotes().size(), 1);
     EXPECT_EQ(AlbumNoteText(dlg->AlbumNotes().first()),
-              QStringLiteral("《秋天》 nothing found: page read but not understood: status 200, 1 KB, "
-                             "no \"id=\"pic_\" in http://photo.zol.com.cn/xiaoming/302/p_1.html "
-                             "(the site may have changed its pages)"));
+              QStringLiteral("《秋天》什么也没找到：页面已读取，但无法识别：状态 200，1 KB，"
+                             "http://photo.zol.com.cn/xiaoming/302/p_1.html 中没有“id=\"pic_”（网站可能已改版）"));
     EXPECT_TRUE(host.ControlText(IDC_STATUS2).endsWith(AlbumNoteText(dlg->AlbumNotes().first())));
 }
 

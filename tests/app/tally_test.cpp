@@ -112,10 +112,10 @@ TEST(DownloadEndWords, OutcomeAndSummary)
         {"a picture lost", {2, 0, 1}, false, 0, 0, {}, QStringLiteral("下载结束，部分图片下载失败"),
          QStringLiteral("已保存2张，跳过0张，失败1张")},
         {"an album incomplete", {1, 0, 0}, false, 0, 0, {incomplete, empty}, QStringLiteral("下载结束，部分图片下载失败"),
-         QStringLiteral("已保存1张，跳过0张，失败0张，1个图集不完整；《春游》 incomplete: the site refused: HTTP 500 for "
+         QStringLiteral("已保存1张，跳过0张，失败0张，1个图集不完整；《春游》不完整：网站拒绝了请求：HTTP 500，"
                         "http://x/2")},
         {"an album with nothing", {1, 0, 0}, false, 0, 0, {empty}, QStringLiteral("下载完毕"),
-         QStringLiteral("已保存1张，跳过0张，失败0张；《秋天》 nothing found: the site refused: HTTP 500 for http://x/3")},
+         QStringLiteral("已保存1张，跳过0张，失败0张；《秋天》什么也没找到：网站拒绝了请求：HTTP 500，http://x/3")},
         {"a locked album", {0, 0, 0}, false, 0, 1, {}, QStringLiteral("下载结束，部分相册需要密码或登录"),
          QStringLiteral("已保存0张，跳过0张，失败0张；1个相册需要密码或登录，未下载")},
         {"stopped", {1, 0, 1}, true, 4, 1, {}, QStringLiteral("下载已终止"),

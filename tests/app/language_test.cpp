@@ -1,0 +1,65 @@
+// Which language the programs choose from --lang and the locale variables.
+#include "app/language.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using namespace kestrel;
+
+TEST(LanguageTest, TheLocaleVariablesChooseInTheirOrder)
+{
+    const struct {
+        std::map<std::string, QByteArray> env;
+        Language expected;
+    } cases[] = {
+        {{}, Language::SimplifiedChinese},
+        {{{"LANG", "C"}}, Language::SimplifiedChinese},
+        {{{"LANG", "POSIX"}}, Language::SimplifiedChinese},
+        {{{"LANG", "zh_CN.UTF-8"}}, Language::SimplifiedChinese},
+        {{{"LANG", "zh_SG.UTF-8"}}, Language::SimplifiedChinese},
+        {{{"LANG", "zh_TW.UTF-8"}}, Language::TraditionalChinese},
+        {{{"LANG", "zh_HK.Big5-HKSCS"}}, Language::TraditionalChinese},
+        {{{"LANG", "zh_MO"}}, Language::TraditionalChinese},
+        {{{"LANG", "en_GB.UTF-8"}}, Language::English},
+        {{{"LANG", "en"}}, Language::English},
+        {{{"LANG", "fr_FR.UTF-8"}}, Language::SimplifiedChinese},
+        // LANGUAGE, then LC_ALL, then LC_MESSAGES, then LANG.
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "zh_TW.UTF-8"}}, Language::TraditionalChinese},
+        {{{"LC_MESSAGES", "zh_TW.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, Language::English},
+        {{{"LC_ALL", "zh_CN.UTF-8"}, {"LANGUAGE", "zh_HK:en"}}, Language::TraditionalChinese},
+        // LANGUAGE lists preferences: the first Kestrel has decides.
+        {{{"LANGUAGE", "fr:en"}, {"LANG", "zh_TW.UTF-8"}}, Language::English},
+        {{{"LANGUAGE", "de"}, {"LANG", "en_US.UTF-8"}}, Language::SimplifiedChinese},
+        // An empty variable counts as not set.
+        {{{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}}, Language::English},
+    };
+    for (const auto &c : cases) {
+        std::string trace;
+        for (const auto &[name, value] : c.env)
+            trace += name + "=" + value.toStdString() + " ";
+        SCOPED_TRACE(trace);
+        const Language chosen = SystemLanguage([&](const char *name) {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? QByteArray() : it->second;
+        });
+        EXPECT_EQ(chosen, c.expected);
+    }
+}
+
+TEST(LanguageTest, TheLangOptionTakesThreeCodes)
+{
+    EXPECT_EQ(LanguageFromCode(QStringLiteral("zh_CN")), Language::SimplifiedChinese);
+    EXPECT_EQ(LanguageFromCode(QStringLiteral("zh-tw")), Language::TraditionalChinese);
+    EXPECT_EQ(LanguageFromCode(QStringLiteral("en")), Language::English);
+    EXPECT_EQ(LanguageFromCode(QStringLiteral("fr")), std::nullopt);
+    EXPECT_EQ(LanguageFromCode(QStringLiteral("")), std::nullopt);
+
+    const QString program = QStringLiteral("kestrel");
+    EXPECT_EQ(LanguageArgument({program, QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("x")}),
+              QStringLiteral("en"));
+    EXPECT_EQ(LanguageArgument({program, QStringLiteral("--lang=zh_TW")}), QStringLiteral("zh_TW"));
+    EXPECT_EQ(LanguageArgument({program, QStringLiteral("--"), QStringLiteral("--lang=en")}), QString());
+    EXPECT_FALSE(LanguageArgument({program, QStringLiteral("--lang")}).isEmpty()); // a value is missing
+}
