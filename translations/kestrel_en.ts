@@ -2,189 +2,719 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AboutBox</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Kestrel 相册整本下载工具</source>
+        <translation>Kestrel album downloader</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CliText</name>
+    <message>
+        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
+        <translation>--lang takes zh_CN, zh_TW or en: %1</translation>
+    </message>
+    <message>
+        <source>整本下载网络相册。
+
+退出状态：
+  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
+  1  什么也没找到，或一张也没保存
+  2  用法错误
+  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存</source>
+        <translation>Downloads whole on-line photo albums.
+
+Exit status:
+  0  every chosen picture was saved or skipped on purpose (size limits,
+     downloaded before), or the list was printed
+  1  nothing was found, or nothing was saved
+  2  usage error
+  3  some pictures failed, or an album&apos;s picture list could not be read
+     whole; the others were saved</translation>
+    </message>
+    <message>
+        <source>QQ号、用户名，或主页、相册的网址。</source>
+        <translation>A QQ number, a user id or the address of a home page or album.</translation>
+    </message>
+    <message>
+        <source>站点编号（0-%1）或名称（%2）。</source>
+        <translation>Site by number (0-%1) or name (%2).</translation>
+    </message>
+    <message>
+        <source>列出相册后退出。</source>
+        <translation>Print the album list and exit.</translation>
+    </message>
+    <message>
+        <source>下载这些相册：all，或编号如 1,3-5。</source>
+        <translation>Download these albums: all, or numbers such as 1,3-5.</translation>
+    </message>
+    <message>
+        <source>保存路径。</source>
+        <translation>Save folder.</translation>
+    </message>
+    <message>
+        <source>先导入 Netscape 格式的 cookies.txt 文件。</source>
+        <translation>Import a Netscape cookies.txt file first.</translation>
+    </message>
+    <message>
+        <source>把 HOST:PORT 转到 HOST2:PORT2（可重复）。</source>
+        <translation>Route HOST:PORT to HOST2:PORT2 (repeatable).</translation>
+    </message>
+    <message>
+        <source>所有提问都回答“是”。</source>
+        <translation>Answer every question with yes.</translation>
+    </message>
+    <message>
+        <source>所有提问都回答“否”。</source>
+        <translation>Answer every question with no.</translation>
+    </message>
+    <message>
+        <source>本次同时下载的数量（1-15）。</source>
+        <translation>Transfers at once for this run (1-15).</translation>
+    </message>
+    <message>
+        <source>只为每个相册写出下载列表（.lst），不下载。</source>
+        <translation>Write each album&apos;s download list (.lst) instead of downloading.</translation>
+    </message>
+    <message>
+        <source>按文件内容修正下载文件的扩展名。</source>
+        <translation>Give downloaded files the extension of their content.</translation>
+    </message>
+    <message>
+        <source>只输出消息和相册列表。</source>
+        <translation>Print only messages and the list.</translation>
+    </message>
+    <message>
+        <source>每个请求结束时输出一行（方法、网址、状态、字节数、毫秒、尝试次数、缺少的内容）。</source>
+        <translation>Print a line for every request as it ends (method, address, status, bytes, milliseconds, tries, what was missing).</translation>
+    </message>
+    <message>
+        <source>请只给出一个 OWNER（见 --help）</source>
+        <translation>give exactly one OWNER (see --help)</translation>
+    </message>
+    <message>
+        <source>--yes 和 --no 不能同时使用</source>
+        <translation>--yes and --no exclude each other</translation>
+    </message>
+    <message>
+        <source>未知站点：%1</source>
+        <translation>unknown site: %1</translation>
+    </message>
+    <message>
+        <source>--threads 只接受 1 到 15</source>
+        <translation>--threads takes 1 to 15</translation>
+    </message>
+    <message>
+        <source>--connect-to 规则有误：%1</source>
+        <translation>bad --connect-to rule: %1</translation>
+    </message>
+    <message>
+        <source>无法读取 %1</source>
+        <translation>cannot read %1</translation>
+    </message>
+    <message>
+        <source>--albums 有误：%1</source>
+        <translation>bad --albums: %1</translation>
+    </message>
+    <message>
+        <source>没有该编号的相册</source>
+        <translation>no album of that number</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleHost</name>
+    <message>
+        <source>-&gt; 是</source>
+        <translation>-&gt; yes</translation>
+    </message>
+    <message>
+        <source>-&gt; 否</source>
+        <translation>-&gt; no</translation>
+    </message>
+    <message>
+        <source>需要登录: %1
+请在浏览器中登录后导出 cookies.txt，再用 --cookies 导入后重试。</source>
+        <translation>Login needed: %1
+Log in with a browser, export cookies.txt, then try again with --cookies.</translation>
+    </message>
+    <message>
+        <source>保存路径: %1</source>
+        <translation>Save folder: %1</translation>
+    </message>
+    <message>
+        <source>  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒</source>
+        <translation>  %1 pictures: %2 saved, %3 skipped, %4 failed, %5 s</translation>
+    </message>
+</context>
+<context>
+    <name>DlgFind</name>
+    <message>
+        <source>相册搜索</source>
+        <translation>Find Album</translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>全字匹配</source>
+        <translation>Whole text</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>关键字:</source>
+        <translation>Keyword:</translation>
+    </message>
+    <message>
+        <source>找不到“%1”</source>
+        <translation>Cannot find &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>DlgSettings</name>
+    <message>
+        <source>确 定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>设置 - %1</source>
+        <translation>Settings - %1</translation>
+    </message>
+    <message>
+        <source>下载参数设置</source>
+        <translation>Download Settings</translation>
+    </message>
+    <message>
+        <source>线程数(1~15)：</source>
+        <translation>Transfers (1-15):</translation>
+    </message>
+    <message>
+        <source>超时(S, &gt;=10)：</source>
+        <translation>Timeout (s, &gt;=10):</translation>
+    </message>
+    <message>
+        <source>图片最小值(K)：</source>
+        <translation>Smallest picture (KB):</translation>
+    </message>
+    <message>
+        <source>图片最大值(K)：</source>
+        <translation>Largest picture (KB):</translation>
+    </message>
+    <message>
+        <source>参数错误</source>
+        <translation>Invalid value</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File Names</translation>
+    </message>
+    <message>
+        <source>前缀</source>
+        <translation>Prefix</translation>
+    </message>
+    <message>
+        <source>后缀</source>
+        <translation>Suffix</translation>
+    </message>
+    <message>
+        <source>替换为</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>相册路径(相册名)</source>
+        <translation>Album Folder (album name)</translation>
+    </message>
+    <message>
+        <source>相册名</source>
+        <translation>Album name</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;#&quot;&gt;前后缀说明&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;#&quot;&gt;About prefixes and suffixes&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DlgWebOpen</name>
+    <message>
+        <source>登录成功后手动关闭对话框</source>
+        <translation>Close this window once you have logged in</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>网址：</source>
+        <translation>Address:</translation>
+    </message>
+</context>
+<context>
     <name>GridTexts</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished"></translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>数量</source>
-        <translation type="unfinished"></translation>
+        <translation>Count</translation>
     </message>
     <message>
         <source>备注</source>
-        <translation type="unfinished"></translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>加密相册</source>
-        <translation type="unfinished"></translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>私密相册</source>
-        <translation type="unfinished"></translation>
+        <translation>Private</translation>
     </message>
     <message>
         <source>好友可见</source>
-        <translation type="unfinished"></translation>
+        <translation>Friends only</translation>
     </message>
     <message>
         <source>未知</source>
-        <translation type="unfinished"></translation>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>KestrelWindow</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>预览图</source>
+        <translation>Previews</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册</source>
+        <translation>Kestrel: enter a QQ number, user id or album address to download whole albums</translation>
+    </message>
+    <message>
+        <source>程序有更新</source>
+        <translation>Update available</translation>
+    </message>
+    <message>
+        <source>选中相册后点“下载”，图片按相册存入保存路径</source>
+        <translation>Pick albums and click &quot;Download&quot;; each album gets its own folder</translation>
+    </message>
+    <message>
+        <source>Kestrel 主页</source>
+        <translation>Kestrel home page</translation>
+    </message>
+    <message>
+        <source>支持 Kestrel</source>
+        <translation>Support Kestrel</translation>
+    </message>
+    <message>
+        <source>保存路径:</source>
+        <translation>Save to:</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log In</translation>
+    </message>
+    <message>
+        <source>自定义登录</source>
+        <translation>Custom Login</translation>
+    </message>
+    <message>
+        <source>下载参数设置</source>
+        <translation>Download Settings</translation>
+    </message>
+    <message>
+        <source>文件名设置</source>
+        <translation>File Name Settings</translation>
+    </message>
+    <message>
+        <source>只生成迅雷下载列表</source>
+        <translation>Only Write a Thunder List</translation>
+    </message>
+    <message>
+        <source>生成图片原始名文件</source>
+        <translation>Write Original Picture Names</translation>
+    </message>
+    <message>
+        <source>修正图片顺序</source>
+        <translation>Fix Picture Order</translation>
+    </message>
+    <message>
+        <source>修正图片格式</source>
+        <translation>Fix Picture Formats</translation>
+    </message>
+    <message>
+        <source>不下载以前下载过的图片</source>
+        <translation>Skip Pictures Downloaded Before</translation>
+    </message>
+    <message>
+        <source>下载完成后打开保存路径</source>
+        <translation>Open Save Folder When Done</translation>
+    </message>
+    <message>
+        <source>只下载淘宝宝贝主图</source>
+        <translation>Only Main Taobao Item Pictures</translation>
+    </message>
+    <message>
+        <source>导入/导出</source>
+        <translation>Import/Export</translation>
+    </message>
+    <message>
+        <source>导入下载文件并开始下载</source>
+        <translation>Import Download File and Start</translation>
+    </message>
+    <message>
+        <source>导出下载文件</source>
+        <translation>Export Download File</translation>
+    </message>
+    <message>
+        <source>导出迅雷下载列表</source>
+        <translation>Export Thunder List</translation>
+    </message>
+    <message>
+        <source>辅助功能</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>文件处理</source>
+        <translation>File Tool</translation>
+    </message>
+    <message>
+        <source>请求日志</source>
+        <translation>Request Log</translation>
+    </message>
+    <message>
+        <source>界面语言（重新启动后生效）</source>
+        <translation>Language (after restart)</translation>
+    </message>
+    <message>
+        <source>无法保存界面语言的设置</source>
+        <translation>Cannot save the language setting</translation>
+    </message>
+    <message>
+        <source>界面语言将在重新启动 Kestrel 后生效</source>
+        <translation>The language changes when Kestrel is restarted</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>使用说明</source>
+        <translation>User Guide</translation>
+    </message>
+    <message>
+        <source>软件咨询</source>
+        <translation>Questions</translation>
+    </message>
+    <message>
+        <source>问题反馈</source>
+        <translation>Report a Problem</translation>
+    </message>
+    <message>
+        <source>版本信息</source>
+        <translation>About Kestrel</translation>
+    </message>
+    <message>
+        <source>请选择文件保存目录：</source>
+        <translation>Choose a save folder:</translation>
+    </message>
+    <message>
+        <source>正在启动 Kestrel，请稍候……</source>
+        <translation>Starting Kestrel…</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <comment>chooses the save folder</comment>
+        <translation>Browse...</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>界面语言：zh_CN（简体中文）、zh_TW（繁体中文）或 en（英语）。</source>
+        <translation>Language: zh_CN (Simplified Chinese), zh_TW (Traditional Chinese) or en (English).</translation>
+    </message>
+</context>
+<context>
+    <name>MyGridCtrl</name>
+    <message>
+        <source>关键字不能为空</source>
+        <translation>Enter a keyword</translation>
+    </message>
+</context>
+<context>
+    <name>RequestLogWindow</name>
+    <message>
+        <source>请求日志</source>
+        <translation>Request Log</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>StatusTexts</name>
     <message>
         <source>终止获取</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>获取相册</source>
-        <translation type="unfinished"></translation>
+        <translation>Get Albums</translation>
     </message>
     <message>
         <source>终止下载</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>下载</source>
-        <translation type="unfinished"></translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>相册列表</source>
-        <translation type="unfinished"></translation>
+        <translation>Albums</translation>
     </message>
     <message>
         <source>相册列表(共%1个)</source>
-        <translation type="unfinished"></translation>
+        <translation>Albums (%1)</translation>
     </message>
     <message>
         <source>正在获取相册列表，请稍等...</source>
-        <translation type="unfinished"></translation>
+        <translation>Getting the album list...</translation>
     </message>
     <message>
         <source>获取相册列表完成，共%1个</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>nothing found: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the list may be incomplete: </source>
-        <translation type="unfinished"></translation>
+        <translation>Album list done: %1 albums</translation>
     </message>
     <message>
         <source>正在下载第%1/%2个图集</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading album %1 of %2</translation>
     </message>
     <message>
         <source>已获取到%1张图片信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Found %1 pictures</translation>
     </message>
     <message>
         <source>已开始下载图片</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading pictures</translation>
     </message>
     <message>
         <source>已下载%1/%2......</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded %1/%2...</translation>
     </message>
     <message>
         <source>(失败%1张)</source>
-        <translation type="unfinished"></translation>
+        <translation> (%1 failed)</translation>
     </message>
     <message>
         <source>下载已终止</source>
-        <translation type="unfinished"></translation>
+        <translation>Download stopped</translation>
     </message>
     <message>
         <source>下载结束，部分图片下载失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Download ended; some pictures failed</translation>
     </message>
     <message>
         <source>下载结束，部分相册需要密码或登录</source>
-        <translation type="unfinished"></translation>
+        <translation>Download ended; some albums need a password or login</translation>
     </message>
     <message>
         <source>下载完毕</source>
-        <translation type="unfinished"></translation>
+        <translation>Download complete</translation>
     </message>
     <message>
         <source>已保存%1张，跳过%2张，失败%3张</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 saved, %2 skipped, %3 failed</translation>
     </message>
     <message>
         <source>，取消%1张</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 cancelled</translation>
     </message>
     <message>
         <source>，%1个图集不完整</source>
-        <translation type="unfinished"></translation>
+        <translation>, %1 albums incomplete</translation>
     </message>
     <message>
         <source>；%1个相册需要密码或登录，未下载</source>
-        <translation type="unfinished"></translation>
+        <translation>; %1 albums need a password or login, not downloaded</translation>
     </message>
     <message>
         <source>；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>《%1》 incomplete: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>《%1》 nothing found: </source>
-        <translation type="unfinished"></translation>
+        <translation>; </translation>
     </message>
     <message>
         <source>第%1/%2个图集 - Kestrel</source>
-        <translation type="unfinished"></translation>
+        <translation>Album %1 of %2 - Kestrel</translation>
     </message>
     <message>
         <source>%v/%m个图集</source>
-        <translation type="unfinished"></translation>
+        <translation>%v/%m albums</translation>
     </message>
     <message>
         <source>请输入QQ号、用户名或相册所在页面的网址</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter a QQ number, a user id or the address of an album page</translation>
     </message>
     <message>
         <source>该站点请输入以http://开头的网址(主页、相册或博客地址)</source>
-        <translation type="unfinished"></translation>
+        <translation>For this site, enter an address starting with http:// (home page, album or blog)</translation>
     </message>
     <message>
         <source>暂不支持该站点的相册下载，请关注后续版本</source>
-        <translation type="unfinished"></translation>
+        <translation>This site is not supported yet</translation>
     </message>
     <message>
         <source>请先在相册列表中选择要下载的相册</source>
-        <translation type="unfinished"></translation>
+        <translation>Pick the albums to download first</translation>
     </message>
     <message>
         <source>请先设置保存路径</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a save folder first</translation>
     </message>
     <message>
         <source>保存路径不存在：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>The save folder does not exist: %1</translation>
     </message>
     <message>
         <source>请检测设置的保存路径是否有误</source>
-        <translation type="unfinished"></translation>
+        <translation>Check the save folder setting</translation>
     </message>
     <message>
         <source>模式转换未完成,是否中断?</source>
-        <translation type="unfinished"></translation>
+        <translation>The view is still switching. Stop it?</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2（%3）</source>
+        <translation>cannot reach %1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>无法接收应答：%1（%2）</source>
+        <translation>the answer could not be taken: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>网站拒绝了请求：HTTP %1，%2</source>
+        <translation>the site refused: HTTP %1 for %2</translation>
+    </message>
+    <message>
+        <source>（已尝试%1次）</source>
+        <translation> after %1 tries</translation>
+    </message>
+    <message>
+        <source>网站要求登录或密码%1：%2（%3）</source>
+        <translation>the site asks for a login or a password%1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>，已拒绝</source>
+        <translation>, declined</translation>
+    </message>
+    <message>
+        <source>页面已读取，但没有可用的文字：状态 %1，%2 B，%3</source>
+        <translation>page read but without usable text: status %1, %2 B, %3</translation>
+    </message>
+    <message>
+        <source>页面已读取，但无法识别：状态 %1，%2 KB，%4 中没有“%3”（网站可能已改版）</source>
+        <translation>page read but not understood: status %1, %2 KB, no &quot;%3&quot; in %4 (the site may have changed its pages)</translation>
+    </message>
+    <message>
+        <source>网站没有列出任何内容：%1</source>
+        <translation>the site lists nothing: %1</translation>
+    </message>
+    <message>
+        <source>什么也没找到：</source>
+        <translation>nothing found: </translation>
+    </message>
+    <message>
+        <source>相册列表可能不完整：</source>
+        <translation>the list may be incomplete: </translation>
+    </message>
+    <message>
+        <source>《%1》不完整：</source>
+        <translation>《%1》 incomplete: </translation>
+    </message>
+    <message>
+        <source>《%1》什么也没找到：</source>
+        <translation>《%1》 nothing found: </translation>
+    </message>
+</context>
+<context>
+    <name>WindowOptionsText</name>
+    <message>
+        <source>把 HOST:PORT 转到 HOST2:PORT2（可重复）；&quot;::127.0.0.1:8080&quot; 把所有站点都转到本机服务器。</source>
+        <translation>Route HOST:PORT to HOST2:PORT2 (repeatable); &quot;::127.0.0.1:8080&quot; sends every site to a local server.</translation>
+    </message>
+    <message>
+        <source>先导入 Netscape 格式的 cookies.txt 文件。</source>
+        <translation>Import a Netscape cookies.txt file first.</translation>
+    </message>
+    <message>
+        <source>Kestrel：整本下载网络相册。</source>
+        <translation>Kestrel: downloads whole on-line photo albums.</translation>
+    </message>
+    <message>
+        <source>放进输入框的主人或相册网址。</source>
+        <translation>Owner or album address to put into the input box.</translation>
+    </message>
+    <message>
+        <source>--connect-to 规则有误：%1</source>
+        <translation>bad --connect-to rule: %1</translation>
+    </message>
+    <message>
+        <source>无法读取 %1</source>
+        <translation>cannot read %1</translation>
+    </message>
+    <message>
+        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
+        <translation>--lang takes zh_CN, zh_TW or en: %1</translation>
     </message>
 </context>
 </TS>

@@ -2,189 +2,717 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>AboutBox</name>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>Kestrel 相册整本下载工具</source>
+        <translation>Kestrel 相簿整本下載工具</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>CliText</name>
+    <message>
+        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
+        <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
+    </message>
+    <message>
+        <source>整本下载网络相册。
+
+退出状态：
+  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
+  1  什么也没找到，或一张也没保存
+  2  用法错误
+  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存</source>
+        <translation>整本下載網路相簿。
+
+結束狀態：
+  0  選取的圖片都已儲存或依設定略過（大小限制、以前下載過），或已列出相簿
+  1  什麼也沒找到，或一張也沒儲存
+  2  用法錯誤
+  3  部分圖片下載失敗，或某個相簿的圖片清單未能讀完；其餘已儲存</translation>
+    </message>
+    <message>
+        <source>QQ号、用户名，或主页、相册的网址。</source>
+        <translation>QQ 號碼、使用者名稱，或首頁、相簿的網址。</translation>
+    </message>
+    <message>
+        <source>站点编号（0-%1）或名称（%2）。</source>
+        <translation>網站編號（0-%1）或名稱（%2）。</translation>
+    </message>
+    <message>
+        <source>列出相册后退出。</source>
+        <translation>列出相簿後結束。</translation>
+    </message>
+    <message>
+        <source>下载这些相册：all，或编号如 1,3-5。</source>
+        <translation>下載這些相簿：all，或編號如 1,3-5。</translation>
+    </message>
+    <message>
+        <source>保存路径。</source>
+        <translation>儲存資料夾。</translation>
+    </message>
+    <message>
+        <source>先导入 Netscape 格式的 cookies.txt 文件。</source>
+        <translation>先匯入 Netscape 格式的 cookies.txt 檔案。</translation>
+    </message>
+    <message>
+        <source>把 HOST:PORT 转到 HOST2:PORT2（可重复）。</source>
+        <translation>將 HOST:PORT 轉至 HOST2:PORT2（可重複）。</translation>
+    </message>
+    <message>
+        <source>所有提问都回答“是”。</source>
+        <translation>所有詢問都回答「是」。</translation>
+    </message>
+    <message>
+        <source>所有提问都回答“否”。</source>
+        <translation>所有詢問都回答「否」。</translation>
+    </message>
+    <message>
+        <source>本次同时下载的数量（1-15）。</source>
+        <translation>本次同時下載的數量（1-15）。</translation>
+    </message>
+    <message>
+        <source>只为每个相册写出下载列表（.lst），不下载。</source>
+        <translation>只為每個相簿寫出下載清單（.lst），不下載。</translation>
+    </message>
+    <message>
+        <source>按文件内容修正下载文件的扩展名。</source>
+        <translation>依檔案內容修正下載檔案的副檔名。</translation>
+    </message>
+    <message>
+        <source>只输出消息和相册列表。</source>
+        <translation>只輸出訊息和相簿清單。</translation>
+    </message>
+    <message>
+        <source>每个请求结束时输出一行（方法、网址、状态、字节数、毫秒、尝试次数、缺少的内容）。</source>
+        <translation>每個要求結束時輸出一行（方法、網址、狀態、位元組數、毫秒、嘗試次數、缺少的內容）。</translation>
+    </message>
+    <message>
+        <source>请只给出一个 OWNER（见 --help）</source>
+        <translation>請只提供一個 OWNER（見 --help）</translation>
+    </message>
+    <message>
+        <source>--yes 和 --no 不能同时使用</source>
+        <translation>--yes 和 --no 不能同時使用</translation>
+    </message>
+    <message>
+        <source>未知站点：%1</source>
+        <translation>未知的網站：%1</translation>
+    </message>
+    <message>
+        <source>--threads 只接受 1 到 15</source>
+        <translation>--threads 只接受 1 到 15</translation>
+    </message>
+    <message>
+        <source>--connect-to 规则有误：%1</source>
+        <translation>--connect-to 規則有誤：%1</translation>
+    </message>
+    <message>
+        <source>无法读取 %1</source>
+        <translation>無法讀取 %1</translation>
+    </message>
+    <message>
+        <source>--albums 有误：%1</source>
+        <translation>--albums 有誤：%1</translation>
+    </message>
+    <message>
+        <source>没有该编号的相册</source>
+        <translation>沒有這個編號的相簿</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleHost</name>
+    <message>
+        <source>-&gt; 是</source>
+        <translation>-&gt; 是</translation>
+    </message>
+    <message>
+        <source>-&gt; 否</source>
+        <translation>-&gt; 否</translation>
+    </message>
+    <message>
+        <source>需要登录: %1
+请在浏览器中登录后导出 cookies.txt，再用 --cookies 导入后重试。</source>
+        <translation>需要登入：%1
+請在瀏覽器中登入後匯出 cookies.txt，再用 --cookies 匯入後重試。</translation>
+    </message>
+    <message>
+        <source>保存路径: %1</source>
+        <translation>儲存資料夾：%1</translation>
+    </message>
+    <message>
+        <source>  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒</source>
+        <translation>  %1 張圖片：儲存 %2，略過 %3，失敗 %4，費時 %5 秒</translation>
+    </message>
+</context>
+<context>
+    <name>DlgFind</name>
+    <message>
+        <source>相册搜索</source>
+        <translation>搜尋相簿</translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation>區分大小寫</translation>
+    </message>
+    <message>
+        <source>全字匹配</source>
+        <translation>全字比對</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>上一個</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>下一個</translation>
+    </message>
+    <message>
+        <source>关键字:</source>
+        <translation>關鍵字：</translation>
+    </message>
+    <message>
+        <source>找不到“%1”</source>
+        <translation>找不到「%1」</translation>
+    </message>
+</context>
+<context>
+    <name>DlgSettings</name>
+    <message>
+        <source>确 定</source>
+        <translation>確 定</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>设置 - %1</source>
+        <translation>設定 - %1</translation>
+    </message>
+    <message>
+        <source>下载参数设置</source>
+        <translation>下載設定</translation>
+    </message>
+    <message>
+        <source>线程数(1~15)：</source>
+        <translation>同時下載數 (1~15)：</translation>
+    </message>
+    <message>
+        <source>超时(S, &gt;=10)：</source>
+        <translation>逾時 (秒, &gt;=10)：</translation>
+    </message>
+    <message>
+        <source>图片最小值(K)：</source>
+        <translation>圖片最小 (KB)：</translation>
+    </message>
+    <message>
+        <source>图片最大值(K)：</source>
+        <translation>圖片最大 (KB)：</translation>
+    </message>
+    <message>
+        <source>参数错误</source>
+        <translation>設定值有誤</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>檔案名稱</translation>
+    </message>
+    <message>
+        <source>前缀</source>
+        <translation>前置字</translation>
+    </message>
+    <message>
+        <source>后缀</source>
+        <translation>後置字</translation>
+    </message>
+    <message>
+        <source>替换为</source>
+        <translation>取代為</translation>
+    </message>
+    <message>
+        <source>相册路径(相册名)</source>
+        <translation>相簿資料夾（相簿名稱）</translation>
+    </message>
+    <message>
+        <source>相册名</source>
+        <translation>相簿名稱</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;#&quot;&gt;前后缀说明&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;#&quot;&gt;前置字與後置字說明&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DlgWebOpen</name>
+    <message>
+        <source>登录成功后手动关闭对话框</source>
+        <translation>登入成功後請自行關閉視窗</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>開啟</translation>
+    </message>
+    <message>
+        <source>网址：</source>
+        <translation>網址：</translation>
+    </message>
+</context>
+<context>
     <name>GridTexts</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished"></translation>
+        <translation>編號</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation type="unfinished"></translation>
+        <translation>名稱</translation>
     </message>
     <message>
         <source>数量</source>
-        <translation type="unfinished"></translation>
+        <translation>數量</translation>
     </message>
     <message>
         <source>备注</source>
-        <translation type="unfinished"></translation>
+        <translation>備註</translation>
     </message>
     <message>
         <source>加密相册</source>
-        <translation type="unfinished"></translation>
+        <translation>加密相簿</translation>
     </message>
     <message>
         <source>私密相册</source>
-        <translation type="unfinished"></translation>
+        <translation>私人相簿</translation>
     </message>
     <message>
         <source>好友可见</source>
-        <translation type="unfinished"></translation>
+        <translation>好友可見</translation>
     </message>
     <message>
         <source>未知</source>
-        <translation type="unfinished"></translation>
+        <translation>未知</translation>
+    </message>
+</context>
+<context>
+    <name>KestrelWindow</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>開啟</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>预览图</source>
+        <translation>預覽圖</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>尋找</translation>
+    </message>
+    <message>
+        <source>Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册</source>
+        <translation>Kestrel：輸入 QQ 號碼、使用者名稱或相簿網址，一次下載整本相簿</translation>
+    </message>
+    <message>
+        <source>程序有更新</source>
+        <translation>有新版本</translation>
+    </message>
+    <message>
+        <source>选中相册后点“下载”，图片按相册存入保存路径</source>
+        <translation>選取相簿後按「下載」，圖片依相簿存入儲存資料夾</translation>
+    </message>
+    <message>
+        <source>Kestrel 主页</source>
+        <translation>Kestrel 首頁</translation>
+    </message>
+    <message>
+        <source>支持 Kestrel</source>
+        <translation>支持 Kestrel</translation>
+    </message>
+    <message>
+        <source>保存路径:</source>
+        <translation>儲存資料夾：</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登入</translation>
+    </message>
+    <message>
+        <source>自定义登录</source>
+        <translation>自訂登入</translation>
+    </message>
+    <message>
+        <source>下载参数设置</source>
+        <translation>下載設定</translation>
+    </message>
+    <message>
+        <source>文件名设置</source>
+        <translation>檔案名稱設定</translation>
+    </message>
+    <message>
+        <source>只生成迅雷下载列表</source>
+        <translation>只產生迅雷下載清單</translation>
+    </message>
+    <message>
+        <source>生成图片原始名文件</source>
+        <translation>產生圖片原始名稱檔</translation>
+    </message>
+    <message>
+        <source>修正图片顺序</source>
+        <translation>修正圖片順序</translation>
+    </message>
+    <message>
+        <source>修正图片格式</source>
+        <translation>修正圖片格式</translation>
+    </message>
+    <message>
+        <source>不下载以前下载过的图片</source>
+        <translation>不下載以前下載過的圖片</translation>
+    </message>
+    <message>
+        <source>下载完成后打开保存路径</source>
+        <translation>下載完成後開啟儲存資料夾</translation>
+    </message>
+    <message>
+        <source>只下载淘宝宝贝主图</source>
+        <translation>只下載淘寶商品主圖</translation>
+    </message>
+    <message>
+        <source>导入/导出</source>
+        <translation>匯入/匯出</translation>
+    </message>
+    <message>
+        <source>导入下载文件并开始下载</source>
+        <translation>匯入下載檔並開始下載</translation>
+    </message>
+    <message>
+        <source>导出下载文件</source>
+        <translation>匯出下載檔</translation>
+    </message>
+    <message>
+        <source>导出迅雷下载列表</source>
+        <translation>匯出迅雷下載清單</translation>
+    </message>
+    <message>
+        <source>辅助功能</source>
+        <translation>輔助工具</translation>
+    </message>
+    <message>
+        <source>文件处理</source>
+        <translation>檔案處理</translation>
+    </message>
+    <message>
+        <source>请求日志</source>
+        <translation>要求記錄</translation>
+    </message>
+    <message>
+        <source>界面语言（重新启动后生效）</source>
+        <translation>介面語言（重新啟動後生效）</translation>
+    </message>
+    <message>
+        <source>无法保存界面语言的设置</source>
+        <translation>無法儲存介面語言設定</translation>
+    </message>
+    <message>
+        <source>界面语言将在重新启动 Kestrel 后生效</source>
+        <translation>介面語言將在重新啟動 Kestrel 後生效</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>使用说明</source>
+        <translation>使用說明</translation>
+    </message>
+    <message>
+        <source>软件咨询</source>
+        <translation>軟體諮詢</translation>
+    </message>
+    <message>
+        <source>问题反馈</source>
+        <translation>問題回報</translation>
+    </message>
+    <message>
+        <source>版本信息</source>
+        <translation>版本資訊</translation>
+    </message>
+    <message>
+        <source>请选择文件保存目录：</source>
+        <translation>請選擇儲存資料夾：</translation>
+    </message>
+    <message>
+        <source>正在启动 Kestrel，请稍候……</source>
+        <translation>正在啟動 Kestrel，請稍候……</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <comment>chooses the save folder</comment>
+        <translation>瀏覽...</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>界面语言：zh_CN（简体中文）、zh_TW（繁体中文）或 en（英语）。</source>
+        <translation>介面語言：zh_CN（簡體中文）、zh_TW（繁體中文）或 en（英文）。</translation>
+    </message>
+</context>
+<context>
+    <name>MyGridCtrl</name>
+    <message>
+        <source>关键字不能为空</source>
+        <translation>關鍵字不可空白</translation>
+    </message>
+</context>
+<context>
+    <name>RequestLogWindow</name>
+    <message>
+        <source>请求日志</source>
+        <translation>要求記錄</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
     </message>
 </context>
 <context>
     <name>StatusTexts</name>
     <message>
         <source>终止获取</source>
-        <translation type="unfinished"></translation>
+        <translation>停止取得</translation>
     </message>
     <message>
         <source>获取相册</source>
-        <translation type="unfinished"></translation>
+        <translation>取得相簿</translation>
     </message>
     <message>
         <source>终止下载</source>
-        <translation type="unfinished"></translation>
+        <translation>停止下載</translation>
     </message>
     <message>
         <source>下载</source>
-        <translation type="unfinished"></translation>
+        <translation>下載</translation>
     </message>
     <message>
         <source>相册列表</source>
-        <translation type="unfinished"></translation>
+        <translation>相簿清單</translation>
     </message>
     <message>
         <source>相册列表(共%1个)</source>
-        <translation type="unfinished"></translation>
+        <translation>相簿清單（共 %1 個）</translation>
     </message>
     <message>
         <source>正在获取相册列表，请稍等...</source>
-        <translation type="unfinished"></translation>
+        <translation>正在取得相簿清單，請稍候...</translation>
     </message>
     <message>
         <source>获取相册列表完成，共%1个</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>nothing found: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the list may be incomplete: </source>
-        <translation type="unfinished"></translation>
+        <translation>相簿清單取得完成，共 %1 個</translation>
     </message>
     <message>
         <source>正在下载第%1/%2个图集</source>
-        <translation type="unfinished"></translation>
+        <translation>正在下載第 %1/%2 個相簿</translation>
     </message>
     <message>
         <source>已获取到%1张图片信息</source>
-        <translation type="unfinished"></translation>
+        <translation>已取得 %1 張圖片的資訊</translation>
     </message>
     <message>
         <source>已开始下载图片</source>
-        <translation type="unfinished"></translation>
+        <translation>已開始下載圖片</translation>
     </message>
     <message>
         <source>已下载%1/%2......</source>
-        <translation type="unfinished"></translation>
+        <translation>已下載 %1/%2......</translation>
     </message>
     <message>
         <source>(失败%1张)</source>
-        <translation type="unfinished"></translation>
+        <translation>（失敗 %1 張）</translation>
     </message>
     <message>
         <source>下载已终止</source>
-        <translation type="unfinished"></translation>
+        <translation>下載已停止</translation>
     </message>
     <message>
         <source>下载结束，部分图片下载失败</source>
-        <translation type="unfinished"></translation>
+        <translation>下載結束，部分圖片下載失敗</translation>
     </message>
     <message>
         <source>下载结束，部分相册需要密码或登录</source>
-        <translation type="unfinished"></translation>
+        <translation>下載結束，部分相簿需要密碼或登入</translation>
     </message>
     <message>
         <source>下载完毕</source>
-        <translation type="unfinished"></translation>
+        <translation>下載完成</translation>
     </message>
     <message>
         <source>已保存%1张，跳过%2张，失败%3张</source>
-        <translation type="unfinished"></translation>
+        <translation>已儲存 %1 張，略過 %2 張，失敗 %3 張</translation>
     </message>
     <message>
         <source>，取消%1张</source>
-        <translation type="unfinished"></translation>
+        <translation>，取消 %1 張</translation>
     </message>
     <message>
         <source>，%1个图集不完整</source>
-        <translation type="unfinished"></translation>
+        <translation>，%1 個相簿不完整</translation>
     </message>
     <message>
         <source>；%1个相册需要密码或登录，未下载</source>
-        <translation type="unfinished"></translation>
+        <translation>；%1 個相簿需要密碼或登入，未下載</translation>
     </message>
     <message>
         <source>；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>《%1》 incomplete: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>《%1》 nothing found: </source>
-        <translation type="unfinished"></translation>
+        <translation>；</translation>
     </message>
     <message>
         <source>第%1/%2个图集 - Kestrel</source>
-        <translation type="unfinished"></translation>
+        <translation>第 %1/%2 個相簿 - Kestrel</translation>
     </message>
     <message>
         <source>%v/%m个图集</source>
-        <translation type="unfinished"></translation>
+        <translation>%v/%m 個相簿</translation>
     </message>
     <message>
         <source>请输入QQ号、用户名或相册所在页面的网址</source>
-        <translation type="unfinished"></translation>
+        <translation>請輸入 QQ 號碼、使用者名稱或相簿頁面的網址</translation>
     </message>
     <message>
         <source>该站点请输入以http://开头的网址(主页、相册或博客地址)</source>
-        <translation type="unfinished"></translation>
+        <translation>此網站請輸入以 http:// 開頭的網址（首頁、相簿或部落格網址）</translation>
     </message>
     <message>
         <source>暂不支持该站点的相册下载，请关注后续版本</source>
-        <translation type="unfinished"></translation>
+        <translation>目前尚不支援此網站的相簿下載，請留意後續版本</translation>
     </message>
     <message>
         <source>请先在相册列表中选择要下载的相册</source>
-        <translation type="unfinished"></translation>
+        <translation>請先在相簿清單中選取要下載的相簿</translation>
     </message>
     <message>
         <source>请先设置保存路径</source>
-        <translation type="unfinished"></translation>
+        <translation>請先設定儲存資料夾</translation>
     </message>
     <message>
         <source>保存路径不存在：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>儲存資料夾不存在：%1</translation>
     </message>
     <message>
         <source>请检测设置的保存路径是否有误</source>
-        <translation type="unfinished"></translation>
+        <translation>請檢查儲存資料夾的設定是否有誤</translation>
     </message>
     <message>
         <source>模式转换未完成,是否中断?</source>
-        <translation type="unfinished"></translation>
+        <translation>模式切換尚未完成，是否中斷？</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2（%3）</source>
+        <translation>無法連線至 %1：%2（%3）</translation>
+    </message>
+    <message>
+        <source>无法接收应答：%1（%2）</source>
+        <translation>無法接收回應：%1（%2）</translation>
+    </message>
+    <message>
+        <source>网站拒绝了请求：HTTP %1，%2</source>
+        <translation>網站拒絕了要求：HTTP %1，%2</translation>
+    </message>
+    <message>
+        <source>（已尝试%1次）</source>
+        <translation>（已嘗試 %1 次）</translation>
+    </message>
+    <message>
+        <source>网站要求登录或密码%1：%2（%3）</source>
+        <translation>網站要求登入或密碼%1：%2（%3）</translation>
+    </message>
+    <message>
+        <source>，已拒绝</source>
+        <translation>，已拒絕</translation>
+    </message>
+    <message>
+        <source>页面已读取，但没有可用的文字：状态 %1，%2 B，%3</source>
+        <translation>頁面已讀取，但沒有可用的文字：狀態 %1，%2 B，%3</translation>
+    </message>
+    <message>
+        <source>页面已读取，但无法识别：状态 %1，%2 KB，%4 中没有“%3”（网站可能已改版）</source>
+        <translation>頁面已讀取，但無法辨識：狀態 %1，%2 KB，%4 中沒有「%3」（網站可能已改版）</translation>
+    </message>
+    <message>
+        <source>网站没有列出任何内容：%1</source>
+        <translation>網站沒有列出任何內容：%1</translation>
+    </message>
+    <message>
+        <source>什么也没找到：</source>
+        <translation>找不到任何內容：</translation>
+    </message>
+    <message>
+        <source>相册列表可能不完整：</source>
+        <translation>相簿清單可能不完整：</translation>
+    </message>
+    <message>
+        <source>《%1》不完整：</source>
+        <translation>《%1》不完整：</translation>
+    </message>
+    <message>
+        <source>《%1》什么也没找到：</source>
+        <translation>《%1》找不到任何內容：</translation>
+    </message>
+</context>
+<context>
+    <name>WindowOptionsText</name>
+    <message>
+        <source>把 HOST:PORT 转到 HOST2:PORT2（可重复）；&quot;::127.0.0.1:8080&quot; 把所有站点都转到本机服务器。</source>
+        <translation>將 HOST:PORT 轉至 HOST2:PORT2（可重複）；&quot;::127.0.0.1:8080&quot; 將所有網站轉至本機伺服器。</translation>
+    </message>
+    <message>
+        <source>先导入 Netscape 格式的 cookies.txt 文件。</source>
+        <translation>先匯入 Netscape 格式的 cookies.txt 檔案。</translation>
+    </message>
+    <message>
+        <source>Kestrel：整本下载网络相册。</source>
+        <translation>Kestrel：整本下載網路相簿。</translation>
+    </message>
+    <message>
+        <source>放进输入框的主人或相册网址。</source>
+        <translation>放入輸入框的使用者或相簿網址。</translation>
+    </message>
+    <message>
+        <source>--connect-to 规则有误：%1</source>
+        <translation>--connect-to 規則有誤：%1</translation>
+    </message>
+    <message>
+        <source>无法读取 %1</source>
+        <translation>無法讀取 %1</translation>
+    </message>
+    <message>
+        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
+        <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
     </message>
 </context>
 </TS>

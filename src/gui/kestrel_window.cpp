@@ -274,7 +274,7 @@ void KestrelWindow::BuildControls()
     savePath_ = new CComboBox2(central);
     savePath_->SetFoldCase(false); // folder names keep their case where it matters
     AddControl(IDC_SAVE_PATH, savePath_);
-    AddControl(IDC_BROWSE, new QPushButton(QCoreApplication::translate("KestrelWindow", "设置"), central));
+    AddControl(IDC_BROWSE, new QPushButton(QCoreApplication::translate("KestrelWindow", "设置", "chooses the save folder"), central));
     AddControl(IDC_OPEN, new QPushButton(QCoreApplication::translate("KestrelWindow", "打开"), central));
 
     auto *group = new QGroupBox(AlbumGroupCaption(), central);

@@ -87,12 +87,12 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
          {"要求登录或密码，已拒绝", "http://user.qzone.qq.com/666"}},
         {"qzone page changed", QStringLiteral("12345"),
          serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", GbkPage(QStringLiteral("<html>维护中</html>"))), {},
-         {"无法识别：状态 200，1 KB，" + qzoneList + " 中没有“_Callback(”", "网站可能已改版"}},
+         {"无法识别：状态 200，1 KB，" + qzoneList, " 中没有“_Callback(”（网站可能已改版）"}},
         // ZOL: paged HTML in GBK.
         {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"无法连接 photo.zol.com.cn", zolPage}},
         {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)), {},
-         {"HTTP 403 for " + zolPage}},
-        {"zol 500", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(500)), {}, {"HTTP 500 for " + zolPage}},
+         {"HTTP 403，" + zolPage}},
+        {"zol 500", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(500)), {}, {"HTTP 500，" + zolPage}},
         {"zol page changed", zol,
          serve("photo.zol.com.cn", "/xiaoming/album_1.html", GbkPage(QStringLiteral("<html><title>升级</title></html>"))),
          {}, {zolPage + " 中没有“的全部相册”", "网站可能已改版"}},
@@ -102,16 +102,16 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
          {}, {"网站没有列出任何内容：" + zolPage}},
         // PCHome: paged HTML in Big5.
         {"pchome 404", pchome, serve("photo.pchome.com.tw", "/meimei*1", ErrorPage(404)), {},
-         {"HTTP 404 for http://photo.pchome.com.tw/meimei*1"}},
+         {"HTTP 404，http://photo.pchome.com.tw/meimei*1"}},
         {"pchome page changed", pchome, serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<p>x</p>"))),
-         {}, {"no \"MainListSection\" in http://photo.pchome.com.tw/meimei*1"}},
+         {}, {"http://photo.pchome.com.tw/meimei*1 中没有“MainListSection”"}},
         {"pchome empty", pchome,
          serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<div id=\"MainListSection\"></div>"))), {},
          {"网站没有列出任何内容：http://photo.pchome.com.tw/meimei*1"}},
         // NetEase: the albums come from a script the home page names.
         {"netease unreachable", netease, {}, QStringLiteral("photo.163.com"), {"无法连接 photo.163.com", netease}},
         {"netease script changed", netease, serve("s1.ph.126.net", "/demo163/albums.js", GbkPage(QStringLiteral("var a=0;"))),
-         {}, {"no \"{id:\" in http://s1.ph.126.net/demo163/albums.js"}},
+         {}, {"http://s1.ph.126.net/demo163/albums.js 中没有“{id:”"}},
     };
 
     for (const Case &c : cases) {
