@@ -45,8 +45,11 @@ $(printf '%s\n' "$expected" > "$root/want"; printf '%s\n' "$actual" > "$root/got
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$usr/share/metainfo/$id.metainfo.xml")
 [ -n "$release" ] || fail "the metainfo names no release"
 for program in kestrel kestrel-cli; do
-    out=$(QT_QPA_PLATFORM=offscreen "$usr/bin/$program" --help 2>/dev/null) || fail "$program --help failed"
+    out=$(QT_QPA_PLATFORM=offscreen "$usr/bin/$program" --lang en --help 2>/dev/null) || fail "$program --help failed"
     case $out in *Usage:*) ;; *) fail "$program --help printed no usage" ;; esac
+    # The translations travel inside the programs.
+    out=$(QT_QPA_PLATFORM=offscreen "$usr/bin/$program" --lang zh_TW --help 2>/dev/null) || fail "$program --help failed"
+    case $out in *整本下載網路相簿*) ;; *) fail "$program --lang zh_TW --help is not in Traditional Chinese" ;; esac
     version=$(QT_QPA_PLATFORM=offscreen "$usr/bin/$program" --version 2>/dev/null) || fail "$program --version failed"
     [ "$version" = "$program $release" ] || fail "$program --version says '$version', the metainfo '$release'"
 done
