@@ -30,7 +30,9 @@ int main(int argc, char **argv)
     kestrel::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel"));
-    kestrel::InstallLanguage(app, kestrel::Language::SimplifiedChinese); // as the program does by default
+    // As the program does; the screen-fit runs choose another language.
+    kestrel::InstallLanguage(app, kestrel::LanguageFromCode(qEnvironmentVariable("KESTREL_TEST_LANG"))
+                                      .value_or(kestrel::Language::SimplifiedChinese));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
