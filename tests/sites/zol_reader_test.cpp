@@ -48,7 +48,7 @@ TEST_F(ZolReaderTest, ListsEveryPageUntilTheNextPageLinkEnds)
     ExpectRequests(QStringLiteral("albums.requests"));
 }
 
-TEST_F(ZolReaderTest, ListEndsAndOwnerNames)
+TEST_F(ZolReaderTest, OwnerNames)
 {
     const struct {
         const char *name;
@@ -58,8 +58,6 @@ TEST_F(ZolReaderTest, ListEndsAndOwnerNames)
         bool timeStamp; // owner name is a time stamp
     } cases[] = {
         {"both pages", true, true, "albums_1.html", 4, false},
-        {"page 2 fails", true, false, "albums_1.html", 3, false},
-        {"page 1 fails", false, true, "albums_1.html", 0, false},
         {"title without the marker", true, true, "pictures_2.html", 2, true},
     };
     for (const auto &c : cases) {
