@@ -9,6 +9,7 @@
 #include "gui/dlg_settings.h"
 #include "gui/dlg_web_open.h"
 #include "app/messages.h"
+#include "app/status_texts.h"
 #include "gui/my_grid_ctrl.h"
 #include "gui/request_log_window.h"
 #include "web/program_folder.h"
@@ -102,22 +103,6 @@ QLabel *Link(const QString &text, QWidget *parent)
     auto *label = new LinkLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text), parent);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     return label;
-}
-
-bool IsSwitchCommand(int command)
-{
-    switch (command) {
-    case ID_SKIP_OLD:
-    case ID_FIX_ORDER:
-    case ID_FIX_FORMATS:
-    case ID_LIST_ONLY:
-    case ID_TITLE_FILE:
-    case ID_TAOBAO_MAIN:
-    case ID_OPEN_AFTER:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -276,9 +261,9 @@ void KestrelWindow::BuildControls()
     AddControl(IDC_SITE, site_);
     input_ = new CComboBox2(central);
     AddControl(IDC_INPUT, input_);
-    auto *getList = new QPushButton(QStringLiteral("获取相册"), central);
+    auto *getList = new QPushButton(GetListCaption(false), central);
     AddControl(IDC_GET_LIST, getList);
-    auto *download = new QPushButton(QStringLiteral("下载"), central);
+    auto *download = new QPushButton(DownloadCaption(false), central);
     download->setEnabled(false);
     AddControl(IDC_DOWNLOAD, download);
 
@@ -288,7 +273,7 @@ void KestrelWindow::BuildControls()
     AddControl(IDC_BROWSE, new QPushButton(QStringLiteral("设置"), central));
     AddControl(IDC_OPEN, new QPushButton(QStringLiteral("打开"), central));
 
-    auto *group = new QGroupBox(QStringLiteral("相册列表"), central);
+    auto *group = new QGroupBox(AlbumGroupCaption(), central);
     AddControl(IDC_ALBUM_GROUP, group);
     grid_ = new CMyGridCtrl(group);
     grid_->setMinimumHeight(150); // a few rows stay in view at the smallest window size
@@ -382,7 +367,7 @@ void KestrelWindow::BuildMenu()
         QAction *action = menu->addAction(text);
         action->setObjectName(QString::number(command));
         action->setData(command);
-        action->setCheckable(IsSwitchCommand(command));
+        action->setCheckable(SwitchOfCommand(command) != 0);
         actions_.insert(command, action);
         connect(action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); });
         return action;
@@ -862,6 +847,12 @@ int KestrelWindow::ShowMessage(const QString &text, const QString &title, int bu
     });
 }
 
+int KestrelWindow::ShowNotice(Notice notice, const QString &detail)
+{
+    const NoticeWords words = WordsOfNotice(notice, detail);
+    return ShowMessage(words.text, words.title, words.buttons);
+}
+
 // ---------------------------------------------------------------- DialogHost: the grid
 
 void KestrelWindow::ResetGrid(bool thumbnails)
@@ -973,15 +964,29 @@ void KestrelWindow::WorkerPoolEnded(int, int)
     SendWindowMessage(WM_WORKER_END);
 }
 
+void KestrelWindow::StatusChanged(const EngineStatus &status)
+{
+    for (const ControlWords &words : StatusWords(status))
+        SetControlText(words.id, words.text);
+}
+
+void KestrelWindow::ListFetched(const ListOutcome &outcome)
+{
+    for (const ControlWords &words : ListFetchedWords(outcome))
+        SetControlText(words.id, words.text);
+}
+
 void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
 {
+    for (const ControlWords &words : DownloadEndWords(progress))
+        SetControlText(words.id, words.text);
     Post([this, progress] {
         if (progress.ended || progress.album <= 0) {
             progress_->hide();
             setWindowTitle(QStringLiteral("Kestrel"));
             return;
         }
-        setWindowTitle(QStringLiteral("第%1/%2个图集 - Kestrel").arg(progress.album).arg(progress.albums));
+        setWindowTitle(DownloadTitleText(progress.album, progress.albums));
         // The whole download: its pictures when every chosen album's count
         // is known, else its albums.
         if (progress.expected >= 0) {
@@ -991,7 +996,7 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
             progress_->setRange(0, std::max(progress.expected, done));
             progress_->setValue(done);
         } else {
-            progress_->setFormat(QStringLiteral("%v/%m个图集"));
+            progress_->setFormat(AlbumsBarFormat());
             progress_->setRange(0, progress.albums);
             progress_->setValue(progress.albumsEnded);
         }

@@ -5,7 +5,7 @@
 #include "engine_fixture.h"
 
 #include "app/control_ids.h"
-#include "app/messages.h"
+#include "app/status_texts.h"
 #include "sites/site_kind.h"
 #include "slow_build.h"
 
@@ -131,8 +131,8 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         EXPECT_EQ(files, expected);
 
         const PictureCounts &n = c.counts;
-        EXPECT_EQ(host.Text(IDC_STATUS1), n.failed ? msg::kDownloadFailures : msg::kDownloadDone);
-        EXPECT_EQ(host.Text(IDC_STATUS2), msg::kDownloadCounts.arg(n.saved).arg(n.skipped).arg(n.failed));
+        EXPECT_EQ(host.Text(IDC_STATUS1), n.failed ? QStringLiteral("下载结束，部分图片下载失败") : QStringLiteral("下载完毕"));
+        EXPECT_EQ(host.Text(IDC_STATUS2), QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(n.saved).arg(n.skipped).arg(n.failed));
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(FaultTest, AFailedPictureIsFetchedAgainNextTime)
     Download({0});
     // The newest picture is remembered: the listing ends there.
     EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{0, 1, 0}));
-    EXPECT_EQ(host.Text(IDC_STATUS1), msg::kDownloadDone);
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
 }
 
 TEST_F(FaultTest, StoppedDownloadSaysSo)
@@ -176,7 +176,7 @@ TEST_F(FaultTest, StoppedDownloadSaysSo)
     dlg->WaitIdle();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_TRUE(dlg->LastDownloadStopped());
-    EXPECT_EQ(host.Text(IDC_STATUS1), msg::kDownloadStopped);
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载已终止"));
     EXPECT_EQ(dlg->LastDownloadCounts().saved, 0);
 }
 

@@ -3,7 +3,7 @@
 #include "engine_fixture.h"
 
 #include "app/control_ids.h"
-#include "app/messages.h"
+#include "app/status_texts.h"
 #include "site_pages.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
@@ -125,7 +125,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
             dead.emplace(c.deadHost);
         FetchList(c.owner);
         EXPECT_EQ(host.Grid().size(), 0);
-        const QString reason = dlg->LastListReason();
+        const QString reason = ListOutcomeText(dlg->LastListOutcome());
         EXPECT_TRUE(reason.startsWith(QStringLiteral("nothing found: "))) << reason.toStdString();
         for (const QString &part : c.says)
             EXPECT_TRUE(reason.contains(part)) << reason.toStdString() << "\n  lacks: " << part.toStdString();
@@ -140,7 +140,7 @@ TEST_F(ReasonTest, QqHintStillShowsBesideTheReason)
     DeadHost dead(QStringLiteral("route.store.qq.com"));
     FetchList(QStringLiteral("12345"));
     EXPECT_TRUE(host.MessageTexts().contains(FindSite(QQ)->emptyListHint));
-    EXPECT_TRUE(dlg->LastListReason().contains(QStringLiteral("cannot reach route.store.qq.com")));
+    EXPECT_TRUE(ListOutcomeText(dlg->LastListOutcome()).contains(QStringLiteral("cannot reach route.store.qq.com")));
 }
 
 TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
@@ -154,14 +154,14 @@ TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
     server->Serve("photo.zol.com.cn", "/xiaoming/album_2.html", ErrorPage(500));
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     EXPECT_EQ(host.Grid().size(), 1);
-    EXPECT_EQ(dlg->LastListReason(),
+    EXPECT_EQ(ListOutcomeText(dlg->LastListOutcome()),
               QStringLiteral("the list may be incomplete: the site refused: HTTP 500 for "
                              "http://photo.zol.com.cn/xiaoming/album_2.html"));
     // A whole list says nothing more.
     ServeSitePages(*server, {"zol"});
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     EXPECT_EQ(host.Grid().size(), 2);
-    EXPECT_EQ(dlg->LastListReason(), QString());
+    EXPECT_EQ(ListOutcomeText(dlg->LastListOutcome()), QString());
 }
 
 // The second page of album "春游" (two pages of one picture each) fails.
@@ -181,7 +181,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("山路.jpg")));
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("pic.zel")));
     EXPECT_TRUE(dlg->IncompleteAlbums().isEmpty());
-    EXPECT_EQ(host.ControlText(IDC_STATUS1), msg::kDownloadDone);
+    EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载完毕"));
 
     // Always: four tries, then the album is incomplete and not marked as
     // fetched, so that the next run with "skip pictures downloaded before"
@@ -198,9 +198,9 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("湖边.jpg")));
     EXPECT_FALSE(QFile::exists(album + QStringLiteral("pic.zel")));
     EXPECT_EQ(dlg->IncompleteAlbums(), QStringList{QStringLiteral("春游")});
-    EXPECT_EQ(host.ControlText(IDC_STATUS1), msg::kDownloadFailures);
+    EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载结束，部分图片下载失败"));
     const QString summary = host.ControlText(IDC_STATUS2);
-    EXPECT_TRUE(summary.startsWith(msg::kDownloadCounts.arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》 incomplete: "
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》 incomplete: "
                                                                                           "the site refused: HTTP 503 for "
                                                                                           "http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")))
         << summary.toStdString();
@@ -218,11 +218,12 @@ TEST_F(ReasonTest, AnAlbumWithNothingSaysWhyInTheSummary)
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     server->Serve("photo.zol.com.cn", "/xiaoming/302/p_1.html", GbkPage(QStringLiteral("<html>维护中</html>")));
     Download({1});
-    EXPECT_EQ(dlg->AlbumNotes(),
-              QStringList{QStringLiteral("《秋天》 nothing found: page read but not understood: status 200, 1 KB, "
-                                         "no \"id=\"pic_\" in http://photo.zol.com.cn/xiaoming/302/p_1.html "
-                                         "(the site may have changed its pages)")});
-    EXPECT_TRUE(host.ControlText(IDC_STATUS2).endsWith(dlg->AlbumNotes().first()));
+    ASSERT_EQ(dlg->AlbumNotes().size(), 1);
+    EXPECT_EQ(AlbumNoteText(dlg->AlbumNotes().first()),
+              QStringLiteral("《秋天》 nothing found: page read but not understood: status 200, 1 KB, "
+                             "no \"id=\"pic_\" in http://photo.zol.com.cn/xiaoming/302/p_1.html "
+                             "(the site may have changed its pages)"));
+    EXPECT_TRUE(host.ControlText(IDC_STATUS2).endsWith(AlbumNoteText(dlg->AlbumNotes().first())));
 }
 
 TEST(RequestLogTest, SecretsNeverShow)
@@ -234,7 +235,7 @@ TEST(RequestLogTest, SecretsNeverShow)
     const QString line = RequestLine(record);
     for (const char *secret : {"hunter2", "x1&", "@abc", "77", "uin=o1"})
         EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral("user=bo&password=***&pwd=***&g_tk=5381&skey=***&Sid=***&next=1")))
+    EXPECT_TRUE(line.contains(QStringLiteral("user=bo&password=***&pwd=***&g_tk=***&skey=***&Sid=***&next=1")))
         << line.toStdString();
 }
 
