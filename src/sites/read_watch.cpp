@@ -2,6 +2,7 @@
 
 #include "sites/page_fetcher.h"
 #include "sites/page_notes.h"
+#include "web/retry_pause.h"
 #include "web/text_cursor.h"
 
 #include <QUrl>
@@ -59,17 +60,9 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
     ReadWatch::Private *w = Watch();
     if (!w || w->firstPauseMs <= 0 || request.tries > 1 || tries >= 4 || !Passing(fetched, source))
         return false;
-    using Clock = std::chrono::steady_clock;
     // A busy server may ask for a longer pause ("Retry-After").
     const qint64 pauseMs = std::max<qint64>(qint64(w->firstPauseMs) << (tries - 1), source.retryAfterMs);
-    const auto until = Clock::now() + std::chrono::milliseconds(pauseMs);
-    while (Clock::now() < until) {
-        if (w->stop && w->stop())
-            return false;
-        std::this_thread::sleep_for(
-            std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(50)));
-    }
-    return !(w->stop && w->stop());
+    return PauseUnlessStopped(std::chrono::milliseconds(pauseMs), w->stop);
 }
 
 void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, const QString &text)
