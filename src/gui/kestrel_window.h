@@ -7,6 +7,7 @@
 #include "app/dialog_host.h"
 #include "app/kestrel_dlg.h"
 #include "gui/cover_fetcher.h"
+#include "gui/window_bridge.h"
 
 #include <QHash>
 #include <QImage>
@@ -14,9 +15,6 @@
 #include <QPointer>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -136,18 +134,9 @@ private:
     // view switch and put into its cell unless the grid was reset since.
     void CoverArrived(const CoverFetcher::Job &job, const QImage &thumb);
 
-    // Runs `f` on the window's thread: at once there, else queued. Post
-    // returns at once; Send waits for the result, and gives up with a
-    // default value once the window closes, so that no worker stays blocked
-    // on a window that is going away.
-    template <class F> void Post(F f);
-    template <class F> auto Send(F f) -> decltype(f());
-    // Queues `task` for the window's thread. The task itself passes through
-    // a queue under a lock of ours, and Qt only carries the wake-up, so the
-    // hand-over is ordered for every checker, not only for Qt.
-    void Enqueue(std::function<void()> task);
-    Q_INVOKABLE void RunQueuedTask();
-
+    // Carries the engine threads' calls onto the window's thread; kept
+    // first so that it outlives everything that posts through it.
+    WindowBridge bridge_;
     std::unique_ptr<CKestrelDlg> engine_;
     QHash<int, QWidget *> controls_;
     CComboBox2 *input_ = nullptr;
@@ -162,9 +151,6 @@ private:
     QPointer<CSplashScreenEx> splash_;
     std::thread startupThread_;
 
-    std::mutex queueMutex_;
-    std::deque<std::function<void()>> queued_; // for the window's thread, oldest first
-
     // What the engine reads from other threads, kept here so that reading
     // never waits for the window's thread.
     mutable std::mutex mirrorMutex_;
@@ -177,10 +163,6 @@ private:
 
     std::atomic<int> gridGeneration_{0};
     std::unique_ptr<CoverFetcher> covers_;
-
-    std::mutex callMutex_;
-    std::condition_variable callDone_;
-    std::atomic<bool> closing_{false};
 };
 
 } // namespace kestrel
