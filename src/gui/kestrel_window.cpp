@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -50,6 +51,12 @@ static void InitArtwork()
 }
 
 namespace kestrel {
+
+namespace {
+
+const QString kNothingOpens = QStringLiteral("无法打开：这台电脑上没有可以打开它的程序。\n请手动打开：\n%1");
+
+} // namespace
 
 void KestrelWindow::BeginClosing()
 {
@@ -69,6 +76,7 @@ KestrelWindow::KestrelWindow(QWidget *parent) : QMainWindow(parent), bridge_(thi
     // its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrel"));
     setAcceptDrops(true);
+    openUrl_ = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     covers_ = std::make_unique<CoverFetcher>([this](const CoverFetcher::Job &job,
                                                     const QImage &thumb) { CoverArrived(job, thumb); },
                                              [this] { return bridge_.Closing(); });
@@ -159,6 +167,13 @@ int KestrelWindow::OnWindowMessage(int message, const QString &param)
             show();
             raise();
             activateWindow();
+            // The first key goes to the owner's input; a text already in
+            // it (the clipboard's address) is replaced by what is typed.
+            input_->setFocus(Qt::ActiveWindowFocusReason);
+            input_->lineEdit()->selectAll();
+            // The focused control shows its focus mark from the start, not
+            // only once Tab has been pressed.
+            setAttribute(Qt::WA_KeyboardFocusChange);
         };
         if (splash_)
             splash_->WhenShown(showWindow);
@@ -268,12 +283,15 @@ void KestrelWindow::OpenHelpPage(const QString &page)
         if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
             out.commit();
     }
-    const QString path = folder.filePath(page);
+    const QString path = folder.filePath(page.section(u'#', 0, 0));
     if (!QFileInfo::exists(path)) {
         ShowMessage(msg::kNoHelpPage.arg(QDir::toNativeSeparators(path)), QString(), BOX_OK);
         return;
     }
-    OpenUrl(QUrl::fromLocalFile(path).toString());
+    QUrl url = QUrl::fromLocalFile(path);
+    if (const QString part = page.section(u'#', 1); !part.isEmpty())
+        url.setFragment(part);
+    OpenUrl(url.toString());
 }
 
 void KestrelWindow::ShowAbout()
@@ -306,6 +324,7 @@ void KestrelWindow::RunMenuCommand(int command)
     }
     case ID_NAME_SETTINGS: {
         CDlgSaveSet dialog(engine_->Naming(kind), SiteNames().value(kind), this);
+        connect(&dialog, &CDlgSaveSet::HelpAsked, this, [this] { OpenHelpPage(pages::kNaming); });
         if (dialog.exec() == QDialog::Accepted)
             engine_->SaveSettings();
         return;
@@ -449,11 +468,21 @@ void KestrelWindow::AddRemembered(int comboId, const QString &entry)
 int KestrelWindow::ShowMessage(const QString &text, const QString &title, int buttons)
 {
     return bridge_.Send([this, text, title, buttons] {
+        // A message belongs to the window of ours the user is in (the find
+        // window, a settings dialog): it opens over that window, and the keys
+        // go back there once it is answered, so that an Escape pressed next
+        // reaches that window and not the main window.
+        QWidget *owner = isVisible() ? this : nullptr;
+        if (QWidget *active = QApplication::activeWindow(); owner && IsOurs(active))
+            owner = active;
+        const QPointer<QWidget> back(owner);
         QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? windowTitle() : title, text,
-                        buttons == BOX_YESNO ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                        isVisible() ? this : nullptr);
+                        buttons == BOX_YESNO ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
         box.setIcon(buttons == BOX_YESNO ? QMessageBox::Question : QMessageBox::Information);
-        switch (box.exec()) {
+        const int answer = box.exec();
+        if (back && back->isVisible())
+            back->activateWindow();
+        switch (answer) {
         case QMessageBox::Yes:
             return int(ANSWER_YES);
         case QMessageBox::No:
@@ -555,14 +584,34 @@ int KestrelWindow::OpenLogin(const QString &url, bool modal)
     return 0;
 }
 
+bool KestrelWindow::IsOurs(const QWidget *widget) const
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == this)
+            return true;
+    }
+    return false;
+}
+
+void KestrelWindow::OpenOrSay(const QUrl &url, const QString &shown)
+{
+    if (!openUrl_(url))
+        ShowMessage(kNothingOpens.arg(shown), QString(), BOX_OK);
+}
+
 void KestrelWindow::OpenFolder(const QString &path)
 {
-    bridge_.Post([path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path))); });
+    bridge_.Post([this, path] {
+        OpenOrSay(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)), QDir::toNativeSeparators(path));
+    });
 }
 
 void KestrelWindow::OpenUrl(const QString &url)
 {
-    bridge_.Post([url] { QDesktopServices::openUrl(QUrl(url)); });
+    bridge_.Post([this, url] {
+        const QUrl address(url);
+        OpenOrSay(address, address.isLocalFile() ? QDir::toNativeSeparators(address.toLocalFile()) : url);
+    });
 }
 
 QString KestrelWindow::ClipboardText()

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QUrl;
 
 namespace kestrel {
 
@@ -44,6 +46,8 @@ namespace pages {
 inline const QString kHelp = QStringLiteral("index.html");
 inline const QString kFaq = QStringLiteral("faq.html");
 inline const QString kFeedback = QStringLiteral("feedback.html");
+// The part of the instructions that explains the file-name settings.
+inline const QString kNaming = QStringLiteral("index.html#naming");
 } // namespace pages
 
 class KestrelWindow : public QMainWindow, public DialogHost {
@@ -75,9 +79,14 @@ public:
 
     void OpenFind();
     void ShowAbout();
-    // Opens one of the help pages in the default browser, from the copy in
-    // the program folder's "help" folder (written when missing or stale).
+    // Opens one of the help pages (a part of one after "#") in the default
+    // browser, from the copy in the program folder's "help" folder (written
+    // when missing or stale).
     void OpenHelpPage(const QString &page);
+    // How files, folders and addresses reach the desktop: QDesktopServices
+    // unless another is put in. It returns false when nothing opened them;
+    // the user is then told what could not be opened and where it is.
+    void SetUrlOpener(std::function<bool(const QUrl &)> opener) { openUrl_ = std::move(opener); }
     void RunMenuCommand(int command);
 
     // DialogHost
@@ -127,6 +136,11 @@ private:
     void SetTextNow(int id, const QString &text);
     void Remember(int id, const QString &text);
     void BeginClosing();
+    // Hands `url` to the desktop; when nothing takes it, says so and shows
+    // `shown` (a path or the address).
+    void OpenOrSay(const QUrl &url, const QString &shown);
+    // True for this window and every window and control it owns.
+    bool IsOurs(const QWidget *widget) const;
 
     // The album's cover picture when an earlier showing fetched it.
     QImage KnownThumbnail(const ST_PERLISTRECORD &album);
@@ -163,6 +177,7 @@ private:
 
     std::atomic<int> gridGeneration_{0};
     std::unique_ptr<CoverFetcher> covers_;
+    std::function<bool(const QUrl &)> openUrl_;
 };
 
 } // namespace kestrel

@@ -65,7 +65,6 @@ void KestrelWindow::BuildControls()
     AddControl(IDC_DOWNLOAD, download);
 
     savePath_ = new CComboBox2(central);
-    savePath_->SetFoldCase(false); // folder names keep their case where it matters
     AddControl(IDC_SAVE_PATH, savePath_);
     AddControl(IDC_BROWSE, new QPushButton(QStringLiteral("设置"), central));
     AddControl(IDC_OPEN, new QPushButton(QStringLiteral("打开"), central));
@@ -81,6 +80,11 @@ void KestrelWindow::BuildControls()
 
     auto *banner = new QLabel(QStringLiteral("Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册"), central);
     banner->setStyleSheet(QStringLiteral("color: #1f6f8b;"));
+    // The banner goes when the first fetch starts; its line stays, so that
+    // the grid and its boxes do not move under the pointer.
+    QSizePolicy keepPlace = banner->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    banner->setSizePolicy(keepPlace);
     AddControl(IDC_BANNER, banner);
     AddControl(IDC_STATUS1, new QLabel(central));
     AddControl(IDC_STATUS2, new QLabel(central));
@@ -93,6 +97,11 @@ void KestrelWindow::BuildControls()
 
     for (auto *status : {Control(IDC_STATUS1), Control(IDC_STATUS2), Control(IDC_NOTICE)})
         static_cast<QLabel *>(status)->setMinimumWidth(1); // long texts must not widen the window
+    // The status lines are as high empty as with Chinese text in them (its
+    // font may be taller than the Latin one), so that no text moves the grid.
+    QLabel sample(QStringLiteral("相册 Kestrel"), central);
+    for (auto *status : {Control(IDC_STATUS1), Control(IDC_STATUS2)})
+        status->setFixedHeight(sample.sizeHint().height());
 
     auto *layout = new QVBoxLayout(central);
     auto *top = new QHBoxLayout;
@@ -147,6 +156,7 @@ void KestrelWindow::BuildControls()
             setTabOrder(previous, Control(id));
         previous = Control(id);
     }
+    input_->setFocus(Qt::OtherFocusReason);
 
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         if (auto *label = qobject_cast<QLabel *>(it.value()))
@@ -247,8 +257,6 @@ void KestrelWindow::Connect()
     });
     for (CComboBox2 *box : {input_, savePath_}) {
         const int id = box == input_ ? IDC_INPUT : IDC_SAVE_PATH;
-        // The box's own text, not the signal's: the box may lower the text
-        // while the edit still reports what was typed.
         connect(box, &QComboBox::editTextChanged, this, [this, id, box] { Remember(id, box->currentText()); });
     }
     // The edit reports a change before the box's text signal follows: the
