@@ -24,6 +24,7 @@ ccache
 # The window, its tests (under a virtual X server) and the installed tree.
 GUI="
 qt6-webengine-dev
+qt6-svg-dev
 libqt6opengl6-dev
 libgl-dev
 xvfb
