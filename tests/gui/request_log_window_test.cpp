@@ -69,6 +69,8 @@ TEST(RequestLogWindow, OpensAtTheStartOfItsLinesWithTheNewestInView)
     ASSERT_GT(down->maximum(), 0);
     EXPECT_EQ(across->value(), 0);
     EXPECT_EQ(down->value(), down->maximum());
+    if (const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS"); !folder.isEmpty())
+        window->grab().save(folder + QStringLiteral("/request-log.png"));
 
     std::thread([&] { RequestLog::Instance().AddNote(QStringLiteral("newest") + wide); }).join();
     settled();

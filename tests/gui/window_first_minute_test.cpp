@@ -37,6 +37,7 @@ QRect PlaceIn(KestrelWindow &window, QWidget *control)
 
 TEST_F(GuiTest, FirstKeysGoToTheInputBoxAndEveryControlShowsItsFocus)
 {
+    Screenshot(QStringLiteral("first-start"));
     QLineEdit *edit = window->InputBox()->lineEdit();
     QWidget *focus = QApplication::focusWidget();
     ASSERT_TRUE(focus == window->InputBox() || focus == edit)
@@ -63,7 +64,6 @@ TEST_F(GuiTest, FirstKeysGoToTheInputBoxAndEveryControlShowsItsFocus)
         ASSERT_TRUE(control->hasFocus()) << id;
         EXPECT_NE(control->grab().toImage(), without) << "no focus mark on control " << id;
     }
-    Screenshot(QStringLiteral("first-start"));
 }
 
 TEST_F(GuiTest, TypedAndPastedAddressesKeepTheirCaseAndPickTheirSite)
