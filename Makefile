@@ -34,7 +34,7 @@ deps:
 	@./scripts/install-deps.sh $(if $(filter OFF,$(GUI)),--no-gui)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTREL_WERROR=$(WERROR) -DKESTREL_BUILD_GUI=$(GUI) > /dev/null
+	@./scripts/configure.sh $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTREL_WERROR=$(WERROR) -DKESTREL_BUILD_GUI=$(GUI)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -52,17 +52,17 @@ test: build
 # Only what the suite needs: no window, no benchmarks, no installation.
 check-asan:
 	@./scripts/install-deps.sh --no-gui
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_WERROR=$(WERROR) \
+	@./scripts/configure.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_WERROR=$(WERROR) \
 		-DKESTREL_SANITIZE=address,undefined -DKESTREL_BUILD_GUI=OFF -DKESTREL_BUILD_BENCH=OFF \
-		-DKESTREL_BUILD_DIST=OFF > /dev/null
+		-DKESTREL_BUILD_DIST=OFF
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && env $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The login browser is left out: Chromium, Mesa, X11 and GLib under it are not
 # built with ThreadSanitizer, and each run reports a different one of them.
 check-tsan: deps
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_WERROR=$(WERROR) \
-		-DKESTREL_SANITIZE=thread -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_DIST=OFF > /dev/null
+	@./scripts/configure.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTREL_WERROR=$(WERROR) \
+		-DKESTREL_SANITIZE=thread -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_DIST=OFF
 	@cmake --build build-tsan -j $(JOBS)
 	@cd build-tsan && env $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
 		-E '^kestrel_login_browser_tests$$'
@@ -71,9 +71,9 @@ check-tsan: deps
 fuzz:
 	@./scripts/install-deps.sh --no-gui
 	@./scripts/install-deps.sh --fuzz
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	@./scripts/configure.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DKESTREL_FUZZ=ON -DKESTREL_SANITIZE=address,undefined -DKESTREL_BUILD_TESTS=OFF \
-		-DKESTREL_BUILD_GUI=OFF -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_DIST=OFF > /dev/null
+		-DKESTREL_BUILD_GUI=OFF -DKESTREL_BUILD_BENCH=OFF -DKESTREL_BUILD_DIST=OFF
 	@cmake --build build-fuzz -j $(JOBS)
 	@./fuzz/run-all.sh build-fuzz $(FUZZ_SECONDS)
 

@@ -66,7 +66,7 @@ for site in "$fixtures"/*/; do
         # Page text for the toolkit and the code pages; packed for inflating.
         cp "$f" "$out/fuzz_text/$base"
         cp "$f" "$out/fuzz_codepage/$base"
-        gzip -9nc "$f" > "$out/fuzz_inflate/$base.gz"
+        { printf '\377'; gzip -9nc "$f"; } > "$out/fuzz_inflate/$base.gz"
     done
     first=$(printf '%s\n' $files | head -n 1)
     for reader in $readers; do

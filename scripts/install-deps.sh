@@ -5,6 +5,9 @@
 #   install-deps.sh            the build, the tests and the demo
 #   install-deps.sh --no-gui   the same without the window (no QtWebEngine)
 #   install-deps.sh --fuzz     only what the fuzz build adds (clang, libFuzzer)
+#
+# One dpkg-query call answers for every package, so a machine that has them
+# all is done in a fraction of a second.
 set -eu
 
 BASE="
@@ -20,8 +23,11 @@ libgtest-dev
 libgmock-dev
 libcpp-httplib-dev
 ccache
+ninja-build
 "
-# The window, its tests (under a virtual X server) and the installed tree.
+# The window, its tests (under a virtual X server) and the installed tree
+# that the tests check. A small CJK font, so the window's texts are drawn
+# (and measured) as glyphs; the package itself asks for a fuller one.
 GUI="
 qt6-webengine-dev
 qt6-svg-dev
@@ -29,7 +35,7 @@ libqt6opengl6-dev
 libgl-dev
 xvfb
 xauth
-fonts-noto-cjk
+fonts-wqy-microhei
 help2man
 desktop-file-utils
 appstream
@@ -47,11 +53,19 @@ case ${1:-} in
     *) echo "usage: $0 [--no-gui | --fuzz]" >&2; exit 2 ;;
 esac
 
+# shellcheck disable=SC2086
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' $PACKAGES 2>/dev/null |
+    awk '$NF == "installed" && $(NF-1) == "ok" { sub(/:.*/, "", $1); print $1 }')
 missing=""
 for p in $PACKAGES; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
-    fi
+    case "
+$installed
+" in
+        *"
+$p
+"*) ;;
+        *) missing="$missing $p" ;;
+    esac
 done
 
 [ -z "$missing" ] && exit 0

@@ -1,13 +1,24 @@
 #include "app/album_rows.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace kestrel {
 
+namespace {
+
+// The translation context of the grid's words.
+struct GridTexts {
+    Q_DECLARE_TR_FUNCTIONS(GridTexts)
+};
+
+} // namespace
+
 QStringList ListHeaderTexts()
 {
-    return {QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("数量"),
-            QStringLiteral("备注"), QString(), QString()};
+    return {GridTexts::tr("序号"), GridTexts::tr("名称"), GridTexts::tr("数量"),
+            GridTexts::tr("备注"), QString(), QString()};
 }
 
 QList<int> ListColumnWidths()
@@ -20,18 +31,18 @@ QString AccessText(int access)
     if (access < 0)
         return QStringLiteral("%1").arg(static_cast<unsigned>(access) & 0x7FFFFFFFu, 8, 10, QLatin1Char('0'));
     if (access & ACCESS_PASSWORD)
-        return QStringLiteral("加密相册");
+        return GridTexts::tr("加密相册");
     if (access & ACCESS_PRIVATE)
-        return QStringLiteral("私密相册");
+        return GridTexts::tr("私密相册");
     if (access & ACCESS_FRIENDS)
-        return QStringLiteral("好友可见");
+        return GridTexts::tr("好友可见");
     return QString();
 }
 
 QStringList AlbumRowTexts(const ST_PERLISTRECORD &album)
 {
     const QString count = album.picCount == -1
-                              ? QStringLiteral("未知")
+                              ? GridTexts::tr("未知")
                               : QStringLiteral("%1").arg(static_cast<unsigned>(album.picCount), 4);
     return {QStringLiteral("%1").arg(album.listIndex + 1, 4, 10, QLatin1Char('0')),
             album.name,

@@ -3,7 +3,7 @@
 // too; a host carries those calls onto its window thread as it needs.
 #pragma once
 
-#include "download/download_job.h"
+#include "app/engine_status.h"
 #include "sites/reader_contract.h"
 
 #include <QList>
@@ -19,26 +19,6 @@ struct GridCell {
     int row = 0;
     int column = 0;
     bool operator==(const GridCell &) const = default;
-};
-
-// Where a download stands, for a progress display.
-struct DownloadProgress {
-    int album = 0;              // the album under way, from 1; 0 before the first
-    int albums = 0;             // the albums chosen
-    int albumTotal = 0;         // pictures of the album under way handed to the workers
-    PictureCounts albumCounts;  // how the album's pictures ended so far
-    PictureCounts counts;       // the whole download so far, this album included
-    bool ended = false;         // the download has ended: the counts are final
-    bool stopped = false;       // it ended on a stop request
-    int incompleteAlbums = 0;   // albums whose picture list could not be read whole
-    QStringList albumNotes;     // albums that ended incomplete or with nothing, each with the reason
-    int cancelled = 0;          // pictures listed but left undone by the stop (not in `counts`)
-    int locked = 0;             // albums that gave nothing after a password or login question
-    int albumsEnded = 0;        // chosen albums done with
-    // Pictures the whole download is expected to end with: those of the
-    // albums done, the album under way and the site's counts of the albums
-    // still to come; -1 while one of those counts is unknown.
-    int expected = -1;
 };
 
 class DialogHost {
@@ -64,6 +44,9 @@ public:
 
     // A message box; returns ANSWER_OK, ANSWER_YES or ANSWER_NO.
     virtual int ShowMessage(const QString &text, const QString &title, int buttons) = 0;
+    // A message box of the engine's own, for the host to word; answers as
+    // ShowMessage.
+    virtual int ShowNotice(Notice notice, const QString &detail = QString()) = 0;
 
     // The album grid. AddGridAlbum fills the row (list view) or the cell
     // (thumbnail view) of one album; a thumbnail host fetches its cover.
@@ -87,9 +70,15 @@ public:
     // A worker pool ended (the worker-end message): elapsed seconds, rows.
     virtual void WorkerPoolEnded(int /*elapsedSec*/, int /*total*/) {}
 
+    // What the engine is doing, as data; each host words it for its own
+    // status lines and buttons. From the engine's threads and the pool's.
+    virtual void StatusChanged(const EngineStatus &status) = 0;
+    // A list fetch has ended: the count and why it may be short (before
+    // FetchEnded).
+    virtual void ListFetched(const ListOutcome &outcome) = 0;
     // Where the download stands: after each picture ends (from a pool
     // thread), after each album (from the download thread), and once when
-    // the download has ended (`ended`, after the status lines were set).
+    // the download has ended (`ended`, after DownloadEnded).
     virtual void DownloadCounted(const DownloadProgress & /*progress*/) {}
 };
 

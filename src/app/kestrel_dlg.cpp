@@ -4,7 +4,6 @@
 #include "app/album_rows.h"
 #include "app/control_ids.h"
 #include "download/download_pool.h"
-#include "app/messages.h"
 #include "web/program_folder.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
@@ -16,17 +15,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <limits>
 
 namespace kestrel {
 
 // Each site kind keeps its settings in its own slot of the settings file.
 static_assert(kSiteKindCount <= kSiteSlots, "every site needs a slot in the settings file");
 
-CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(ReaderTable::Default())
-{
-    job_.statusControlId = IDC_STATUS2;
-}
+CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(ReaderTable::Default()) {}
 
 CKestrelDlg::~CKestrelDlg()
 {
@@ -133,7 +128,7 @@ void CKestrelDlg::OnGetList()
     try {
         StartThread(listThread_, &CKestrelDlg::GetListFunc);
     } catch (const std::system_error &) {
-        host_.ShowMessage(msg::kListThreadFailed, QString(), BOX_OK);
+        host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("GetListFunc"));
         listStop_ = LIST_IDLE;
     }
 }
@@ -161,7 +156,7 @@ void CKestrelDlg::OnDownload()
     try {
         StartThread(downloadThread_, &CKestrelDlg::DownAlbumFunc);
     } catch (const std::system_error &) {
-        host_.ShowMessage(msg::kListThreadFailed, QString(), BOX_OK);
+        host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("DownAlbumFunc"));
         downStop_ = DOWN_IDLE;
     }
 }
@@ -183,9 +178,9 @@ void CKestrelDlg::OnOpenFolder()
     }
     const QString folder = host_.ControlText(IDC_SAVE_PATH).trimmed();
     if (folder.isEmpty())
-        host_.ShowMessage(msg::kNoSaveFolder, QString(), BOX_OK);
+        host_.ShowNotice(Notice::NoSaveFolder);
     else if (!QFileInfo(QDir::fromNativeSeparators(folder)).isDir())
-        host_.ShowMessage(msg::kNoSuchFolder.arg(folder), QString(), BOX_OK);
+        host_.ShowNotice(Notice::NoSuchFolder, folder);
     else
         host_.OpenFolder(folder);
 }
@@ -233,7 +228,7 @@ void CKestrelDlg::OnInputSelected(const QString &entry)
 void CKestrelDlg::OnPreviewToggled(bool thumbnails)
 {
     if (previewState_.load() != PREVIEW_IDLE) {
-        if (host_.ShowMessage(msg::kPreviewBusy, msg::kHintTitle, BOX_YESNO) == ANSWER_YES)
+        if (host_.ShowNotice(Notice::PreviewBusy) == ANSWER_YES)
             previewState_ = PREVIEW_STOP;
         host_.SetChecked(IDC_PREVIEW, !thumbnails);
         return;
@@ -254,12 +249,8 @@ void CKestrelDlg::PreviewFunc()
     const bool thumbnails = preview_.load();
     for (int i = 0; previewState_.load() != PREVIEW_STOP; ++i) {
         ST_PERLISTRECORD album;
-        {
-            std::lock_guard lock(albumsMutex_);
-            if (i >= int(albums_.size()))
-                break;
-            album = albums_[i];
-        }
+        if (!albums_.Get(i, album))
+            break;
         host_.AddGridAlbum(album, thumbnails);
     }
     // The rebuild lasts until the covers on their way are in their cells.
@@ -280,8 +271,6 @@ QList<int> CKestrelDlg::ChosenAlbums()
 
 // ---------------------------------------------------------------- menu
 
-namespace {
-
 std::uint16_t SwitchOfCommand(int command)
 {
     switch (command) {
@@ -295,8 +284,6 @@ std::uint16_t SwitchOfCommand(int command)
     default: return 0;
     }
 }
-
-} // namespace
 
 void CKestrelDlg::ToggleSwitch(std::uint16_t bit)
 {
@@ -348,10 +335,7 @@ void CKestrelDlg::FetchStarts()
     for (int id : {IDC_SITE, IDC_DOWNLOAD, IDC_INPUT, IDC_PREVIEW})
         host_.EnableControl(id, false);
     host_.SetChecked(IDC_SELECT_ALL, false);
-    host_.SetControlText(IDC_GET_LIST, QStringLiteral("终止获取"));
-    host_.SetControlText(IDC_ALBUM_GROUP, QStringLiteral("相册列表"));
-    host_.SetControlText(IDC_STATUS1, QStringLiteral("正在获取相册列表，请稍等..."));
-    host_.SetControlText(IDC_STATUS2, QString());
+    host_.StatusChanged({EnginePhase::FetchStarted});
     host_.ShowControl(IDC_BANNER, false);
 }
 
@@ -360,7 +344,7 @@ void CKestrelDlg::FetchEnds()
     listStop_ = LIST_IDLE;
     host_.EnableControl(IDC_SITE, true);
     host_.EnableControl(IDC_DOWNLOAD, AlbumCount() >= 1);
-    host_.SetControlText(IDC_GET_LIST, QStringLiteral("获取相册"));
+    host_.StatusChanged({EnginePhase::FetchEnded});
     host_.EnableControl(IDC_INPUT, true);
     host_.EnableControl(IDC_PREVIEW, true);
 }
@@ -368,7 +352,7 @@ void CKestrelDlg::FetchEnds()
 void CKestrelDlg::DownloadStarts()
 {
     downStop_ = DOWN_RUNNING;
-    host_.SetControlText(IDC_DOWNLOAD, QStringLiteral("终止下载"));
+    host_.StatusChanged({EnginePhase::DownloadStarted});
     for (int id : {IDC_SITE, IDC_GET_LIST, IDC_BROWSE, IDC_INPUT, IDC_SAVE_PATH})
         host_.EnableControl(id, false);
 }
@@ -377,113 +361,51 @@ void CKestrelDlg::DownloadEnds()
 {
     const bool stopped = downStop_.exchange(DOWN_IDLE) == DOWN_STOP;
     lastStopped_ = stopped;
-    host_.SetControlText(IDC_DOWNLOAD, QStringLiteral("下载"));
+    host_.StatusChanged({EnginePhase::DownloadEnded});
     for (int id : {IDC_SITE, IDC_GET_LIST, IDC_BROWSE, IDC_INPUT, IDC_SAVE_PATH})
         host_.EnableControl(id, true);
+    host_.DownloadCounted(Tally([stopped](DownloadTally &tally) { tally.Finish(stopped); }));
+}
 
-    // "下载完毕" only when nothing was lost.
-    DownloadProgress progress;
-    {
-        std::lock_guard lock(countsMutex_);
-        progress_.ended = true;
-        progress_.stopped = stopped;
-        progress_.incompleteAlbums = int(incompleteAlbums_.size());
-        progress_.albumNotes = albumNotes_;
-        progress = progress_;
-    }
-    const PictureCounts &counts = progress.counts;
-    const bool lost = counts.failed > 0 || progress.incompleteAlbums > 0;
-    host_.SetControlText(IDC_STATUS1, stopped               ? msg::kDownloadStopped
-                                      : lost                ? msg::kDownloadFailures
-                                      : progress.locked > 0 ? msg::kDownloadLocked
-                                                            : msg::kDownloadDone);
-    QString summary = msg::kDownloadCounts.arg(counts.saved).arg(counts.skipped).arg(counts.failed);
-    if (progress.cancelled > 0)
-        summary += msg::kDownloadCancelled.arg(progress.cancelled);
-    if (progress.incompleteAlbums > 0)
-        summary += msg::kIncompleteAlbums.arg(progress.incompleteAlbums);
-    if (progress.locked > 0)
-        summary += msg::kAlbumsLocked.arg(progress.locked);
-    // The first album that ended incomplete or with nothing says why.
-    if (!progress.albumNotes.isEmpty())
-        summary += QStringLiteral("；") + progress.albumNotes.first();
-    host_.SetControlText(IDC_STATUS2, summary);
-    host_.DownloadCounted(progress);
+void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
+{
+    host_.DownloadCounted(Tally([&](DownloadTally &tally) { tally.PoolCounted(poolCounts, albumTotal); }));
+}
+
+void CKestrelDlg::EndAlbum(const PictureCounts &poolCounts, int poolTotal, int cancelled, bool locked)
+{
+    CountAlbum(poolCounts, poolTotal);
+    Tally([&](DownloadTally &tally) { tally.AlbumEnded(cancelled, locked); });
 }
 
 PictureCounts CKestrelDlg::LastDownloadCounts() const
 {
     std::lock_guard lock(countsMutex_);
-    return progress_.counts;
+    return tally_.Progress().counts;
 }
 
-QString CKestrelDlg::LastListReason() const
+ListOutcome CKestrelDlg::LastListOutcome() const
 {
     std::lock_guard lock(fieldsMutex_);
-    return lastListReason_;
+    return lastListOutcome_;
 }
 
 QStringList CKestrelDlg::IncompleteAlbums() const
 {
     std::lock_guard lock(countsMutex_);
-    return incompleteAlbums_;
+    return tally_.IncompleteAlbums();
 }
 
-QStringList CKestrelDlg::AlbumNotes() const
+QList<AlbumNote> CKestrelDlg::AlbumNotes() const
 {
     std::lock_guard lock(countsMutex_);
-    return albumNotes_;
+    return tally_.Progress().albumNotes;
 }
 
 DownloadProgress CKestrelDlg::LastDownloadProgress() const
 {
     std::lock_guard lock(countsMutex_);
-    return progress_;
-}
-
-void CKestrelDlg::ResetCounts()
-{
-    std::lock_guard lock(countsMutex_);
-    doneCounts_ = albumCounts_ = listedCounts_ = PictureCounts{};
-    progress_ = DownloadProgress{};
-    incompleteAlbums_.clear();
-    albumNotes_.clear();
-    chosenPicCounts_.clear();
-}
-
-void CKestrelDlg::UpdateExpected()
-{
-    const int n = progress_.albumsEnded;
-    qint64 expected = doneCounts_.Ended();
-    const bool underWay = progress_.album > n; // the album under way has not ended yet
-    if (underWay) {
-        if (progress_.albumTotal > 0)
-            expected += std::max(progress_.albumTotal, albumCounts_.Ended());
-        else if (n < int(chosenPicCounts_.size()) && chosenPicCounts_[n] >= 0)
-            expected += chosenPicCounts_[n];
-        else
-            expected = -1;
-    }
-    for (int i = n + (underWay ? 1 : 0); expected >= 0 && i < int(chosenPicCounts_.size()); ++i)
-        expected = chosenPicCounts_[i] >= 0 ? expected + chosenPicCounts_[i] : -1;
-    progress_.expected = int(std::min<qint64>(expected, std::numeric_limits<int>::max()));
-}
-
-void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
-{
-    DownloadProgress progress;
-    {
-        std::lock_guard lock(countsMutex_);
-        albumCounts_ = listedCounts_;
-        albumCounts_ += poolCounts;
-        progress_.albumTotal = albumTotal;
-        progress_.albumCounts = albumCounts_;
-        progress_.counts = doneCounts_;
-        progress_.counts += albumCounts_;
-        UpdateExpected();
-        progress = progress_;
-    }
-    host_.DownloadCounted(progress);
+    return tally_.Progress();
 }
 
 // ---------------------------------------------------------------- settings
@@ -517,49 +439,27 @@ void CKestrelDlg::AddAlbum(const ST_PERLISTRECORD &found)
 {
     if (!ready_.load())
         return;
-    ST_PERLISTRECORD album = found;
-    album.thumbIndex = -1;
-    MakeFileName(album.name, kTimeStampName, true);
-    {
-        std::lock_guard lock(albumsMutex_);
-        album.listIndex = int(albums_.size());
-        const QString cleaned = album.name;
-        const auto taken = [this](const QString &name) {
-            return std::any_of(albums_.begin(), albums_.end(),
-                               [&name](const ST_PERLISTRECORD &a) { return a.name == name; });
-        };
-        for (unsigned counter = 1; taken(album.name); ++counter)
-            album.name = QStringLiteral("%1 (%2)").arg(cleaned).arg(counter);
-        albums_.push_back(album);
-    }
-    host_.AddGridAlbum(album, preview_.load());
+    host_.AddGridAlbum(albums_.Add(found), preview_.load());
 }
 
 int CKestrelDlg::AlbumCount() const
 {
-    std::lock_guard lock(albumsMutex_);
-    return int(albums_.size());
+    return albums_.Count();
 }
 
 ST_PERLISTRECORD CKestrelDlg::Album(int index) const
 {
-    std::lock_guard lock(albumsMutex_);
-    if (index < 0 || index >= int(albums_.size()))
-        return ST_PERLISTRECORD{};
-    return albums_[index];
+    return albums_.At(index);
 }
 
 void CKestrelDlg::RenameAlbum(int index, const QString &name)
 {
-    std::lock_guard lock(albumsMutex_);
-    if (index >= 0 && index < int(albums_.size()))
-        albums_[index].name = name;
+    albums_.Rename(index, name);
 }
 
 void CKestrelDlg::ClearAlbums()
 {
-    std::lock_guard lock(albumsMutex_);
-    albums_.clear();
+    albums_.Clear();
 }
 
 void CKestrelDlg::AddPicture(const QString &url, const QString &description, const QString &headers,
@@ -587,13 +487,9 @@ void CKestrelDlg::AddPicture(const QString &url, const QString &description, con
         lastFirstUrl_ = lastFirst;
     }
     if (result != AddPictureResult::Added) {
-        std::lock_guard lock(countsMutex_);
         // A picture downloaded before is skipped on purpose; one that would
         // have been written outside the save folder is lost.
-        if (result == AddPictureResult::ListingEnded)
-            ++listedCounts_.skipped;
-        else
-            ++listedCounts_.failed;
+        Tally([result](DownloadTally &tally) { tally.Listed(result != AddPictureResult::ListingEnded); });
     }
     if (result == AddPictureResult::ListingEnded) {
         int running = DOWN_RUNNING;
@@ -602,7 +498,7 @@ void CKestrelDlg::AddPicture(const QString &url, const QString &description, con
     }
     if (result == AddPictureResult::Rejected)
         return;
-    host_.SetControlText(IDC_STATUS2, QStringLiteral("已获取到%1张图片信息").arg(job_.urls.size()));
+    host_.StatusChanged({EnginePhase::PicturesListed, int(job_.urls.size())});
 }
 
 // ---------------------------------------------------------------- fields

@@ -5,15 +5,19 @@
 // front end and the tests.
 #pragma once
 
+#include "app/album_list.h"
 #include "app/dialog_host.h"
+#include "app/download_tally.h"
 #include "download/download_job.h"
-#include "sites/reader_contract.h"
+#include "download/download_pool.h"
 #include "download/settings.h"
+#include "sites/reader_contract.h"
 #include "sites/reader_table.h"
 
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,6 +26,9 @@ namespace kestrel {
 
 // The state of the grid's rebuild for the other view (PreviewFunc).
 enum PreviewState { PREVIEW_IDLE = 0, PREVIEW_RUNNING = 1, PREVIEW_STOP = 2 };
+
+// The option switch a menu command toggles; 0 for a command that is none.
+std::uint16_t SwitchOfCommand(int command);
 
 class CKestrelDlg : public ReaderHost {
 public:
@@ -96,14 +103,14 @@ public:
     // a password or login question.
     DownloadProgress LastDownloadProgress() const;
     bool LastDownloadStopped() const { return lastStopped_.load(); }
-    // Why the last list fetch found nothing or maybe not all; "" when it
-    // found albums and every page came.
-    QString LastListReason() const;
+    // How the last list fetch ended: its count, and why it found nothing
+    // or maybe not all.
+    ListOutcome LastListOutcome() const;
     // Albums of the last download whose picture list could not be read
-    // whole, by name; and a line for each album that ended incomplete or
-    // with nothing, with the reason.
+    // whole, by name; and each album that ended incomplete or with
+    // nothing, with the reason.
     QStringList IncompleteAlbums() const;
-    QStringList AlbumNotes() const;
+    QList<AlbumNote> AlbumNotes() const;
     // The first pause before a failed picture is tried again (each further
     // pause doubles); the stop request ends a pause at once.
     void SetRetryPause(int firstPauseMs) { retryPauseMs_ = firstPauseMs; }
@@ -146,6 +153,27 @@ public:
 
 private:
     class ListStepsOf;
+    // What every album of one download shares.
+    struct DownloadRun {
+        QString root;                   // the save root
+        QList<int> chosen;              // the chosen albums, by list index
+        const ReaderPair *pair = nullptr; // the list's readers
+        PoolSettings pool;
+    };
+    // Checks and makes the save root of a download; "" (after telling the
+    // user) when there is none.
+    QString PrepareSaveRoot();
+    // Reads the n-th chosen album's picture list and downloads it (or
+    // writes its list file); returns the pictures it handed on.
+    int DownloadOneAlbum(const DownloadRun &run, int n);
+    // Lets the picture readers list album `index` into the job and keeps
+    // why it came short; true when a page of its list failed for good.
+    bool ReadAlbumPictures(const ReaderPair &pair, int index);
+    // Downloads the job's rows with the worker pool: how they ended, and
+    // those a stop left undone. False when no pool could start (every row
+    // counts as failed).
+    bool RunPool(const DownloadRun &run, PictureCounts &poolCounts, int &cancelled);
+    bool DownloadStopAsked() const { return downStop_.load() == DOWN_STOP; }
     void RunListReaders(const QString &typed);
     // Calls the list reader of the current site and `subKind`; false (after
     // telling the user) when this build has none.
@@ -160,11 +188,11 @@ private:
     QString programFolder_;
     QString defaultSaveFolder_;
 
-    mutable std::mutex albumsMutex_;
-    std::vector<ST_PERLISTRECORD> albums_;
+    AlbumList albums_;
 
     mutable std::mutex fieldsMutex_;
-    QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_, lastListReason_;
+    QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_;
+    ListOutcome lastListOutcome_;
 
     std::atomic<bool> ready_{false};
     std::atomic<int> listStop_{LIST_IDLE};
@@ -186,23 +214,29 @@ private:
     // Counts of the running download. The download thread and the pool's
     // threads write them; anyone may read them.
     mutable std::mutex countsMutex_;
-    PictureCounts doneCounts_;   // albums already ended
-    PictureCounts albumCounts_;  // the album under way
-    PictureCounts listedCounts_; // the album's pictures that never became rows
-    QStringList incompleteAlbums_, albumNotes_;
-    DownloadProgress progress_;
-    std::vector<int> chosenPicCounts_; // the site's picture count of each chosen album
+    DownloadTally tally_;
     // A reader asked a yes/no question or opened the login browser while
     // reading the album under way.
     std::atomic<bool> albumAsked_{false};
+    // Changes the tally under its lock; returns where the download stands.
+    template <class F> DownloadProgress Tally(F change);
+    // The workers' counts of the album under way so far, told to the host.
     void CountAlbum(const PictureCounts &poolCounts, int albumTotal);
+    // The album under way is done with (see DownloadTally::AlbumEnded).
+    void EndAlbum(const PictureCounts &poolCounts, int poolTotal, int cancelled, bool locked);
     // Keeps why the album at `index` ended incomplete or with nothing.
-    void NoteAlbum(int index, const QString &form, const WhyEmpty &reason, bool incomplete);
-    void UpdateExpected(); // with countsMutex_ held
-    void ResetCounts();
+    void NoteAlbum(int index, bool incomplete, const WhyEmpty &reason);
 
     DownloadJob job_;
     std::thread listThread_, downloadThread_, previewThread_;
 };
+
+template <class F>
+DownloadProgress CKestrelDlg::Tally(F change)
+{
+    std::lock_guard lock(countsMutex_);
+    change(tally_);
+    return tally_.Progress();
+}
 
 } // namespace kestrel

@@ -2,7 +2,7 @@
 // site's list reader, then publish the count and remember the input.
 #include "app/control_ids.h"
 #include "app/kestrel_dlg.h"
-#include "app/messages.h"
+#include "app/status_texts.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
@@ -46,7 +46,7 @@ bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 {
     const ReaderPair *pair = readers_.Find(listKind_.load(), subKind);
     if (!pair || !pair->list) {
-        host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
+        host_.ShowNotice(Notice::Unsupported);
         return false;
     }
     pair->list(owner, *this);
@@ -71,14 +71,14 @@ void CKestrelDlg::GetListFunc()
     SetSubFolderName(QString());
     {
         std::lock_guard lock(fieldsMutex_);
-        lastListReason_.clear();
+        lastListOutcome_ = ListOutcome{};
     }
 
     // Secure addresses are cut like their plain form; readers ask the plain
     // address and follow the site's redirect.
     const QString owner = PlainAddress(host_.ControlText(IDC_INPUT).trimmed());
     if (owner.isEmpty()) {
-        host_.ShowMessage(msg::kEmptyInput, QString(), BOX_OK);
+        host_.ShowNotice(Notice::EmptyInput);
         listStop_ = LIST_IDLE;
         return;
     }
@@ -90,33 +90,34 @@ void CKestrelDlg::GetListFunc()
     if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
         RunListReaders(owner);
     else
-        host_.ShowMessage(msg::kNeedAddress, QString(), BOX_OK);
+        host_.ShowNotice(Notice::NeedAddress);
 
     SetOwnerName(FolderLevel(OwnerName()));
     SetSubFolderName(FolderLevel(SubFolderName()));
     host_.WaitForCovers();
     host_.RefreshGrid();
 
-    const int count = AlbumCount();
-    host_.SetControlText(IDC_ALBUM_GROUP, QStringLiteral("相册列表(共%1个)").arg(count));
-    host_.SetControlText(IDC_STATUS1, QStringLiteral("获取相册列表完成，共%1个").arg(count));
+    ListOutcome outcome;
+    outcome.albums = AlbumCount();
+    outcome.stopped = listStop_.load() == LIST_STOP;
     // Why nothing came, or why what came may not be all.
     const WhyEmpty lost = watch.FailedPage();
-    QString reason;
-    if (count == 0 && watch.Reason().kind != WhyEmpty::Unknown)
-        reason = msg::kNothingFound + WhyEmptyText(watch.Reason());
-    else if (count > 0 && lost.kind != WhyEmpty::Unknown)
-        reason = msg::kListIncomplete + WhyEmptyText(lost);
+    if (outcome.albums == 0 && watch.Reason().kind != WhyEmpty::Unknown) {
+        outcome.loss = ListOutcome::NothingFound;
+        outcome.reason = watch.Reason();
+    } else if (outcome.albums > 0 && lost.kind != WhyEmpty::Unknown) {
+        outcome.loss = ListOutcome::MaybeIncomplete;
+        outcome.reason = lost;
+    }
     {
         std::lock_guard lock(fieldsMutex_);
-        lastListReason_ = reason;
+        lastListOutcome_ = outcome;
     }
-    if (!reason.isEmpty()) {
-        RequestLog::Instance().AddNote(reason);
-        host_.SetControlText(IDC_STATUS2, reason);
-    }
+    if (outcome.loss != ListOutcome::Whole)
+        RequestLog::Instance().AddNote(ListOutcomeText(outcome));
+    host_.ListFetched(outcome);
     FetchEnds();
-    if (count >= 1)
+    if (outcome.albums >= 1)
         PushInputHistory(host_.ControlText(IDC_INPUT).trimmed());
 }
 
@@ -125,7 +126,7 @@ void CKestrelDlg::RunListReaders(const QString &typed)
     const int kind = listKind_.load();
     const SiteDescriptor *site = FindSite(kind);
     if (!site || !readers_.HasSite(kind)) {
-        host_.ShowMessage(msg::kUnsupported, QString(), BOX_OK);
+        host_.ShowNotice(Notice::Unsupported);
         return;
     }
 

@@ -1,8 +1,9 @@
 #include "cli/console_host.h"
 
 #include "app/control_ids.h"
+#include "app/status_texts.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 #include <cstdio>
 #include <iostream>
@@ -55,25 +56,15 @@ void ConsoleHost::PrintLine(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-void ConsoleHost::DrawProgress(const QString &text)
+void ConsoleHost::DrawProgress(int done, int total, int failed)
 {
-    static const QRegularExpression kDone(QStringLiteral("^已下载(\\d+)/(\\d+)"));
-    const QRegularExpressionMatch m = kDone.match(text);
-    if (!m.hasMatch()) {
-        // Counting pictures while a list is read is too chatty for a console.
-        if (!text.isEmpty() && !text.startsWith(QStringLiteral("已获取到")) && text != QStringLiteral("......"))
-            PrintLine(text);
-        return;
-    }
-    const int done = m.captured(1).toInt();
-    const int total = std::max(1, m.captured(2).toInt());
     if (!terminal_) {
         if (done == total)
-            PrintLine(text);
+            PrintLine(PicturesDoneText(done, total, failed));
         return;
     }
     constexpr int kWidth = 40;
-    const int filled = done * kWidth / total;
+    const int filled = done * kWidth / std::max(1, total);
     const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
     std::fprintf(stderr, "\r  [%s] %d/%d", bar.c_str(), done, total);
     std::fflush(stderr);
@@ -83,14 +74,51 @@ void ConsoleHost::DrawProgress(const QString &text)
 void ConsoleHost::SetControlText(int id, const QString &text)
 {
     std::lock_guard lock(mutex_);
-    const bool changed = texts_.value(id) != text;
     texts_[id] = text;
-    if (!changed || quiet_)
-        return;
-    if (id == IDC_STATUS1 && !text.isEmpty())
+}
+
+void ConsoleHost::ShowStatus(int line, const QString &text, bool print)
+{
+    QString &shown = status_[line];
+    const bool changed = shown != text;
+    shown = text;
+    if (changed && print && !quiet_ && !text.isEmpty())
         PrintLine(text);
-    else if (id == IDC_STATUS2)
-        DrawProgress(text);
+}
+
+void ConsoleHost::StatusChanged(const EngineStatus &status)
+{
+    std::lock_guard lock(mutex_);
+    switch (status.phase) {
+    case EnginePhase::FetchStarted:
+        ShowStatus(0, FetchingText(), true);
+        ShowStatus(1, QString(), false);
+        break;
+    case EnginePhase::AlbumStarted:
+        ShowStatus(0, AlbumStartedText(status.count, status.total), true);
+        ShowStatus(1, QString(), false);
+        break;
+    case EnginePhase::PicturesStarted: ShowStatus(1, PicturesStartedText(), true); break;
+    case EnginePhase::PicturesDone:
+        // A bar on a terminal; elsewhere one line once the album is done.
+        status_[1] = PicturesDoneText(status.count, status.total, status.failed);
+        if (!quiet_)
+            DrawProgress(status.count, status.total, status.failed);
+        break;
+    // Counting pictures while a list is read is too chatty for a console;
+    // the buttons are the window's.
+    case EnginePhase::PicturesListed:
+    case EnginePhase::FetchEnded:
+    case EnginePhase::DownloadStarted:
+    case EnginePhase::DownloadEnded: break;
+    }
+}
+
+void ConsoleHost::ListFetched(const ListOutcome &outcome)
+{
+    std::lock_guard lock(mutex_);
+    ShowStatus(0, FetchedText(outcome.albums), true);
+    ShowStatus(1, ListOutcomeText(outcome), true);
 }
 
 void ConsoleHost::EnableControl(int, bool) {}
@@ -145,6 +173,12 @@ int ConsoleHost::ShowMessage(const QString &text, const QString &title, int butt
     std::string line;
     std::getline(std::cin, line);
     return (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) ? ANSWER_YES : ANSWER_NO;
+}
+
+int ConsoleHost::ShowNotice(Notice notice, const QString &detail)
+{
+    const NoticeWords words = WordsOfNotice(notice, detail);
+    return ShowMessage(words.text, words.title, words.buttons);
 }
 
 void ConsoleHost::ResetGrid(bool)
@@ -218,10 +252,12 @@ void ConsoleHost::DownloadCounted(const DownloadProgress &progress)
     albumCounts_ = progress.albumCounts;
     if (!progress.ended)
         return;
+    ShowStatus(0, DownloadOutcomeText(progress), true);
+    ShowStatus(1, DownloadSummaryText(progress), true);
     // Why albums ended incomplete or with nothing; the summary line already
     // holds the first reason unless it was not printed.
     for (qsizetype i = quiet_ ? 0 : 1; i < progress.albumNotes.size(); ++i)
-        PrintLine(progress.albumNotes[i]);
+        PrintLine(AlbumNoteText(progress.albumNotes[i]));
 }
 
 } // namespace kestrel

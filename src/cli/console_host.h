@@ -38,6 +38,7 @@ public:
     void ClearRemembered(int) override {}
     void AddRemembered(int, const QString &) override {}
     int ShowMessage(const QString &text, const QString &title, int buttons) override;
+    int ShowNotice(Notice notice, const QString &detail) override;
     void ResetGrid(bool thumbnails) override;
     void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) override;
     void RefreshGrid() override {}
@@ -48,11 +49,16 @@ public:
     void OpenUrl(const QString &url) override;
     QString ClipboardText() override { return QString(); }
     void WorkerPoolEnded(int elapsedSec, int total) override;
+    void StatusChanged(const EngineStatus &status) override;
+    void ListFetched(const ListOutcome &outcome) override;
     void DownloadCounted(const DownloadProgress &progress) override;
 
 private:
     void PrintLine(const QString &text);
-    void DrawProgress(const QString &text);
+    void DrawProgress(int done, int total, int failed);
+    // Line 0 or 1 of the window's status now reads `text`: printed when it
+    // changed, `print` is set and the console is not quiet.
+    void ShowStatus(int line, const QString &text, bool print);
 
     mutable std::mutex mutex_;
     Answer answer_;
@@ -60,6 +66,7 @@ private:
     bool terminal_;
     bool progressShown_ = false;
     QHash<int, QString> texts_;
+    QString status_[2]; // what the window's two status lines would read
     QHash<int, bool> checked_;
     int site_ = 0;
     QStringList siteNames_;

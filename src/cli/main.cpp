@@ -14,6 +14,7 @@
 #include "web/cookie_jar.h"
 #include "app/front_end_setup.h"
 #include "app/kestrel_dlg.h"
+#include "app/status_texts.h"
 #include "sites/site_kind.h"
 #include "web/request_log.h"
 #include "web/url_source.h"
@@ -225,8 +226,8 @@ int main(int argc, char *argv[])
     dlg.WaitIdle();
     const QList<ST_PERLISTRECORD> albums = host.GridAlbums();
     // Without -q the status lines said why already.
-    if (quiet && !dlg.LastListReason().isEmpty())
-        Fail(dlg.LastListReason());
+    if (const QString reason = ListOutcomeText(dlg.LastListOutcome()); quiet && !reason.isEmpty())
+        Fail(reason);
     if (albums.isEmpty())
         return kExitNothing;
 

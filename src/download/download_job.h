@@ -14,7 +14,6 @@ struct DownloadJob {
     QStringList referers; // extra request header lines of each row (may be "")
     QString saveFolder;   // folder the relative paths are joined to; ends with '/'
     QString saveRoot;     // the owner's save root; nothing is written outside it
-    int statusControlId = 1006;
 
     // Kept by AddPictureToJob, so that each added picture finds its name's
     // equals at once: the first row of each path (case-folded) among the

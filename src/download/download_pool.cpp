@@ -1,8 +1,11 @@
 #include "download/download_pool.h"
 
+#include "web/retry_pause.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -15,19 +18,6 @@ namespace {
 std::atomic<bool> g_globalStop{false};
 std::atomic<bool> g_picturesDownloading{false};
 
-// Waits `ms`, or less when a stop is requested; false when it was.
-bool PauseUnlessStopped(qint64 ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!GlobalStopRequested()) {
-        const auto left = until - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero())
-            return true;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(10)));
-    }
-    return false;
-}
-
 // The row's final outcome: Saved, OutOfLimits or Failed, with its reason.
 FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &settings, const RowFetch &fetch)
 {
@@ -36,34 +26,37 @@ FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &
         return {FetchOutcome::Failed, QStringLiteral("保存位置在保存文件夹之外")};
     if (HasLinkOnTheWay(request.savePath, job.saveRoot))
         return {FetchOutcome::Failed, QStringLiteral("保存位置经过符号链接")};
+    const RetryPolicy policy{settings.retries, settings.retryPauseMs, settings.retryAfterCapMs};
+    // The picture's whole time: its tries and pauses together.
+    using Clock = std::chrono::steady_clock;
+    const qint64 budgetMs = qint64(std::max(settings.timeoutSec, 0)) * 1000 * kPictureTimeFactor;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
+    const auto leftMs = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    };
     for (int attempt = 0;; ++attempt) {
         FetchResult result(FetchOutcome::Failed, QStringLiteral("下载出错"));
+        URLRequest once = request;
+        if (budgetMs > 0)
+            once.tryLimitMs = std::uint32_t(std::clamp<qint64>(leftMs(), 1, UINT32_MAX));
         try {
-            result = fetch(request);
+            result = fetch(once);
         } catch (...) {
             // A transfer that throws has failed; the pool goes on.
         }
         if (result.outcome != FetchOutcome::Passing)
             return result;
-        if (attempt >= settings.retries || GlobalStopRequested())
+        if (!policy.MayTryAgain(attempt) || GlobalStopRequested())
             return {FetchOutcome::Failed, result.reason};
-        qint64 pause = qint64(std::max(settings.retryPauseMs, 0)) << std::min(attempt, 16);
-        if (result.retryAfterMs > 0)
-            pause = std::max<qint64>(pause, std::min(result.retryAfterMs, std::max(settings.retryAfterCapMs, 0)));
-        if (!PauseUnlessStopped(pause))
+        const std::chrono::milliseconds pause = policy.PauseAfter(attempt, result.retryAfterMs);
+        if (budgetMs > 0 && pause.count() >= leftMs())
+            return {FetchOutcome::Failed, result.reason}; // no time left for another try
+        if (!PauseUnlessStopped(pause, GlobalStopRequested))
             return {FetchOutcome::Failed, result.reason};
     }
 }
 
 } // namespace
-
-QString ProgressText(int ended, int total, int failed)
-{
-    QString text = QStringLiteral("已下载%1/%2......").arg(ended).arg(total);
-    if (failed > 0)
-        text += QStringLiteral("(失败%1张)").arg(failed);
-    return text;
-}
 
 PoolSettings PoolSettingsFrom(const DownloadSettings &settings)
 {
@@ -173,8 +166,8 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             shown = done;
             const int failed = counts.failed;
             lock.unlock();
-            if (callbacks.status)
-                callbacks.status(ProgressText(int(shown), int(total), failed));
+            if (callbacks.progress)
+                callbacks.progress(int(shown), int(total), failed);
             lock.lock();
         }
     }

@@ -20,6 +20,10 @@ constexpr int kPictureRetries = 3;
 constexpr int kRetryPauseMs = 1000;
 // A busy server's "Retry-After" is honoured up to this pause.
 constexpr int kRetryAfterCapMs = 60000;
+// One picture, all its tries and the pauses between them, takes at most
+// this many times the time limit of its site's download settings: a body
+// that trickles in just fast enough to keep each try alive still ends.
+constexpr int kPictureTimeFactor = 6;
 
 // The site's download settings, copied by the driver before the album loop.
 struct PoolSettings {
@@ -35,7 +39,9 @@ PoolSettings PoolSettingsFrom(const DownloadSettings &settings);
 
 // All are called on the pool's threads, never two at once.
 struct PoolCallbacks {
-    std::function<void(const QString &text)> status; // progress "已下载%d/%d......"
+    // Pictures ended of the pool's rows, and those of them lost, each time
+    // more have ended; none after a stop request.
+    std::function<void(int ended, int total, int failed)> progress;
     // A picture has ended: the counts of this pool so far, and its rows.
     std::function<void(const PictureCounts &counts, int total)> counted;
     // The pool has ended, with its final counts.
@@ -44,10 +50,6 @@ struct PoolCallbacks {
     // and why, in words for the user.
     std::function<void(int row, const QString &reason)> pictureFailed;
 };
-
-// The progress line: "已下载%d/%d......", followed by the failures so far
-// when there are any.
-QString ProgressText(int ended, int total, int failed);
 
 // The process-wide stop request the workers look at after each picture.
 // The stop-download command sets it; StartDownPicFunc clears it.
@@ -69,7 +71,8 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
 // whose fetch fails for a passing reason is tried again up to
 // settings.retries times, with growing pauses (or the longer one a busy
 // server asked for, up to settings.retryAfterCapMs) that a stop request
-// ends at once. After a stop request no further row
+// ends at once; the whole of it ends by kPictureTimeFactor times
+// settings.timeoutSec. After a stop request no further row
 // is started; the transfers already running are waited for, then
 // `finished` is called. A job without rows does nothing at all. An empty
 // `fetch` means FetchPicture.

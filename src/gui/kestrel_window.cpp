@@ -9,6 +9,7 @@
 #include "gui/dlg_settings.h"
 #include "gui/dlg_web_open.h"
 #include "app/messages.h"
+#include "app/status_texts.h"
 #include "gui/my_grid_ctrl.h"
 #include "gui/request_log_window.h"
 #include "web/program_folder.h"
@@ -493,6 +494,12 @@ int KestrelWindow::ShowMessage(const QString &text, const QString &title, int bu
     });
 }
 
+int KestrelWindow::ShowNotice(Notice notice, const QString &detail)
+{
+    const NoticeWords words = WordsOfNotice(notice, detail);
+    return ShowMessage(words.text, words.title, words.buttons);
+}
+
 // ---------------------------------------------------------------- DialogHost: the grid
 
 void KestrelWindow::ResetGrid(bool thumbnails)
@@ -624,15 +631,29 @@ void KestrelWindow::WorkerPoolEnded(int, int)
     SendWindowMessage(WM_WORKER_END);
 }
 
+void KestrelWindow::StatusChanged(const EngineStatus &status)
+{
+    for (const ControlWords &words : StatusWords(status))
+        SetControlText(words.id, words.text);
+}
+
+void KestrelWindow::ListFetched(const ListOutcome &outcome)
+{
+    for (const ControlWords &words : ListFetchedWords(outcome))
+        SetControlText(words.id, words.text);
+}
+
 void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
 {
+    for (const ControlWords &words : DownloadEndWords(progress))
+        SetControlText(words.id, words.text);
     bridge_.Post([this, progress] {
         if (progress.ended || progress.album <= 0) {
             progress_->hide();
             setWindowTitle(QStringLiteral("Kestrel"));
             return;
         }
-        setWindowTitle(QStringLiteral("第%1/%2个图集 - Kestrel").arg(progress.album).arg(progress.albums));
+        setWindowTitle(DownloadTitleText(progress.album, progress.albums));
         // The whole download: its pictures when every chosen album's count
         // is known, else its albums.
         if (progress.expected >= 0) {
@@ -642,7 +663,7 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
             progress_->setRange(0, std::max(progress.expected, done));
             progress_->setValue(done);
         } else {
-            progress_->setFormat(QStringLiteral("%v/%m个图集"));
+            progress_->setFormat(AlbumsBarFormat());
             progress_->setRange(0, progress.albums);
             progress_->setValue(progress.albumsEnded);
         }

@@ -102,6 +102,7 @@ public:
     void ClearRemembered(int comboId) override;
     void AddRemembered(int comboId, const QString &entry) override;
     int ShowMessage(const QString &text, const QString &title, int buttons) override;
+    int ShowNotice(Notice notice, const QString &detail) override;
     void ResetGrid(bool thumbnails) override;
     void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) override;
     void RefreshGrid() override;
@@ -115,6 +116,8 @@ public:
     void OpenUrl(const QString &url) override;
     QString ClipboardText() override;
     void WorkerPoolEnded(int elapsedSec, int total) override;
+    void StatusChanged(const EngineStatus &status) override;
+    void ListFetched(const ListOutcome &outcome) override;
     void DownloadCounted(const DownloadProgress &progress) override;
 
     // The bar beside the status lines: pictures done of the album's total.

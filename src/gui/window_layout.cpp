@@ -3,6 +3,7 @@
 #include "gui/kestrel_window.h"
 
 #include "app/control_ids.h"
+#include "app/status_texts.h"
 #include "gui/combo_box2.h"
 #include "gui/link_label.h"
 #include "gui/my_grid_ctrl.h"
@@ -25,27 +26,6 @@
 
 namespace kestrel {
 
-namespace {
-
-bool IsSwitchCommand(int command)
-{
-    switch (command) {
-    case ID_SKIP_OLD:
-    case ID_FIX_ORDER:
-    case ID_FIX_FORMATS:
-    case ID_LIST_ONLY:
-    case ID_TITLE_FILE:
-    case ID_TAOBAO_MAIN:
-    case ID_OPEN_AFTER:
-        return true;
-    default:
-        return false;
-    }
-}
-
-
-} // namespace
-
 void KestrelWindow::BuildControls()
 {
     auto *central = new QWidget(this);
@@ -58,9 +38,9 @@ void KestrelWindow::BuildControls()
     AddControl(IDC_SITE, site_);
     input_ = new CComboBox2(central);
     AddControl(IDC_INPUT, input_);
-    auto *getList = new QPushButton(QStringLiteral("获取相册"), central);
+    auto *getList = new QPushButton(GetListCaption(false), central);
     AddControl(IDC_GET_LIST, getList);
-    auto *download = new QPushButton(QStringLiteral("下载"), central);
+    auto *download = new QPushButton(DownloadCaption(false), central);
     download->setEnabled(false);
     AddControl(IDC_DOWNLOAD, download);
 
@@ -69,7 +49,7 @@ void KestrelWindow::BuildControls()
     AddControl(IDC_BROWSE, new QPushButton(QStringLiteral("设置"), central));
     AddControl(IDC_OPEN, new QPushButton(QStringLiteral("打开"), central));
 
-    auto *group = new QGroupBox(QStringLiteral("相册列表"), central);
+    auto *group = new QGroupBox(AlbumGroupCaption(), central);
     AddControl(IDC_ALBUM_GROUP, group);
     grid_ = new CMyGridCtrl(group);
     grid_->setMinimumHeight(150); // a few rows stay in view at the smallest window size
@@ -174,7 +154,7 @@ void KestrelWindow::BuildMenu()
         QAction *action = menu->addAction(text);
         action->setObjectName(QString::number(command));
         action->setData(command);
-        action->setCheckable(IsSwitchCommand(command));
+        action->setCheckable(SwitchOfCommand(command) != 0);
         actions_.insert(command, action);
         connect(action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); });
         return action;

@@ -104,7 +104,9 @@ struct PageNotes {
         if (!w || w->firstPauseMs <= 0 || request.tries > 1 || tries >= 4 || !Passing(fetched, source))
             return false;
         using Clock = std::chrono::steady_clock;
-        const auto until = Clock::now() + std::chrono::milliseconds(qint64(w->firstPauseMs) << (tries - 1));
+        // A busy server may ask for a longer pause ("Retry-After").
+        const qint64 pauseMs = std::max<qint64>(qint64(w->firstPauseMs) << (tries - 1), source.retryAfterMs);
+        const auto until = Clock::now() + std::chrono::milliseconds(pauseMs);
         while (Clock::now() < until) {
             if (w->stop && w->stop())
                 return false;
@@ -137,7 +139,8 @@ struct PageNotes {
         reason.status = source.status;
         reason.bytes = source.bodySize;
         reason.tries = tries;
-        if (!fetched && source.fault == TransferFault::None && source.status > 0 && source.status < 400) {
+        if (!fetched && (source.fault == TransferFault::Unwanted || source.fault == TransferFault::None)
+            && source.status > 0 && source.status < 400) {
             // The answer came but was shorter than the reader takes (or held
             // its retry text): a page read, not a failed one.
             line.error.clear();

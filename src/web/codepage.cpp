@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace kestrel {
@@ -67,6 +68,14 @@ public:
         return out;
     }
 
+    // One iconv call; false with errno set when it stopped short.
+    bool Step(char **in, size_t *inLeft, char **out, size_t *outLeft)
+    {
+        return iconv(cd_, in, inLeft, out, outLeft) != static_cast<size_t>(-1);
+    }
+    void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+    void Finish(char **out, size_t *outLeft) { iconv(cd_, nullptr, nullptr, out, outLeft); }
+
 private:
     iconv_t cd_;
 };
@@ -106,17 +115,37 @@ QString BytesToWide(const char *bytes, qsizetype count, unsigned codePage)
     const char *name = IconvName(codePage);
     if (!name)
         return QString();
-    Converter conv("UTF-16LE", name);
+    // Straight into the text, in the machine's own order: no byte of the
+    // decodings here gives more than one UTF-16 unit (a four-byte UTF-8
+    // character gives two), nor does a bad byte (one U+FFFD), so `count`
+    // units always suffice, and a large page costs its text and nothing more.
+    Converter conv(Q_BYTE_ORDER == Q_BIG_ENDIAN ? "UTF-16BE" : "UTF-16LE", name);
     if (!conv.ok())
         return QString();
-    static const QByteArray kReplacement("\xFD\xFF", 2); // U+FFFD in UTF-16LE
-    const QByteArray utf16 = conv.run(bytes, static_cast<size_t>(count),
-                                      [](const char *, size_t) -> size_t { return 1; }, kReplacement);
-    QString text(utf16.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        text[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i])
-                                              | (static_cast<unsigned char>(utf16[2 * i + 1]) << 8)));
+    QString text(count, Qt::Uninitialized);
+    char *const start = reinterpret_cast<char *>(text.data());
+    char *out = start;
+    size_t outLeft = static_cast<size_t>(count) * 2;
+    char *in = const_cast<char *>(bytes);
+    size_t inLeft = static_cast<size_t>(count);
+    while (inLeft > 0 && outLeft >= 2) {
+        if (conv.Step(&in, &inLeft, &out, &outLeft))
+            continue;
+        if (errno == E2BIG)
+            break; // cannot happen, by the count above
+        // EILSEQ, or EINVAL for a sequence cut off at the end: one U+FFFD
+        // for one byte, or for the whole cut-off sequence.
+        const size_t step = errno == EINVAL ? inLeft : 1;
+        in += step;
+        inLeft -= step;
+        const char16_t replacement = u'\uFFFD';
+        memcpy(out, &replacement, 2);
+        out += 2;
+        outLeft -= 2;
+        conv.Reset();
     }
+    conv.Finish(&out, &outLeft);
+    text.resize((out - start) / 2);
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QHostAddress>
+#include <QLockFile>
 #include <QNetworkCookieJar>
 #include <QSaveFile>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -180,6 +182,17 @@ struct CookieJar::Private {
 
     std::mutex saveMutex; // one writer of the file at a time
     std::uint64_t savedVersion = 0;
+    // What this process changed since the file was last read or written,
+    // by identifier (name, domain, path): the cookie, or none for one that
+    // went (or became a session cookie). Another process on the same
+    // program folder may have written the file meanwhile: a save applies
+    // these to what the file holds then, so neither loses the other's.
+    std::map<QByteArray, std::optional<QNetworkCookie>> pending;
+
+    static QByteArray Key(const QNetworkCookie &c)
+    {
+        return c.name() + '\t' + c.domain().toUtf8() + '\t' + c.path().toUtf8();
+    }
 
     // Runs `change` on the store, then saves and tells the listeners.
     template <class F>
@@ -195,6 +208,12 @@ struct CookieJar::Private {
             store.persistentChanged = false;
             result = change();
             changes.swap(store.changes);
+            for (const Change &c : changes) {
+                if (c.removed || c.cookie.isSessionCookie())
+                    pending[Key(c.cookie)] = std::nullopt;
+                else
+                    pending[Key(c.cookie)] = c.cookie;
+            }
             if (store.persistentChanged) {
                 ++version;
                 persist = !path.isEmpty();
@@ -215,7 +234,7 @@ struct CookieJar::Private {
     {
         std::lock_guard saveLock(saveMutex);
         QString file;
-        QList<QNetworkCookie> cookies;
+        std::map<QByteArray, std::optional<QNetworkCookie>> changed;
         std::uint64_t current;
         {
             std::lock_guard lock(mutex);
@@ -223,15 +242,36 @@ struct CookieJar::Private {
             current = version;
             if (file.isEmpty() || (!force && current == savedVersion))
                 return !file.isEmpty();
-            cookies = store.allCookies();
+            changed = pending;
+        }
+
+        // Other runs on this program folder write the same file: one at a
+        // time, each reading what the file holds now and applying only its
+        // own changes to it.
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QLockFile lockFile(file + QStringLiteral(".lock"));
+        lockFile.setStaleLockTime(30000);
+        if (!lockFile.tryLock(10000))
+            return false;
+        std::map<QByteArray, QNetworkCookie> merged;
+        {
+            QFile in(file);
+            if (in.open(QIODevice::ReadOnly))
+                for (const QNetworkCookie &c : CookiesFromNetscape(in.readAll()))
+                    merged[Key(c)] = c;
+        }
+        for (const auto &[key, cookie] : changed) {
+            if (cookie)
+                merged[key] = *cookie;
+            else
+                merged.erase(key);
         }
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QList<QNetworkCookie> keep;
-        for (const QNetworkCookie &c : cookies)
-            if (!c.isSessionCookie() && !IsExpired(c, now))
-                keep.append(c);
+        for (const auto &entry : merged)
+            if (!entry.second.isSessionCookie() && !IsExpired(entry.second, now))
+                keep.append(entry.second);
 
-        QDir().mkpath(QFileInfo(file).absolutePath());
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly))
             return false;
@@ -242,6 +282,14 @@ struct CookieJar::Private {
         if (!out.commit())
             return false;
         savedVersion = current;
+        std::lock_guard lock(mutex);
+        // Changes made while the file was written stay pending.
+        for (const auto &[key, cookie] : changed) {
+            const auto at = pending.find(key);
+            if (at != pending.end() && at->second.has_value() == cookie.has_value()
+                && (!cookie || (*at->second == *cookie)))
+                pending.erase(at);
+        }
         return true;
     }
 };
@@ -328,12 +376,13 @@ bool CookieJar::Open(const QString &path)
             return false;
         loaded = CookiesFromNetscape(in.readAll());
     }
-    bool hadOwn = false;
+    QList<QNetworkCookie> own; // persistent cookies held before
     {
         std::lock_guard lock(d->mutex);
         d->path.clear(); // loading must not write the file
         for (const QNetworkCookie &c : d->store.allCookies())
-            hadOwn = hadOwn || !c.isSessionCookie();
+            if (!c.isSessionCookie())
+                own.append(c);
     }
     d->Mutate([&] {
         for (const QNetworkCookie &c : loaded)
@@ -345,9 +394,12 @@ bool CookieJar::Open(const QString &path)
         std::lock_guard lock(d->mutex);
         d->path = path;
         d->savedVersion = d->version;
+        d->pending.clear(); // what was loaded is what the file holds ...
+        for (const QNetworkCookie &c : own) // ... and these belong in it too
+            d->pending[Private::Key(c)] = c;
     }
     // Persistent cookies the store held before belong in the file too.
-    if (hadOwn)
+    if (!own.isEmpty())
         d->SaveIfChanged(true);
     return true;
 }

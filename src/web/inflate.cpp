@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace kestrel {
 
@@ -65,6 +66,70 @@ qint64 InflatedSize(const QByteArray &data, qsizetype limit)
     if (InflateInto(data.constData(), data.size(), limit, [&size](const char *, qsizetype n) { size += n; }) < 0)
         return -1;
     return size;
+}
+
+InflateEnd CheckInflate(const QByteArray &data, qsizetype limit)
+{
+    const int result = InflateInto(data.constData(), data.size(), limit, [](const char *, qsizetype) {});
+    return result > 0 ? InflateEnd::Whole : result < 0 ? InflateEnd::TooLarge : InflateEnd::Damaged;
+}
+
+struct StreamInflater::Stream {
+    z_stream z{};
+    bool open = false;
+};
+
+StreamInflater::StreamInflater(Sink sink, qsizetype limit)
+    : stream_(std::make_unique<Stream>()), sink_(std::move(sink)), limit_(limit)
+{
+    // 32 + 15: detect a gzip or zlib header, 32 KiB window.
+    stream_->open = inflateInit2(&stream_->z, 47) == Z_OK;
+    if (!stream_->open)
+        state_ = Damaged;
+}
+
+StreamInflater::~StreamInflater()
+{
+    if (stream_->open)
+        inflateEnd(&stream_->z);
+}
+
+StreamInflater::State StreamInflater::Feed(const char *data, qsizetype length)
+{
+    z_stream &z = stream_->z;
+    char buffer[16384];
+    while (state_ == Going && length > 0) {
+        const auto piece = static_cast<uInt>(std::min<qsizetype>(length, UINT_MAX));
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        z.avail_in = piece;
+        int result = Z_OK;
+        // Until zlib has taken the whole piece and has nothing more to give.
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            result = inflate(&z, Z_NO_FLUSH);
+            qsizetype n = static_cast<qsizetype>(sizeof buffer - z.avail_out);
+            if (produced_ + n > limit_) {
+                n = qsizetype(limit_ - produced_);
+                state_ = TooLarge;
+            }
+            if (n > 0 && !sink_(buffer, n)) {
+                state_ = Refused;
+                break;
+            }
+            produced_ += n;
+            if (state_ != Going)
+                break;
+            if (result == Z_STREAM_END) {
+                state_ = Ended;
+            } else if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_in == 0)) {
+                state_ = Damaged;
+            }
+        } while (state_ == Going && (z.avail_in > 0 || z.avail_out == 0));
+        data += piece;
+        length -= piece;
+    }
+    return state_;
 }
 
 } // namespace kestrel

@@ -10,7 +10,7 @@ namespace kestrel {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_folderMutex;
 QString g_override;
 
 QString DefaultFolder()
@@ -29,7 +29,7 @@ QString ProgramFolder()
 {
     QString folder;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_folderMutex);
         folder = g_override;
     }
     if (folder.isEmpty())
@@ -43,7 +43,7 @@ QString ProgramFolder()
 
 void SetProgramFolder(const QString &path)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_folderMutex);
     g_override = path;
 }
 

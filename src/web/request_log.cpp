@@ -5,6 +5,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,11 +19,17 @@ namespace kestrel {
 
 namespace {
 
-// Query parameters whose value is a secret: passwords, tokens, session keys.
+// Query (or fragment) parameters whose value is a secret: passwords,
+// tokens, session keys, signatures, tickets. A name holding one of the
+// first words anywhere is a secret; a name ending in one of the second
+// (so "api_key", "p_skey", "sign", "g_tk", "authcode") is one too.
 const QRegularExpression kSecretParam(
-    QStringLiteral("([?&;](?:[^=&#;\\s]*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth)[^=&#;\\s]*|sid)=)"
+    QStringLiteral("([?&;#](?:[^=&#;\\s]*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth|credential|ticket|jwt)"
+                   "[^=&#;\\s]*|[^=&#;\\s]*(?:key|sign|code|sid|g_tk))=)"
                    "[^&#;\\s]*"),
     QRegularExpression::CaseInsensitiveOption);
+// The password of an address's user part: http://user:password@host/.
+const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*:)[^/?#@\\s]*@"));
 const QRegularExpression kCookieLine(QStringLiteral("(cookie:)[^\\r\\n]*"), QRegularExpression::CaseInsensitiveOption);
 
 } // namespace
@@ -26,6 +38,7 @@ QString MaskSecrets(const QString &text)
 {
     QString masked = text;
     masked.replace(kSecretParam, QStringLiteral("\\1***"));
+    masked.replace(kUserPassword, QStringLiteral("\\1***@"));
     masked.replace(kCookieLine, QStringLiteral("\\1 ***"));
     return masked;
 }
@@ -60,11 +73,77 @@ struct RequestLog::Private {
         file.reset();
         if (path.isEmpty())
             return;
+        // Read and write, for shortening in place: another run on the same
+        // program folder appends to this very file, and its lines must not
+        // go to a file that was replaced under it.
         auto opened = std::make_unique<QFile>(path);
-        if (opened->open(QIODevice::WriteOnly | QIODevice::Append))
+        if (opened->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
             file = std::move(opened);
     }
 
+#ifdef Q_OS_UNIX
+    // True when the path still names the open file (another program may
+    // have removed or replaced it).
+    bool StillThere() const
+    {
+        struct stat named {}, open {};
+        return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(file->handle(), &open) == 0
+               && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    }
+
+    // Drops the oldest lines so that about half of the limit remains, in
+    // place, while no other run appends.
+    void Shorten()
+    {
+        const int fd = file->handle();
+        if (::flock(fd, LOCK_EX) != 0)
+            return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > maxBytes) { // not shortened by another run meanwhile
+            QByteArray text(qsizetype(info.st_size), Qt::Uninitialized);
+            const ssize_t got = ::pread(fd, text.data(), size_t(text.size()), 0);
+            text.truncate(got < 0 ? 0 : qsizetype(got));
+            const qint64 keep = maxBytes / 2;
+            if (text.size() > keep) {
+                qsizetype from = text.size() - keep;
+                const qsizetype newline = text.indexOf('\n', from);
+                from = newline < 0 ? text.size() : newline + 1;
+                text = text.mid(from);
+            }
+            if (::ftruncate(fd, 0) == 0) {
+                const char *at = text.constData();
+                qsizetype left = text.size();
+                while (left > 0) {
+                    const ssize_t n = ::write(fd, at, size_t(left)); // appends: the file is empty
+                    if (n <= 0)
+                        break;
+                    at += n;
+                    left -= n;
+                }
+            }
+        }
+        ::flock(fd, LOCK_UN);
+    }
+
+    void Write(const QString &line)
+    {
+        if (file && !StillThere())
+            OpenFile();
+        if (!file)
+            return;
+        const int fd = file->handle();
+        const QByteArray bytes = line.toUtf8() + '\n';
+        // Appends of every run share the file; a run that shortens it holds
+        // it alone meanwhile.
+        ::flock(fd, LOCK_SH);
+        file->write(bytes);
+        struct stat info {};
+        const bool over = ::fstat(fd, &info) == 0 && info.st_size > maxBytes;
+        ::flock(fd, LOCK_UN);
+        if (over)
+            Shorten();
+    }
+#else
     // Drops the oldest lines so that about half of the limit remains.
     void Shorten()
     {
@@ -98,6 +177,7 @@ struct RequestLog::Private {
         if (file->size() > maxBytes)
             Shorten();
     }
+#endif
 };
 
 RequestLog::RequestLog() : d(new Private) {}

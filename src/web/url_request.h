@@ -52,10 +52,14 @@ struct URLRequest {
     std::uint32_t minLength = 0;  // Fetch retries unless the tested body is longer
     std::uint8_t tries = 1;       // attempts of Fetch
     std::uint8_t retryPauseSec = 1; // pause after each failed attempt
+    // The longest one attempt may last, all its waits together; 0 leaves it
+    // at kTryLimitFactor times the longer of the two time limits.
+    std::uint32_t tryLimitMs = 0;
     // A picture download: an answer with status 400 or above fails and its
-    // body (an error page) is never saved, a body sent with
-    // "Content-Encoding: gzip" or "deflate" is saved inflated, and a file
-    // that cannot be written fails the attempt.
+    // body (an error page) is never saved, nor a web page or other text; a
+    // body sent with "Content-Encoding: gzip" or "deflate" is saved inflated
+    // as it arrives; a file that cannot be written fails the attempt; a
+    // body that trickles in ends by the read time limit.
     bool picture = false;
 };
 

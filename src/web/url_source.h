@@ -34,7 +34,8 @@ enum class TransferFault {
     File,      // a picture's file could not be written
     Certificate, // the server's TLS certificate was not accepted
     Empty,     // a picture answered with no bytes at all
-    NotPicture, // a picture answered with an HTML page (an error or login page)
+    NotPicture, // a picture answered with a web page or other text (an error or login page)
+    Unwanted,  // the tested body was not longer than minLength, or held the retry text
 };
 
 // A try of an exchange moves at least this many bytes per second on
@@ -52,11 +53,13 @@ constexpr int kRetryAfterCapSec = 60;
 QString FaultText(TransferFault fault, int status);
 
 // True when the fault may pass on a later try: refused, reset, timed out,
-// cut short, or an answer with status 5xx or 429.
+// cut short, an answer with status 5xx or 429, or one that asked for
+// another try with its retry text.
 bool FaultMayPass(TransferFault fault, int status);
 
-// How long one second of `retryPauseSec` lasts, for the whole process
-// (1000 ms). Tests that do not measure the pause itself shorten it.
+// How long one second of `retryPauseSec` (and of a "Retry-After") lasts,
+// for the whole process (1000 ms). Tests that do not measure the pause
+// itself shorten it.
 void SetRetryPauseUnit(std::chrono::milliseconds unit);
 std::chrono::milliseconds RetryPauseUnit();
 
@@ -68,15 +71,16 @@ public:
     // `retryPauseSec` after each failed one (longer when a 429 or 503 answer
     // asked for more with "Retry-After"). A fault that cannot pass on a
     // later try (a refused certificate, an address that is not on the web)
-    // ends the attempts at once. An attempt fails when Transfer
-    // does, when the tested body (inflated when FETCH_CACHE_WRITE is given
-    // and the answer is gzip) is not longer than `minLength`, or when it
-    // holds `retryText`.
+    // ends the attempts at once.
     bool Fetch(const URLRequest &request, int flags = 0);
 
     // One attempt: the request, its redirects, the answer's header block and
     // body, the marker cuts and size limits, and the file when `savePath` is
-    // set. True when nothing failed and the size lies within the limits.
+    // set. True when nothing failed, the size lies within the limits and the
+    // tested body (inflated when FETCH_CACHE_WRITE is given and the answer
+    // is gzip) is longer than `minLength` and does not hold `retryText`;
+    // otherwise nothing is written. A compressed page whose stream is
+    // damaged or cut fails (Network): part of a page is not the page.
     bool Transfer(const URLRequest &request, int flags = 0);
 
     // The body as text (meaningful after a successful Fetch): inflated with
@@ -89,14 +93,14 @@ public:
     QByteArray body;            // the body, cut by the markers unless it is gzip
     QByteArray beginMarker;     // the request's markers, copied at the start of each exchange
     QByteArray endMarker;
-    bool gzip = false;          // the header block holds "gzip" somewhere
+    bool gzip = false;          // the answer's Content-Encoding is gzip or deflate
     // Bytes of the body. It differs from body.size() when a large answer went
     // straight to the save path: with no marker to cut and no retry test,
     // the body streams into the file as it arrives and `body` stays empty.
     qint64 bodySize = 0;
     int status = 0;             // status of the last answer; 0 when none came
     // The pause the last answer asked for with "Retry-After" (seconds, or an
-    // HTTP date), in ms and capped at kRetryAfterCapSec; -1 when it asked
+    // HTTP date in any of its three forms), in ms and capped at kRetryAfterCapSec; -1 when it asked
     // for none or was not a 429 or 503.
     int retryAfterMs = -1;
     TransferFault fault = TransferFault::None; // why the last attempt failed

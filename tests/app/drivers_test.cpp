@@ -4,7 +4,6 @@
 
 #include "app/album_rows.h"
 #include "app/control_ids.h"
-#include "app/messages.h"
 #include "sites/qzone.h"
 #include "sites/renren.h"
 #include "sites/site_kind.h"
@@ -117,13 +116,13 @@ TEST_F(DriverTest, InputProblemsAndMissingReaders)
 {
     // Empty input: a message, and the fetch never starts.
     FetchList(QStringLiteral("   "));
-    EXPECT_EQ(host.MessageTexts().last(), msg::kEmptyInput);
+    EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("请输入QQ号、用户名或相册所在页面的网址"));
     EXPECT_FALSE(host.History(IDC_GET_LIST).contains(QStringLiteral("终止获取")));
 
     // A bare name for a site that needs an address.
     host.SetCurrentSite(Yupoo);
     FetchList(QStringLiteral("kite"));
-    EXPECT_EQ(host.MessageTexts().last(), msg::kNeedAddress);
+    EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("该站点请输入以http://开头的网址(主页、相册或博客地址)"));
     EXPECT_TRUE(TakeCalls().isEmpty());
     EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("获取相册列表完成，共0个"));
 
@@ -131,7 +130,7 @@ TEST_F(DriverTest, InputProblemsAndMissingReaders)
     dlg->Readers() = ReaderTable();
     FetchList(QStringLiteral("http://www.zol.com.cn/kite/"));
     EXPECT_EQ(host.CurrentSite(), Zol);
-    EXPECT_EQ(host.MessageTexts().last(), msg::kUnsupported);
+    EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("暂不支持该站点的相册下载，请关注后续版本"));
     EXPECT_EQ(dlg->ListStopFlag(), LIST_IDLE);
 }
 
@@ -180,7 +179,7 @@ TEST_F(DriverTest, DownloadNeedsAFolderAndAChoice)
     host.SetControlText(IDC_SAVE_PATH, QString());
     dlg->OnDownload();
     dlg->WaitIdle();
-    EXPECT_EQ(host.MessageTexts().last(), msg::kNoSaveFolder);
+    EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("请先设置保存路径"));
     EXPECT_EQ(dlg->DownloadStopFlag(), DOWN_IDLE);
 
     // A save folder below a regular file cannot be created.
@@ -191,14 +190,14 @@ TEST_F(DriverTest, DownloadNeedsAFolderAndAChoice)
     dlg->OnDownload();
     dlg->WaitIdle();
     const QStringList texts = host.MessageTexts();
-    EXPECT_EQ(texts.last(), msg::kBadSaveFolder);
+    EXPECT_EQ(texts.last(), QStringLiteral("请检测设置的保存路径是否有误"));
     EXPECT_EQ(texts[texts.size() - 2], SaveRoot() + QStringLiteral("file"));
 
     // No album chosen: a message and the download ends at once.
     host.SetControlText(IDC_SAVE_PATH, SaveRoot() + QStringLiteral("new/deeper"));
     dlg->OnDownload();
     dlg->WaitIdle();
-    EXPECT_EQ(host.MessageTexts().last(), msg::kNothingChosen);
+    EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("请先在相册列表中选择要下载的相册"));
     EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
     EXPECT_TRUE(QDir(SaveRoot() + QStringLiteral("new/deeper")).exists());
 }

@@ -5,7 +5,7 @@
 #include "engine_fixture.h"
 
 #include "app/control_ids.h"
-#include "app/messages.h"
+#include "app/status_texts.h"
 #include "sites/site_kind.h"
 #include "slow_build.h"
 
@@ -26,7 +26,7 @@ QByteArray ReadAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-StandInReply Status(int status)
+StandInReply ErrorAnswer(int status)
 {
     StandInReply reply;
     reply.status = status;
@@ -70,11 +70,11 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         Kept file;
         int maxSizeK = 0;
     } cases[] = {
-        {"404 fails at once", [](auto &, auto &r) { r = Status(404); }, {2, 0, 1}, 1, Old},
-        {"403 fails at once", [](auto &, auto &r) { r = Status(403); }, {2, 0, 1}, 1, Old},
-        {"500 is tried again", [](auto &, auto &r) { r = Status(500); }, {2, 0, 1}, 4, Old},
-        {"429 is tried again", [](auto &, auto &r) { r = Status(429); }, {2, 0, 1}, 4, Old},
-        {"503 twice, then the picture", FailingFirst(2, Status(503), Picture(png)), {3, 0, 0}, 3, New},
+        {"404 fails at once", [](auto &, auto &r) { r = ErrorAnswer(404); }, {2, 0, 1}, 1, Old},
+        {"403 fails at once", [](auto &, auto &r) { r = ErrorAnswer(403); }, {2, 0, 1}, 1, Old},
+        {"500 is tried again", [](auto &, auto &r) { r = ErrorAnswer(500); }, {2, 0, 1}, 4, Old},
+        {"429 is tried again", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 4, Old},
+        {"503 twice, then the picture", FailingFirst(2, ErrorAnswer(503), Picture(png)), {3, 0, 0}, 3, New},
         {"cut body", [cut](auto &, auto &r) { r = cut; }, {2, 0, 1}, 4, Old},
         {"cut once, then whole", FailingFirst(1, cut, Picture(png)), {3, 0, 0}, 2, New},
         {"false length", [longer](auto &, auto &r) { r = longer; }, {2, 0, 1}, 4, Old},
@@ -131,8 +131,8 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         EXPECT_EQ(files, expected);
 
         const PictureCounts &n = c.counts;
-        EXPECT_EQ(host.Text(IDC_STATUS1), n.failed ? msg::kDownloadFailures : msg::kDownloadDone);
-        EXPECT_EQ(host.Text(IDC_STATUS2), msg::kDownloadCounts.arg(n.saved).arg(n.skipped).arg(n.failed));
+        EXPECT_EQ(host.Text(IDC_STATUS1), n.failed ? QStringLiteral("下载结束，部分图片下载失败") : QStringLiteral("下载完毕"));
+        EXPECT_EQ(host.Text(IDC_STATUS2), QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(n.saved).arg(n.skipped).arg(n.failed));
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(FaultTest, AFailedPictureIsFetchedAgainNextTime)
     // whole again; once it is complete, the next run skips it.
     dlg->SetRetryPause(20);
     dlg->Naming(QQ).switches = SWITCH_SKIP_OLD;
-    server->Route(kQzonePictureHost, "/a1/3", FailingFirst(1, Status(404), Picture(GifPicture())));
+    server->Route(kQzonePictureHost, "/a1/3", FailingFirst(1, ErrorAnswer(404), Picture(GifPicture())));
     FetchList(QStringLiteral("12345"));
 
     Download({0});
@@ -152,13 +152,13 @@ TEST_F(FaultTest, AFailedPictureIsFetchedAgainNextTime)
     Download({0});
     // The newest picture is remembered: the listing ends there.
     EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{0, 1, 0}));
-    EXPECT_EQ(host.Text(IDC_STATUS1), msg::kDownloadDone);
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
 }
 
 TEST_F(FaultTest, StoppedDownloadSaysSo)
 {
     dlg->SetRetryPause(60000);
-    server->Route(kQzonePictureHost, "/a1/*", [](auto &, auto &r) { r = Status(503); });
+    server->Route(kQzonePictureHost, "/a1/*", [](auto &, auto &r) { r = ErrorAnswer(503); });
     FetchList(QStringLiteral("12345"));
     host.Select({{1, 1}});
     dlg->OnDownload();
@@ -176,7 +176,7 @@ TEST_F(FaultTest, StoppedDownloadSaysSo)
     dlg->WaitIdle();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_TRUE(dlg->LastDownloadStopped());
-    EXPECT_EQ(host.Text(IDC_STATUS1), msg::kDownloadStopped);
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载已终止"));
     EXPECT_EQ(dlg->LastDownloadCounts().saved, 0);
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/control_ids.h"
 #include "web/cookie_jar.h"
-#include "app/messages.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/text_misc.h"

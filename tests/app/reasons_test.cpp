@@ -3,7 +3,7 @@
 #include "engine_fixture.h"
 
 #include "app/control_ids.h"
-#include "app/messages.h"
+#include "app/status_texts.h"
 #include "site_pages.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
@@ -23,7 +23,7 @@ namespace {
 
 using Shape = std::function<void(StandIn &server)>;
 
-StandInReply Status(int status)
+StandInReply ErrorPage(int status)
 {
     StandInReply reply;
     reply.status = status;
@@ -81,7 +81,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
         // Qzone: JSON through a route service.
         {"qzone unreachable", QStringLiteral("12345"), {}, QStringLiteral("route.store.qq.com"),
          {"cannot reach route.store.qq.com", "http://route.store.qq.com/GetRoute?UIN=12345"}},
-        {"qzone 403", QStringLiteral("12345"), serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", Status(403)), {},
+        {"qzone 403", QStringLiteral("12345"), serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", ErrorPage(403)), {},
          {"the site refused: HTTP 403 for " + qzoneList}},
         {"qzone login", QStringLiteral("666"), {}, {},
          {"asks for a login or a password, declined", "http://user.qzone.qq.com/666"}},
@@ -90,9 +90,9 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
          {"not understood: status 200, 1 KB, no \"_Callback(\" in " + qzoneList, "the site may have changed its pages"}},
         // ZOL: paged HTML in GBK.
         {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"cannot reach photo.zol.com.cn", zolPage}},
-        {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(403)), {},
+        {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)), {},
          {"HTTP 403 for " + zolPage}},
-        {"zol 500", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(500)), {}, {"HTTP 500 for " + zolPage}},
+        {"zol 500", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(500)), {}, {"HTTP 500 for " + zolPage}},
         {"zol page changed", zol,
          serve("photo.zol.com.cn", "/xiaoming/album_1.html", GbkPage(QStringLiteral("<html><title>升级</title></html>"))),
          {}, {"no \"的全部相册\" in " + zolPage, "the site may have changed its pages"}},
@@ -101,7 +101,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
                GbkPage(QStringLiteral("<html><head><title>小明的全部相册_ZOL</title></head><body></body></html>"))),
          {}, {"the site lists nothing: " + zolPage}},
         // PCHome: paged HTML in Big5.
-        {"pchome 404", pchome, serve("photo.pchome.com.tw", "/meimei*1", Status(404)), {},
+        {"pchome 404", pchome, serve("photo.pchome.com.tw", "/meimei*1", ErrorPage(404)), {},
          {"HTTP 404 for http://photo.pchome.com.tw/meimei*1"}},
         {"pchome page changed", pchome, serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<p>x</p>"))),
          {}, {"no \"MainListSection\" in http://photo.pchome.com.tw/meimei*1"}},
@@ -125,7 +125,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
             dead.emplace(c.deadHost);
         FetchList(c.owner);
         EXPECT_EQ(host.Grid().size(), 0);
-        const QString reason = dlg->LastListReason();
+        const QString reason = ListOutcomeText(dlg->LastListOutcome());
         EXPECT_TRUE(reason.startsWith(QStringLiteral("nothing found: "))) << reason.toStdString();
         for (const QString &part : c.says)
             EXPECT_TRUE(reason.contains(part)) << reason.toStdString() << "\n  lacks: " << part.toStdString();
@@ -140,7 +140,7 @@ TEST_F(ReasonTest, QqHintStillShowsBesideTheReason)
     DeadHost dead(QStringLiteral("route.store.qq.com"));
     FetchList(QStringLiteral("12345"));
     EXPECT_TRUE(host.MessageTexts().contains(FindSite(QQ)->emptyListHint));
-    EXPECT_TRUE(dlg->LastListReason().contains(QStringLiteral("cannot reach route.store.qq.com")));
+    EXPECT_TRUE(ListOutcomeText(dlg->LastListOutcome()).contains(QStringLiteral("cannot reach route.store.qq.com")));
 }
 
 TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
@@ -151,17 +151,17 @@ TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
                        "<li id=\"pic_1\"><a href=\"/xiaoming/301/p_1.html\"><img src=\"/c.jpg\" title=\"春游\" /></a></li>"
                        "</ul><a class=\"nor\">下一页</a></body></html>"));
     server->Serve("photo.zol.com.cn", "/xiaoming/album_1.html", first);
-    server->Serve("photo.zol.com.cn", "/xiaoming/album_2.html", Status(500));
+    server->Serve("photo.zol.com.cn", "/xiaoming/album_2.html", ErrorPage(500));
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     EXPECT_EQ(host.Grid().size(), 1);
-    EXPECT_EQ(dlg->LastListReason(),
+    EXPECT_EQ(ListOutcomeText(dlg->LastListOutcome()),
               QStringLiteral("the list may be incomplete: the site refused: HTTP 500 for "
                              "http://photo.zol.com.cn/xiaoming/album_2.html"));
     // A whole list says nothing more.
     ServeSitePages(*server, {"zol"});
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     EXPECT_EQ(host.Grid().size(), 2);
-    EXPECT_EQ(dlg->LastListReason(), QString());
+    EXPECT_EQ(ListOutcomeText(dlg->LastListOutcome()), QString());
 }
 
 // The second page of album "春游" (two pages of one picture each) fails.
@@ -173,7 +173,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
 
     // Once: the retry mends it and the album is whole.
     server->Route("photo.zol.com.cn", "/xiaoming/301/p_2.html",
-                  FailingFirst(1, Status(500), GbkPage(QStringLiteral("<ul><li id=\"pic_2\"><a href=\"/s2.html\">"
+                  FailingFirst(1, ErrorPage(500), GbkPage(QStringLiteral("<ul><li id=\"pic_2\"><a href=\"/s2.html\">"
                                                                        "<img src=\"http://i2.photo.zol-img.com.cn/g1/301/2_120x90.png\" "
                                                                        "title=\"山路\" /></a></li></ul>"))));
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
@@ -181,13 +181,13 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("山路.jpg")));
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("pic.zel")));
     EXPECT_TRUE(dlg->IncompleteAlbums().isEmpty());
-    EXPECT_EQ(host.ControlText(IDC_STATUS1), msg::kDownloadDone);
+    EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载完毕"));
 
     // Always: four tries, then the album is incomplete and not marked as
     // fetched, so that the next run with "skip pictures downloaded before"
     // reads it whole.
     QDir(SaveRoot()).removeRecursively();
-    server->Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", Status(503));
+    server->Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", ErrorPage(503));
     server->ClearRequests();
     dlg->Naming(Zol).switches |= SWITCH_SKIP_OLD;
     Download({0});
@@ -198,9 +198,9 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("湖边.jpg")));
     EXPECT_FALSE(QFile::exists(album + QStringLiteral("pic.zel")));
     EXPECT_EQ(dlg->IncompleteAlbums(), QStringList{QStringLiteral("春游")});
-    EXPECT_EQ(host.ControlText(IDC_STATUS1), msg::kDownloadFailures);
+    EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载结束，部分图片下载失败"));
     const QString summary = host.ControlText(IDC_STATUS2);
-    EXPECT_TRUE(summary.startsWith(msg::kDownloadCounts.arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》 incomplete: "
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》 incomplete: "
                                                                                           "the site refused: HTTP 503 for "
                                                                                           "http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")))
         << summary.toStdString();
@@ -218,11 +218,12 @@ TEST_F(ReasonTest, AnAlbumWithNothingSaysWhyInTheSummary)
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     server->Serve("photo.zol.com.cn", "/xiaoming/302/p_1.html", GbkPage(QStringLiteral("<html>维护中</html>")));
     Download({1});
-    EXPECT_EQ(dlg->AlbumNotes(),
-              QStringList{QStringLiteral("《秋天》 nothing found: page read but not understood: status 200, 1 KB, "
-                                         "no \"id=\"pic_\" in http://photo.zol.com.cn/xiaoming/302/p_1.html "
-                                         "(the site may have changed its pages)")});
-    EXPECT_TRUE(host.ControlText(IDC_STATUS2).endsWith(dlg->AlbumNotes().first()));
+    ASSERT_EQ(dlg->AlbumNotes().size(), 1);
+    EXPECT_EQ(AlbumNoteText(dlg->AlbumNotes().first()),
+              QStringLiteral("《秋天》 nothing found: page read but not understood: status 200, 1 KB, "
+                             "no \"id=\"pic_\" in http://photo.zol.com.cn/xiaoming/302/p_1.html "
+                             "(the site may have changed its pages)"));
+    EXPECT_TRUE(host.ControlText(IDC_STATUS2).endsWith(AlbumNoteText(dlg->AlbumNotes().first())));
 }
 
 TEST(RequestLogTest, SecretsNeverShow)
@@ -234,7 +235,7 @@ TEST(RequestLogTest, SecretsNeverShow)
     const QString line = RequestLine(record);
     for (const char *secret : {"hunter2", "x1&", "@abc", "77", "uin=o1"})
         EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral("user=bo&password=***&pwd=***&g_tk=5381&skey=***&Sid=***&next=1")))
+    EXPECT_TRUE(line.contains(QStringLiteral("user=bo&password=***&pwd=***&g_tk=***&skey=***&Sid=***&next=1")))
         << line.toStdString();
 }
 

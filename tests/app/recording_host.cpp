@@ -1,6 +1,7 @@
 #include "recording_host.h"
 
 #include "app/album_rows.h"
+#include "app/status_texts.h"
 
 namespace kestrel::test {
 
@@ -227,6 +228,60 @@ void RecordingHost::WorkerPoolEnded(int elapsedSec, int total)
 {
     std::lock_guard lock(mutex_);
     poolEnds_.append({elapsedSec, total});
+}
+
+QList<EngineStatus> RecordingHost::Statuses() const
+{
+    std::lock_guard lock(mutex_);
+    return statuses_;
+}
+
+QList<ListOutcome> RecordingHost::ListOutcomes() const
+{
+    std::lock_guard lock(mutex_);
+    return outcomes_;
+}
+
+QList<Notice> RecordingHost::Notices() const
+{
+    std::lock_guard lock(mutex_);
+    return notices_;
+}
+
+int RecordingHost::ShowNotice(Notice notice, const QString &detail)
+{
+    {
+        std::lock_guard lock(mutex_);
+        notices_.append(notice);
+    }
+    const NoticeWords words = WordsOfNotice(notice, detail);
+    return ShowMessage(words.text, words.title, words.buttons);
+}
+
+void RecordingHost::StatusChanged(const EngineStatus &status)
+{
+    {
+        std::lock_guard lock(mutex_);
+        statuses_.append(status);
+    }
+    for (const ControlWords &words : StatusWords(status))
+        SetControlText(words.id, words.text);
+}
+
+void RecordingHost::ListFetched(const ListOutcome &outcome)
+{
+    {
+        std::lock_guard lock(mutex_);
+        outcomes_.append(outcome);
+    }
+    for (const ControlWords &words : ListFetchedWords(outcome))
+        SetControlText(words.id, words.text);
+}
+
+void RecordingHost::DownloadCounted(const DownloadProgress &progress)
+{
+    for (const ControlWords &words : DownloadEndWords(progress))
+        SetControlText(words.id, words.text);
 }
 
 } // namespace kestrel::test

@@ -1,5 +1,6 @@
 // A dialog host that remembers everything the engine did to the window and
-// answers message boxes from a script.
+// answers message boxes from a script. It words the engine's news as the
+// window does, so the control texts read as the window's would.
 #pragma once
 
 #include "app/dialog_host.h"
@@ -41,6 +42,9 @@ public:
     QStringList Logins() const;
     QStringList OpenedFolders() const;
     QList<QPair<int, int>> PoolEnds() const;
+    QList<EngineStatus> Statuses() const; // every status the engine told, in order
+    QList<ListOutcome> ListOutcomes() const;
+    QList<Notice> Notices() const; // the engine's own message boxes, also among Messages()
     void Select(QList<GridCell> cells);
 
     QString ControlText(int id) override;
@@ -55,6 +59,7 @@ public:
     void ClearRemembered(int comboId) override;
     void AddRemembered(int comboId, const QString &entry) override;
     int ShowMessage(const QString &text, const QString &title, int buttons) override;
+    int ShowNotice(Notice notice, const QString &detail) override;
     void ResetGrid(bool thumbnails) override;
     void AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) override;
     void RefreshGrid() override {}
@@ -65,6 +70,9 @@ public:
     void OpenUrl(const QString &url) override;
     QString ClipboardText() override;
     void WorkerPoolEnded(int elapsedSec, int total) override;
+    void StatusChanged(const EngineStatus &status) override;
+    void ListFetched(const ListOutcome &outcome) override;
+    void DownloadCounted(const DownloadProgress &progress) override;
 
     QString clipboard;
 
@@ -83,6 +91,9 @@ private:
     QList<GridCell> selection_;
     QStringList logins_, folders_;
     QList<QPair<int, int>> poolEnds_;
+    QList<EngineStatus> statuses_;
+    QList<ListOutcome> outcomes_;
+    QList<Notice> notices_;
 };
 
 } // namespace kestrel::test

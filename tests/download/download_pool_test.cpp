@@ -91,9 +91,9 @@ DownloadJob MakeJob(int rows)
 struct Recorder {
     PoolCallbacks callbacks()
     {
-        return {[this](const QString &text) {
+        return {[this](int ended, int total, int failed) {
                     std::lock_guard lock(mutex);
-                    calls << text;
+                    calls << QString("%1/%2 failed %3").arg(ended).arg(total).arg(failed);
                 },
                 {},
                 [this](int elapsed, int total, const PictureCounts &c) {
@@ -178,7 +178,7 @@ TEST(DownloadPool, ProgressReachesTotalBeforeFinished)
 
     ASSERT_GE(recorder.calls.size(), 2);
     EXPECT_EQ(recorder.calls.last(), "finished 6");
-    EXPECT_EQ(recorder.calls[recorder.calls.size() - 2], "已下载6/6......(失败1张)");
+    EXPECT_EQ(recorder.calls[recorder.calls.size() - 2], "6/6 failed 1");
     EXPECT_EQ(recorder.counts, (PictureCounts{5, 0, 1}));
     EXPECT_EQ(recorder.calls.filter("finished").size(), 1);
     EXPECT_GE(recorder.elapsedSec, 0);
@@ -263,7 +263,7 @@ TEST(DownloadPool, PassingFailuresAreTriedAgainAndCounted)
     EXPECT_GE(gap(1), 80ms);
     EXPECT_GE(gap(2), 160ms);
     EXPECT_EQ(recorder.counts, (PictureCounts{2, 1, 2}));
-    EXPECT_TRUE(recorder.calls.contains("已下载5/5......(失败2张)"));
+    EXPECT_TRUE(recorder.calls.contains("5/5 failed 2"));
     // Every request carries the picture rules.
     EXPECT_TRUE(fake.requests.front().picture);
 }
@@ -317,6 +317,30 @@ TEST(DownloadPool, BusyServersGetThePauseTheyAskFor)
     EXPECT_GE(tries["1"][1] - tries["1"][0], 500ms); // the cap, not the wish
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     EXPECT_EQ(recorder.failures, QStringList{"1: gone"});
+}
+
+// One picture's tries and pauses together end by a multiple of its time
+// limit: each try gets what is left, and no pause runs past the end.
+TEST(DownloadPool, APicturesWholeTimeIsBounded)
+{
+    FakeFetch fake;
+    fake.outcome = [](const URLRequest &) { return FetchResult(FetchOutcome::Passing, "timed out"); };
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 1;
+    settings.timeoutSec = 1; // a budget of kPictureTimeFactor seconds
+    settings.retries = 3;
+    settings.retryPauseMs = 2000; // pauses of 2, 4 and 8 s would follow
+    const auto started = std::chrono::steady_clock::now();
+    RunPool(MakeJob(1), settings, recorder, fake);
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    ASSERT_EQ(fake.requests.size(), 2u); // the 4 s pause would end past the budget
+    EXPECT_LE(fake.requests[0].tryLimitMs, kPictureTimeFactor * 1000u);
+    EXPECT_GE(fake.requests[0].tryLimitMs, kPictureTimeFactor * 1000u - 500);
+    EXPECT_LE(fake.requests[1].tryLimitMs, kPictureTimeFactor * 1000u - 2000);
+    EXPECT_LT(took, std::chrono::seconds(kPictureTimeFactor));
+    EXPECT_EQ(recorder.failures, QStringList{"0: timed out"});
 }
 
 // A folder on the way that is a symbolic link could lead anywhere: the row

@@ -90,7 +90,7 @@ TEST_F(GuiTest, DownloadUsesTheReadersOfTheListsSite)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(window->Engine().LastDownloadCounts().saved, 3);
-    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), msg::kDownloadDone);
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("下载完毕"));
     EXPECT_TRUE(QFile::exists(saveDir.path() + QStringLiteral("/12345/旅行。2013/山顶.jpg")));
     EXPECT_EQ(ShownSite(*window), int(Yupoo));
 }
@@ -220,9 +220,9 @@ TEST_F(GuiTest, StopCountsCancelledPicturesAndTheBarShowsTheWholeDownload)
     EXPECT_EQ(end.counts.failed, 0);
     EXPECT_EQ(end.counts.saved + end.cancelled, 3);
     EXPECT_GE(end.cancelled, 1);
-    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), msg::kDownloadStopped);
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("下载已终止"));
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS2)->text(),
-              msg::kDownloadCounts.arg(end.counts.saved).arg(0).arg(0) + msg::kDownloadCancelled.arg(end.cancelled));
+              QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(end.counts.saved).arg(0).arg(0) + QStringLiteral("，取消%1张").arg(end.cancelled));
 }
 
 TEST_F(GuiTest, AnAlbumHeldBackByADeclinedPasswordIsNamedInTheSummary)
@@ -240,10 +240,10 @@ TEST_F(GuiTest, AnAlbumHeldBackByADeclinedPasswordIsNamedInTheSummary)
 
     ASSERT_EQ(no.Texts().size(), 1); // the password question, declined
     EXPECT_EQ(window->Engine().LastDownloadProgress().locked, 1);
-    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), msg::kDownloadLocked);
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("下载结束，部分相册需要密码或登录"));
     // The counts, the albums held back, then the album named with its reason.
     const QString summary = ControlOf<QLabel>(*window, IDC_STATUS2)->text();
-    EXPECT_TRUE(summary.startsWith(msg::kDownloadCounts.arg(3).arg(0).arg(0) + msg::kAlbumsLocked.arg(1)))
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(3).arg(0).arg(0) + QStringLiteral("；%1个相册需要密码或登录，未下载").arg(1)))
         << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("declined"))) << summary.toStdString();
 }
@@ -272,7 +272,7 @@ TEST_F(GuiTest, SaveFolderTypedByHandIsRememberedAndMissingFoldersAreNamed)
         // "打开" names the folder that is not there.
         MessageBoxAnswerer answers;
         ControlOf<QPushButton>(*window, IDC_OPEN)->click();
-        EXPECT_EQ(answers.Texts(), QStringList{msg::kNoSuchFolder.arg(missing)});
+        EXPECT_EQ(answers.Texts(), QStringList{QStringLiteral("保存路径不存在：%1").arg(missing)});
     }
     // The folder browser opens at the nearest folder that exists.
     QString shownAt;

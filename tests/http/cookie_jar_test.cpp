@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <tuple>
@@ -104,6 +106,48 @@ TEST_F(CookieJarTest, FileKeepsPersistentCookiesWithOwnerOnlyAccess)
     jar.Close();
     ASSERT_TRUE(jar.Open(path));
     EXPECT_TRUE(jar.AllCookies().isEmpty());
+}
+
+// Two runs on one program folder: each saves its own changes onto what the
+// file holds when it saves, so neither wipes the other's cookies, and what
+// one run removed the other does not bring back.
+TEST_F(CookieJarTest, TwoRunsOnOneFileKeepEachOthersCookies)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kCookieFileName);
+    ASSERT_TRUE(jar.Open(path));
+    ASSERT_TRUE(jar.InsertCookie(Cookie("gone", "1", ".example.com", 3600)));
+    ASSERT_TRUE(jar.InsertCookie(Cookie("kept", "1", ".example.com", 3600)));
+
+    constexpr int kEach = 60;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other run: the same file, cookies of its own, one removal.
+        for (int i = 0; i < kEach; ++i)
+            jar.InsertCookie(Cookie(("child" + std::to_string(i)).c_str(), "1", ".example.com", 3600));
+        jar.DeleteCookie(Cookie("gone", "1", ".example.com"));
+        ::_exit(0);
+    }
+    for (int i = 0; i < kEach; ++i)
+        EXPECT_TRUE(jar.InsertCookie(Cookie(("parent" + std::to_string(i)).c_str(), "1", ".example.com", 3600)));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // One more change of this run, after the other has ended.
+    EXPECT_TRUE(jar.InsertCookie(Cookie("last", "1", ".example.com", 3600)));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QNetworkCookie> saved = CookiesFromNetscape(file.readAll());
+    QStringList names;
+    for (const QNetworkCookie &c : saved)
+        names.append(QString::fromLatin1(c.name()));
+    EXPECT_EQ(names.size(), 2 * kEach + 2) << names.join(u' ').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("child0")) && names.contains(QStringLiteral("child59")));
+    EXPECT_TRUE(names.contains(QStringLiteral("parent0")) && names.contains(QStringLiteral("parent59")));
+    EXPECT_TRUE(names.contains(QStringLiteral("kept")));
+    EXPECT_FALSE(names.contains(QStringLiteral("gone")));
 }
 
 TEST_F(CookieJarTest, ImportsNetscapeCookieFiles)

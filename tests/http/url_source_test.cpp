@@ -147,25 +147,50 @@ TEST_F(HttpTest, GzipAnswerIsCutOnlyWhenTakenAsText)
     EXPECT_NE(source.GetText(0), QStringLiteral("wanted & kept")); // the compressed bytes as they are
 }
 
-TEST_F(HttpTest, DamagedGzipGivesWhatCouldBeInflated)
+// Part of a compressed page is not the page: read as text it would end
+// early and look whole. Only Content-Encoding says what is compressed.
+TEST_F(HttpTest, DamagedGzipPageIsAFailedPageAndOnlyContentEncodingCounts)
 {
     std::string text;
     for (int i = 0; i < 2000; ++i)
         text += "line " + std::to_string(i) + "\n";
     const std::string packed = GzipBytes(text);
-    StandInReply reply;
-    reply.body = packed.substr(0, packed.size() / 2);
-    reply.headers.emplace_back("Content-Encoding", "gzip");
-    server.Serve("", "/broken", reply);
+    struct Case {
+        const char *label;
+        std::string body;
+        HeaderList headers;
+        bool fetched;
+        bool gzip;
+    } cases[] = {
+        {"cut", packed.substr(0, packed.size() / 2), {{"Content-Encoding", "gzip"}}, false, true},
+        {"damaged", packed.substr(0, 40) + std::string(200, 'x'), {{"Content-Encoding", "gzip"}}, false, true},
+        {"whole", packed, {{"Content-Encoding", "gzip"}}, true, true},
+        {"plain, gzip elsewhere", text, {{"X-Cache", "gzip-cache-miss"}, {"Vary", "Accept-Encoding, gzip"}}, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        StandInReply reply;
+        reply.body = c.body;
+        reply.headers = c.headers;
+        server.Serve("", "/page", reply);
+        URLRequest request = Request(QStringLiteral("/page"));
+        request.tries = 2;
+        server.ClearRequests();
+        CURLSource source;
+        EXPECT_EQ(source.Fetch(request), c.fetched);
+        EXPECT_EQ(source.gzip, c.gzip);
+        if (c.fetched) {
+            EXPECT_EQ(source.GetText(TEXT_INFLATE), QString::fromStdString(text));
+        } else {
+            EXPECT_EQ(source.fault, TransferFault::Network);
+            EXPECT_TRUE(FaultMayPass(source.fault, source.status)); // retried like a 500
+            EXPECT_EQ(server.Requests().size(), 2u);
+        }
+    }
 
-    CURLSource source;
-    ASSERT_TRUE(source.Fetch(Request(QStringLiteral("/broken"))));
-    const QString got = source.GetText(TEXT_INFLATE);
-    EXPECT_GT(got.size(), 100);
-    EXPECT_TRUE(QString::fromStdString(text).startsWith(got));
-
+    // The inflater itself still hands over what it could.
     QByteArray out("kept:");
-    EXPECT_FALSE(InflateGzip(out, QByteArray::fromStdString(reply.body)));
+    EXPECT_FALSE(InflateGzip(out, QByteArray::fromStdString(packed.substr(0, packed.size() / 2))));
     EXPECT_TRUE(out.startsWith("kept:line 0\n"));
 }
 
@@ -428,6 +453,45 @@ TEST_F(HttpTest, FetchRetriesOnRetryTextAndShortBodies)
         CURLSource source;
         EXPECT_EQ(source.Fetch(request, c.flags), c.result) << c.path << " tries " << c.tries;
         EXPECT_EQ(server.Requests().size(), std::size_t(c.requests)) << c.path << " tries " << c.tries;
+        // A failed fetch always says why.
+        if (!c.result && c.tries > 0) {
+            EXPECT_EQ(source.fault, TransferFault::Unwanted) << c.path << " tries " << c.tries;
+        }
+    }
+}
+
+// A picture whose answer holds the retry text is never written: not over a
+// file already there, and no earlier try's file stays when a later one fails.
+TEST_F(HttpTest, RetryTextNeverReachesAPicturesFile)
+{
+    StandInReply busy;
+    busy.body = "\xFF\xD8 busy, try later";
+    busy.contentType = "image/jpeg";
+    StandInReply gone;
+    gone.status = 500;
+    std::atomic<int> calls{0};
+    server.Route("", "/pic", [&](const StandInRequest &, StandInReply &reply) { reply = ++calls == 1 ? busy : gone; });
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.jpg"));
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over a saved file" : "no file yet");
+        calls = 0;
+        if (existing) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("saved before");
+        }
+        URLRequest request = Request(QStringLiteral("/pic"));
+        request.savePath = file;
+        request.picture = true;
+        request.retryText = "busy";
+        request.tries = 2;
+        CURLSource source;
+        EXPECT_FALSE(source.Fetch(request, FETCH_CACHE_WRITE | FETCH_NO_RELOAD));
+        EXPECT_EQ(source.fault, TransferFault::Status);
+        EXPECT_EQ(ReadFile(file), existing ? QByteArray("saved before") : QByteArray("<missing>"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
     }
 }
 
@@ -554,7 +618,8 @@ TEST_F(HttpTest, PictureRulesAndPageRules)
     StandInReply busy = notFound;
     busy.status = 503;
     StandInReply encoded;
-    encoded.body = "picture bytes";
+    encoded.body = "\xFF\xD8\xFF picture bytes";
+    encoded.contentType = "image/jpeg";
     encoded.gzip = true;
     StandInReply bomb;
     bomb.body = std::string(size_t(kInflateLimit) + 1, ' ');
@@ -584,8 +649,9 @@ TEST_F(HttpTest, PictureRulesAndPageRules)
         // ... while a reader's page fetch takes what the server sent.
         {"/404", false, true, TransferFault::None, 404, "<html>gone</html>"},
         // A picture sent gzip-encoded is saved inflated; a page is kept as sent.
-        {"/encoded", true, true, TransferFault::None, 200, "picture bytes"},
-        {"/encoded", false, true, TransferFault::None, 200, QByteArray::fromStdString(GzipBytes("picture bytes"))},
+        {"/encoded", true, true, TransferFault::None, 200, "\xFF\xD8\xFF picture bytes"},
+        {"/encoded", false, true, TransferFault::None, 200,
+         QByteArray::fromStdString(GzipBytes("\xFF\xD8\xFF picture bytes"))},
         // Inflating stops at the ceiling, for pictures and pages alike.
         {"/bomb", true, false, TransferFault::TooLarge, 200, "<missing>"},
         // (a page taken as text; one saved to a file is kept raw, never inflated)
@@ -645,12 +711,22 @@ TEST_F(HttpTest, SlowBodiesEndTheTry)
         const char *path;
         std::uint32_t limitMs;
         qint64 atMostMs; // well below what the whole body takes
+        bool picture = false;
+        std::uint32_t tryLimitMs = 0;
     } cases[] = {
         {"/trickle", 400, 5000},  // under kMinBytesPerSecond for the 1 s speed window
         {"/steady", 150, 20000},  // kTryLimitFactor x 150 ms
+        // A picture's speed window is its read limit, not the 20 s answer wait.
+        {"/trickle", 1000, 5000, true},
+        {"/steady", 20000, 4000, false, 1500}, // the caller's limit for the try
     };
     for (const Case &c : cases) {
         URLRequest request = Request(QString::fromLatin1(c.path), c.limitMs);
+        if (c.picture) {
+            request.waitTimeoutMs = 20000;
+            request.picture = true;
+        }
+        request.tryLimitMs = c.tryLimitMs;
         CURLSource source;
         QElapsedTimer clock;
         clock.start();
@@ -746,8 +822,18 @@ TEST_F(HttpTest, EmptyAndHtmlAnswersAreFailedPictures)
         {"\xEF\xBB\xBF\r\n  <!DOCTYPE HTML><p>login</p>", "image/jpeg", false, TransferFault::NotPicture},
         {"<!doctype html><p>login</p>", "image/jpeg", true, TransferFault::NotPicture},
         {"<p>login</p>", "text/html", false, TransferFault::NotPicture},
+        // A login text that does not open with a tag, HTML after blank lines.
+        {"Please log in first.", "text/plain", false, TransferFault::NotPicture},
+        {"Please log in first.", "image/jpeg", false, TransferFault::NotPicture},
+        {"\xE8\xAF\xB7\xE5\x85\x88\xE7\x99\xBB\xE5\xBD\x95", "application/octet-stream", false,
+         TransferFault::NotPicture},
+        {"\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"
+         "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n<html>login</html>",
+         "image/jpeg", false, TransferFault::NotPicture},
         {"\xFF\xD8\xFF\xE0 jpeg", "text/html", false, TransferFault::None}, // a picture, whatever the type says
+        {"\x89PNG\r\n\x1A\n....", "text/plain", true, TransferFault::None},
         {"<svg xmlns='http://www.w3.org/2000/svg'/>", "image/svg+xml", false, TransferFault::None},
+        {"\x01\x02unknown binary", "application/octet-stream", false, TransferFault::None},
     };
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("p.jpg"));
@@ -841,6 +927,7 @@ TEST_F(HttpTest, RetryAfterOfBusyAnswersIsReadAndCapped)
 
     // Fetch waits that long before its next try. A page takes a 503 as an
     // answer; here its retry text makes it try again.
+    const PauseUnit unit(std::chrono::milliseconds(1000));
     StandInReply busy;
     busy.status = 503;
     busy.body = "busy";

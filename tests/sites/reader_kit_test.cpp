@@ -7,6 +7,7 @@
 #include "sites/reader_kit.h"
 #include "qt_printers.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -308,4 +309,39 @@ TEST(PageLoop, EveryPageAsksForGzipUnlessItNamesItsEncoding)
     EXPECT_EQ(headers, QStringList({QStringLiteral("Accept-Encoding: gzip, deflate"),
                                     QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://a.test/home"),
                                     QStringLiteral("Accept-Encoding: identity")}));
+}
+
+// A list page that a busy server asks to fetch later waits as long as it
+// asked; one whose compressed stream is cut is a failed page, tried again,
+// not a short one.
+TEST_F(PageFetcherTest, BusyAndDamagedPagesAreTriedAgain)
+{
+    StandInReply busy;
+    busy.status = 503;
+    busy.headers.emplace_back("Retry-After", "1");
+    StandInReply page;
+    page.body = "<p>pictures</p>";
+    server->Route("a.example", "/busy", FailingFirst(1, busy, page));
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "<p>picture " + std::to_string(i) + "</p>";
+    const std::string packed = GzipBytes(text);
+    StandInReply cut;
+    cut.body = packed.substr(0, packed.size() / 2);
+    cut.headers.emplace_back("Content-Encoding", "gzip");
+    server->Serve("a.example", "/cut", cut);
+
+    ReadWatch watch(10);
+    PageFetcher fetcher;
+    QString got;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(fetcher.Fetch(QStringLiteral("http://a.example/busy"), got));
+    EXPECT_GE(clock.elapsed(), 950); // the second the server asked for, not 10 ms
+    EXPECT_EQ(got, QStringLiteral("<p>pictures</p>"));
+
+    EXPECT_FALSE(fetcher.Fetch(QStringLiteral("http://a.example/cut"), got));
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_EQ(RequestsFor("a.example").size(), 2u + 4u); // the cut page: four tries
+    EXPECT_NE(int(watch.FailedPage().kind), int(WhyEmpty::Unknown));
 }

@@ -1,75 +1,28 @@
+// One exchange through libcurl: the request, its redirects, the answer's
+// headers and body under the size limits and time limits, the file; and the
+// tries of Fetch around it.
 #include "web/url_source.h"
 
-#include "web/codepage.h"
+#include "web/answer_rules.h"
 #include "web/connect_to.h"
+#include "web/curl_state.h"
 #include "web/inflate.h"
-#include "web/request_log.h"
-#include "web/text_decode.h"
-
 #include "web/replacing_file.h"
+#include "web/request_log.h"
+#include "web/retry_pause.h"
 
-#include <QDateTime>
 #include <QScopeGuard>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace kestrel {
 
-namespace {
-
-// Every fault's name: in the user's language for messages and summaries, and
-// in English words for the request log and the reasons a list is empty.
-struct FaultName {
-    TransferFault fault;
-    const char *text;  // UTF-8; "%1" is the status
-    const char *words;
-};
-
-constexpr FaultName kFaultNames[] = {
-    {TransferFault::None, "", ""},
-    {TransferFault::Address, "地址不是网址", "not a web address"},
-    {TransferFault::Network, "网络连接出错或回答不完整", "connection failed"},
-    {TransferFault::TimedOut, "等待超时", "timed out"},
-    {TransferFault::Status, "服务器回答%1", "refused with an error status"},
-    {TransferFault::Size, "大小超出设置的范围", "size outside the limits"},
-    {TransferFault::TooLarge, "回答过大，超过上限", "too large"},
-    {TransferFault::Redirects, "跳转过多或跳转到非网址", "too many redirects"},
-    {TransferFault::Stopped, "已停止", "stopped"},
-    {TransferFault::File, "文件无法写入", "file not written"},
-    {TransferFault::Certificate, "服务器证书无效", "certificate refused"},
-    {TransferFault::Empty, "回答是空的", "empty answer"},
-    {TransferFault::NotPicture, "回答是网页，不是图片", "a web page, not a picture"},
-};
-
-constexpr bool FaultNamesInOrder()
-{
-    for (std::size_t i = 0; i < std::size(kFaultNames); ++i)
-        if (static_cast<std::size_t>(kFaultNames[i].fault) != i)
-            return false;
-    return std::size(kFaultNames) == static_cast<std::size_t>(TransferFault::NotPicture) + 1;
-}
-static_assert(FaultNamesInOrder(), "one name per fault, in the order of TransferFault");
-
-const FaultName &FaultNames(TransferFault fault)
-{
-    const auto index = static_cast<std::size_t>(fault);
-    return kFaultNames[index < std::size(kFaultNames) ? index : 0];
-}
-
-} // namespace
-
+using namespace curlstate;
 
 const char *const kUserAgent = "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0; "
                                ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022; .NET CLR 2.0.50727;)";
@@ -81,243 +34,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMaxRedirects = 10;
 constexpr qsizetype kHeadBytes = 64;
 constexpr long kReadBlock = 102400;
-constexpr size_t kIdleMultis = 32;
-constexpr long kConnectionsPerMulti = 8;
-
-// ---- Process-wide curl state ------------------------------------------------
-
-// DNS answers and TLS sessions are shared by every exchange. Connections are
-// not shared this way (curl does not allow one connection cache to be used
-// by several threads at once); they live in the multi handles of the pool
-// below, each used by one exchange at a time.
-struct Shared {
-    CURLSH *share = nullptr;
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-};
-
-void ReleaseCurl();
-
-Shared &Curl()
-{
-    static Shared *shared = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        std::atexit(ReleaseCurl);
-#ifdef Q_OS_UNIX
-        // Exchanges run with CURLOPT_NOSIGNAL (they are on many threads), so
-        // a peer that closes a TLS connection must not end the program.
-        std::signal(SIGPIPE, SIG_IGN);
-#endif
-        auto *s = new Shared;
-        s->share = curl_share_init();
-        curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(s->share, CURLSHOPT_USERDATA, s);
-        curl_share_setopt(s->share, CURLSHOPT_LOCKFUNC,
-                          +[](CURL *, curl_lock_data data, curl_lock_access, void *user) {
-                              static_cast<Shared *>(user)->locks[data].lock();
-                          });
-        curl_share_setopt(s->share, CURLSHOPT_UNLOCKFUNC, +[](CURL *, curl_lock_data data, void *user) {
-            static_cast<Shared *>(user)->locks[data].unlock();
-        });
-        return s;
-    }();
-    return *shared;
-}
-
-std::atomic<bool> g_reuse{true};
-std::mutex g_poolMutex;
-std::vector<CURLM *> g_idleMultis;
-int g_running = 0;       // exchanges under way
-bool g_released = false; // ReleaseCurl has run: no exchange starts any more
-
-// One exchange's hold on the curl state above; empty once the state is
-// released.
-struct CurlUse {
-    Shared *shared = nullptr;
-    CurlUse()
-    {
-        Shared &s = Curl();
-        std::lock_guard lock(g_poolMutex);
-        if (!g_released) {
-            ++g_running;
-            shared = &s;
-        }
-    }
-    ~CurlUse()
-    {
-        if (shared) {
-            std::lock_guard lock(g_poolMutex);
-            --g_running;
-        }
-    }
-    CurlUse(const CurlUse &) = delete;
-    CurlUse &operator=(const CurlUse &) = delete;
-};
-
-// At exit: closes the pooled connections and frees the share, so that the
-// process ends with nothing of curl's left. When an exchange still runs on
-// another thread, everything stays as it is and the system takes it back.
-void ReleaseCurl()
-{
-    std::vector<CURLM *> idle;
-    {
-        std::lock_guard lock(g_poolMutex);
-        if (g_released || g_running > 0)
-            return;
-        g_released = true;
-        idle.swap(g_idleMultis);
-    }
-    for (CURLM *multi : idle)
-        curl_multi_cleanup(multi);
-    Shared &shared = Curl();
-    curl_share_cleanup(shared.share);
-    shared.share = nullptr;
-    curl_global_cleanup();
-}
-
-CURLM *NewMulti()
-{
-    CURLM *multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kConnectionsPerMulti);
-    return multi;
-}
-
-// A multi handle for one exchange; with reuse on, one that may hold open
-// connections from earlier exchanges.
-CURLM *TakeMulti()
-{
-    if (g_reuse) {
-        std::lock_guard lock(g_poolMutex);
-        if (!g_idleMultis.empty()) {
-            CURLM *multi = g_idleMultis.back();
-            g_idleMultis.pop_back();
-            return multi;
-        }
-    }
-    return NewMulti();
-}
-
-void GiveBackMulti(CURLM *multi)
-{
-    if (g_reuse) {
-        std::lock_guard lock(g_poolMutex);
-        if (g_idleMultis.size() < kIdleMultis) {
-            g_idleMultis.push_back(multi);
-            return;
-        }
-    }
-    curl_multi_cleanup(multi);
-}
-
-struct SlistDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
-
-void Append(Slist &list, const QByteArray &line)
-{
-    list.reset(curl_slist_append(list.release(), line.constData()));
-}
-
-// ---- Helpers on the answer --------------------------------------------------
-
-bool StartsWithNoCase(const QByteArray &text, const char *prefix)
-{
-    const QByteArray p(prefix);
-    return text.size() >= p.size() && qstrnicmp(text.constData(), p.constData(), p.size()) == 0;
-}
-
-// The number after "Content-Length:", blanks skipped; -1 when absent.
-qint64 ContentLength(const QByteArray &block)
-{
-    const qsizetype at = block.indexOf("Content-Length:");
-    if (at < 0)
-        return -1;
-    qsizetype i = at + 15;
-    while (i < block.size() && (block[i] == ' ' || block[i] == '\t'))
-        ++i;
-    quint64 value = 0;
-    for (; i < block.size() && block[i] >= '0' && block[i] <= '9'; ++i)
-        value = std::min<quint64>(value * 10 + quint64(block[i] - '0'), quint64(1) << 62);
-    return qint64(value);
-}
-
-quint64 KiB(std::int32_t k)
-{
-    return quint64(std::uint32_t(k)) * 1024; // sizes compare unsigned
-}
-
-bool SizeAllowed(quint64 size, const URLRequest &request)
-{
-    return size >= KiB(request.minSizeK) && (request.maxSizeK == 0 || size <= KiB(request.maxSizeK));
-}
-
-// The pause a "Retry-After" value asks for, in ms, capped; -1 when it is
-// neither a number of seconds nor an HTTP date.
-int RetryAfterMs(const QByteArray &value)
-{
-    const QByteArray text = value.trimmed();
-    if (text.isEmpty())
-        return -1;
-    qint64 seconds = -1;
-    bool number = true;
-    for (char c : text)
-        number = number && c >= '0' && c <= '9';
-    if (number) {
-        seconds = text.size() > 6 ? kRetryAfterCapSec : text.toLongLong();
-    } else {
-        const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
-        if (!when.isValid())
-            return -1;
-        seconds = std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when));
-    }
-    return int(std::min<qint64>(seconds, kRetryAfterCapSec) * 1000);
-}
-
-// True when the first bytes of a picture's answer are an HTML page: markup
-// at the start, or an HTML content type on bytes that open with a tag.
-bool LooksLikeHtml(const QByteArray &head, const QByteArray &contentType)
-{
-    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
-        ++i;
-    const QByteArray start = head.mid(i, 16).toLower();
-    for (const char *tag : {"<!doctype html", "<html", "<head", "<body", "<script", "<title", "<meta"}) {
-        if (start.startsWith(tag))
-            return true;
-    }
-    return start.startsWith('<') && contentType.toLower().contains("text/html");
-}
 
 bool IsCertificateError(CURLcode code)
 {
     return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_ISSUER_ERROR
            || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
-}
-
-// The text of the begin marker's last occurrence onwards is kept, the end
-// marker and what follows it are dropped; `from` says where new bytes start,
-// since the text before them was cut already. True when the end marker was
-// found.
-bool CutByMarkers(QByteArray &text, qsizetype from, const QByteArray &begin, const QByteArray &end)
-{
-    bool cut = false;
-    if (!begin.isEmpty()) {
-        qsizetype at = text.indexOf(begin, std::max<qsizetype>(0, from - begin.size() + 1));
-        while (at >= 0) {
-            text.remove(0, at + begin.size());
-            cut = true;
-            at = text.indexOf(begin);
-        }
-    }
-    if (!end.isEmpty()) {
-        const qsizetype at = text.indexOf(end, cut ? 0 : std::max<qsizetype>(0, from - end.size() + 1));
-        if (at >= 0) {
-            text.truncate(at);
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- One exchange -------------------------------------------------------------
@@ -345,12 +66,15 @@ struct Exchange {
     TransferFault fault = TransferFault::None;
     bool endReached = false;
     bool stream = false;
-    bool decode = false;           // a picture's encoded body, inflated at the end
-    qint64 size = 0;
-    QByteArray head;               // the first bytes of the body
+    bool decode = false;           // a picture's encoded body, inflated on its way to the file
+    qint64 size = 0;               // bytes of the body (inflated ones when it streams decoded)
+    QByteArray head;               // the first bytes of the body, inflated when decoded
     std::unique_ptr<ReplacingFile> file;
+    std::unique_ptr<StreamInflater> inflater; // for a decoded body that streams
+    qint64 encoded = 0;            // bytes fed to the inflater
 
     Clock::time_point lastActivity = Clock::now();
+    qint64 received = 0;           // bytes of the final answer's body as sent
     curl_off_t lastUploaded = 0;
 
     Exchange(const URLRequest &r, CURLSource &s) : request(r), source(s) {}
@@ -366,7 +90,7 @@ struct Exchange {
 
         final = true;
         source.headers = QString::fromLatin1(block);
-        source.gzip = block.contains("gzip");
+        source.gzip = IsCompressedEncoding(contentEncoding);
         source.status = int(status);
         if (status == 429 || status == 503)
             source.retryAfterMs = RetryAfterMs(retryAfter);
@@ -376,9 +100,7 @@ struct Exchange {
             fault = TransferFault::Status;
             return false;
         }
-        const QByteArray encoding = contentEncoding.toLower();
-        decode = request.picture
-                 && (encoding.contains("gzip") || encoding.contains("deflate"));
+        decode = request.picture && source.gzip;
         // An encoded picture's announced length is that of the encoded bytes;
         // its limits are checked on what it inflates to.
         const qint64 announced = ContentLength(block);
@@ -388,10 +110,11 @@ struct Exchange {
             return false;
         }
         // Without a marker to cut and without a retry test on the body, the
-        // body goes straight into the file: memory stays flat for any size.
+        // body goes straight into the file (an encoded picture inflated on
+        // its way): memory stays flat for any size.
         const bool markersApply = !source.gzip && (!request.beginMarker.isEmpty() || !request.endMarker.isEmpty());
         stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0
-                 && request.retryText.isEmpty() && !decode;
+                 && request.retryText.isEmpty();
         if (announced > (stream ? (request.maxSizeK == 0 ? kFileCeiling : announced) : qint64(kInflateLimit))) {
             failed = true;
             fault = TransferFault::TooLarge;
@@ -407,6 +130,16 @@ struct Exchange {
                     return false;
                 }
             }
+        }
+        if (stream && decode) {
+            inflater = std::make_unique<StreamInflater>(
+                [this](const char *data, qsizetype length) {
+                    if (head.size() < kHeadBytes)
+                        head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), length));
+                    size += length;
+                    return !file || file->Write(data, length);
+                },
+                kInflateLimit);
         }
         return true;
     }
@@ -451,9 +184,31 @@ struct Exchange {
         lastActivity = Clock::now();
         if (!final)
             return length; // the body of a redirect
-        if (head.size() < kHeadBytes)
+        received += qint64(length);
+        if (!inflater && head.size() < kHeadBytes)
             head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), qsizetype(length)));
-        if (stream) {
+        if (inflater) {
+            encoded += qint64(length);
+            switch (inflater->Feed(data, qsizetype(length))) {
+            case StreamInflater::Going:
+            case StreamInflater::Ended:
+                break;
+            case StreamInflater::Damaged:
+                failed = true;
+                fault = TransferFault::Network;
+                source.error = QStringLiteral("damaged compressed answer");
+                return 0;
+            case StreamInflater::TooLarge:
+                failed = true;
+                fault = TransferFault::TooLarge;
+                return 0;
+            case StreamInflater::Refused:
+                file.reset();
+                failed = true;
+                fault = TransferFault::File;
+                return 0;
+            }
+        } else if (stream) {
             if (file && !file->Write(data, qint64(length))) {
                 file.reset();
                 // A full disk: reading on would only waste the transfer.
@@ -481,7 +236,8 @@ struct Exchange {
             }
             size = body.size();
         }
-        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK) && !decode) {
+        // (An encoded body in memory is held to its limits once inflated.)
+        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK) && (stream || !decode)) {
             failed = true;
             fault = TransferFault::Size;
             return 0;
@@ -528,48 +284,6 @@ int OnConnected(void *user, char *, char *, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-bool IsWebAddress(const QUrl &url)
-{
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-           && !url.host().isEmpty();
-}
-
-// The caller's header lines, with its cookie lines taken out into `cookies`.
-QList<QByteArray> HeaderLines(const QString &headers, QByteArray &cookies)
-{
-    QList<QByteArray> lines;
-    for (const QString &piece : headers.split(u'\n')) {
-        const QByteArray line = WideToGbk(piece.trimmed());
-        if (line.isEmpty())
-            continue;
-        if (StartsWithNoCase(line, "Cookie:")) {
-            const QByteArray value = line.mid(7).trimmed();
-            if (!value.isEmpty())
-                cookies += (cookies.isEmpty() ? "" : "; ") + value;
-            continue;
-        }
-        lines.append(line);
-    }
-    return lines;
-}
-
-// The caller's cookies first; the jar adds the ones the caller did not name.
-QByteArray MergeCookies(const QByteArray &given, const QList<QNetworkCookie> &stored)
-{
-    QByteArray merged = given;
-    QList<QByteArray> names;
-    for (const QByteArray &pair : given.split(';'))
-        names.append(pair.trimmed().split('=').value(0));
-    for (const QNetworkCookie &c : stored) {
-        if (names.contains(c.name()))
-            continue;
-        if (!merged.isEmpty())
-            merged += "; ";
-        merged += c.toRawForm(QNetworkCookie::NameAndValueOnly);
-    }
-    return merged;
-}
-
 void LogExchange(const URLRequest &request, const CURLSource &source, int attempts, Clock::time_point started)
 {
     RequestRecord record;
@@ -586,30 +300,7 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
 
 } // namespace
 
-QString FaultWords(TransferFault fault)
-{
-    return QString::fromLatin1(FaultNames(fault).words);
-}
-
-void SetConnectionReuse(bool on)
-{
-    g_reuse = on;
-    if (!on)
-        CloseIdleConnections();
-}
-
-void CloseIdleConnections()
-{
-    std::vector<CURLM *> idle;
-    {
-        std::lock_guard lock(g_poolMutex);
-        idle.swap(g_idleMultis);
-    }
-    for (CURLM *multi : idle)
-        curl_multi_cleanup(multi);
-}
-
-bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
+bool CURLSource::Transfer(const URLRequest &request, int flags)
 {
     body.clear();
     beginMarker = request.beginMarker;
@@ -659,12 +350,22 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
     // A body that trickles in (a byte now and then, each within the read
     // limit) would keep the try alive for ever: below kMinBytesPerSecond
-    // over the longest time limit, it ends.
+    // over a stretch as long as the longest time limit, it ends. A
+    // picture's body is held to its own read limit too (the time limit the
+    // user set for its site), counted from its first byte on: the server's
+    // time to answer is the answer wait's.
     const std::uint32_t longestMs = std::max(request.readTimeoutMs, request.waitTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kMinBytesPerSecond);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long((longestMs + 999) / 1000)));
-    // And whatever the pace, a try ends after a bounded multiple of it.
-    const auto tryEnds = Clock::now() + std::chrono::milliseconds(qint64(longestMs) * kTryLimitFactor);
+    const auto slowWindow = std::chrono::milliseconds(std::max<std::uint32_t>(request.readTimeoutMs, 1000));
+    Clock::time_point windowStart{};
+    qint64 windowBytes = 0;
+    // And whatever the pace, a try ends after a bounded multiple of it, or
+    // sooner when the caller gave it less.
+    qint64 tryMs = qint64(longestMs) * kTryLimitFactor;
+    if (request.tryLimitMs > 0)
+        tryMs = std::min<qint64>(tryMs, request.tryLimitMs);
+    const auto tryEnds = Clock::now() + std::chrono::milliseconds(tryMs);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBlock);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &ex);
@@ -683,7 +384,7 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
         // apply connect-to through one): routed runs go direct.
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
     }
-    if (!g_reuse)
+    if (!ReuseOn())
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
 
     QByteArray verb = request.verb.toUpper().toLatin1();
@@ -743,6 +444,21 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
                                                                          : request.waitTimeoutMs);
             const auto now = Clock::now();
             const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - ex.lastActivity);
+            if (request.picture && ex.final && ex.received > 0) {
+                if (windowStart == Clock::time_point{}) {
+                    windowStart = now;
+                    windowBytes = ex.received;
+                } else if (now - windowStart >= slowWindow) {
+                    const qint64 floor = kMinBytesPerSecond * qint64(slowWindow.count()) / 1000;
+                    if (ex.received - windowBytes < floor) {
+                        timedOut = true;
+                        ex.fault = TransferFault::TimedOut;
+                        break;
+                    }
+                    windowStart = now;
+                    windowBytes = ex.received;
+                }
+            }
             if (idle >= limit || now >= tryEnds) {
                 timedOut = true;
                 ex.fault = TransferFault::TimedOut;
@@ -794,17 +510,34 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     curl_easy_cleanup(easy);
     GiveBackMulti(multi);
 
-    if (ok && ex.decode) {
+    if (ok && ex.inflater && ex.encoded > 0 && ex.inflater->Finish() != StreamInflater::Ended) {
+        ok = false; // the encoded picture was cut before its end
+        ex.fault = TransferFault::Network;
+        error = QStringLiteral("damaged compressed answer");
+    } else if (ok && ex.decode && !ex.stream) {
         QByteArray inflated;
         if (!InflateGzip(inflated, body)) {
             ok = false;
             ex.fault = InflatedSize(body) < 0 ? TransferFault::TooLarge : TransferFault::Network;
         }
         body = inflated;
-    } else if (ok && gzip && !ex.stream && InflatedSize(body) < 0) {
-        // Page text that would inflate past the ceiling is not taken at all.
-        ok = false;
-        ex.fault = TransferFault::TooLarge;
+    } else if (ok && gzip && !ex.stream && !body.isEmpty()) {
+        // Page text that would inflate past the ceiling is not taken at all,
+        // nor one whose stream is damaged or cut: what could be inflated of
+        // it would read as a page that simply ends early.
+        switch (CheckInflate(body)) {
+        case InflateEnd::Whole:
+            break;
+        case InflateEnd::TooLarge:
+            ok = false;
+            ex.fault = TransferFault::TooLarge;
+            break;
+        case InflateEnd::Damaged:
+            ok = false;
+            ex.fault = TransferFault::Network;
+            error = QStringLiteral("damaged compressed answer");
+            break;
+        }
     }
     if (ok && !ex.stream) {
         ex.size = body.size();
@@ -814,16 +547,31 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
         ok = false;
         ex.fault = TransferFault::Size;
     }
-    // An answer with nothing in it, or a web page (an error or a login
-    // wall), is not the picture asked for.
+    // An answer with nothing in it, or a web page or other text (an error,
+    // a login wall), is not the picture asked for.
     if (ok && request.picture) {
-        const QByteArray &head = ex.decode ? body : ex.head;
+        const QByteArray &head = ex.decode && !ex.stream ? body : ex.head;
         if (ex.size == 0) {
             ok = false;
             ex.fault = TransferFault::Empty;
-        } else if (LooksLikeHtml(head.left(kHeadBytes), ex.contentType)) {
+        } else if (IsWebPageNotPicture(head.left(kHeadBytes), ex.contentType)) {
             ok = false;
             ex.fault = TransferFault::NotPicture;
+        }
+    }
+    // A body too short or holding the retry text is tried again by Fetch;
+    // it is tested before anything is written, so that it never takes the
+    // place of a file.
+    if (ok && (request.minLength > 0 || !request.retryText.isEmpty())) {
+        QByteArray inflated;
+        const bool inflate = (flags & FETCH_CACHE_WRITE) && gzip && !ex.decode;
+        if (inflate)
+            InflateGzip(inflated, body);
+        const QByteArray &tested = inflate ? inflated : body;
+        if (quint64(tested.size()) <= request.minLength
+            || (!request.retryText.isEmpty() && tested.contains(request.retryText))) {
+            ok = false;
+            ex.fault = TransferFault::Unwanted;
         }
     }
     if (!ok && ex.fault == TransferFault::TooLarge) {
@@ -849,25 +597,6 @@ bool CURLSource::Transfer(const URLRequest &request, int /*flags*/)
     return ok;
 }
 
-QString FaultText(TransferFault fault, int status)
-{
-    const QString text = QString::fromUtf8(FaultNames(fault).text);
-    return fault == TransferFault::Status ? text.arg(status) : text;
-}
-
-bool FaultMayPass(TransferFault fault, int status)
-{
-    switch (fault) {
-    case TransferFault::Network:
-    case TransferFault::TimedOut:
-        return true;
-    case TransferFault::Status:
-        return status >= 500 || status == 429;
-    default:
-        return false;
-    }
-}
-
 namespace {
 std::atomic<long long> g_pauseUnitMs{1000};
 } // namespace
@@ -888,18 +617,8 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
     });
     for (int attempt = 0; attempt < request.tries; ++attempt) {
         attempts = attempt + 1;
-        if (Transfer(request, flags)) {
-            if (request.minLength == 0 && request.retryText.isEmpty())
-                return true;
-            QByteArray tested;
-            if ((flags & FETCH_CACHE_WRITE) && gzip)
-                InflateGzip(tested, body);
-            else
-                tested = body;
-            if (quint64(tested.size()) > request.minLength
-                && (request.retryText.isEmpty() || !tested.contains(request.retryText)))
-                return true;
-        }
+        if (Transfer(request, flags))
+            return true;
         // A refused certificate or an address that is not on the web stays
         // so: no further try, no pause.
         if (fault == TransferFault::Certificate || fault == TransferFault::Address)
@@ -908,41 +627,12 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
         // busy server may ask for a longer one before the next.
         std::chrono::milliseconds pause = RetryPauseUnit() * request.retryPauseSec;
         if (attempt + 1 < request.tries)
-            pause = std::max(pause, std::chrono::milliseconds(std::max(retryAfterMs, 0)));
-        const auto until = Clock::now() + pause;
-        while (Clock::now() < until) {
-            if (stopCheck && stopCheck())
-                return false;
-            std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(50)));
-        }
+            pause = std::max(pause, RetryPauseUnit() * std::max(retryAfterMs, 0) / 1000);
+        if (!PauseUnlessStopped(pause, stopCheck))
+            return false;
     }
     return false;
 }
 
-QString CURLSource::GetText(int flags) const
-{
-    QByteArray bytes;
-    if ((flags & TEXT_INFLATE) && gzip)
-        InflateGzip(bytes, body); // a damaged stream gives what could be inflated
-    else
-        bytes = body;
-    if (gzip) // the markers were not applied while reading
-        CutByMarkers(bytes, 0, beginMarker, endMarker);
-
-    unsigned codePage = CP_ANSI;
-    if (!headers.contains(QLatin1String("charset=GBK"))) {
-        if (flags & TEXT_UTF8)
-            codePage = CP_UTF8;
-        else if (flags & TEXT_EUCKR)
-            codePage = CP_EUCKR;
-        else if (flags & TEXT_BIG5)
-            codePage = CP_BIG5;
-        else if (flags & TEXT_AUTODETECT)
-            codePage = IsUtf8(bytes) ? CP_UTF8 : CP_ANSI;
-    }
-    QString text = BytesToWide(bytes, codePage);
-    DecodeEntities(text);
-    return text;
-}
 
 } // namespace kestrel

@@ -1,0 +1,94 @@
+#include "app/download_tally.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kestrel {
+
+void DownloadTally::Start(std::vector<int> picCounts)
+{
+    *this = DownloadTally{};
+    picCounts_ = std::move(picCounts);
+}
+
+void DownloadTally::AlbumStarted(int album, int albums)
+{
+    album_ = listed_ = PictureCounts{};
+    progress_.album = album + 1;
+    progress_.albums = albums;
+    progress_.albumTotal = 0;
+    progress_.albumCounts = PictureCounts{};
+    UpdateExpected();
+}
+
+void DownloadTally::Listed(bool failed)
+{
+    if (failed)
+        ++listed_.failed;
+    else
+        ++listed_.skipped;
+}
+
+void DownloadTally::PoolCounted(const PictureCounts &poolCounts, int albumTotal)
+{
+    album_ = listed_;
+    album_ += poolCounts;
+    progress_.albumTotal = albumTotal;
+    progress_.albumCounts = album_;
+    progress_.counts = done_;
+    progress_.counts += album_;
+    UpdateExpected();
+}
+
+void DownloadTally::AlbumEnded(int cancelled, bool locked)
+{
+    done_ += album_;
+    album_ = listed_ = PictureCounts{};
+    progress_.cancelled += cancelled;
+    progress_.locked += locked ? 1 : 0;
+    ++progress_.albumsEnded;
+    UpdateExpected();
+}
+
+void DownloadTally::Note(const AlbumNote &note)
+{
+    progress_.albumNotes.append(note);
+    if (note.incomplete)
+        ++progress_.incompleteAlbums;
+}
+
+void DownloadTally::Finish(bool stopped)
+{
+    progress_.ended = true;
+    progress_.stopped = stopped;
+}
+
+QStringList DownloadTally::IncompleteAlbums() const
+{
+    QStringList names;
+    for (const AlbumNote &note : progress_.albumNotes) {
+        if (note.incomplete)
+            names.append(note.album);
+    }
+    return names;
+}
+
+void DownloadTally::UpdateExpected()
+{
+    const int n = progress_.albumsEnded;
+    qint64 expected = done_.Ended();
+    const bool underWay = progress_.album > n; // the album under way has not ended yet
+    if (underWay) {
+        if (progress_.albumTotal > 0)
+            expected += std::max(progress_.albumTotal, album_.Ended());
+        else if (n < int(picCounts_.size()) && picCounts_[n] >= 0)
+            expected += picCounts_[n];
+        else
+            expected = -1;
+    }
+    for (int i = n + (underWay ? 1 : 0); expected >= 0 && i < int(picCounts_.size()); ++i)
+        expected = picCounts_[i] >= 0 ? expected + picCounts_[i] : -1;
+    progress_.expected = int(std::min<qint64>(expected, std::numeric_limits<int>::max()));
+}
+
+} // namespace kestrel

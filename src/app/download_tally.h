@@ -1,0 +1,56 @@
+// The counts of one download as its albums go by: how the pictures of the
+// album under way and of the albums done ended, what a stop left undone,
+// the albums held back by a password or login question or left short, and
+// the pictures the whole download is expected to end with. Bookkeeping
+// only: the engine keeps it under a lock of its own and tells the hosts.
+#pragma once
+
+#include "app/engine_status.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace kestrel {
+
+class DownloadTally {
+public:
+    // A new download of albums whose sites gave these picture counts (-1
+    // where a count is unknown), in the order they are downloaded.
+    void Start(std::vector<int> picCounts);
+
+    // Album `album` (from 0) of `albums` begins.
+    void AlbumStarted(int album, int albums);
+    // A picture of the album under way ended while it was listed, without
+    // a transfer: downloaded before (skipped) or with no file it may be
+    // written to (failed).
+    void Listed(bool failed);
+    bool AlbumListedAny() const { return listed_.Ended() > 0; }
+    bool AlbumListingFailed() const { return listed_.failed > 0; }
+    // The workers' counts of the album under way so far, of `albumTotal`
+    // pictures handed to them.
+    void PoolCounted(const PictureCounts &poolCounts, int albumTotal);
+    // The album under way is done with: its counts join the download's.
+    // `cancelled` pictures were listed but left undone by a stop; `locked`
+    // when it gave nothing after a password or login question.
+    void AlbumEnded(int cancelled, bool locked);
+    // Why an album ended incomplete or with nothing.
+    void Note(const AlbumNote &note);
+    // The download has ended.
+    void Finish(bool stopped);
+
+    const DownloadProgress &Progress() const { return progress_; }
+    // The albums whose picture list could not be read whole, by name.
+    QStringList IncompleteAlbums() const;
+
+private:
+    void UpdateExpected();
+
+    PictureCounts done_;   // albums already ended
+    PictureCounts album_;  // the album under way
+    PictureCounts listed_; // the album's pictures that never went to the workers
+    DownloadProgress progress_;
+    std::vector<int> picCounts_;
+};
+
+} // namespace kestrel

@@ -1,0 +1,89 @@
+// What the engine tells its front ends, as data: the phases of a list fetch
+// and of a download, how a fetch ended, where a download stands and what
+// went wrong with an album. Each front end puts these into words of its own
+// (app/status_texts.h holds the window's words); none reads sentences back.
+#pragma once
+
+#include "download/download_job.h"
+#include "sites/reader_contract.h"
+
+#include <QList>
+#include <QString>
+
+namespace kestrel {
+
+enum class EnginePhase {
+    FetchStarted,    // a list fetch runs
+    FetchEnded,      // the list fetch is over (ListFetched told how it ended)
+    DownloadStarted, // a download runs
+    AlbumStarted,    // an album's picture list is being read: album `count` of `total`
+    PicturesListed,  // the album's reader has listed `count` pictures so far
+    PicturesStarted, // the album's pictures went to the workers
+    PicturesDone,    // the workers ended `count` of the album's `total` pictures, `failed` of them lost
+    DownloadEnded,   // the download is over (DownloadCounted tells how it ended)
+};
+
+struct EngineStatus {
+    EnginePhase phase = EnginePhase::FetchEnded;
+    int count = 0;
+    int total = 0;
+    int failed = 0;
+    bool operator==(const EngineStatus &) const = default;
+};
+
+// A message box of the engine's own; some carry a detail.
+enum class Notice {
+    EmptyInput,    // no owner was typed
+    NeedAddress,   // the site wants an address, not a bare name
+    Unsupported,   // this build has no readers for the site
+    NothingChosen, // a download without a chosen album
+    NoSaveFolder,  // no save folder is set
+    NoSuchFolder,  // the save folder to open does not exist (detail: the folder)
+    FolderNotMade, // a folder level could not be made (detail: that level)
+    BadSaveFolder, // so the save folder is wrong
+    ThreadFailed,  // a thread could not start (detail: its body's name)
+    WrongListType, // the album list's site kind is unknown
+    PreviewBusy,   // a question: stop the running view switch?
+};
+
+// How a list fetch ended.
+struct ListOutcome {
+    enum Loss {
+        Whole,           // albums came and every page with them, or nothing and no reason is known
+        NothingFound,    // no album came; `reason` says why
+        MaybeIncomplete, // albums came, but a page of the list failed for good (`reason`)
+    };
+    int albums = 0;
+    bool stopped = false; // the user stopped the fetch
+    Loss loss = Whole;
+    WhyEmpty reason;
+};
+
+// An album of a download that ended incomplete or with nothing, and why.
+struct AlbumNote {
+    QString album;           // its name
+    bool incomplete = false; // its picture list could not be read whole; else it gave nothing
+    WhyEmpty reason;
+};
+
+// Where a download stands, for a progress display.
+struct DownloadProgress {
+    int album = 0;              // the album under way, from 1; 0 before the first
+    int albums = 0;             // the albums chosen
+    int albumTotal = 0;         // pictures of the album under way handed to the workers
+    PictureCounts albumCounts;  // how the album's pictures ended so far
+    PictureCounts counts;       // the whole download so far, this album included
+    bool ended = false;         // the download has ended: the counts are final
+    bool stopped = false;       // it ended on a stop request
+    int incompleteAlbums = 0;   // albums whose picture list could not be read whole
+    QList<AlbumNote> albumNotes; // albums that ended incomplete or with nothing, in order
+    int cancelled = 0;          // pictures listed but left undone by the stop (not in `counts`)
+    int locked = 0;             // albums that gave nothing after a password or login question
+    int albumsEnded = 0;        // chosen albums done with
+    // Pictures the whole download is expected to end with: those of the
+    // albums done, the album under way and the site's counts of the albums
+    // still to come; -1 while one of those counts is unknown.
+    int expected = -1;
+};
+
+} // namespace kestrel

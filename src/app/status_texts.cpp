@@ -1,0 +1,181 @@
+#include "app/status_texts.h"
+
+#include "app/control_ids.h"
+#include "sites/reader_kit.h"
+
+#include <QCoreApplication>
+
+namespace kestrel {
+
+namespace {
+
+// The translation context of every text below.
+struct StatusTexts {
+    Q_DECLARE_TR_FUNCTIONS(StatusTexts)
+};
+
+} // namespace
+
+QString GetListCaption(bool running)
+{
+    return running ? StatusTexts::tr("终止获取") : StatusTexts::tr("获取相册");
+}
+
+QString DownloadCaption(bool running)
+{
+    return running ? StatusTexts::tr("终止下载") : StatusTexts::tr("下载");
+}
+
+QString AlbumGroupCaption(int albums)
+{
+    return albums < 0 ? StatusTexts::tr("相册列表") : StatusTexts::tr("相册列表(共%1个)").arg(albums);
+}
+
+QString FetchingText()
+{
+    return StatusTexts::tr("正在获取相册列表，请稍等...");
+}
+
+QString FetchedText(int albums)
+{
+    return StatusTexts::tr("获取相册列表完成，共%1个").arg(albums);
+}
+
+QString ListOutcomeText(const ListOutcome &outcome)
+{
+    switch (outcome.loss) {
+    case ListOutcome::Whole: break;
+    case ListOutcome::NothingFound: return StatusTexts::tr("nothing found: ") + WhyEmptyText(outcome.reason);
+    case ListOutcome::MaybeIncomplete:
+        return StatusTexts::tr("the list may be incomplete: ") + WhyEmptyText(outcome.reason);
+    }
+    return QString();
+}
+
+QString AlbumStartedText(int album, int albums)
+{
+    return StatusTexts::tr("正在下载第%1/%2个图集").arg(album).arg(albums);
+}
+
+QString PicturesListedText(int pictures)
+{
+    return StatusTexts::tr("已获取到%1张图片信息").arg(pictures);
+}
+
+QString PicturesStartedText()
+{
+    return StatusTexts::tr("已开始下载图片");
+}
+
+QString PicturesDoneText(int ended, int total, int failed)
+{
+    QString text = StatusTexts::tr("已下载%1/%2......").arg(ended).arg(total);
+    if (failed > 0)
+        text += StatusTexts::tr("(失败%1张)").arg(failed);
+    return text;
+}
+
+QString DownloadOutcomeText(const DownloadProgress &progress)
+{
+    // "下载完毕" only when nothing was lost.
+    if (progress.stopped)
+        return StatusTexts::tr("下载已终止");
+    if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
+        return StatusTexts::tr("下载结束，部分图片下载失败");
+    if (progress.locked > 0)
+        return StatusTexts::tr("下载结束，部分相册需要密码或登录");
+    return StatusTexts::tr("下载完毕");
+}
+
+QString DownloadSummaryText(const DownloadProgress &progress)
+{
+    const PictureCounts &counts = progress.counts;
+    QString summary =
+        StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    if (progress.cancelled > 0)
+        summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
+    if (progress.incompleteAlbums > 0)
+        summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
+    if (progress.locked > 0)
+        summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+    // The first album that ended incomplete or with nothing says why.
+    if (!progress.albumNotes.isEmpty())
+        summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
+    return summary;
+}
+
+QString AlbumNoteText(const AlbumNote &note)
+{
+    const QString form = note.incomplete ? StatusTexts::tr("《%1》 incomplete: ") : StatusTexts::tr("《%1》 nothing found: ");
+    return form.arg(note.album) + WhyEmptyText(note.reason);
+}
+
+QString DownloadTitleText(int album, int albums)
+{
+    return StatusTexts::tr("第%1/%2个图集 - Kestrel").arg(album).arg(albums);
+}
+
+QString AlbumsBarFormat()
+{
+    return StatusTexts::tr("%v/%m个图集");
+}
+
+NoticeWords WordsOfNotice(Notice notice, const QString &detail)
+{
+    switch (notice) {
+    case Notice::EmptyInput: return {StatusTexts::tr("请输入QQ号、用户名或相册所在页面的网址"), {}, BOX_OK};
+    case Notice::NeedAddress: return {StatusTexts::tr("该站点请输入以http://开头的网址(主页、相册或博客地址)"), {}, BOX_OK};
+    case Notice::Unsupported: return {StatusTexts::tr("暂不支持该站点的相册下载，请关注后续版本"), {}, BOX_OK};
+    case Notice::NothingChosen: return {StatusTexts::tr("请先在相册列表中选择要下载的相册"), {}, BOX_OK};
+    case Notice::NoSaveFolder: return {StatusTexts::tr("请先设置保存路径"), {}, BOX_OK};
+    case Notice::NoSuchFolder: return {StatusTexts::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
+    case Notice::FolderNotMade: return {detail, {}, BOX_OK};
+    case Notice::BadSaveFolder: return {StatusTexts::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
+    // Shown as they stand, untranslated.
+    case Notice::ThreadFailed: return {QStringLiteral("Create thread:%1 failed.").arg(detail), {}, BOX_OK};
+    case Notice::WrongListType: return {QStringLiteral("Error ListType Code."), {}, BOX_OK};
+    case Notice::PreviewBusy: return {StatusTexts::tr("模式转换未完成,是否中断?"), StatusTexts::tr("提示"), BOX_YESNO};
+    }
+    return {};
+}
+
+QList<ControlWords> StatusWords(const EngineStatus &status)
+{
+    switch (status.phase) {
+    case EnginePhase::FetchStarted:
+        return {{IDC_GET_LIST, GetListCaption(true)},
+                {IDC_ALBUM_GROUP, AlbumGroupCaption()},
+                {IDC_STATUS1, FetchingText()},
+                {IDC_STATUS2, QString()}};
+    case EnginePhase::FetchEnded: return {{IDC_GET_LIST, GetListCaption(false)}};
+    case EnginePhase::DownloadStarted: return {{IDC_DOWNLOAD, DownloadCaption(true)}};
+    case EnginePhase::AlbumStarted:
+        return {{IDC_STATUS1, AlbumStartedText(status.count, status.total)},
+                {IDC_STATUS2, QStringLiteral("......")}};
+    case EnginePhase::PicturesListed: return {{IDC_STATUS2, PicturesListedText(status.count)}};
+    case EnginePhase::PicturesStarted: return {{IDC_STATUS2, PicturesStartedText()}};
+    case EnginePhase::PicturesDone:
+        return {{IDC_STATUS2, PicturesDoneText(status.count, status.total, status.failed)}};
+    case EnginePhase::DownloadEnded: return {{IDC_DOWNLOAD, DownloadCaption(false)}};
+    }
+    return {};
+}
+
+QList<ControlWords> ListFetchedWords(const ListOutcome &outcome)
+{
+    QList<ControlWords> words{{IDC_ALBUM_GROUP, AlbumGroupCaption(outcome.albums)},
+                              {IDC_STATUS1, FetchedText(outcome.albums)}};
+    // Why nothing came, or why what came may not be all.
+    if (const QString reason = ListOutcomeText(outcome); !reason.isEmpty())
+        words.append({IDC_STATUS2, reason});
+    return words;
+}
+
+QList<ControlWords> DownloadEndWords(const DownloadProgress &progress)
+{
+    if (!progress.ended)
+        return {};
+    return {{IDC_STATUS1, DownloadOutcomeText(progress)}, {IDC_STATUS2, DownloadSummaryText(progress)}};
+}
+
+} // namespace kestrel

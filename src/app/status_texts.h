@@ -1,0 +1,67 @@
+// The words of the main window's status: the two status lines, the captions
+// of the fetch and download buttons and of the album frame, and the
+// reasons a list or an album came short. Every front end takes them from
+// here; the texts go through Qt's translation (context "StatusTexts") with the
+// program's Simplified Chinese as the source texts.
+#pragma once
+
+#include "app/engine_status.h"
+
+#include <QList>
+#include <QString>
+
+namespace kestrel {
+
+// A text for one control of the main window.
+struct ControlWords {
+    int id = 0;
+    QString text;
+    bool operator==(const ControlWords &) const = default;
+};
+
+// The control texts the main window shows for each piece of news from the
+// engine, in the order they are set.
+QList<ControlWords> StatusWords(const EngineStatus &status);
+QList<ControlWords> ListFetchedWords(const ListOutcome &outcome);
+// Only a progress that has `ended` sets texts.
+QList<ControlWords> DownloadEndWords(const DownloadProgress &progress);
+
+// "获取相册" / "终止获取", "下载" / "终止下载".
+QString GetListCaption(bool running);
+QString DownloadCaption(bool running);
+// "相册列表", or with the count of albums when `albums` is not negative.
+QString AlbumGroupCaption(int albums = -1);
+
+// The first status line while a fetch runs, and after it.
+QString FetchingText();
+QString FetchedText(int albums);
+// Why the list came short: "nothing found: ..." or "the list may be
+// incomplete: ..."; "" for a whole list.
+QString ListOutcomeText(const ListOutcome &outcome);
+
+// The status lines of a download.
+QString AlbumStartedText(int album, int albums);
+QString PicturesListedText(int pictures);
+QString PicturesStartedText();
+QString PicturesDoneText(int ended, int total, int failed);
+// The end: the first line says how it ended, the second counts (with the
+// first album note's reason, when there is one).
+QString DownloadOutcomeText(const DownloadProgress &progress);
+QString DownloadSummaryText(const DownloadProgress &progress);
+// "《name》 incomplete: reason" or "《name》 nothing found: reason".
+QString AlbumNoteText(const AlbumNote &note);
+
+// The words of a message box of the engine's own.
+struct NoticeWords {
+    QString text;
+    QString title; // "" for the window's title
+    int buttons = 0; // BOX_OK or BOX_YESNO
+};
+NoticeWords WordsOfNotice(Notice notice, const QString &detail);
+
+// The window's title while album `album` of `albums` is downloaded, and
+// the format of a progress bar that counts albums ("%v/%m" style).
+QString DownloadTitleText(int album, int albums);
+QString AlbumsBarFormat();
+
+} // namespace kestrel

@@ -1,0 +1,65 @@
+// The client's rules on requests and answers, as plain functions of bytes and
+// texts: no socket, no curl. The transfer applies them; tests call them
+// directly.
+#pragma once
+
+#include "web/url_request.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
+#include <QString>
+#include <QUrl>
+
+namespace kestrel {
+
+// True when `text` begins with `prefix`, whatever the case.
+bool StartsWithNoCase(const QByteArray &text, const char *prefix);
+
+// The number after "Content-Length:" in a header block, blanks skipped; -1
+// when absent.
+qint64 ContentLength(const QByteArray &block);
+
+// True when a body of `size` bytes lies within the request's size limits
+// (compared unsigned).
+bool SizeAllowed(quint64 size, const URLRequest &request);
+quint64 KiB(std::int32_t k);
+
+// True when a "Content-Encoding" value says the body is compressed (gzip or
+// deflate): the only thing that decides whether an answer is inflated.
+bool IsCompressedEncoding(const QByteArray &contentEncoding);
+
+// The pause a "Retry-After" value asks for, in ms, capped at
+// kRetryAfterCapSec; -1 when it is neither a number of seconds nor an HTTP
+// date (any of the three forms HTTP allows). A date is taken against `now`,
+// in seconds since 1970 (UTC); -1 means the clock's time.
+int RetryAfterMs(const QByteArray &value, qint64 now = -1);
+
+// True when the first bytes of a body open one of the picture formats
+// Kestrel knows (JPEG, PNG, GIF, BMP, WebP, TIFF, ICO, AVIF/HEIF).
+bool IsKnownPicture(const QByteArray &head);
+
+// True when a picture's answer is a web page or other text rather than a
+// picture. First bytes of a known picture format are a picture, whatever
+// the type says; otherwise an answer typed text/html or text/plain, or one
+// whose first bytes are text (an SVG drawing typed so excepted), is not.
+// `head` is the first bytes of the body (inflated when it was encoded); an
+// unknown binary format is given the benefit of the doubt.
+bool IsWebPageNotPicture(const QByteArray &head, const QByteArray &contentType);
+
+// The text of the begin marker's last occurrence onwards is kept, the end
+// marker and what follows it are dropped; `from` says where new bytes start,
+// since the text before them was cut already. True when the end marker was
+// found.
+bool CutByMarkers(QByteArray &text, qsizetype from, const QByteArray &begin, const QByteArray &end);
+
+// An absolute http or https address with a host.
+bool IsWebAddress(const QUrl &url);
+
+// The caller's header lines, with its cookie lines taken out into `cookies`.
+QList<QByteArray> HeaderLines(const QString &headers, QByteArray &cookies);
+
+// The caller's cookies first; the jar adds the ones the caller did not name.
+QByteArray MergeCookies(const QByteArray &given, const QList<QNetworkCookie> &stored);
+
+} // namespace kestrel

@@ -1,0 +1,37 @@
+// The body of an answer as text.
+#include "web/url_source.h"
+
+#include "web/answer_rules.h"
+#include "web/codepage.h"
+#include "web/inflate.h"
+#include "web/text_decode.h"
+
+namespace kestrel {
+
+QString CURLSource::GetText(int flags) const
+{
+    QByteArray bytes;
+    if ((flags & TEXT_INFLATE) && gzip)
+        InflateGzip(bytes, body); // whole: Transfer refuses a damaged stream
+    else
+        bytes = body;
+    if (gzip) // the markers were not applied while reading
+        CutByMarkers(bytes, 0, beginMarker, endMarker);
+
+    unsigned codePage = CP_ANSI;
+    if (!headers.contains(QLatin1String("charset=GBK"))) {
+        if (flags & TEXT_UTF8)
+            codePage = CP_UTF8;
+        else if (flags & TEXT_EUCKR)
+            codePage = CP_EUCKR;
+        else if (flags & TEXT_BIG5)
+            codePage = CP_BIG5;
+        else if (flags & TEXT_AUTODETECT)
+            codePage = IsUtf8(bytes) ? CP_UTF8 : CP_ANSI;
+    }
+    QString text = BytesToWide(bytes, codePage);
+    DecodeEntities(text);
+    return text;
+}
+
+} // namespace kestrel

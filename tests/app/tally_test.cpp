@@ -1,0 +1,141 @@
+// The download tally and the words of a download's end, without a site.
+#include "app/download_tally.h"
+#include "app/status_texts.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+
+namespace {
+
+WhyEmpty RefusedAt(const QString &address)
+{
+    WhyEmpty reason;
+    reason.kind = WhyEmpty::Refused;
+    reason.status = 500;
+    reason.address = address;
+    return reason;
+}
+
+} // namespace
+
+// Two albums the site counted 3 and 2 pictures, then one it did not count.
+TEST(DownloadTally, CountsAndExpectationFollowTheAlbums)
+{
+    DownloadTally tally;
+    tally.Start({3, 2, -1});
+    tally.AlbumStarted(0, 3);
+    EXPECT_EQ(tally.Progress().album, 1);
+    EXPECT_EQ(tally.Progress().expected, -1); // the third album's count is unknown
+
+    tally.Start({3, 2});
+    tally.AlbumStarted(0, 2);
+    EXPECT_EQ(tally.Progress().expected, 5);
+    // One picture was downloaded before (the listing ends there), one has
+    // no place to go; the workers get four rows, more than the site said.
+    tally.Listed(false);
+    tally.Listed(true);
+    EXPECT_TRUE(tally.AlbumListedAny());
+    EXPECT_TRUE(tally.AlbumListingFailed());
+    tally.PoolCounted({1, 0, 0}, 4);
+    EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{1, 1, 1}));
+    EXPECT_EQ(tally.Progress().expected, 4 + 2);
+    tally.PoolCounted({3, 0, 1}, 4);
+    tally.AlbumEnded(0, false);
+    EXPECT_EQ(tally.Progress().counts, (PictureCounts{3, 1, 2}));
+    EXPECT_EQ(tally.Progress().expected, 6 + 2);
+    EXPECT_EQ(tally.Progress().albumsEnded, 1);
+
+    // The second album: its listing does not carry the first one's marks;
+    // a stop leaves its two listed pictures undone.
+    tally.AlbumStarted(1, 2);
+    EXPECT_FALSE(tally.AlbumListedAny());
+    tally.Note({QStringLiteral("b"), true, RefusedAt(QStringLiteral("http://x/b"))});
+    tally.PoolCounted({}, 0);
+    tally.AlbumEnded(2, false);
+    tally.Finish(true);
+    const DownloadProgress &end = tally.Progress();
+    EXPECT_TRUE(end.ended);
+    EXPECT_TRUE(end.stopped);
+    EXPECT_EQ(end.counts, (PictureCounts{3, 1, 2}));
+    EXPECT_EQ(end.cancelled, 2);
+    EXPECT_EQ(end.incompleteAlbums, 1);
+    EXPECT_EQ(end.expected, 6);
+    EXPECT_EQ(tally.IncompleteAlbums(), QStringList{QStringLiteral("b")});
+
+    // A new download starts from nothing.
+    tally.Start({});
+    EXPECT_EQ(tally.Progress().counts, PictureCounts{});
+    EXPECT_TRUE(tally.Progress().albumNotes.isEmpty());
+    EXPECT_FALSE(tally.Progress().ended);
+}
+
+TEST(DownloadTally, LockedAlbumsAndNotesThatLoseNothing)
+{
+    DownloadTally tally;
+    tally.Start({-1, -1});
+    tally.AlbumStarted(0, 2);
+    tally.AlbumEnded(0, true);
+    tally.AlbumStarted(1, 2);
+    tally.Note({QStringLiteral("empty"), false, RefusedAt(QStringLiteral("http://x/e"))});
+    tally.AlbumEnded(0, false);
+    tally.Finish(false);
+    EXPECT_EQ(tally.Progress().locked, 1);
+    EXPECT_EQ(tally.Progress().incompleteAlbums, 0); // an album with nothing is not incomplete
+    EXPECT_TRUE(tally.IncompleteAlbums().isEmpty());
+    EXPECT_EQ(tally.Progress().albumNotes.size(), 1);
+}
+
+TEST(DownloadWords, PicturesDoneShowsFailuresOnlyWhenThereAreSome)
+{
+    EXPECT_EQ(PicturesDoneText(3, 4, 0), QStringLiteral("已下载3/4......"));
+    EXPECT_EQ(PicturesDoneText(6, 6, 1), QStringLiteral("已下载6/6......(失败1张)"));
+}
+
+// The two status lines of a download's end: the first says the worst that
+// happened, a stop before a loss before a locked album; the second counts.
+TEST(DownloadEndWords, OutcomeAndSummary)
+{
+    const AlbumNote incomplete{QStringLiteral("春游"), true, RefusedAt(QStringLiteral("http://x/2"))};
+    const AlbumNote empty{QStringLiteral("秋天"), false, RefusedAt(QStringLiteral("http://x/3"))};
+    struct Case {
+        const char *label;
+        PictureCounts counts;
+        bool stopped;
+        int cancelled, locked;
+        QList<AlbumNote> notes;
+        QString outcome, summary;
+    };
+    const Case cases[] = {
+        {"all saved", {3, 1, 0}, false, 0, 0, {}, QStringLiteral("下载完毕"), QStringLiteral("已保存3张，跳过1张，失败0张")},
+        {"a picture lost", {2, 0, 1}, false, 0, 0, {}, QStringLiteral("下载结束，部分图片下载失败"),
+         QStringLiteral("已保存2张，跳过0张，失败1张")},
+        {"an album incomplete", {1, 0, 0}, false, 0, 0, {incomplete, empty}, QStringLiteral("下载结束，部分图片下载失败"),
+         QStringLiteral("已保存1张，跳过0张，失败0张，1个图集不完整；《春游》 incomplete: the site refused: HTTP 500 for "
+                        "http://x/2")},
+        {"an album with nothing", {1, 0, 0}, false, 0, 0, {empty}, QStringLiteral("下载完毕"),
+         QStringLiteral("已保存1张，跳过0张，失败0张；《秋天》 nothing found: the site refused: HTTP 500 for http://x/3")},
+        {"a locked album", {0, 0, 0}, false, 0, 1, {}, QStringLiteral("下载结束，部分相册需要密码或登录"),
+         QStringLiteral("已保存0张，跳过0张，失败0张；1个相册需要密码或登录，未下载")},
+        {"stopped", {1, 0, 1}, true, 4, 1, {}, QStringLiteral("下载已终止"),
+         QStringLiteral("已保存1张，跳过0张，失败1张，取消4张；1个相册需要密码或登录，未下载")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        DownloadProgress progress;
+        progress.ended = true;
+        progress.counts = c.counts;
+        progress.stopped = c.stopped;
+        progress.cancelled = c.cancelled;
+        progress.locked = c.locked;
+        progress.albumNotes = c.notes;
+        for (const AlbumNote &note : c.notes)
+            progress.incompleteAlbums += note.incomplete ? 1 : 0;
+        EXPECT_EQ(DownloadOutcomeText(progress), c.outcome);
+        EXPECT_EQ(DownloadSummaryText(progress), c.summary);
+        EXPECT_EQ(DownloadEndWords(progress).size(), 2);
+        progress.ended = false;
+        EXPECT_TRUE(DownloadEndWords(progress).isEmpty()); // only the end sets the lines
+    }
+}

@@ -1,0 +1,96 @@
+// What the request log masks: every secret the README promises never shows.
+#include "web/request_log.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kestrel;
+
+namespace {
+
+TEST(RequestLog, EverySecretNameIsMasked)
+{
+    // The names the README lists, each in a query, after other parameters,
+    // in a fragment, in capitals, and as the end of a longer name.
+    const char *const names[] = {
+        "password", "pwd",     "psw",    "passwd", "secret",     "token",  "access_token", "skey",
+        "p_skey",   "session", "sid",    "cookie", "auth",       "key",    "api_key",      "sign",
+        "ticket",   "code",    "credential", "jwt", "g_tk",      "SKEY",   "authcode",     "x_sign",
+        "st_ticket", "id_jwt", "bkn_g_tk",
+    };
+    for (const char *name : names) {
+        const QString n = QString::fromLatin1(name);
+        for (const QString &form : {QStringLiteral("http://a.test/p?%1=S3CR3T"), QStringLiteral("http://a.test/p?x=1&%1=S3CR3T&y=2"),
+                                    QStringLiteral("http://a.test/p#%1=S3CR3T"), QStringLiteral("POST http://a.test/p;%1=S3CR3T 200")}) {
+            const QString line = MaskSecrets(form.arg(n));
+            EXPECT_FALSE(line.contains(QLatin1String("S3CR3T"))) << qPrintable(line);
+            EXPECT_TRUE(line.contains(n + QStringLiteral("=***"))) << qPrintable(line);
+        }
+    }
+}
+
+TEST(RequestLog, AddressesKeepWhatIsNotSecret)
+{
+    struct Case {
+        const char *text;
+        const char *masked;
+    } cases[] = {
+        {"http://user:hunter2@a.test/p", "http://user:***@a.test/p"},
+        {"https://:hunter2@a.test:8080/p?q=1", "https://:***@a.test:8080/p?q=1"},
+        {"http://a.test:8080/p?uin=123&page=2", "http://a.test:8080/p?uin=123&page=2"},
+        {"http://user@a.test/p", "http://user@a.test/p"},
+        {"http://a.test/p?keyword=cats&monkey=1", "http://a.test/p?keyword=cats&monkey=***"},
+        {"GET /p 200 Cookie: skey=@abc; uin=1", "GET /p 200 Cookie: ***"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MaskSecrets(QString::fromLatin1(c.text)), QString::fromLatin1(c.masked)) << c.text;
+
+    // A request line as the log writes it.
+    RequestRecord record;
+    record.url = QStringLiteral("http://u:pw@a.test/list?g_tk=99&album=7");
+    EXPECT_TRUE(RequestLine(record).startsWith(QStringLiteral("GET http://u:***@a.test/list?g_tk=***&album=7 0 0 B")));
+}
+
+// Two runs on one program folder write one log file, both shortening it
+// as it grows: the lines of the run that did not shorten it last still land
+// in it, whole.
+TEST(RequestLog, TwoRunsShorteningOneFileKeepBothRunsLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("requests.log"));
+    RequestLog &log = RequestLog::Instance();
+    log.SetFile(path, 4096);
+    constexpr int kLines = 200;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        log.SetFile(path, 4096); // a run of its own opens the file itself
+        for (int i = 0; i < kLines; ++i)
+            log.AddNote(QStringLiteral("child line %1 of a run that shares its log").arg(i));
+        log.AddNote(QStringLiteral("child last"));
+        ::_exit(0);
+    }
+    for (int i = 0; i < kLines; ++i)
+        log.AddNote(QStringLiteral("parent line %1 of a run that shares its log").arg(i));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    log.AddNote(QStringLiteral("parent last"));
+    log.SetFile(QString());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_LE(text.size(), 4096);
+    EXPECT_TRUE(text.contains("child last\n")) << text.right(600).constData();
+    EXPECT_TRUE(text.endsWith("parent last\n")) << text.right(600).constData();
+    // Every line whole: shortening cuts at line ends only.
+    for (const QByteArray &line : text.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.contains(" line ") || line.endsWith(" last")) << line.constData();
+}
+
+} // namespace
