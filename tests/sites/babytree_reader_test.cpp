@@ -10,7 +10,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace babytree_reader_test {
 
 const std::string kHome = "home.babytree.com";
 const std::string kMain = "www.babytree.com";
@@ -51,8 +51,6 @@ protected:
         host.AddAlbum(album);
     }
 };
-
-} // namespace
 
 TEST_F(BabytreeReaderTest, HomeLayoutListsAlbumsFromTheJsonOfEveryPage)
 {
@@ -234,3 +232,5 @@ TEST(BabytreeGarbage, ReadersSurviveGarbagePages)
         }
     }
 }
+
+} // namespace babytree_reader_test

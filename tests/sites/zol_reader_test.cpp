@@ -11,7 +11,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace zol_reader_test {
 
 const std::string kHost = "photo.zol.com.cn";
 
@@ -33,8 +33,6 @@ protected:
         GetZolPicList(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(ZolReaderTest, ListsEveryPageUntilTheNextPageLinkEnds)
 {
@@ -170,3 +168,5 @@ TEST_F(ZolReaderTest, ASiteThatRepeatsItsLastPageForEveryNumberEndsTheList)
     EXPECT_EQ(host.albums.size(), 3u);
     EXPECT_EQ(RequestsFor(kHost).size(), 2u);
 }
+
+} // namespace zol_reader_test
