@@ -255,6 +255,18 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
         <source>&lt;a href=&quot;#&quot;&gt;前后缀说明&lt;/a&gt;</source>
         <translation>&lt;a href=&quot;#&quot;&gt;About prefixes and suffixes&lt;/a&gt;</translation>
     </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>网址</source>
+        <translation>Address</translation>
+    </message>
 </context>
 <context>
     <name>DlgWebOpen</name>
@@ -468,6 +480,14 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
         <source>设置</source>
         <comment>chooses the save folder</comment>
         <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>无法打开：这台电脑上没有可以打开它的程序。
+请手动打开：
+%1</source>
+        <translation>Cannot open it: no program on this computer opens it.
+Open it yourself:
+%1</translation>
     </message>
 </context>
 <context>

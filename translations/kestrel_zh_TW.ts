@@ -253,6 +253,18 @@
         <source>&lt;a href=&quot;#&quot;&gt;前后缀说明&lt;/a&gt;</source>
         <translation>&lt;a href=&quot;#&quot;&gt;前置字與後置字說明&lt;/a&gt;</translation>
     </message>
+    <message>
+        <source>描述</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>編號</translation>
+    </message>
+    <message>
+        <source>网址</source>
+        <translation>網址</translation>
+    </message>
 </context>
 <context>
     <name>DlgWebOpen</name>
@@ -466,6 +478,14 @@
         <source>设置</source>
         <comment>chooses the save folder</comment>
         <translation>瀏覽...</translation>
+    </message>
+    <message>
+        <source>无法打开：这台电脑上没有可以打开它的程序。
+请手动打开：
+%1</source>
+        <translation>無法開啟：這台電腦上沒有可以開啟它的程式。
+請自行開啟：
+%1</translation>
     </message>
 </context>
 <context>

@@ -114,12 +114,13 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     nameSuffix_ = TextBox(IDC_NAME_SUFFIX, FixedText(rules.nameSuffix), names);
     replaceFrom_ = TextBox(IDC_REPLACE_FROM, FixedText(rules.replaceFrom), names);
     replaceTo_ = TextBox(IDC_REPLACE_TO, FixedText(rules.replaceTo), names);
-    const char *sourceTexts[] = {"描述", "序号", "网址"};
+    const char *sourceTexts[] = {QT_TRANSLATE_NOOP("DlgSettings", "描述"), QT_TRANSLATE_NOOP("DlgSettings", "序号"),
+                                 QT_TRANSLATE_NOOP("DlgSettings", "网址")};
     const int sourceIds[] = {IDC_FROM_DESCRIPTION, IDC_FROM_NUMBER, IDC_FROM_ADDRESS};
     auto *sources = new QButtonGroup(this);
     auto *sourceRow = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        nameSource_[i] = new QRadioButton(QString::fromUtf8(sourceTexts[i]), names);
+        nameSource_[i] = new QRadioButton(QCoreApplication::translate("DlgSettings", sourceTexts[i]), names);
         nameSource_[i]->setObjectName(QString::number(sourceIds[i]));
         sources->addButton(nameSource_[i], i);
         sourceRow->addWidget(nameSource_[i]);
@@ -161,7 +162,7 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     auto *help = new QLabel(QCoreApplication::translate("DlgSettings", "<a href=\"#\">前后缀说明</a>"), this);
     help->setObjectName(QString::number(IDC_HELP_LINK));
     help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(help, &QLabel::linkActivated, this, [] {}); // the link only takes the click
+    connect(help, &QLabel::linkActivated, this, &CDlgSaveSet::HelpAsked);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(names);
