@@ -245,7 +245,7 @@ TEST_F(GuiTest, AnAlbumHeldBackByADeclinedPasswordIsNamedInTheSummary)
     const QString summary = ControlOf<QLabel>(*window, IDC_STATUS2)->text();
     EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(3).arg(0).arg(0) + QStringLiteral("；%1个相册需要密码或登录，未下载").arg(1)))
         << summary.toStdString();
-    EXPECT_TRUE(summary.contains(QStringLiteral("declined"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("，已拒绝"))) << summary.toStdString();
 }
 
 TEST_F(GuiTest, FirstStartShowsNoTemplateTextsAndMakesTheSaveFolder)
