@@ -36,8 +36,11 @@ QString FetchingText()
     return StatusTexts::tr("正在获取相册列表，请稍等...");
 }
 
-QString FetchedText(int albums)
+QString FetchedText(int albums, bool stopped)
 {
+    // A stopped fetch lists what came before the stop, which may not be all.
+    if (stopped)
+        return StatusTexts::tr("已终止获取相册列表，已获取%1个，列表可能不完整").arg(albums);
     return StatusTexts::tr("获取相册列表完成，共%1个").arg(albums);
 }
 
@@ -164,7 +167,7 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
 QList<ControlWords> ListFetchedWords(const ListOutcome &outcome)
 {
     QList<ControlWords> words{{IDC_ALBUM_GROUP, AlbumGroupCaption(outcome.albums)},
-                              {IDC_STATUS1, FetchedText(outcome.albums)}};
+                              {IDC_STATUS1, FetchedText(outcome.albums, outcome.stopped)}};
     // Why nothing came, or why what came may not be all.
     if (const QString reason = ListOutcomeText(outcome); !reason.isEmpty())
         words.append({IDC_STATUS2, reason});
