@@ -249,13 +249,15 @@ int main(int argc, char *argv[])
         return kExitNothing;
     }
     host.SelectAlbums(*chosen);
-    // Overrides for this run only; nothing saves the settings after this point.
-    if (threads > 0)
-        dlg.Download(dlg.SiteKind()).threadCount = std::uint16_t(threads);
+    // Options of this run only: the download's copy of the settings takes
+    // them, soft.dat never does (the save history is written on the way).
+    CKestrelDlg::RunOverrides overrides;
+    overrides.threads = threads;
     if (parser.isSet(exportOpt))
-        dlg.Naming(dlg.SiteKind()).switches |= SWITCH_LIST_ONLY;
+        overrides.switches |= SWITCH_LIST_ONLY;
     if (parser.isSet(fixOpt))
-        dlg.Naming(dlg.SiteKind()).switches |= SWITCH_FIX_FORMATS;
+        overrides.switches |= SWITCH_FIX_FORMATS;
+    dlg.SetRunOverrides(overrides);
     dlg.OnDownload();
     dlg.WaitIdle();
     return DownloadExitStatus(dlg);
