@@ -201,8 +201,11 @@ int main(int argc, char *argv[])
                                                              : ConsoleHost::Answer::Ask;
     const bool quiet = parser.isSet(quietOpt);
     ConsoleHost host(answer, quiet);
-    if (parser.isSet(verboseOpt))
+    const bool verbose = parser.isSet(verboseOpt);
+    if (verbose) {
+        host.SetLogShown(true);
         RequestLog::Instance().AddListener([&host](const QString &line) { host.LogLine(line); });
+    }
     CKestrelDlg dlg(host);
     dlg.Initialize();
     // For tests: the first pause before a failed picture or page is tried
@@ -225,8 +228,8 @@ int main(int argc, char *argv[])
     dlg.OnGetList();
     dlg.WaitIdle();
     const QList<ST_PERLISTRECORD> albums = host.GridAlbums();
-    // Without -q the status lines said why already.
-    if (const QString reason = ListOutcomeText(dlg.LastListOutcome()); quiet && !reason.isEmpty())
+    // Without -q the status lines said why already, with -v the log did.
+    if (const QString reason = ListOutcomeText(dlg.LastListOutcome()); quiet && !verbose && !reason.isEmpty())
         Fail(reason);
     if (albums.isEmpty())
         return kExitNothing;
