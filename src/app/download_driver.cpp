@@ -114,7 +114,9 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     // The switches are read again for each album: the menu may change them.
     const std::uint16_t switches = downloadNaming_.switches;
     if (switches & SWITCH_LIST_ONLY) {
-        ExportThunderList(job_, AlbumFilePath(job_, Album(index).name, QStringLiteral(".lst")));
+        const QString listFile = AlbumFilePath(job_, Album(index).name, QStringLiteral(".lst"));
+        const bool written = ExportThunderList(job_, listFile);
+        Tally([&listFile, written](DownloadTally &tally) { tally.ListWritten(listFile, written); });
         EndAlbum({}, 0, 0, false);
         return listed;
     }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kestrel {
 
@@ -80,6 +81,8 @@ struct DownloadProgress {
     int cancelled = 0;          // pictures listed but left undone by the stop (not in `counts`)
     int locked = 0;             // albums that gave nothing after a password or login question
     int albumsEnded = 0;        // chosen albums done with
+    QStringList listFiles;      // download lists written instead of downloading, in order
+    int listsFailed = 0;        // download lists that could not be written
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.
