@@ -61,6 +61,9 @@ for target in fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fu
     fi
 done
 
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+printf '%s' "$rs" > "$scratch/separator"
 n=0
 for site in "$fixtures"/*/; do
     [ -d "$site" ] || continue
@@ -74,7 +77,7 @@ for site in "$fixtures"/*/; do
     fi
     for f in $files; do
         n=$((n + 1))
-        base=$name-$(basename "$f")
+        base=$name-${f##*/}
         # Page text for the toolkit and the code pages; packed for inflating.
         cp "$f" "$out/fuzz_text/$base"
         cp "$f" "$out/fuzz_codepage/$base"
@@ -90,16 +93,19 @@ for site in "$fixtures"/*/; do
         fi
         seeded="$seeded$reader "
         tag=$(printf '%s' "$reader" | tr '/' '_')
+        # The reader and owner before the pages, and the separator between
+        # two pages, as files: one cat a seed (this runs for every seed).
+        head=$scratch/$tag
+        printf '%s%s12345%s' "$reader" "$rs" "$rs" > "$head"
         previous=""
         for f in $files; do
-            { printf '%s%s12345%s' "$reader" "$rs" "$rs"; cat "$f"; } > "$out/fuzz_readers/$tag-$(basename "$f")"
+            cat "$head" "$f" > "$out/fuzz_readers/$tag-${f##*/}"
             case $reader in */cut) continue ;; esac
             # Two pages: the folder's first page before each other one, and
             # each page after the one before it (page 1, then page 2).
             for g in $first $previous; do
                 [ "$g" != "$f" ] || continue
-                { printf '%s%s12345%s' "$reader" "$rs" "$rs"; cat "$g"; printf '%s' "$rs"; cat "$f"; } \
-                    > "$out/fuzz_readers/$tag-$(basename "$g")-$(basename "$f")"
+                cat "$head" "$g" "$scratch/separator" "$f" > "$out/fuzz_readers/$tag-${g##*/}-${f##*/}"
             done
             previous=$f
         done

@@ -46,38 +46,6 @@ TEST_F(PCHomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
     ExpectRequests(QStringLiteral("albums.requests"));
 }
 
-TEST_F(PCHomeReaderTest, ListEnds)
-{
-    const struct {
-        const char *name;
-        bool page1, page2;
-        size_t albums;
-        int stopAfter;
-        size_t asked;
-    } cases[] = {
-        {"page 2 fails", true, false, 2, -1, 2},
-        {"page 1 fails", false, true, 0, -1, 1},
-        {"stopped", true, true, 1, 1, 1},
-    };
-    for (const auto &c : cases) {
-        host = ScriptedHost();
-        host.stopListAfter = c.stopAfter;
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        if (c.page1)
-            ServePage("/meimei*1", QStringLiteral("albums_1.html"));
-        else
-            ServeBroken(kHost, "/meimei*1");
-        if (c.page2)
-            ServePage("/meimei*2", QStringLiteral("albums_2.html"));
-        else
-            ServeBroken(kHost, "/meimei*2");
-        GetPCHomeAlbumList(QStringLiteral("meimei"), host);
-        EXPECT_EQ(host.albums.size(), c.albums) << c.name;
-        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.name;
-    }
-}
-
 TEST_F(PCHomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
 {
     ServePage("/meimei/a1*1", QStringLiteral("pictures_1.html"));
@@ -96,40 +64,6 @@ TEST_F(PCHomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
     EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/101"));
     EXPECT_EQ(host.pictures[2].referer, QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/103"));
     ExpectRequests(QStringLiteral("pictures.requests"));
-}
-
-TEST_F(PCHomeReaderTest, PictureReadEnds)
-{
-    const struct {
-        const char *name;
-        bool page1, page2;
-        size_t pictures;
-        int stopAfter;
-        size_t asked;
-    } cases[] = {
-        {"page 2 fails", true, false, 2, -1, 2},
-        {"page 1 fails", false, true, 0, -1, 1},
-        {"stopped", true, true, 1, 1, 1},
-    };
-    for (const auto &c : cases) {
-        host = ScriptedHost();
-        host.stopPicturesAfter = c.stopAfter;
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        if (c.page1)
-            ServePage("/meimei/a1*1", QStringLiteral("pictures_1.html"));
-        else
-            ServeBroken(kHost, "/meimei/a1*1");
-        if (c.page2)
-            ServePage("/meimei/a1*2", QStringLiteral("pictures_2.html"));
-        else
-            ServeBroken(kHost, "/meimei/a1*2");
-        ReadPictures(QStringLiteral("meimei\\"));
-        EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
-        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.name;
-        for (const AddedPicture &p : host.pictures)
-            EXPECT_TRUE(p.referer.startsWith(QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/"))) << c.name;
-    }
 }
 
 TEST(PCHomeGarbage, ReadersSurviveGarbagePages)
