@@ -12,6 +12,7 @@
 #include "web/text_misc.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -38,6 +39,12 @@ QString CKestrelDlg::PrepareSaveRoot()
 
     QString failed;
     if (!EnsureFolderPath(root, &failed)) {
+        // A folder that is there but takes no writing is named as such.
+        const QFileInfo parent(failed.left(failed.lastIndexOf(u'/')));
+        if (parent.isDir() && !parent.isWritable()) {
+            host_.ShowNotice(Notice::FolderReadOnly, QDir::toNativeSeparators(parent.filePath()));
+            return QString();
+        }
         host_.ShowNotice(Notice::FolderNotMade, QDir::toNativeSeparators(failed));
         host_.ShowNotice(Notice::BadSaveFolder);
         return QString();

@@ -42,6 +42,7 @@ enum class Notice {
     NoSuchFolder,  // the save folder to open does not exist (detail: the folder)
     FolderNotMade, // a folder level could not be made (detail: that level)
     BadSaveFolder, // so the save folder is wrong
+    FolderReadOnly, // the save folder takes no writing: read-only or no permission (detail: the folder)
     ThreadFailed,  // a thread could not start (detail: its body's name)
     WrongListType, // the album list's site kind is unknown
     PreviewBusy,   // a question: stop the running view switch?

@@ -170,6 +170,8 @@ NoticeWords WordsOfNotice(Notice notice, const QString &detail)
     case Notice::NoSaveFolder: return {StatusTexts::tr("请先设置保存路径"), {}, BOX_OK};
     case Notice::NoSuchFolder: return {StatusTexts::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
     case Notice::FolderNotMade: return {detail, {}, BOX_OK};
+    case Notice::FolderReadOnly:
+        return {StatusTexts::tr("保存路径无法写入(只读或没有写入权限)：%1").arg(detail), {}, BOX_OK};
     case Notice::BadSaveFolder: return {StatusTexts::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
     // Shown as they stand, untranslated.
     case Notice::ThreadFailed: return {QStringLiteral("Create thread:%1 failed.").arg(detail), {}, BOX_OK};
