@@ -4,6 +4,7 @@
 #include "sites/reader_kit.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace kestrel {
 
@@ -13,6 +14,27 @@ namespace {
 struct StatusTexts {
     Q_DECLARE_TR_FUNCTIONS(StatusTexts)
 };
+
+// The download lists written: the one file, or how many below the folder
+// they share.
+QString ListFilesText(const QStringList &files)
+{
+    if (files.isEmpty())
+        return QString();
+    if (files.size() == 1)
+        return StatusTexts::tr("已生成下载列表：%1").arg(QDir::toNativeSeparators(files.first()));
+    QString shared = files.first();
+    for (const QString &file : files) {
+        qsizetype same = 0;
+        while (same < shared.size() && same < file.size() && shared[same] == file[same])
+            ++same;
+        shared.truncate(same);
+    }
+    shared.truncate(shared.lastIndexOf(u'/') + 1);
+    return StatusTexts::tr("已生成%1个下载列表，位于%2下的各图集文件夹")
+        .arg(files.size())
+        .arg(QDir::toNativeSeparators(shared));
+}
 
 } // namespace
 
@@ -36,8 +58,11 @@ QString FetchingText()
     return StatusTexts::tr("正在获取相册列表，请稍等...");
 }
 
-QString FetchedText(int albums)
+QString FetchedText(int albums, bool stopped)
 {
+    // A stopped fetch lists what came before the stop, which may not be all.
+    if (stopped)
+        return StatusTexts::tr("已终止获取相册列表，已获取%1个，列表可能不完整").arg(albums);
     return StatusTexts::tr("获取相册列表完成，共%1个").arg(albums);
 }
 
@@ -80,6 +105,10 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
     // "下载完毕" only when nothing was lost.
     if (progress.stopped)
         return StatusTexts::tr("下载已终止");
+    if (progress.listsFailed > 0)
+        return StatusTexts::tr("下载结束，部分下载列表未能写入");
+    if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.incompleteAlbums == 0)
+        return StatusTexts::tr("下载列表已生成");
     if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
         return StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
@@ -90,8 +119,19 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
 QString DownloadSummaryText(const DownloadProgress &progress)
 {
     const PictureCounts &counts = progress.counts;
-    QString summary =
-        StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    QString summary;
+    if (!progress.listFiles.isEmpty() || progress.listsFailed > 0) {
+        // Lists instead of pictures: how many and where.
+        summary = ListFilesText(progress.listFiles);
+        if (progress.listsFailed > 0) {
+            if (!summary.isEmpty())
+                summary += StatusTexts::tr("；");
+            summary += StatusTexts::tr("%1个下载列表未能写入").arg(progress.listsFailed);
+        }
+    } else {
+        summary =
+            StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    }
     if (progress.cancelled > 0)
         summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
@@ -130,6 +170,8 @@ NoticeWords WordsOfNotice(Notice notice, const QString &detail)
     case Notice::NoSaveFolder: return {StatusTexts::tr("请先设置保存路径"), {}, BOX_OK};
     case Notice::NoSuchFolder: return {StatusTexts::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
     case Notice::FolderNotMade: return {detail, {}, BOX_OK};
+    case Notice::FolderReadOnly:
+        return {StatusTexts::tr("保存路径无法写入(只读或没有写入权限)：%1").arg(detail), {}, BOX_OK};
     case Notice::BadSaveFolder: return {StatusTexts::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
     // Shown as they stand, untranslated.
     case Notice::ThreadFailed: return {QStringLiteral("Create thread:%1 failed.").arg(detail), {}, BOX_OK};
@@ -164,7 +206,7 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
 QList<ControlWords> ListFetchedWords(const ListOutcome &outcome)
 {
     QList<ControlWords> words{{IDC_ALBUM_GROUP, AlbumGroupCaption(outcome.albums)},
-                              {IDC_STATUS1, FetchedText(outcome.albums)}};
+                              {IDC_STATUS1, FetchedText(outcome.albums, outcome.stopped)}};
     // Why nothing came, or why what came may not be all.
     if (const QString reason = ListOutcomeText(outcome); !reason.isEmpty())
         words.append({IDC_STATUS2, reason});

@@ -34,7 +34,7 @@ QString AlbumGroupCaption(int albums = -1);
 
 // The first status line while a fetch runs, and after it.
 QString FetchingText();
-QString FetchedText(int albums);
+QString FetchedText(int albums, bool stopped = false);
 // Why the list came short: "nothing found: ..." or "the list may be
 // incomplete: ..."; "" for a whole list.
 QString ListOutcomeText(const ListOutcome &outcome);

@@ -211,7 +211,9 @@ void NoteRefusal(const QString &address, const QString &words, bool declined)
 QString WhyEmptyText(const WhyEmpty &reason)
 {
     const QString host = QUrl(reason.address).host();
-    const QString kb = QString::number((reason.bytes + 1023) / 1024);
+    // A body under 1 KB in bytes; larger ones in whole KB, rounded up.
+    const QString size = reason.bytes < 1024 ? QStringLiteral("%1 B").arg(reason.bytes)
+                                             : QStringLiteral("%1 KB").arg((reason.bytes + 1023) / 1024);
     QString text;
     switch (reason.kind) {
     case WhyEmpty::Unknown: return QString();
@@ -239,9 +241,9 @@ QString WhyEmptyText(const WhyEmpty &reason)
                        .arg(reason.bytes)
                        .arg(reason.address);
         else
-            text = QStringLiteral("page read but not understood: status %1, %2 KB, no \"%3\" in %4 "
+            text = QStringLiteral("page read but not understood: status %1, %2, no \"%3\" in %4 "
                                   "(the site may have changed its pages)")
-                       .arg(QString::number(reason.status), kb, reason.detail, reason.address);
+                       .arg(QString::number(reason.status), size, reason.detail, reason.address);
         break;
     case WhyEmpty::ListsNothing:
         text = QStringLiteral("the site lists nothing: %1").arg(reason.address);

@@ -11,8 +11,12 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
+
+#include <sys/mount.h>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -200,4 +204,27 @@ TEST_F(FaultTest, MenuSwitchesDuringADownloadApplyToTheNextOne)
     EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{3, 0, 0}));
     EXPECT_FALSE(QFile::exists(SaveRoot() + QStringLiteral("12345/旅行。2013/旅行。2013.lst")));
     EXPECT_TRUE(QFile::exists(SaveRoot() + QStringLiteral("12345/旅行。2013/山顶.jpg")));
+}
+
+TEST_F(FaultTest, AReadOnlySaveFolderIsNamedAsSuch)
+{
+    // A read-only file system of its own, where this test may mount one.
+    const QString folder = SaveRoot() + QStringLiteral("ro");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mount("tmpfs", path.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a read-only tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount(path.constData()); }
+    } unmount{path};
+
+    FetchList(QStringLiteral("12345"));
+    host.SetControlText(IDC_SAVE_PATH, folder);
+    Download({0});
+    EXPECT_EQ(host.Notices(), QList<Notice>{Notice::FolderReadOnly});
+    bool named = false;
+    for (const auto &message : host.Messages())
+        named = named || message.text == QStringLiteral("保存路径无法写入(只读或没有写入权限)：") + folder;
+    EXPECT_TRUE(named);
 }

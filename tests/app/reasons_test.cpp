@@ -87,7 +87,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
          {"asks for a login or a password, declined", "http://user.qzone.qq.com/666"}},
         {"qzone page changed", QStringLiteral("12345"),
          serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", GbkPage(QStringLiteral("<html>维护中</html>"))), {},
-         {"not understood: status 200, 1 KB, no \"_Callback(\" in " + qzoneList, "the site may have changed its pages"}},
+         {"not understood: status 200, 19 B, no \"_Callback(\" in " + qzoneList, "the site may have changed its pages"}},
         // ZOL: paged HTML in GBK.
         {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"cannot reach photo.zol.com.cn", zolPage}},
         {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)), {},
@@ -220,7 +220,7 @@ TEST_F(ReasonTest, AnAlbumWithNothingSaysWhyInTheSummary)
     Download({1});
     ASSERT_EQ(dlg->AlbumNotes().size(), 1);
     EXPECT_EQ(AlbumNoteText(dlg->AlbumNotes().first()),
-              QStringLiteral("《秋天》 nothing found: page read but not understood: status 200, 1 KB, "
+              QStringLiteral("《秋天》 nothing found: page read but not understood: status 200, 19 B, "
                              "no \"id=\"pic_\" in http://photo.zol.com.cn/xiaoming/302/p_1.html "
                              "(the site may have changed its pages)"));
     EXPECT_TRUE(host.ControlText(IDC_STATUS2).endsWith(AlbumNoteText(dlg->AlbumNotes().first())));
