@@ -6,6 +6,7 @@
 
 #include "download/download_job.h"
 #include "sites/reader_contract.h"
+#include "web/host_pace.h"
 
 #include <QList>
 #include <QString>
@@ -80,6 +81,7 @@ struct DownloadProgress {
     int cancelled = 0;          // pictures listed but left undone by the stop (not in `counts`)
     int locked = 0;             // albums that gave nothing after a password or login question
     int albumsEnded = 0;        // chosen albums done with
+    QList<SlowedHost> slowedHosts; // hosts that refused for asking too fast, and the pace they got
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

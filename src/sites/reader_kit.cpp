@@ -1,6 +1,7 @@
 #include "sites/reader_kit.h"
 
 #include "web/cookie_jar.h"
+#include "web/host_pace.h"
 #include "web/program_folder.h"
 #include "web/replacing_file.h"
 #include "web/text_decode.h"
@@ -54,6 +55,10 @@ PageFetcher::~PageFetcher()
 
 struct ReadWatch::Private {
     int firstPauseMs = 0;
+    // The loop's pace once a host said "too fast": the least time between
+    // two page fetches, narrowed by 1/32 with every page that comes.
+    double gapMs = 0;
+    std::chrono::steady_clock::time_point nextStart{};
     std::function<bool()> stop;
     ReadWatch *outer = nullptr;
     WhyEmpty problem, login, firstPage, failed;
@@ -96,16 +101,56 @@ struct PageNotes {
         }
     }
 
-    // True when the fetch should be tried again (after the pause). A reader
-    // that asked for tries of its own has had them.
-    static bool Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries)
+    // A "too fast" answer slows the page loop instead of using up the
+    // page's tries: up to this many such answers a page, each pause twice
+    // the one before (or the longer one the site asked for).
+    static constexpr int kPaceTries = 6;
+
+    // Waits, before a page fetch, for the loop's pace.
+    static void KeepPace()
     {
         ReadWatch::Private *w = Watch();
-        if (!w || w->firstPauseMs <= 0 || request.tries > 1 || tries >= 4 || !Passing(fetched, source))
+        if (!w || w->gapMs <= 0)
+            return;
+        using Clock = std::chrono::steady_clock;
+        while (Clock::now() < w->nextStart && !(w->stop && w->stop()))
+            std::this_thread::sleep_for(std::min<Clock::duration>(w->nextStart - Clock::now(), std::chrono::milliseconds(50)));
+        w->nextStart = Clock::now() + std::chrono::microseconds(qint64(w->gapMs * 1000));
+    }
+
+    // A page came: the pace widens no more and narrows a little.
+    static void Came()
+    {
+        if (ReadWatch::Private *w = Watch(); w && w->gapMs > 0) {
+            w->gapMs -= w->gapMs / 32;
+            if (w->gapMs < 1)
+                w->gapMs = 0;
+        }
+    }
+
+    // True when the fetch should be tried again (after the pause). A reader
+    // that asked for tries of its own has had them.
+    static bool Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries, int &paceTries)
+    {
+        ReadWatch::Private *w = Watch();
+        if (!w || w->firstPauseMs <= 0 || request.tries > 1 || !Passing(fetched, source))
             return false;
+        const bool tooFast = TooFastAnswer(source.status, source.retryAfterMs) && paceTries < kPaceTries;
+        if (!tooFast && tries - paceTries >= 4)
+            return false;
+        const int step = tooFast ? paceTries++ : tries - paceTries - 1;
         using Clock = std::chrono::steady_clock;
         // A busy server may ask for a longer pause ("Retry-After").
-        const qint64 pauseMs = std::max<qint64>(qint64(w->firstPauseMs) << (tries - 1), source.retryAfterMs);
+        const qint64 pauseMs = std::max<qint64>(qint64(w->firstPauseMs) << std::min(step, 8), source.retryAfterMs);
+        if (tooFast) {
+            // The pages after this one keep to a slower pace too.
+            w->gapMs = std::max(w->gapMs * 2, double(w->firstPauseMs));
+            RequestLog::Instance().AddNote(QStringLiteral("pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms")
+                                               .arg(QUrl(request.url).host())
+                                               .arg(source.status)
+                                               .arg(pauseMs)
+                                               .arg(qRound(w->gapMs)));
+        }
         const auto until = Clock::now() + std::chrono::milliseconds(pauseMs);
         while (Clock::now() < until) {
             if (w->stop && w->stop())
@@ -332,8 +377,10 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     const auto started = std::chrono::steady_clock::now();
     bool fetched;
     int tries = 0;
+    int paceTries = 0;
     do {
         ++tries;
+        PageNotes::KeepPace();
         if (const PageFeed feed = CurrentFeed()) {
             source_.headers.clear();
             source_.body.clear();
@@ -348,7 +395,9 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
         } else {
             fetched = source_.Fetch(request_, 0);
         }
-    } while (PageNotes::Again(fetched, source_, request_, tries));
+    } while (PageNotes::Again(fetched, source_, request_, tries, paceTries));
+    if (fetched && source_.status < 400)
+        PageNotes::Came();
     if (fetched)
         text = source_.GetText(options.textFlags >= 0 ? options.textFlags : textFlags_);
     const qint64 ms =
