@@ -4,13 +4,16 @@
 // download job, and every row must land inside the save root.
 //
 // Input: reader \x1E owner text \x1E page \x1E page ... The first piece
-// names the reader by site key: "qq" (the site's first pair), "qq/1" (the
-// pair of sub-kind 1; "-2" is the pair that serves every other sub-kind) or
-// "qq/cut" (the owner cutting), so a saved input keeps naming the same
-// reader whatever else changes. A first piece that names no site picks a
-// reader by its first byte, for the fuzzer's own inputs. The pages answer
-// the fetches in order, and a fetch after the last page fails. A page
-// starting with the gzip magic is served as gzip.
+// names the reader by its key: "baidu" (a site's only pair), "qq/group" (a
+// pair by its name) or "qq/cut" (the owner cutting), so a saved input keeps
+// naming the same reader whatever else changes. A first piece that names no
+// reader picks one by its first byte, for the fuzzer's own inputs. The
+// pages answer the fetches in order, and a fetch after the last page fails.
+// A page starting with the gzip magic is served as gzip.
+//
+// With KESTREL_LIST_READERS set in the environment the target prints its
+// reader keys, one a line, and exits: make-seeds.sh checks its list of
+// readers against them.
 #include "fuzz_input.h"
 
 #include "download/add_picture.h"
@@ -21,6 +24,9 @@
 #include "sites/site_descriptor.h"
 #include "scripted_host.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 using namespace kestrel;
@@ -39,47 +45,38 @@ struct Selection {
     OwnerCutter cutter = nullptr;
 };
 
-// Every reader in site order: per site its owner cutting, then its pairs.
-std::vector<Selection> AllSelections(const ReaderTable &table)
+// Every reader in site order: per site its owner cutting, then its pairs,
+// each with its key.
+std::vector<std::pair<QString, Selection>> AllSelections(const ReaderTable &table)
 {
-    std::vector<Selection> all;
+    std::vector<std::pair<QString, Selection>> all;
     for (const SiteDescriptor *site : Sites()) {
         if (OwnerCutter cutter = table.Cutter(site->kind))
-            all.push_back({nullptr, cutter});
-        for (const ReaderPair &pair : site->pairs) {
+            all.push_back({site->key + QStringLiteral("/cut"), {nullptr, cutter}});
+        for (const SitePair &pair : site->pairs) {
             if (const ReaderPair *found = table.Find(site->kind, pair.subKind))
-                all.push_back({found, nullptr});
+                all.push_back({ReaderKey(*site, pair), {found, nullptr}});
         }
     }
     return all;
 }
 
-// The reader that `name` names ("key", "key/sub-kind", "key/cut"); nothing
-// when no site has that key.
-Selection SelectByName(const ReaderTable &table, const QByteArray &name)
+const std::vector<std::pair<QString, Selection>> &Readers()
 {
-    const QList<QByteArray> parts = name.trimmed().split('/');
-    for (const SiteDescriptor *site : Sites()) {
-        if (parts[0] != site->key.toUtf8())
-            continue;
-        if (parts.size() > 1 && parts[1] == "cut")
-            return {nullptr, table.Cutter(site->kind)};
-        if (parts.size() == 1)
-            return site->pairs.empty() ? Selection{} : Selection{table.Find(site->kind, site->pairs.front().subKind), nullptr};
-        bool number = false;
-        const int subKind = parts[1].toInt(&number);
-        return number ? Selection{table.Find(site->kind, subKind), nullptr} : Selection{};
-    }
-    return {};
+    static const ReaderTable table = ReaderTable::Default();
+    static const std::vector<std::pair<QString, Selection>> all = AllSelections(table);
+    return all;
 }
 
-Selection Select(const ReaderTable &table, const QByteArray &first)
+Selection Select(const QByteArray &first)
 {
-    const Selection named = SelectByName(table, first);
-    if (named.pair || named.cutter || first.isEmpty())
-        return named;
-    static const std::vector<Selection> all = AllSelections(table);
-    return all.empty() ? Selection{} : all[std::uint8_t(first[0]) % all.size()];
+    const QString name = QString::fromUtf8(first.trimmed());
+    for (const auto &[key, selection] : Readers()) {
+        if (key == name)
+            return selection;
+    }
+    const auto &all = Readers();
+    return all.empty() || first.isEmpty() ? Selection{} : all[std::uint8_t(first[0]) % all.size()].second;
 }
 
 // Naming that keeps the reader's own texts in the file names, so that what
@@ -123,13 +120,22 @@ void CheckInsideSaveRoot(const ScriptedHost &host)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (std::getenv("KESTREL_LIST_READERS")) {
+        for (const auto &reader : Readers())
+            std::printf("%s\n", qPrintable(reader.first));
+        std::exit(0);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0)
         return 0;
-    static const ReaderTable table = ReaderTable::Default();
     const QList<QByteArray> pieces = Pieces(data, size);
-    const Selection chosen = Select(table, pieces[0]);
+    const Selection chosen = Select(pieces[0]);
     if (!chosen.pair && !chosen.cutter)
         return 0;
     ClearScratch();

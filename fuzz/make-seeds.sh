@@ -2,44 +2,56 @@
 # Writes the seed corpora of every fuzz target into OUT/<target>/, from the
 # committed seeds (seeds/<target>/) and the reader tests' page files:
 #
-#   make-seeds.sh OUT
+#   make-seeds.sh OUT [FUZZ_READERS]
 #
 # The reader target's seeds are the page files of each reader put together
-# as its input wants them: the reader by site key ("qq/1"), an owner, then
-# one page, or two: the folder's first page and another, or two pages that
-# follow each other in name order. The readers of each page folder are listed
-# below by site key and sub-kind, so a seed keeps naming its reader however
-# the sites are ordered.
+# as its input wants them: the reader by its key ("qq/group"), an owner,
+# then one page, or two: the folder's first page and another, or two pages
+# that follow each other in name order. The readers of each page folder are
+# listed below by key. Given the reader target FUZZ_READERS, every key is
+# checked against the keys it lists, and each of its readers must have
+# pages here.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures=$here/../tests/sites/fixtures
 out=$1
 rs=$(printf '\036')
 
-# The readers a page folder's files are pages of; "key/cut" is the site's
-# owner cutting, "-2" the pair that serves every other sub-kind.
+# The readers a page folder's files are pages of, by reader key; "key/cut"
+# is the site's owner cutting.
 readers_of() {
     case $1 in
-        qzone) echo "qq/0 qq/cut" ;;
-        qq_group) echo "qq/1" ;;
+        qzone) echo "qq/qzone" ;;
+        qq_group) echo "qq/group" ;;
         baidu) echo "baidu baidu/cut" ;;
-        netease) echo "netease/-2 netease/1 netease/cut" ;;
-        renren) echo "renren/0 renren/cut" ;;
-        renren_zhan) echo "renren/10" ;;
-        sina) echo "sina/0 sina/1 sina/cut" ;;
-        weibo) echo "sina/2" ;;
+        netease) echo "netease/photo netease/pp netease/cut" ;;
+        renren) echo "renren/albums renren/cut" ;;
+        renren_zhan) echo "renren/zhan" ;;
+        sina) echo "sina/blog sina/article sina/cut" ;;
+        weibo) echo "sina/weibo" ;;
         site56) echo "56 56/cut" ;;
-        poco) echo "poco/0 poco/1 poco/cut" ;;
+        poco) echo "poco/user poco/page poco/cut" ;;
         yupoo) echo "yupoo yupoo/cut" ;;
         site51) echo "51 51/cut" ;;
         zol) echo "zol zol/cut" ;;
         pchome) echo "pchome pchome/cut" ;;
         taobao) echo "taobao taobao/cut" ;;
         moko) echo "moko moko/cut" ;;
-        babytree) echo "babytree/0 babytree/-2 babytree/cut" ;;
+        babytree) echo "babytree/home babytree/user babytree/cut" ;;
         *) echo "" ;;
     esac
 }
+
+# The keys the reader target knows; none to check against without it.
+known=""
+if [ $# -ge 2 ]; then
+    known=" $(KESTREL_LIST_READERS=1 "$2" | tr '\n' ' ')"
+    if [ "$known" = " " ]; then
+        echo "make-seeds.sh: $2 listed no reader" >&2
+        exit 1
+    fi
+fi
+seeded=" "
 
 for target in fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fuzz_http fuzz_readers; do
     rm -rf "${out:?}/$target"
@@ -49,6 +61,9 @@ for target in fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fu
     fi
 done
 
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+printf '%s' "$rs" > "$scratch/separator"
 n=0
 for site in "$fixtures"/*/; do
     [ -d "$site" ] || continue
@@ -62,7 +77,7 @@ for site in "$fixtures"/*/; do
     fi
     for f in $files; do
         n=$((n + 1))
-        base=$name-$(basename "$f")
+        base=$name-${f##*/}
         # Page text for the toolkit and the code pages; packed for inflating.
         cp "$f" "$out/fuzz_text/$base"
         cp "$f" "$out/fuzz_codepage/$base"
@@ -70,20 +85,36 @@ for site in "$fixtures"/*/; do
     done
     first=$(printf '%s\n' $files | head -n 1)
     for reader in $readers; do
+        if [ -n "$known" ]; then
+            case $known in
+                *" $reader "*) ;;
+                *) echo "make-seeds.sh: the page folder $name lists $reader, which names no reader" >&2; exit 1 ;;
+            esac
+        fi
+        seeded="$seeded$reader "
         tag=$(printf '%s' "$reader" | tr '/' '_')
+        # The reader and owner before the pages, and the separator between
+        # two pages, as files: one cat a seed (this runs for every seed).
+        head=$scratch/$tag
+        printf '%s%s12345%s' "$reader" "$rs" "$rs" > "$head"
         previous=""
         for f in $files; do
-            { printf '%s%s12345%s' "$reader" "$rs" "$rs"; cat "$f"; } > "$out/fuzz_readers/$tag-$(basename "$f")"
+            cat "$head" "$f" > "$out/fuzz_readers/$tag-${f##*/}"
             case $reader in */cut) continue ;; esac
             # Two pages: the folder's first page before each other one, and
             # each page after the one before it (page 1, then page 2).
             for g in $first $previous; do
                 [ "$g" != "$f" ] || continue
-                { printf '%s%s12345%s' "$reader" "$rs" "$rs"; cat "$g"; printf '%s' "$rs"; cat "$f"; } \
-                    > "$out/fuzz_readers/$tag-$(basename "$g")-$(basename "$f")"
+                cat "$head" "$g" "$scratch/separator" "$f" > "$out/fuzz_readers/$tag-${g##*/}-${f##*/}"
             done
             previous=$f
         done
     done
+done
+for reader in $known; do
+    case $seeded in
+        *" $reader "*) ;;
+        *) echo "make-seeds.sh: no page folder lists the reader $reader" >&2; exit 1 ;;
+    esac
 done
 echo "seeds from $n page files in $out"

@@ -21,6 +21,10 @@
 #include <cstdio>
 #include <cstring>
 
+// Called first when a target has one, as libFuzzer does (the reader target
+// lists its readers with it).
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) __attribute__((weak));
+
 namespace {
 
 int RunFile(FuzzEntry entry, const QString &path)
@@ -49,6 +53,8 @@ int Usage()
 
 int main(int argc, char **argv)
 {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     if (argc < 2)
         return Usage();
     const auto target = std::find_if(std::begin(kFuzzTargets), std::end(kFuzzTargets),

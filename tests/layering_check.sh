@@ -2,62 +2,81 @@
 # Every include of the program's own headers names its folder, and each
 # folder includes only from the layers below it:
 #   gui, cli -> app -> sites, download -> web
+# Sites are known by their descriptors: the application layer names none,
+# and only the site list (with the site kinds and host names) names them all.
 set -eu
 cd "$(dirname "$0")/../src"
-status=0
-check() {
-    dir=$1; shift
-    allowed="$*"
-    for file in "$dir"/*.h "$dir"/*.cpp; do
-        [ -f "$file" ] || continue
-        grep -n '^#include "' "$file" | while IFS= read -r line; do
-            target=$(printf '%s' "$line" | sed 's/.*#include "\([^"]*\)".*/\1/')
-            folder=${target%%/*}
-            if [ "$folder" = "$target" ]; then
-                echo "$file: include without its folder: $target"
-                echo fail >> "$TMPFILE"
-                continue
-            fi
-            case " $allowed " in
-                *" $folder "*) ;;
-                *) echo "$file: $dir may not include $target"; echo fail >> "$TMPFILE" ;;
-            esac
-        done
-    done
+
+# The site kinds, as the site list names them: {QQ, QqSite}, ...
+sites=$(awk '/kSiteList\[\] *= *\{/ { on = 1; next } on && /^};/ { exit }
+             on { while (match($0, /\{[A-Za-z0-9_]+,/)) { print substr($0, RSTART + 1, RLENGTH - 2); $0 = substr($0, RSTART + RLENGTH) } }' \
+             sites/site_list.cpp | paste -sd'|' -)
+case $sites in
+    *'|'*'|'*) ;;
+    *) echo "layering_check.sh: no site list found in sites/site_list.cpp"; exit 1 ;;
+esac
+
+LC_ALL=C awk -v sites="$sites" '
+BEGIN {
+    allowed["web"] = " web "
+    allowed["download"] = " download web "
+    allowed["sites"] = " sites web "
+    allowed["app"] = " app sites download web "
+    allowed["cli"] = " cli app sites download web "
+    allowed["gui"] = " gui app sites download web "
+    word = "(^|[^A-Za-z0-9_\200-\377])(" sites ")([^A-Za-z0-9_\200-\377]|$)"
+    # The files allowed to name many sites: kinds, list, host names.
+    lists["sites/site_kind.h"] = lists["sites/site_list.cpp"] = lists["sites/site_hosts.h"] = 1
+    status = 0
 }
-TMPFILE=$(mktemp)
-trap 'rm -f "$TMPFILE"' EXIT
-check web web
-check download download web
-check sites sites web
-check app app sites download web
-check cli cli app sites download web
-check gui gui app sites download web
-
-# Sites are known by their descriptors: the application layer names none,
-# and only the site list names them all. Site kinds by their enum names.
-sites='QQ|Baidu|NetEase|Renren|Sina|Site56|Poco|Yupoo|Site51|Zol|PCHome|Taobao|Moko|Babytree'
-for file in app/*.h app/*.cpp; do
-    [ -f "$file" ] || continue
-    if grep -nwE "$sites" "$file"; then
-        echo "$file: names a site; the site's descriptor should say it"
-        echo fail >> "$TMPFILE"
-    fi
-done
-# A file that names four or more sites is a list of sites. The site kinds
-# (site_kind.h), the site list and the host names are the allowed ones.
-for file in */*.h */*.cpp; do
-    case $file in
-        sites/site_kind.h | sites/site_list.cpp | sites/site_hosts.h) continue ;;
-    esac
-    count=$(grep -owE "$sites" "$file" | sort -u | wc -l)
-    if [ "$count" -ge 4 ]; then
-        echo "$file: names $count sites; sites are listed only in sites/site_list.cpp"
-        echo fail >> "$TMPFILE"
-    fi
-done
-
-if [ -s "$TMPFILE" ]; then
-    exit 1
-fi
+function finish(   n, s) {
+    if (file == "" || (file in lists))
+        return
+    n = 0
+    for (s in named) n++
+    if (n >= 4) {
+        print file ": names " n " sites; sites are listed only in sites/site_list.cpp"
+        status = 1
+    }
+}
+FNR == 1 {
+    finish()
+    split("", named)
+    file = FILENAME
+    dir = file; sub(/\/.*/, "", dir)
+    reported = 0
+}
+/^#include "/ && (dir in allowed) {
+    target = $0
+    sub(/^#include "/, "", target); sub(/".*/, "", target)
+    folder = target
+    if (sub(/\/.*/, "", folder) == 0) {
+        print file ": include without its folder: " target
+        status = 1
+    } else if (index(allowed[dir], " " folder " ") == 0) {
+        print file ": " dir " may not include " target
+        status = 1
+    }
+}
+{
+    line = $0
+    while (match(line, word)) {
+        hit = substr(line, RSTART, RLENGTH)
+        gsub(/^[^A-Za-z0-9_\200-\377]|[^A-Za-z0-9_\200-\377]$/, "", hit)
+        named[hit] = 1
+        if (dir == "app") {
+            print file ":" FNR ":" $0
+            if (!reported)
+                print file ": names a site; the site'"'"'s descriptor should say it"
+            reported = 1
+            status = 1
+        }
+        line = substr(line, RSTART + RLENGTH - 1)
+    }
+}
+END {
+    finish()
+    exit status
+}
+' */*.h */*.cpp || exit 1
 echo "layering ok"

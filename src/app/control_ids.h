@@ -33,13 +33,10 @@ enum MenuCommand {
     ID_VERSION = 32775,
     ID_DOWNLOAD_SETTINGS = 32778,
     ID_NAME_SETTINGS = 32779,
-    ID_LOGIN_QQ = 32781,
-    ID_LOGIN_BAIDU = 32789,
-    ID_LOGIN_NETEASE = 32790,
-    ID_LOGIN_RENREN = 32791,
-    ID_LOGIN_YUPOO = 32792,
-    ID_LOGIN_MOKO = 32793,
-    ID_LOGIN_WEIBO = 32794,
+    // The sites' items of the login menu (LoginMenu()) take the numbers
+    // from ID_LOGIN_FIRST on, in the menu's order, up to ID_LOGIN_LAST.
+    ID_LOGIN_FIRST = 32781,
+    ID_LOGIN_LAST = 32794,
     ID_LOGIN_CUSTOM = 32795,
     ID_FIX_ORDER = 32799,
     ID_FIX_FORMATS = 32800,

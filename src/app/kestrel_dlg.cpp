@@ -324,7 +324,11 @@ QString CKestrelDlg::LoginAddress(int command) const
 {
     if (command == ID_LOGIN_CUSTOM)
         return hosts::kLoginCustom;
-    return LoginAddressOf(command, host_.ControlText(IDC_INPUT));
+    const std::vector<SiteLogin> menu = LoginMenu();
+    const int index = command - ID_LOGIN_FIRST;
+    if (command > ID_LOGIN_LAST || index < 0 || index >= int(menu.size()))
+        return QString();
+    return LoginAddressOf(menu[std::size_t(index)], host_.ControlText(IDC_INPUT));
 }
 
 // ---------------------------------------------------------------- states

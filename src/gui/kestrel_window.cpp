@@ -381,8 +381,12 @@ void KestrelWindow::BuildMenu()
     menuBar()->setObjectName(QStringLiteral("129"));
 
     QMenu *login = popup(QStringLiteral("登录"));
-    for (const SiteLogin &site : LoginMenu())
-        item(login, site.menuText, site.command);
+    int loginCommand = ID_LOGIN_FIRST;
+    for (const SiteLogin &site : LoginMenu()) {
+        if (loginCommand > ID_LOGIN_LAST)
+            break; // more site logins than numbers: the test of the menu says so
+        item(login, site.menuText, loginCommand++);
+    }
     item(login, QStringLiteral("自定义登录"), ID_LOGIN_CUSTOM);
 
     QMenu *settings = popup(QStringLiteral("设置"));

@@ -10,8 +10,7 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
-const QString kQuote = QStringLiteral("\"");
+const int kBabytreeTextFlags = TEXT_INFLATE | TEXT_UTF8;
 const QString kHomeNextPage = QStringLiteral("\">下一页</a>");
 // The user pages link the next page with "&gt;"; the text arrives with its
 // entities decoded, so the plain ">" form is what is found.
@@ -53,7 +52,7 @@ OwnerCut CutBabytreeOwner(const QString &typed)
 void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBabytreeTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeHomeHost + QStringLiteral("/u%1/photo/list?pg=%2").arg(owner).arg(at.number);
@@ -85,7 +84,7 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("mytree-tooltips");
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
     loop.nextMarkers = {kHomeNextPage};
@@ -113,7 +112,7 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
 void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBabytreeTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeMainHost
@@ -147,7 +146,7 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("vertical-align:middle;");
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) {
         return hosts::kBabytreeMainHost + list + QStringLiteral("&pg=") + QString::number(at.number);
@@ -181,8 +180,8 @@ const SiteDescriptor &BabytreeSite()
         SiteDescriptor site{Babytree, QStringLiteral("babytree"), QStringLiteral("宝宝树"), {hosts::kBabytreeDomain}};
         site.cutter = CutBabytreeOwner;
         site.pairs = {
-            {Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList, nullptr},
-            {Babytree, SUB_ANY, GetBabytreeUserAlbumList, GetBabytreeUserPicList, nullptr},
+            {SUB_BABYTREE, QStringLiteral("home"), GetBabytreeAlbumList, GetBabytreePicList, nullptr},
+            {SUB_ANY, QStringLiteral("user"), GetBabytreeUserAlbumList, GetBabytreeUserPicList, nullptr},
         };
         // The home layout first; the user-page layout when it lists nothing.
         site.fallbackSubKind = SUB_BABYTREE_USER;

@@ -9,7 +9,7 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
+const int kBaiduTextFlags = TEXT_INFLATE | TEXT_UTF8;
 
 } // namespace
 
@@ -31,7 +31,7 @@ QString BaiduFullSizeAddress(const QString &display)
 
 void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBaiduTextFlags);
     FetchOptions home;
     home.endMarker = "id=\"feedback\""; // nothing below the page's feedback box is read
     QString text;
@@ -59,7 +59,7 @@ void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 void GetBaiduPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kBaiduTextFlags);
     // Pages of 100; pn counts the pictures seen so far.
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
@@ -89,9 +89,9 @@ const SiteDescriptor &BaiduSite()
         SiteDescriptor site{Baidu, QStringLiteral("baidu"), QStringLiteral("百度"), {hosts::kBaiduDomain}};
         site.cutter = CutBaiduOwner;
         site.pairs = {
-            {Baidu, SUB_ANY, GetBaiduAlbumList, GetBaiduPicList, nullptr},
+            {SUB_ANY, QString(), GetBaiduAlbumList, GetBaiduPicList, nullptr},
         };
-        site.logins = {{32789, QStringLiteral("百度"), hosts::kLoginBaidu}};
+        site.logins = {{2, QStringLiteral("百度"), hosts::kLoginBaidu}};
         return site;
     }();
     return site;

@@ -9,11 +9,10 @@ namespace kestrel {
 
 namespace {
 
-const QString kQuote = QStringLiteral("\"");
 const QString kCategoriesEnd = QStringLiteral("<div class=\"sBox");
 
 // The user's name from a page title "<name>'s ...".
-QString OwnerFromTitle(QStringView text)
+QString MokoOwnerFromTitle(QStringView text)
 {
     QString name = CutBetween(text, QStringLiteral("<title>"), QStringLiteral("'s"), CUT_ADVANCE);
     MakeFileName(name, kTimeStampName, true);
@@ -64,7 +63,7 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
         QString overview;
         if (!page.Fetch(owner, overview, overviewOptions) || overview.isEmpty())
             return;
-        host.SetOwnerName(OwnerFromTitle(overview));
+        host.SetOwnerName(MokoOwnerFromTitle(overview));
         categories = CategoriesOf(overview);
     }
 
@@ -78,7 +77,7 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
         const PageLoopResult read = ReadPages(page, host, loop, [&](ListPage &listPage) {
                 const QString &text = listPage.text;
                 if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
-                    host.SetOwnerName(OwnerFromTitle(text));
+                    host.SetOwnerName(MokoOwnerFromTitle(text));
                 const bool layoutA = HasAfterStart(text, QStringLiteral("class=\"show"));
                 const QList<QStringView> items =
                     Items(text, layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
@@ -126,9 +125,9 @@ const SiteDescriptor &MokoSite()
         SiteDescriptor site{Moko, QStringLiteral("moko"), QStringLiteral("美空"), {hosts::kMokoDomain}};
         site.cutter = CutMokoOwner;
         site.pairs = {
-            {Moko, SUB_ANY, GetMokoAlbumList, GetMokoPicList, nullptr},
+            {SUB_ANY, QString(), GetMokoAlbumList, GetMokoPicList, nullptr},
         };
-        site.logins = {{32793, QStringLiteral("美空"), hosts::kLoginMoko}};
+        site.logins = {{6, QStringLiteral("美空"), hosts::kLoginMoko}};
         return site;
     }();
     return site;

@@ -9,7 +9,7 @@ namespace kestrel {
 
 namespace {
 
-const QString kQuote = QStringLiteral("'");
+const QString kApostrophe = QStringLiteral("'");
 const QString kNoOwner = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
 const QString kNoListAddress =
     QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
@@ -59,7 +59,7 @@ QString ScriptAddressFrom(const QString &answer)
 
 } // namespace
 
-OwnerCut CutNeteaseOwner(const QString &typed)
+OwnerCut CutNetEaseOwner(const QString &typed)
 {
     OwnerCut cut;
     cut.owner = typed;
@@ -68,7 +68,7 @@ OwnerCut CutNeteaseOwner(const QString &typed)
     return cut;
 }
 
-QString NeteasePictureAddress(const QString &path)
+QString NetEasePictureAddress(const QString &path)
 {
     if (path.isEmpty())
         return QString();
@@ -80,7 +80,7 @@ QString NeteasePictureAddress(const QString &path)
     return QStringLiteral("http://img") + prefix + u'.' + store + rest;
 }
 
-void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
+void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
 {
     PageFetcher page;
     QString text;
@@ -89,9 +89,9 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
 
     // The owner's name, in either of the two shapes the pages give it.
     TextCursor cut(text);
-    QString ownerName = cut.Peek(QStringLiteral("photo163HostName:'"), kQuote);
+    QString ownerName = cut.Peek(QStringLiteral("photo163HostName:'"), kApostrophe);
     if (ownerName.isEmpty())
-        ownerName = cut.Peek(QStringLiteral("hostName : '"), kQuote);
+        ownerName = cut.Peek(QStringLiteral("hostName : '"), kApostrophe);
     host.SetOwnerName(ownerName);
     if (ownerName.isEmpty()) {
         host.ShowMessage(kNoOwner, QString(), BOX_OK);
@@ -100,7 +100,7 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
 
     // The album data; a page without its address sends us to the owner's
     // home, which has it.
-    QString dataUrl = cut.Take(QStringLiteral("albumUrl : '"), kQuote);
+    QString dataUrl = cut.Take(QStringLiteral("albumUrl : '"), kApostrophe);
     if (dataUrl.isEmpty()) {
         const bool pp = owner.indexOf(hosts::kNetEasePpSuffix.left(4)) >= 2;
         const QString home = pp ? QStringLiteral("http://") + ownerName + u'.' + hosts::kNetEasePpSuffix
@@ -110,7 +110,7 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
         if (!page.Fetch(home, homeText) || homeText.isEmpty())
             return;
         TextCursor homeCut(homeText);
-        dataUrl = homeCut.Take(QStringLiteral("albumUrl : '"), kQuote);
+        dataUrl = homeCut.Take(QStringLiteral("albumUrl : '"), kApostrophe);
     }
     QString data;
     if (!page.Fetch(dataUrl, data) || data.isEmpty())
@@ -121,15 +121,15 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
         ST_PERLISTRECORD album;
         const qsizetype comma = item.indexOf(u',');
         album.extra1 = (comma >= 0 ? item.left(comma) : item).toString();
-        album.name = entry.Take(QStringLiteral("name:'"), kQuote);
-        album.extra2 = entry.Take(QStringLiteral("desc:'"), kQuote);
+        album.name = entry.Take(QStringLiteral("name:'"), kApostrophe);
+        album.extra2 = entry.Take(QStringLiteral("desc:'"), kApostrophe);
         album.extra2.remove(u'\r');
         album.extra2.replace(u'\n', QStringLiteral("\r\n"));
         const QString au = entry.Take(QStringLiteral("au:"), QStringLiteral(",")).trimmed();
         album.picCount = entry.TakeNumber(QStringLiteral("count:"), QStringLiteral(","));
-        const QString coverPath = entry.Take(QStringLiteral("curl:'"), kQuote);
-        album.listUrl = entry.Take(QStringLiteral("purl:'"), kQuote);
-        album.cover = NeteasePictureAddress(coverPath);
+        const QString coverPath = entry.Take(QStringLiteral("curl:'"), kApostrophe);
+        album.listUrl = entry.Take(QStringLiteral("purl:'"), kApostrophe);
+        album.cover = NetEasePictureAddress(coverPath);
         if (album.picCount == 0)
             album.cover = hosts::kNetEaseResourceHost + kCoverEmpty;
 
@@ -172,7 +172,7 @@ void GetNeteaseAlbumList(const QString &owner, ReaderHost &host)
     }
 }
 
-void GetNeteasePicList(ReaderHost &host, int albumIndex)
+void GetNetEasePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     if (album.listUrl.isEmpty()) {
@@ -217,22 +217,22 @@ void GetNeteasePicList(ReaderHost &host, int albumIndex)
 
     for (QStringView item : Items(data, QStringLiteral("{id:"))) {
         TextCursor entry(item);
-        QString path = entry.Take(QStringLiteral("ourl:'"), kQuote);
+        QString path = entry.Take(QStringLiteral("ourl:'"), kApostrophe);
         if (path.isEmpty())
-            path = entry.Take(QStringLiteral("murl:'"), kQuote);
+            path = entry.Take(QStringLiteral("murl:'"), kApostrophe);
         if (path.isEmpty())
-            path = entry.Take(QStringLiteral("surl:'"), kQuote);
+            path = entry.Take(QStringLiteral("surl:'"), kApostrophe);
         if (path.isEmpty())
             continue;
-        QString title = entry.Take(QStringLiteral("desc:'"), kQuote);
+        QString title = entry.Take(QStringLiteral("desc:'"), kApostrophe);
         if (title.isEmpty())
             title = album.name;
-        if (!AddPictureAndGoOn(host, NeteasePictureAddress(path), title, QString(), albumIndex))
+        if (!AddPictureAndGoOn(host, NetEasePictureAddress(path), title, QString(), albumIndex))
             return;
     }
 }
 
-void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
+void GetNetEasePpAlbumList(const QString &owner, ReaderHost &host)
 {
     PageFetcher page;
     QString text;
@@ -240,7 +240,7 @@ void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
         return;
 
     TextCursor cut(text);
-    QString ownerName = cut.Take(QStringLiteral("nickName : '"), kQuote);
+    QString ownerName = cut.Take(QStringLiteral("nickName : '"), kApostrophe);
     MakeFileName(ownerName, kTimeStampName, true);
     host.SetOwnerName(ownerName);
 
@@ -259,7 +259,7 @@ void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host)
     }
 }
 
-void GetNeteasePpPicList(ReaderHost &host, int albumIndex)
+void GetNetEasePpPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     PageFetcher page;
@@ -273,8 +273,8 @@ void GetNeteasePpPicList(ReaderHost &host, int albumIndex)
     // The album page holds every picture; there is no further page.
     for (QStringView item : Items(text, QStringLiteral(",url:'"))) {
         TextCursor entry(item);
-        const QString address = TextBefore(item, kQuote);
-        QString title = entry.Take(QStringLiteral(",picDesc:'"), kQuote);
+        const QString address = TextBefore(item, kApostrophe);
+        QString title = entry.Take(QStringLiteral(",picDesc:'"), kApostrophe);
         if (title.isEmpty())
             title = album.name;
         if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
@@ -286,12 +286,12 @@ const SiteDescriptor &NetEaseSite()
 {
     static const SiteDescriptor site = [] {
         SiteDescriptor site{NetEase, QStringLiteral("netease"), QStringLiteral("网易"), {hosts::kNetEaseDomain}};
-        site.cutter = CutNeteaseOwner;
+        site.cutter = CutNetEaseOwner;
         site.pairs = {
-            {NetEase, SUB_ANY, GetNeteaseAlbumList, GetNeteasePicList, nullptr},
-            {NetEase, SUB_NETEASE_PP, GetNeteasePpAlbumList, GetNeteasePpPicList, nullptr},
+            {SUB_ANY, QStringLiteral("photo"), GetNetEaseAlbumList, GetNetEasePicList, nullptr},
+            {SUB_NETEASE_PP, QStringLiteral("pp"), GetNetEasePpAlbumList, GetNetEasePpPicList, nullptr},
         };
-        site.logins = {{32790, QStringLiteral("网易"), hosts::kLoginNetEase}};
+        site.logins = {{3, QStringLiteral("网易"), hosts::kLoginNetEase}};
         return site;
     }();
     return site;

@@ -15,21 +15,21 @@ enum NetEaseSubKind { SUB_NETEASE_PP = 1 };
 const SiteDescriptor &NetEaseSite();
 
 // The owner text of a typed address.
-OwnerCut CutNeteaseOwner(const QString &typed);
+OwnerCut CutNetEaseOwner(const QString &typed);
 
 // NetEase albums: the owner's album data, with the service's remote call for
 // albums that have no data address of their own.
-void GetNeteaseAlbumList(const QString &owner, ReaderHost &host);
-void GetNeteasePicList(ReaderHost &host, int albumIndex);
+void GetNetEaseAlbumList(const QString &owner, ReaderHost &host);
+void GetNetEasePicList(ReaderHost &host, int albumIndex);
 
 // NetEase pp: the owner's album page and each album's page.
-void GetNeteasePpAlbumList(const QString &owner, ReaderHost &host);
-void GetNeteasePpPicList(ReaderHost &host, int albumIndex);
+void GetNetEasePpAlbumList(const QString &owner, ReaderHost &host);
+void GetNetEasePpPicList(ReaderHost &host, int albumIndex);
 
 // A picture path of the site as an address on its picture stores: the text
 // before the path's first "/" (when that is not its first character) names
 // the host, and paths holding "/photo/" live on the photo store. An empty
 // path gives "".
-QString NeteasePictureAddress(const QString &path);
+QString NetEasePictureAddress(const QString &path);
 
 } // namespace kestrel

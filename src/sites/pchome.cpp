@@ -8,12 +8,12 @@ namespace kestrel {
 
 namespace {
 
-const QString kNextPage = QStringLiteral("\">下一頁>");
-const int kTextFlags = TEXT_INFLATE | TEXT_BIG5;
+const QString kPCHomeNextPage = QStringLiteral("\">下一頁>");
+const int kPCHomeTextFlags = TEXT_INFLATE | TEXT_BIG5;
 
 } // namespace
 
-OwnerCut CutPchomeOwner(const QString &typed)
+OwnerCut CutPCHomeOwner(const QString &typed)
 {
     QString owner = typed;
     SkipPast(owner, QStringLiteral("com.tw/"), true);
@@ -25,16 +25,16 @@ OwnerCut CutPchomeOwner(const QString &typed)
     return cut;
 }
 
-void GetPchomeAlbumList(const QString &owner, ReaderHost &host)
+void GetPCHomeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kPCHomeTextFlags);
     page.ExpectMarker(QStringLiteral("MainListSection"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
-        return hosts::kPchomePhotoHost + QStringLiteral("/%1*%2").arg(owner).arg(at.number);
+        return hosts::kPCHomePhotoHost + QStringLiteral("/%1*%2").arg(owner).arg(at.number);
     };
-    loop.nextMarkers = {kNextPage};
+    loop.nextMarkers = {kPCHomeNextPage};
     loop.endWithoutItems = false;
     ReadPages(page, host, loop, [&host](ListPage &listPage) {
         // The albums stand before the page's main list section.
@@ -45,7 +45,7 @@ void GetPchomeAlbumList(const QString &owner, ReaderHost &host)
             TextCursor cut(item);
             ST_PERLISTRECORD album;
             album.listUrl = cut.Take(QStringLiteral("href=\""), QStringLiteral("\""));
-            album.cover = hosts::kPchomePhotoHost + cut.Take(QStringLiteral("Img["), QStringLiteral("]"));
+            album.cover = hosts::kPCHomePhotoHost + cut.Take(QStringLiteral("Img["), QStringLiteral("]"));
             album.name = cut.Take(QStringLiteral("<span>"), QStringLiteral("</span>"));
             album.picCount = cut.TakeNumber(QStringLiteral("共"), QStringLiteral("張"));
             if (!AddAlbumAndGoOn(host, album))
@@ -55,14 +55,14 @@ void GetPchomeAlbumList(const QString &owner, ReaderHost &host)
     });
 }
 
-void GetPchomePicList(ReaderHost &host, int albumIndex)
+void GetPCHomePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const QString owner = OwnerNameOf(host);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kPCHomeTextFlags);
     PageLoop loop(PageList::Pictures);
-    loop.address = [&list](const PageAt &at) { return hosts::kPchomePhotoHost + list + u'*' + QString::number(at.number); };
-    loop.nextMarkers = {kNextPage};
+    loop.address = [&list](const PageAt &at) { return hosts::kPCHomePhotoHost + list + u'*' + QString::number(at.number); };
+    loop.nextMarkers = {kPCHomeNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QStringView text = listPage.text;
         SkipPast(text, QStringLiteral("PhotoList"), true);
@@ -71,9 +71,9 @@ void GetPchomePicList(ReaderHost &host, int albumIndex)
         for (QStringView item : items) {
             TextCursor cut(item);
             // Thumbnails end their file name in "s"; the picture itself does not.
-            QString picture = hosts::kPchomePhotoHost + u'/' + cut.Take(QStringLiteral("/"), QStringLiteral("',"));
+            QString picture = hosts::kPCHomePhotoHost + u'/' + cut.Take(QStringLiteral("/"), QStringLiteral("',"));
             picture.replace(QStringLiteral("s."), QStringLiteral("."));
-            const QString photoPage = hosts::kPchomePhotoHost + QStringLiteral("/%1/%2").arg(
+            const QString photoPage = hosts::kPCHomePhotoHost + QStringLiteral("/%1/%2").arg(
                                           owner, cut.Take(QStringLiteral("PK:"), QStringLiteral(",")));
             const QString title = cut.Take(QStringLiteral("DataSet["), QStringLiteral("]'"));
             if (!AddPictureAndGoOn(host, picture, title, photoPage, albumIndex))
@@ -83,13 +83,13 @@ void GetPchomePicList(ReaderHost &host, int albumIndex)
     });
 }
 
-const SiteDescriptor &PchomeSite()
+const SiteDescriptor &PCHomeSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{PCHome, QStringLiteral("pchome"), QStringLiteral("PCHome"), {hosts::kPchomeDomain}};
-        site.cutter = CutPchomeOwner;
+        SiteDescriptor site{PCHome, QStringLiteral("pchome"), QStringLiteral("PCHome"), {hosts::kPCHomeDomain}};
+        site.cutter = CutPCHomeOwner;
         site.pairs = {
-            {PCHome, SUB_ANY, GetPchomeAlbumList, GetPchomePicList, nullptr},
+            {SUB_ANY, QString(), GetPCHomeAlbumList, GetPCHomePicList, nullptr},
         };
         return site;
     }();

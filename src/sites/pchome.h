@@ -8,15 +8,15 @@ namespace kestrel {
 struct SiteDescriptor;
 
 // The site as one unit: its names, recognition, readers and login.
-const SiteDescriptor &PchomeSite();
+const SiteDescriptor &PCHomeSite();
 
 // The owner text of a typed address.
-OwnerCut CutPchomeOwner(const QString &typed);
+OwnerCut CutPCHomeOwner(const QString &typed);
 
 // The user's albums, page by page (Big5 pages); writes the owner id.
-void GetPchomeAlbumList(const QString &owner, ReaderHost &host);
+void GetPCHomeAlbumList(const QString &owner, ReaderHost &host);
 // One album's pictures, page by page, each sent with its photo page as
 // Referer.
-void GetPchomePicList(ReaderHost &host, int albumIndex);
+void GetPCHomePicList(ReaderHost &host, int albumIndex);
 
 } // namespace kestrel

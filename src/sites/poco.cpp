@@ -9,9 +9,8 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE; // pages in the ANSI code page
-const QString kNextPage = QStringLiteral("title=\"下一页\">");
-const QString kQuote = QStringLiteral("\"");
+const int kPocoTextFlags = TEXT_INFLATE; // pages in the ANSI code page
+const QString kPocoNextPage = QStringLiteral("title=\"下一页\">");
 
 // The owner's name as page 1 gives it, cleaned for a folder name.
 void TakeOwnerName(TextCursor &page, ReaderHost &host)
@@ -23,12 +22,12 @@ void TakeOwnerName(TextCursor &page, ReaderHost &host)
 // and the next page follows while a page offers one.
 void ReadPocoListPages(ReaderHost &host, PageList list, const QString &address, const PageReader &readPage)
 {
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kPocoTextFlags);
     PageLoop loop(list);
     // Album pages whose entries are all untitled still link the next page.
     loop.endWithoutItems = list == PageList::Pictures;
     loop.address = [&address](const PageAt &at) { return address + QString::number(at.number); };
-    loop.nextMarkers = {kNextPage};
+    loop.nextMarkers = {kPocoNextPage};
     ReadPages(page, host, loop, readPage);
 }
 
@@ -127,7 +126,7 @@ void GetPocoPageAlbumList(const QString &owner, ReaderHost &host)
 void GetPocoPagePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kPocoTextFlags);
     QString text;
     if (!page.Fetch(album.listUrl, text) || text.isEmpty())
         return;
@@ -146,8 +145,8 @@ const SiteDescriptor &PocoSite()
         SiteDescriptor site{Poco, QStringLiteral("poco"), QStringLiteral("POCO"), {hosts::kPocoDomain}};
         site.cutter = CutPocoOwner;
         site.pairs = {
-            {Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList, nullptr},
-            {Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
+            {SUB_POCO, QStringLiteral("user"), GetPocoAlbumList, GetPocoPicList, nullptr},
+            {SUB_POCO_PAGE, QStringLiteral("page"), GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
         };
         return site;
     }();

@@ -10,11 +10,10 @@ namespace kestrel {
 
 namespace {
 
-const QString kQuote = QStringLiteral("\"");
 const QString kNotLoggedIn = QStringLiteral("message\":\"对不起，您尚未登录");
 
-constexpr int kAlbumsPerPage = 12;
-constexpr int kPicturesPerPage = 15;
+constexpr int kQqGroupAlbumsPerPage = 12;
+constexpr int kQqGroupPicturesPerPage = 15;
 
 } // namespace
 
@@ -51,7 +50,7 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
                + QStringLiteral("/cgi-bin/upp/qun_list_album_v2?qunId=%1&uin=%2&hostUin=%2&start=%3"
                                 "&num=12&userInfo=1&format=jsonp&platform=qzone&inCharset=utf-8"
                                 "&outCharset=utf-8&source=jsapi&g_tk=%4")
-                     .arg(owner, visitor, QString::number((at.number - 1) * kAlbumsPerPage), token);
+                     .arg(owner, visitor, QString::number((at.number - 1) * kQqGroupAlbumsPerPage), token);
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (HasAfterStart(listPage.text, kNotLoggedIn))
@@ -85,7 +84,7 @@ void GetQqGroupPicList(ReaderHost &host, int albumIndex)
                + QStringLiteral("/cgi-bin/upp/qun_list_photo_v2?getCommentCnt=5&format=jsonp"
                                 "&platform=qzone&inCharset=utf-8&outCharset=utf-8&source=jsapi"
                                 "&%1&t=%2&start=%3&num=15")
-                     .arg(album.listUrl, CacheBreaker(), QString::number((at.number - 1) * kPicturesPerPage));
+                     .arg(album.listUrl, CacheBreaker(), QString::number((at.number - 1) * kQqGroupPicturesPerPage));
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"burl\" : \""));
@@ -102,6 +101,11 @@ void GetQqGroupPicList(ReaderHost &host, int albumIndex)
         }
         return int(items.size());
     });
+}
+
+QString TencentToken(const QString &cookies)
+{
+    return QString::number(HashText33(CutBetween(cookies, QStringLiteral(" skey="), QStringLiteral(";"))));
 }
 
 } // namespace kestrel

@@ -15,6 +15,10 @@ QString CutQqGroupOwner(QString owner);
 // value without its leading "o" and without one leading "0".
 QString QqGroupVisitor(const QString &cookies);
 
+// The g_tk token of Tencent's services: the hash of the "skey" value in
+// `cookies` (a cookie line ending with ";"; a value is found after a blank).
+QString TencentToken(const QString &cookies);
+
 // The albums of the group `owner` (its number); writes the visitor's QQ
 // number into the owner id field.
 void GetQqGroupAlbumList(const QString &owner, ReaderHost &host);

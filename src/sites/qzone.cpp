@@ -14,9 +14,8 @@ namespace {
 const QString kRefusal = QStringLiteral("\"msg\" : \"");
 const QString kTooOften = QStringLiteral("您的操作过于频繁");
 const QString kIdentityQuestion = QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
-const QString kPasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
+const QString kQzonePasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
 const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
-const QString kQuote = QStringLiteral("\"");
 
 QString HomePage(const QString &owner)
 {
@@ -147,7 +146,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
             QString albumPage = HomePage(album.listUrl);
             albumPage.replace(QStringLiteral("hostUin="), QString());
             albumPage.replace(QStringLiteral("&albumid="), QStringLiteral("/photo/"));
-            if (AskThenLogin(host, kPasswordQuestion, albumPage) && (!page.Fetch(url, text) || text.isEmpty()))
+            if (AskThenLogin(host, kQzonePasswordQuestion, albumPage) && (!page.Fetch(url, text) || text.isEmpty()))
                 return;
         }
 
@@ -206,13 +205,13 @@ const SiteDescriptor &QqSite()
     static const SiteDescriptor site = [] {
         SiteDescriptor site{QQ, QStringLiteral("qq"), QStringLiteral("QQ空间/群"), {hosts::kQqDomain}};
         site.pairs = {
-            {QQ, SUB_QZONE, GetQzoneAlbumList, GetQzonePicList, nullptr},
-            {QQ, SUB_QQ_GROUP, GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
+            {SUB_QZONE, QStringLiteral("qzone"), GetQzoneAlbumList, GetQzonePicList, nullptr},
+            {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
         };
         site.listPlan = ReadQqLists;
         site.takesBareOwner = true;
         site.emptyListHint = kQqHint;
-        site.logins = {{32781, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
+        site.logins = {{1, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
         return site;
     }();
     return site;

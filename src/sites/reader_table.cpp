@@ -9,10 +9,8 @@ ReaderTable ReaderTable::Default()
     ReaderTable table;
     for (const SiteDescriptor *site : Sites()) {
         table.SetCutter(site->kind, site->cutter);
-        for (ReaderPair pair : site->pairs) {
-            pair.kind = site->kind;
-            table.Set(pair);
-        }
+        for (const SitePair &pair : site->pairs)
+            table.Set({site->kind, pair.subKind, pair.list, pair.pictures, pair.picturesWhenNone});
     }
     return table;
 }

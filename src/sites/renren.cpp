@@ -26,10 +26,9 @@ bool LookUpRenrenId(const QString &name, bool publicPage, QString &id)
     return true;
 }
 
-const QString kQuote = QStringLiteral("\"");
 const QString kNotAllowed = QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)"
                                            "\n2.你没有该相册的访问权限.");
-const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kRenrenPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
 const QString kAlbumInfo = QStringLiteral("class=\"ablum-infor\">");
 const QString kFirstPage = QStringLiteral("first-page clearfix");
 
@@ -45,7 +44,7 @@ bool PasswordGiven(ReaderHost &host, const ST_PERLISTRECORD &album)
     if (!(album.access & ACCESS_PASSWORD))
         return true;
     // The password page lies below the album's address, not its query.
-    return AskThenLogin(host, kPasswordQuestion, TextBefore(album.listUrl + u'?', QStringLiteral("?"))
+    return AskThenLogin(host, kRenrenPasswordQuestion, TextBefore(album.listUrl + u'?', QStringLiteral("?"))
                                                      + QStringLiteral("/private"));
 }
 
@@ -294,12 +293,12 @@ const SiteDescriptor &RenrenSite()
         SiteDescriptor site{Renren, QStringLiteral("renren"), QStringLiteral("人人"), {hosts::kRenrenDomain}};
         site.cutter = CutRenrenOwner;
         site.pairs = {
-            {Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
-            {Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
+            {SUB_RENREN, QStringLiteral("albums"), GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
+            {SUB_RENREN_ZHAN, QStringLiteral("zhan"), GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
         };
         site.emptyListHint = kZhanHint;
         site.hintSubKind = SUB_RENREN_ZHAN;
-        site.logins = {{32791, QStringLiteral("人人"), hosts::kLoginRenren}};
+        site.logins = {{4, QStringLiteral("人人"), hosts::kLoginRenren}};
         return site;
     }();
     return site;

@@ -10,8 +10,7 @@ namespace kestrel {
 
 namespace {
 
-const QString kQuote = QStringLiteral("\"");
-const QString kNextPage = QStringLiteral("\">下一页");
+const QString kSinaNextPage = QStringLiteral("\">下一页");
 
 // The blog's title, as the head of every blog page shows it.
 QString BlogTitle(TextCursor &cut)
@@ -76,7 +75,7 @@ void GetSinaPicList(ReaderHost &host, int albumIndex)
     PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) { return album.listUrl + QStringLiteral("/page%1").arg(at.number); };
-    loop.nextMarkers = {kNextPage};
+    loop.nextMarkers = {kSinaNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"pt_border\""));
         for (QStringView item : pictures) {
@@ -98,7 +97,7 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
     QString marker = QStringLiteral("class=\"atc_title\">");
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("_%1.html").arg(at.number); };
-    loop.nextMarkers = {kNextPage};
+    loop.nextMarkers = {kSinaNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         TextCursor cut(listPage.text);
         QList<QStringView> articles;
@@ -166,12 +165,12 @@ const SiteDescriptor &SinaSite()
         SiteDescriptor site{Sina, QStringLiteral("sina"), QStringLiteral("新浪/微博"), {hosts::kSinaDomain, hosts::kWeiboDomain}};
         site.cutter = CutSinaOwner;
         site.pairs = {
-            {Sina, SUB_SINA, GetSinaAlbumList, GetSinaPicList, nullptr},
-            {Sina, SUB_SINA_ARTICLE, GetSinaArticleList, GetSinaArticlePicList, nullptr},
-            {Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList, nullptr},
+            {SUB_SINA, QStringLiteral("blog"), GetSinaAlbumList, GetSinaPicList, nullptr},
+            {SUB_SINA_ARTICLE, QStringLiteral("article"), GetSinaArticleList, GetSinaArticlePicList, nullptr},
+            {SUB_WEIBO, QStringLiteral("weibo"), GetWeiboAlbumList, GetWeiboPicList, nullptr},
         };
         site.emptyListHint = kSinaHint;
-        site.logins = {{32794, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
+        site.logins = {{7, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
         return site;
     }();
     return site;

@@ -9,14 +9,13 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE; // answers in the ANSI code page
-const QString kQuote = QStringLiteral("\"");
+const int kSite51TextFlags = TEXT_INFLATE; // answers in the ANSI code page
 const QString kEntry = QStringLiteral("\"id\":\"");
-const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kSite51PasswordQuestion = QStringLiteral("加密相册,是否输入密码");
 
 QString DataAddress(const QString &user, const QString &query)
 {
-    return hosts::k51HomeHost + QStringLiteral("/?u=") + user + QStringLiteral("&c=photo&a=getdata") + query;
+    return hosts::kSite51HomeHost + QStringLiteral("/?u=") + user + QStringLiteral("&c=photo&a=getdata") + query;
 }
 
 // The whole title of a photo whose list entry shortens it with "..": the
@@ -27,14 +26,14 @@ QString FullTitle(PageFetcher &page, const QString &path)
     if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
         return QString();
     QString text;
-    if (!page.Fetch(hosts::k51HomeHost + path, text))
+    if (!page.Fetch(hosts::kSite51HomeHost + path, text))
         return QString();
     return CutBetween(text, QStringLiteral("\"photo_view_title\">"), QStringLiteral("</"));
 }
 
 } // namespace
 
-OwnerCut Cut51Owner(const QString &typed)
+OwnerCut CutSite51Owner(const QString &typed)
 {
     QString owner = typed;
     if (owner.contains(QLatin1String("http://"))) {
@@ -47,10 +46,10 @@ OwnerCut Cut51Owner(const QString &typed)
     return cut;
 }
 
-void Get51AlbumList(const QString &owner, ReaderHost &host)
+void GetSite51AlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kSite51TextFlags);
     QString text;
     if (!page.Fetch(DataAddress(owner, QStringLiteral("&gid=0&total=0")), text) || text.isEmpty())
         return;
@@ -72,12 +71,12 @@ void Get51AlbumList(const QString &owner, ReaderHost &host)
     }
 }
 
-void Get51PicList(ReaderHost &host, int albumIndex)
+void GetSite51PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.OwnerId();
-    PageFetcher page(kTextFlags);
-    PageFetcher photoPage(kTextFlags);
+    PageFetcher page(kSite51TextFlags);
+    PageFetcher photoPage(kSite51TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&](const PageAt &at) {
         return DataAddress(owner, QStringLiteral("&gid=%1&page=%2").arg(album.listUrl, QString::number(at.number)));
@@ -85,8 +84,8 @@ void Get51PicList(ReaderHost &host, int albumIndex)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
             && HasAfterStart(listPage.text, QStringLiteral("putpass\":\"1"))) {
-            const QString albumPage = hosts::k51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
-            if (!AskThenLogin(host, kPasswordQuestion, albumPage))
+            const QString albumPage = hosts::kSite51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
+            if (!AskThenLogin(host, kSite51PasswordQuestion, albumPage))
                 return kEndList;
             if (!page.Fetch(listPage.url, listPage.text) || listPage.text.isEmpty())
                 return kEndList;
@@ -118,10 +117,10 @@ void Get51PicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &Site51Site()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Site51, QStringLiteral("51"), QStringLiteral("51"), {hosts::k51Domain}};
-        site.cutter = Cut51Owner;
+        SiteDescriptor site{Site51, QStringLiteral("51"), QStringLiteral("51"), {hosts::kSite51Domain}};
+        site.cutter = CutSite51Owner;
         site.pairs = {
-            {Site51, SUB_ANY, Get51AlbumList, Get51PicList, nullptr},
+            {SUB_ANY, QString(), GetSite51AlbumList, GetSite51PicList, nullptr},
         };
         return site;
     }();

@@ -11,11 +11,11 @@ struct SiteDescriptor;
 const SiteDescriptor &Site51Site();
 
 // The owner text of a typed address.
-OwnerCut Cut51Owner(const QString &typed);
+OwnerCut CutSite51Owner(const QString &typed);
 
 // The albums of a 51 user (`owner` is the user name), in one request.
-void Get51AlbumList(const QString &owner, ReaderHost &host);
+void GetSite51AlbumList(const QString &owner, ReaderHost &host);
 // The pictures of one album, page by page.
-void Get51PicList(ReaderHost &host, int albumIndex);
+void GetSite51PicList(ReaderHost &host, int albumIndex);
 
 } // namespace kestrel

@@ -9,11 +9,11 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
+const int kSite56TextFlags = TEXT_INFLATE | TEXT_UTF8;
 
 } // namespace
 
-OwnerCut Cut56Owner(const QString &typed)
+OwnerCut CutSite56Owner(const QString &typed)
 {
     // The user name names the owner's folder; the reader gets the address
     // of the user's album index.
@@ -23,13 +23,13 @@ OwnerCut Cut56Owner(const QString &typed)
         CutBefore(name, QString::fromLatin1(marker));
     OwnerCut cut;
     cut.ownerName = name;
-    cut.owner = hosts::k56PhotoHost + QStringLiteral("/album/index.php?user=") + name;
+    cut.owner = hosts::kSite56PhotoHost + QStringLiteral("/album/index.php?user=") + name;
     return cut;
 }
 
-void Get56AlbumList(const QString &owner, ReaderHost &host)
+void GetSite56AlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kSite56TextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("&page=%1").arg(at.number); };
     loop.nextMarkers = {QStringLiteral("下一页</a>")};
@@ -55,13 +55,13 @@ void Get56AlbumList(const QString &owner, ReaderHost &host)
     });
 }
 
-void Get56PicList(ReaderHost &host, int albumIndex)
+void GetSite56PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kSite56TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
-        return hosts::k56PhotoHost
+        return hosts::kSite56PhotoHost
                + QStringLiteral("/album/?do=Plist&did=%1&page=%2").arg(album.listUrl, QString::number(at.number));
     };
     loop.nextMarkers = {QStringLiteral("\">下一页</a>")};
@@ -85,10 +85,10 @@ void Get56PicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &Site56Site()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Site56, QStringLiteral("56"), QStringLiteral("56"), {hosts::k56Domain}};
-        site.cutter = Cut56Owner;
+        SiteDescriptor site{Site56, QStringLiteral("56"), QStringLiteral("56"), {hosts::kSite56Domain}};
+        site.cutter = CutSite56Owner;
         site.pairs = {
-            {Site56, SUB_ANY, Get56AlbumList, Get56PicList, nullptr},
+            {SUB_ANY, QString(), GetSite56AlbumList, GetSite56PicList, nullptr},
         };
         return site;
     }();

@@ -11,11 +11,11 @@ struct SiteDescriptor;
 const SiteDescriptor &Site56Site();
 
 // The owner text of a typed address.
-OwnerCut Cut56Owner(const QString &typed);
+OwnerCut CutSite56Owner(const QString &typed);
 
 // The albums of the album index at `owner`, page by page.
-void Get56AlbumList(const QString &owner, ReaderHost &host);
+void GetSite56AlbumList(const QString &owner, ReaderHost &host);
 // The pictures of one album, each with its list page as Referer.
-void Get56PicList(ReaderHost &host, int albumIndex);
+void GetSite56PicList(ReaderHost &host, int albumIndex);
 
 } // namespace kestrel

@@ -36,24 +36,22 @@ std::vector<SiteLogin> LoginMenu()
     for (const SiteDescriptor *site : Sites())
         menu.insert(menu.end(), site->logins.begin(), site->logins.end());
     std::stable_sort(menu.begin(), menu.end(),
-                     [](const SiteLogin &a, const SiteLogin &b) { return a.command < b.command; });
+                     [](const SiteLogin &a, const SiteLogin &b) { return a.menuPlace < b.menuPlace; });
     return menu;
 }
 
-QString LoginAddressOf(int command, const QString &input)
+QString LoginAddressOf(const SiteLogin &login, const QString &input)
 {
-    for (const SiteDescriptor *site : Sites()) {
-        for (const SiteLogin &login : site->logins) {
-            if (login.command != command)
-                continue;
-            const QString typed = input.trimmed();
-            const bool number = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
-                return c >= u'0' && c <= u'9';
-            });
-            return login.appendsTypedNumber && number ? login.address + typed : login.address;
-        }
-    }
-    return QString();
+    const QString typed = input.trimmed();
+    const bool number = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    return login.appendsTypedNumber && number ? login.address + typed : login.address;
+}
+
+QString ReaderKey(const SiteDescriptor &site, const SitePair &pair)
+{
+    return pair.name.isEmpty() ? site.key : site.key + u'/' + pair.name;
 }
 
 } // namespace kestrel

@@ -15,13 +15,28 @@
 
 namespace kestrel {
 
-// One item of the login menu.
+// One item of the login menu. The window numbers the items itself.
 struct SiteLogin {
-    int command = 0;   // the menu command number
+    // Where the item stands in the login menu: items go in ascending
+    // place, whatever the order of the sites.
+    int menuPlace = 0;
     QString menuText;  // the item's text
     QString address;   // where the login browser opens
     // The input box text is appended when it is a number (a QQ number).
     bool appendsTypedNumber = false;
+};
+
+// One reader pair of a site, as its descriptor lists it (the reader table
+// adds the site's kind).
+struct SitePair {
+    int subKind = SUB_ANY;
+    // The pair's name within its site, for the fuzz target's reader keys
+    // ("qq/group"); "" for a site's only pair.
+    QString name;
+    ListReader list = nullptr;
+    PictureReader pictures = nullptr;
+    // Tried when `pictures` added no picture of an album.
+    PictureReader picturesWhenNone = nullptr;
 };
 
 // What the list driver offers a site that runs its own list steps.
@@ -56,8 +71,8 @@ struct SiteDescriptor {
     // How the typed text becomes the list reader's owner text; null for a
     // site with list steps of its own.
     OwnerCutter cutter = nullptr;
-    // The reader pairs by sub-kind (their `kind` is this site's).
-    std::vector<ReaderPair> pairs;
+    // The reader pairs by sub-kind.
+    std::vector<SitePair> pairs;
     // List steps of the site's own (QQ: personal space, then group); null:
     // cut the owner, call the list reader of the cut's sub-kind.
     ListPlan listPlan = nullptr;
@@ -99,11 +114,14 @@ const SiteDescriptor *FindSite(int kind);
 // was called.
 bool RunListSteps(const SiteDescriptor &site, OwnerCutter cutter, const QString &typed, ListSteps &steps);
 
-// The login menu: every site's items in command order.
+// The login menu: every site's items in the order of their places.
 std::vector<SiteLogin> LoginMenu();
 
-// The address a login menu command opens, given the input box text; ""
-// for a command that is no site's login.
-QString LoginAddressOf(int command, const QString &input);
+// The address a login menu item opens, given the input box text.
+QString LoginAddressOf(const SiteLogin &login, const QString &input);
+
+// The reader key of a pair ("qq/group", or "baidu" for a site's only
+// pair), as the fuzz target names its readers.
+QString ReaderKey(const SiteDescriptor &site, const SitePair &pair);
 
 } // namespace kestrel

@@ -15,12 +15,12 @@ inline const QString kNetEaseDomain = QStringLiteral("163.com/");
 inline const QString kRenrenDomain = QStringLiteral("renren.com/");
 inline const QString kSinaDomain = QStringLiteral("sina.com");
 inline const QString kWeiboDomain = QStringLiteral("weibo.com/");
-inline const QString k56Domain = QStringLiteral("56.com/");
+inline const QString kSite56Domain = QStringLiteral("56.com/");
 inline const QString kPocoDomain = QStringLiteral("poco.cn/");
 inline const QString kYupooDomain = QStringLiteral("yupoo.com/");
-inline const QString k51Domain = QStringLiteral("51.com/");
+inline const QString kSite51Domain = QStringLiteral("51.com/");
 inline const QString kZolDomain = QStringLiteral("zol.com.cn/");
-inline const QString kPchomeDomain = QStringLiteral("pchome.com.tw/");
+inline const QString kPCHomeDomain = QStringLiteral("pchome.com.tw/");
 inline const QString kTaobaoDomain = QStringLiteral("taobao.com/");
 inline const QString kTmallDomain = QStringLiteral("tmall.com/");
 inline const QString kMokoDomain = QStringLiteral("moko.cc/");
@@ -38,7 +38,7 @@ inline const QString kRenrenZhanHost = QStringLiteral("zhan.renren.com");
 inline const QString kRenrenPageHost = QStringLiteral("page.renren.com");
 inline const QString kRenrenPageAddress = QStringLiteral("http://page.renren.com");
 inline const QString kRenrenMainAddress = QStringLiteral("http://www.renren.com");
-inline const QString k56PhotoHost = QStringLiteral("http://photo.56.com");
+inline const QString kSite56PhotoHost = QStringLiteral("http://photo.56.com");
 inline const QString kYupooUserSubdomain = QStringLiteral(".v.yupoo.com");
 inline const QString kYupooMainHost = QStringLiteral("http://www.yupoo.com");
 inline const QString kYupooSecondHost = QStringLiteral("http://x.yupoo.com");
@@ -55,7 +55,7 @@ inline const QString kLoginCustom = QStringLiteral("about:blank");
 
 // ZOL, PCHome, Moko, Babytree
 inline const QString kZolPhotoHost = QStringLiteral("http://photo.zol.com.cn");
-inline const QString kPchomePhotoHost = QStringLiteral("http://photo.pchome.com.tw");
+inline const QString kPCHomePhotoHost = QStringLiteral("http://photo.pchome.com.tw");
 inline const QString kBabytreeHomeHost = QStringLiteral("http://home.babytree.com");
 inline const QString kBabytreeMainHost = QStringLiteral("http://www.babytree.com");
 // QQ group albums, Weibo albums, Taobao shop items
@@ -77,6 +77,6 @@ inline const QString kBaiduAlbumService = QStringLiteral("http://xiangce.baidu.c
 inline const QString kPocoUserHost = QStringLiteral("http://my.poco.cn");
 inline const QString kYupooMainHostName = QStringLiteral("www.yupoo.com");
 inline const QString kYupooSecondHostName = QStringLiteral("x.yupoo.com");
-inline const QString k51HomeHost = QStringLiteral("http://home.51.com");
+inline const QString kSite51HomeHost = QStringLiteral("http://home.51.com");
 
 } // namespace kestrel::hosts

@@ -32,7 +32,7 @@ struct SiteEntry {
 constexpr SiteEntry kSiteList[] = {
     {QQ, QqSite},         {Baidu, BaiduSite},   {NetEase, NetEaseSite}, {Renren, RenrenSite}, {Sina, SinaSite},
     {Site56, Site56Site}, {Poco, PocoSite},     {Yupoo, YupooSite},     {Site51, Site51Site}, {Zol, ZolSite},
-    {PCHome, PchomeSite}, {Taobao, TaobaoSite}, {Moko, MokoSite},       {Babytree, BabytreeSite},
+    {PCHome, PCHomeSite}, {Taobao, TaobaoSite}, {Moko, MokoSite},       {Babytree, BabytreeSite},
 };
 
 constexpr bool InKindOrder()

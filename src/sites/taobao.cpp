@@ -10,7 +10,6 @@ namespace kestrel {
 
 namespace {
 
-const QString kQuote = QStringLiteral("\"");
 const QString kReadFailed = QStringLiteral("获取信息出错,请将程序目录下的log.err文件发给作者,以便修改");
 const QString kItemPageFailed = QStringLiteral("获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改");
 const QString kNoPicture = QStringLiteral("没有在这件宝贝的页面上找到图片");
@@ -191,7 +190,7 @@ const SiteDescriptor &TaobaoSite()
         SiteDescriptor site{Taobao, QStringLiteral("taobao"), QStringLiteral("淘宝"), {hosts::kTaobaoDomain, hosts::kTmallDomain}};
         site.cutter = CutTaobaoOwner;
         site.pairs = {
-            {Taobao, SUB_ANY, GetTaobaoItemList, GetTaobaoPicList, nullptr},
+            {SUB_ANY, QString(), GetTaobaoItemList, GetTaobaoPicList, nullptr},
         };
         site.offersMainPicturesOnly = true;
         return site;

@@ -9,8 +9,7 @@ namespace kestrel {
 
 namespace {
 
-const QString kQuote = QStringLiteral("\"");
-constexpr int kPicturesPerPage = 32;
+constexpr int kWeiboPicturesPerPage = 32;
 
 // The request headers for `url`: the user's Weibo login goes only to
 // Weibo's own hosts, never to an address that merely mentions Weibo.
@@ -85,7 +84,7 @@ void GetWeiboPicList(ReaderHost &host, int albumIndex)
     options.retryPauseSec = 4;
 
     // Pages of 32; the first is asked even when the album says it is empty.
-    const int pages = (album.picCount + kPicturesPerPage - 1) / kPicturesPerPage;
+    const int pages = (album.picCount + kWeiboPicturesPerPage - 1) / kWeiboPicturesPerPage;
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) { return album.listUrl + QString::number(at.number); };
     loop.options = options;

@@ -9,9 +9,8 @@ namespace kestrel {
 
 namespace {
 
-const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
-const QString kQuote = QStringLiteral("\"");
-const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const int kYupooTextFlags = TEXT_INFLATE | TEXT_UTF8;
+const QString kYupooPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
 const QString kNoOriginal = QStringLiteral("无法查看该照片的原图");
 const QString kLoginFirst = QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
 
@@ -34,14 +33,14 @@ FetchOptions ListPageOptions()
     return options;
 }
 
-QString OwnerFromTitle(TextCursor &page)
+QString YupooOwnerFromTitle(TextCursor &page)
 {
     return page.Take(QStringLiteral("<title>"), QStringLiteral("的相册"));
 }
 
 void ReadSingleAlbum(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kYupooTextFlags);
     QString address = owner;
     CutBefore(address, QStringLiteral("?"));
     QString text;
@@ -50,7 +49,7 @@ void ReadSingleAlbum(const QString &owner, ReaderHost &host)
 
     TextCursor cut(text);
     // "<title>site-name_more的相册": only what follows both marks is the name.
-    QString ownerName = OwnerFromTitle(cut);
+    QString ownerName = YupooOwnerFromTitle(cut);
     SkipPast(ownerName, QStringLiteral("-"), true);
     SkipPast(ownerName, QStringLiteral("_"), true);
     SetCleanOwnerName(host, ownerName);
@@ -68,7 +67,7 @@ void ReadSingleAlbum(const QString &owner, ReaderHost &host)
 
 void ReadAlbumSets(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kYupooTextFlags);
     // Relative album links lie on the host the owner's address names.
     const QString root = HasAfterStart(owner, hosts::kYupooSecondHostName) ? hosts::kYupooSecondHost
                                                                            : hosts::kYupooMainHost;
@@ -83,7 +82,7 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
             listPage.more = false;
         TextCursor cut(listPage.text);
         if (listPage.number == 1) {
-            SetCleanOwnerName(host, OwnerFromTitle(cut));
+            SetCleanOwnerName(host, YupooOwnerFromTitle(cut));
             // Two layouts of the album sets; page 1 tells which one this is.
             marker = cut.Contains(QStringLiteral("class=\"set-case\">")) ? QStringLiteral("class=\"set-case\">")
                                                                           : QStringLiteral("class=\"SetCase");
@@ -152,7 +151,7 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
     CutBefore(photoRoot, QStringLiteral("albums/"));
     host.SetOwnerId(photoRoot);
 
-    PageFetcher page(kTextFlags);
+    PageFetcher page(kYupooTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return album.listUrl + QStringLiteral("page%1/?style=detail").arg(at.number);
@@ -162,7 +161,7 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
             && HasAfterStart(listPage.text, QStringLiteral("album_password\">访问密码"))) {
-            if (!AskThenLogin(host, kPasswordQuestion, listPage.url))
+            if (!AskThenLogin(host, kYupooPasswordQuestion, listPage.url))
                 return kEndList;
             FetchOptions options = Patient(15000);
             options.referer = listPage.url;
@@ -209,9 +208,9 @@ const SiteDescriptor &YupooSite()
         SiteDescriptor site{Yupoo, QStringLiteral("yupoo"), QStringLiteral("又拍"), {hosts::kYupooDomain}};
         site.cutter = CutYupooOwner;
         site.pairs = {
-            {Yupoo, SUB_ANY, GetYupooAlbumList, GetYupooPicList, nullptr},
+            {SUB_ANY, QString(), GetYupooAlbumList, GetYupooPicList, nullptr},
         };
-        site.logins = {{32792, QStringLiteral("又拍"), hosts::kLoginYupoo}};
+        site.logins = {{5, QStringLiteral("又拍"), hosts::kLoginYupoo}};
         return site;
     }();
     return site;

@@ -9,9 +9,8 @@ namespace kestrel {
 
 namespace {
 
-const QString kNextPage = QStringLiteral("class=\"nor\">下一页");
+const QString kZolNextPage = QStringLiteral("class=\"nor\">下一页");
 const QString kItem = QStringLiteral("id=\"pic_");
-const QString kQuote = QStringLiteral("\"");
 
 } // namespace
 
@@ -53,7 +52,7 @@ void GetZolAlbumList(const QString &owner, ReaderHost &host)
     loop.address = [&owner](const PageAt &at) {
         return hosts::kZolPhotoHost + QStringLiteral("/%1/album_%2.html").arg(owner).arg(at.number);
     };
-    loop.nextMarkers = {kNextPage};
+    loop.nextMarkers = {kZolNextPage};
     loop.endWithoutItems = false;
     ReadPages(page, host, loop, [&host](ListPage &listPage) {
         if (listPage.number == 1)
@@ -81,7 +80,7 @@ void GetZolPicList(ReaderHost &host, int albumIndex)
     loop.address = [&list](const PageAt &at) {
         return hosts::kZolPhotoHost + list + QString::number(at.number) + QStringLiteral(".html");
     };
-    loop.nextMarkers = {kNextPage};
+    loop.nextMarkers = {kZolNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const QList<QStringView> items = Items(listPage.text, kItem);
         for (QStringView item : items) {
@@ -101,7 +100,7 @@ const SiteDescriptor &ZolSite()
         SiteDescriptor site{Zol, QStringLiteral("zol"), QStringLiteral("ZOL"), {hosts::kZolDomain}};
         site.cutter = CutZolOwner;
         site.pairs = {
-            {Zol, SUB_ANY, GetZolAlbumList, GetZolPicList, nullptr},
+            {SUB_ANY, QString(), GetZolAlbumList, GetZolPicList, nullptr},
         };
         return site;
     }();

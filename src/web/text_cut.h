@@ -12,6 +12,9 @@
 
 namespace kestrel {
 
+// The double quote, the end marker of most cuts out of HTML and JSON.
+inline const QString kQuote = QStringLiteral("\"");
+
 enum CutFlags {
     CUT_ADVANCE = 1, // move the source to just after the begin marker
     CUT_TO_END = 2,  // a found begin without its end gives the whole rest

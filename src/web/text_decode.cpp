@@ -102,4 +102,22 @@ QString UrlDecodeUtf8(const QString &text)
     return BytesToWide(out, CP_UTF8);
 }
 
+QString Unslash(QString text)
+{
+    text.replace(QStringLiteral("\\/"), QStringLiteral("/"));
+    return text;
+}
+
+QString JsonText(const QString &text)
+{
+    return UnescapeUnicode(Unslash(text));
+}
+
+QString PlainText(const QString &html)
+{
+    QString text = StripTags(html);
+    DecodeEntities(text);
+    return text.trimmed();
+}
+
 } // namespace kestrel

@@ -23,4 +23,11 @@ QString UnescapeUnicode(const QString &text);
 // followed by two hexadecimal digits.
 QString UrlDecodeUtf8(const QString &text);
 
+// Every "\/" becomes "/" (addresses inside JSON).
+QString Unslash(QString text);
+// JSON text: "\/" becomes "/" and "\uXXXX" its character.
+QString JsonText(const QString &text);
+// Text without its HTML tags, with entities decoded and ends trimmed.
+QString PlainText(const QString &html);
+
 } // namespace kestrel

@@ -91,4 +91,9 @@ QString RandomFraction()
     return QString::fromLatin1(buffer);
 }
 
+QString CacheBreaker()
+{
+    return RandomFraction().trimmed();
+}
+
 } // namespace kestrel

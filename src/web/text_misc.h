@@ -42,4 +42,7 @@ std::uint32_t HashText33(QStringView text);
 // addresses to get past caches.
 QString RandomFraction();
 
+// A cache breaker for addresses: RandomFraction without its line end.
+QString CacheBreaker();
+
 } // namespace kestrel

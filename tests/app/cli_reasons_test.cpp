@@ -78,21 +78,38 @@ TEST_F(CliSiteTest, AnEmptyListPrintsItsReasonInOneLine)
                                   "http://photo.zol.com.cn/xiaoming/album_1.html\n"));
 }
 
+// A picture-list page lost for good, by a refusal or by a connection that
+// broke off mid-answer, leaves its album incomplete.
 TEST_F(CliSiteTest, AnAlbumWhosePictureListFailedEndsWithStatus3Or1)
 {
     const ScopedEnv pause("KESTREL_RETRY_PAUSE_MS", "10");
-    ServeSitePages(server, {"zol"});
-    server.Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", Status(500));
-    const QStringList args{QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1"), kOwner};
-    Output(args, 3);
-    EXPECT_TRUE(err.contains(QStringLiteral("1个图集不完整；《春游》 incomplete: the site refused: HTTP 500 for "
-                                            "http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")))
-        << err.toStdString();
-    EXPECT_EQ(SavedFiles(), QStringList({"小明/春游/湖边.jpg"}));
+    StandInReply cutShort;
+    cutShort.body = std::string(4096, ' ');
+    cutShort.cutAfter = 100;
+    const struct {
+        const char *name;
+        StandInReply lost;
+        QString reason;
+    } cases[] = {
+        {"refused", Status(500),
+         QStringLiteral("the site refused: HTTP 500 for http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")},
+        {"cut short", cutShort, QStringLiteral("cannot reach photo.zol.com.cn: ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(save.path()).removeRecursively();
+        ServeSitePages(server, {"zol"});
+        server.Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", c.lost);
+        const QStringList args{QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1"),
+                               kOwner};
+        Output(args, 3);
+        EXPECT_TRUE(err.contains(QStringLiteral("1个图集不完整；《春游》 incomplete: ") + c.reason)) << err.toStdString();
+        EXPECT_EQ(SavedFiles(), QStringList({"小明/春游/湖边.jpg"}));
 
-    // Nothing saved: the first page fails too.
-    QDir(save.path()).removeRecursively();
-    server.Serve("photo.zol.com.cn", "/xiaoming/301/p_1.html", Status(500));
-    Output(args, 1);
-    EXPECT_EQ(SavedFiles(), QStringList());
+        // Nothing saved: the first page is lost too.
+        QDir(save.path()).removeRecursively();
+        server.Serve("photo.zol.com.cn", "/xiaoming/301/p_1.html", c.lost);
+        Output(args, 1);
+        EXPECT_EQ(SavedFiles(), QStringList());
+    }
 }

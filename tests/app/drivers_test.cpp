@@ -6,6 +6,7 @@
 #include "app/control_ids.h"
 #include "sites/qzone.h"
 #include "sites/renren.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 
 #include <QFile>
@@ -221,12 +222,23 @@ TEST_F(DriverTest, SwitchesBelongToTheirSiteAndAreSaved)
 
 TEST_F(DriverTest, LoginAddresses)
 {
+    // The site items are numbered in menu order, every one within the block.
+    const std::vector<SiteLogin> menu = LoginMenu();
+    ASSERT_LE(ID_LOGIN_FIRST + int(menu.size()) - 1, int(ID_LOGIN_LAST));
+    const auto command = [&](const QString &text) {
+        for (std::size_t i = 0; i < menu.size(); ++i) {
+            if (menu[i].menuText == text)
+                return ID_LOGIN_FIRST + int(i);
+        }
+        return -1;
+    };
     host.SetControlText(IDC_INPUT, QStringLiteral(" 12345 "));
-    EXPECT_EQ(dlg->LoginAddress(ID_LOGIN_QQ), QStringLiteral("http://user.qzone.qq.com/12345"));
+    EXPECT_EQ(dlg->LoginAddress(command(QStringLiteral("QQ"))), QStringLiteral("http://user.qzone.qq.com/12345"));
     host.SetControlText(IDC_INPUT, QStringLiteral("abc"));
-    EXPECT_EQ(dlg->LoginAddress(ID_LOGIN_QQ), QStringLiteral("http://user.qzone.qq.com/"));
-    dlg->OnMenuCommand(ID_LOGIN_YUPOO);
+    EXPECT_EQ(dlg->LoginAddress(command(QStringLiteral("QQ"))), QStringLiteral("http://user.qzone.qq.com/"));
+    dlg->OnMenuCommand(command(QStringLiteral("又拍")));
     EXPECT_EQ(host.Logins().last(), QStringLiteral("http://www.yupoo.com/account/login/"));
+    EXPECT_EQ(dlg->LoginAddress(ID_LOGIN_FIRST + int(menu.size())), QString());
 }
 
 TEST_F(DriverTest, DroppedPathsAndHistory)

@@ -20,11 +20,9 @@ int main(int argc, char **argv)
     options.pictureBytes = 40 * 1024;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
-    // Every other site from its page files; sites that share a host come in
-    // one call (Renren's picture host serves Renren zhan too).
-    kestrel::test::ServeSitePages(server, {"zol", "pchome", "moko", "babytree", "qq_group", "weibo", "taobao",
-                                           "netease", "renren", "renren_zhan", "sina", "baidu", "site56", "poco",
-                                           "yupoo", "site51"});
+    // Every other site from its page files, in one call: sites that share a
+    // host share its route (Renren's picture host serves Renren zhan too).
+    kestrel::test::ServeSitePages(server, kestrel::test::ServedSites());
 
     std::fprintf(stderr,
                  "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"

@@ -168,7 +168,7 @@ TEST_F(LoginBrowserTest, QqLoginOpensTheTypedNumbersSpace)
     };
     for (const auto &c : cases) {
         window->SetControlText(IDC_INPUT, c.input);
-        window->RunMenuCommand(ID_LOGIN_QQ);
+        window->RunMenuCommand(ID_LOGIN_FIRST); // QQ, the first item
         ASSERT_TRUE(window->LoginWindow());
         EXPECT_EQ(window->LoginWindow()->Address(), c.address) << c.input.toStdString();
     }

@@ -662,7 +662,7 @@ TEST_F(HttpTest, PictureRulesAndPageRules)
         SCOPED_TRACE(std::string(c.path) + (c.picture ? " picture" : " page"));
         QFile::remove(file);
         // Serving and inflating the bomb is slow in a sanitized build.
-        URLRequest request = Request(QString::fromLatin1(c.path), 3000 * kSlowFactor);
+        URLRequest request = Request(QString::fromLatin1(c.path), 10000 * kSlowFactor);
         if (c.picture || c.saved != "<missing>")
             request.savePath = file;
         request.picture = c.picture;

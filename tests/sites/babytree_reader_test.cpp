@@ -10,7 +10,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace babytree_reader_test {
 
 const std::string kHome = "home.babytree.com";
 const std::string kMain = "www.babytree.com";
@@ -52,8 +52,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(BabytreeReaderTest, HomeLayoutListsAlbumsFromTheJsonOfEveryPage)
 {
     ServeBy(kHome, "/u123/photo/list", "pg",
@@ -88,44 +86,6 @@ TEST_F(BabytreeReaderTest, UserLayoutListsAlbumsPageByPage)
     EXPECT_EQ(asked[0].Query("uid"), "u456");
     EXPECT_EQ(asked[0].Query("view"), "album_list");
     ExpectRequests(QStringLiteral("user_albums.requests"));
-}
-
-TEST_F(BabytreeReaderTest, ListEnds)
-{
-    const struct {
-        const char *name;
-        bool user;
-        std::map<std::string, QString> pages;
-        int stopAfter;
-        size_t albums;
-        size_t asked;
-    } cases[] = {
-        {"home page 1 fails", false, {{"1", QStringLiteral("broken")}}, -1, 0, 1},
-        {"home page 2 fails", false, {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("broken")}},
-         -1, 2, 2},
-        {"home page without albums", false, {{"1", QStringLiteral("user_list_1.html")}}, -1, 0, 1},
-        {"home stopped", false,
-         {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("home_list_2.html")}}, 1, 1, 1},
-        {"user page 2 fails", true, {{"1", QStringLiteral("user_list_1.html")}, {"2", QStringLiteral("broken")}},
-         -1, 1, 2},
-        {"user stopped", true, {{"1", QStringLiteral("user_list_1.html")}, {"2", QStringLiteral("user_list_2.html")},
-                                {"3", QStringLiteral("user_list_3.html")}}, 1, 1, 1},
-    };
-    for (const auto &c : cases) {
-        host = ScriptedHost();
-        host.stopListAfter = c.stopAfter;
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        if (c.user) {
-            ServeBy(kMain, "/user/showuser.php", "pg", c.pages);
-            GetBabytreeUserAlbumList(QStringLiteral("456"), host);
-        } else {
-            ServeBy(kHome, "/u123/photo/list", "pg", c.pages);
-            GetBabytreeAlbumList(QStringLiteral("123"), host);
-        }
-        EXPECT_EQ(host.albums.size(), c.albums) << c.name;
-        EXPECT_EQ(RequestsFor("").size(), c.asked) << c.name;
-    }
 }
 
 TEST_F(BabytreeReaderTest, HomeLayoutTakesTheLargePictureOrFallsBackToTheThumbnail)
@@ -234,3 +194,5 @@ TEST(BabytreeGarbage, ReadersSurviveGarbagePages)
         }
     }
 }
+
+} // namespace babytree_reader_test

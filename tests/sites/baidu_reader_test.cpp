@@ -7,7 +7,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace baidu_reader_test {
 
 const std::string kHost = "xiangce.baidu.com";
 const QString kHome = QStringLiteral("http://xiangce.baidu.com/xiaoming");
@@ -40,8 +40,6 @@ protected:
         GetBaiduPicList(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(BaiduReaderTest, ListsTheSignedBoxesAboveTheFeedbackBox)
 {
@@ -166,3 +164,5 @@ TEST(BaiduGarbage, ReadersSurviveGarbagePages)
                 EXPECT_EQ(h, QStringLiteral("xiangce.baidu.com"));
         });
 }
+
+} // namespace baidu_reader_test

@@ -9,7 +9,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace moko_reader_test {
 
 const std::string kHost = "www.moko.cc";
 
@@ -34,8 +34,6 @@ protected:
         return paths;
     }
 };
-
-} // namespace
 
 TEST_F(MokoReaderTest, ReadsEveryCategoryOfTheOverviewInBothLayouts)
 {
@@ -144,3 +142,5 @@ TEST(MokoGarbage, ReadersSurviveGarbagePages)
         garbage.Added(host.pictures.size());
     }
 }
+
+} // namespace moko_reader_test

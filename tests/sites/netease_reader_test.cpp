@@ -8,7 +8,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace netease_reader_test {
 
 const std::string kAlbumSite = "photo.163.com";
 const std::string kDataHost = "s1.ph.126.net";
@@ -22,9 +22,9 @@ StandInReply Callback(const std::string &dataAddress)
     return reply;
 }
 
-class NeteaseReaderTest : public ReaderTest {
+class NetEaseReaderTest : public ReaderTest {
 protected:
-    NeteaseReaderTest() : ReaderTest("netease") {}
+    NetEaseReaderTest() : ReaderTest("netease") {}
 
     // The service's remote call: it names a data script per album id, or
     // none, or breaks off.
@@ -53,19 +53,17 @@ protected:
         album.extra1 = id;
         host.AddAlbum(album);
         host.ownerName = QStringLiteral("zhangsan/"); // as the list driver leaves it
-        GetNeteasePicList(host, 0);
+        GetNetEasePicList(host, 0);
     }
 };
 
-} // namespace
-
-TEST_F(NeteaseReaderTest, ListsAlbumsWithTheirAccessKindsAndCovers)
+TEST_F(NetEaseReaderTest, ListsAlbumsWithTheirAccessKindsAndCovers)
 {
     ServeFixture(kAlbumSite, "/zhangsan/", QStringLiteral("home.html"), "text/html; charset=GBK", true);
     ServeFixture(kDataHost, "/zhangsan/albums.js", QStringLiteral("albums.js"), "text/javascript", true);
     ServeRemoteCall();
 
-    GetNeteaseAlbumList(QStringLiteral("http://photo.163.com/zhangsan/"), host);
+    GetNetEaseAlbumList(QStringLiteral("http://photo.163.com/zhangsan/"), host);
 
     // 104's remote call breaks off: it is left out. 101 has its own data
     // address, so its "au" does not count.
@@ -82,25 +80,25 @@ TEST_F(NeteaseReaderTest, ListsAlbumsWithTheirAccessKindsAndCovers)
     ExpectRequests(QStringLiteral("albums.requests"));
 }
 
-TEST_F(NeteaseReaderTest, OwnerNameShapesAndTheHomeFallback)
+TEST_F(NetEaseReaderTest, OwnerNameShapesAndTheHomeFallback)
 {
     ServeFixture(kAlbumSite, "/lisi/visit", QStringLiteral("home_hostname.html"), "text/html", true);
     ServeFixture(kAlbumSite, "/lisi", QStringLiteral("lisi_home.html"), "text/html", true);
     ServeFixture(kDataHost, "/lisi/albums.js", QStringLiteral("albums.js"), "text/javascript", true);
     ServeFixture(kAlbumSite, "/nobody", QStringLiteral("no_owner.html"));
 
-    GetNeteaseAlbumList(QStringLiteral("http://photo.163.com/lisi/visit"), host);
+    GetNetEaseAlbumList(QStringLiteral("http://photo.163.com/lisi/visit"), host);
     EXPECT_EQ(host.ownerName, QStringLiteral("lisi"));
     EXPECT_FALSE(host.albums.empty());
     EXPECT_EQ(RequestsFor(kDataHost).size(), 1u);
 
     host = ScriptedHost();
-    GetNeteaseAlbumList(QStringLiteral("http://photo.163.com/nobody"), host);
+    GetNetEaseAlbumList(QStringLiteral("http://photo.163.com/nobody"), host);
     EXPECT_TRUE(host.albums.empty());
     EXPECT_EQ(host.MessageTexts(), QStringList{QStringLiteral("输入网址有误，应该输入相册网址或首页网址")});
 }
 
-TEST_F(NeteaseReaderTest, PictureHostRule)
+TEST_F(NetEaseReaderTest, PictureHostRule)
 {
     const struct {
         const char *path, *address;
@@ -112,10 +110,10 @@ TEST_F(NeteaseReaderTest, PictureHostRule)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(NeteasePictureAddress(QString::fromLatin1(c.path)), QString::fromLatin1(c.address)) << c.path;
+        EXPECT_EQ(NetEasePictureAddress(QString::fromLatin1(c.path)), QString::fromLatin1(c.address)) << c.path;
 }
 
-TEST_F(NeteaseReaderTest, ReadsPicturesByTheirLargestPath)
+TEST_F(NetEaseReaderTest, ReadsPicturesByTheirLargestPath)
 {
     ServeFixture(kDataHost, "/zhangsan/101.js", QStringLiteral("pictures.js"), "text/javascript", true);
     ReadPictures(QStringLiteral("s1.ph.126.net/zhangsan/101.js"));
@@ -132,7 +130,7 @@ TEST_F(NeteaseReaderTest, ReadsPicturesByTheirLargestPath)
     ExpectRequests(QStringLiteral("pictures.requests"));
 }
 
-TEST_F(NeteaseReaderTest, PictureCases)
+TEST_F(NetEaseReaderTest, PictureCases)
 {
     const struct {
         const char *name;
@@ -177,17 +175,17 @@ TEST_F(NeteaseReaderTest, PictureCases)
     }
 }
 
-TEST_F(NeteaseReaderTest, PpListsCoverBoxesAndReadsOnlyThePictureList)
+TEST_F(NetEaseReaderTest, PpListsCoverBoxesAndReadsOnlyThePictureList)
 {
     ServeFixture("zhangsan.pp.163.com", "/", QStringLiteral("pp_home.html"), "text/html", true);
     ServeFixture("zhangsan.pp.163.com", "/album/11/", QStringLiteral("pp_album.html"), "text/html", true);
 
-    GetNeteasePpAlbumList(QStringLiteral("http://zhangsan.pp.163.com/"), host);
+    GetNetEasePpAlbumList(QStringLiteral("http://zhangsan.pp.163.com/"), host);
     ExpectAlbums(QStringLiteral("pp_albums.expected"));
     EXPECT_EQ(host.ownerName, QStringLiteral("张三摄影"));
 
     host.albums.resize(1);
-    GetNeteasePpPicList(host, 0);
+    GetNetEasePpPicList(host, 0);
     EXPECT_EQ(host.PictureUrls(),
               QStringList({"http://img.ph.126.net/pp/11/1.jpg", "http://img.ph.126.net/pp/11/2.jpg"}));
     ASSERT_EQ(host.pictures.size(), 2u);
@@ -196,14 +194,14 @@ TEST_F(NeteaseReaderTest, PpListsCoverBoxesAndReadsOnlyThePictureList)
     ExpectRequests(QStringLiteral("pp.requests"));
 }
 
-TEST_F(NeteaseReaderTest, StopsWhenAsked)
+TEST_F(NetEaseReaderTest, StopsWhenAsked)
 {
     ServeFixture(kAlbumSite, "/zhangsan/", QStringLiteral("home.html"));
     ServeFixture(kDataHost, "/zhangsan/albums.js", QStringLiteral("albums.js"));
     ServeFixture(kDataHost, "/zhangsan/101.js", QStringLiteral("pictures.js"));
     ServeRemoteCall();
     host.stopListAfter = 2;
-    GetNeteaseAlbumList(QStringLiteral("http://photo.163.com/zhangsan/"), host);
+    GetNetEaseAlbumList(QStringLiteral("http://photo.163.com/zhangsan/"), host);
     EXPECT_EQ(host.albums.size(), 2u);
 
     host = ScriptedHost();
@@ -213,14 +211,16 @@ TEST_F(NeteaseReaderTest, StopsWhenAsked)
     EXPECT_EQ(host.pictures.size(), 1u);
 }
 
-TEST(NeteaseGarbage, ReadersEndQuietly)
+TEST(NetEaseGarbage, ReadersEndQuietly)
 {
     FeedGarbageToPair({"{id:", "name:'", "au:", "count:", "curl:'", "purl:'", "ourl:'", "surl:'", "desc:'",
                  "photo163HostName:'", "hostName : '", "albumUrl : '", "',\"", "\");", ",\"", ".js"},
-                GetNeteaseAlbumList, GetNeteasePicList, QStringLiteral("http://photo.163.com/a"),
+                GetNetEaseAlbumList, GetNetEasePicList, QStringLiteral("http://photo.163.com/a"),
                 QStringLiteral("s1.ph.126.net/a/1.js"));
     FeedGarbageToPair({"nickName : '", "<li class=\"w-cover", "href=\"", "title=\"", "src=\"", "<em>", "~ [", "张",
                  ",url:'", ",picDesc:'"},
-                GetNeteasePpAlbumList, GetNeteasePpPicList, QStringLiteral("http://a.pp.163.com/"),
+                GetNetEasePpAlbumList, GetNetEasePpPicList, QStringLiteral("http://a.pp.163.com/"),
                 QStringLiteral("http://a.pp.163.com/album/1/"));
 }
+
+} // namespace netease_reader_test

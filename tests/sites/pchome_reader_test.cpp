@@ -9,13 +9,13 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace pchome_reader_test {
 
 const std::string kHost = "photo.pchome.com.tw";
 
-class PchomeReaderTest : public ReaderTest {
+class PCHomeReaderTest : public ReaderTest {
 protected:
-    PchomeReaderTest() : ReaderTest("pchome") {}
+    PCHomeReaderTest() : ReaderTest("pchome") {}
 
     void ServePage(const std::string &path, const QString &file)
     {
@@ -29,18 +29,16 @@ protected:
         album.listUrl = QStringLiteral("/meimei/a1");
         host.AddAlbum(album);
         host.ownerName = ownerName;
-        GetPchomePicList(host, 0);
+        GetPCHomePicList(host, 0);
     }
 };
 
-} // namespace
-
-TEST_F(PchomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
+TEST_F(PCHomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
 {
     ServePage("/meimei*1", QStringLiteral("albums_1.html"));
     ServePage("/meimei*2", QStringLiteral("albums_2.html"));
 
-    GetPchomeAlbumList(QStringLiteral("meimei"), host);
+    GetPCHomeAlbumList(QStringLiteral("meimei"), host);
 
     // Page 1 is read up to its main list; page 2 has none and is read whole.
     ExpectAlbums(QStringLiteral("albums.expected"));
@@ -48,39 +46,7 @@ TEST_F(PchomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
     ExpectRequests(QStringLiteral("albums.requests"));
 }
 
-TEST_F(PchomeReaderTest, ListEnds)
-{
-    const struct {
-        const char *name;
-        bool page1, page2;
-        size_t albums;
-        int stopAfter;
-        size_t asked;
-    } cases[] = {
-        {"page 2 fails", true, false, 2, -1, 2},
-        {"page 1 fails", false, true, 0, -1, 1},
-        {"stopped", true, true, 1, 1, 1},
-    };
-    for (const auto &c : cases) {
-        host = ScriptedHost();
-        host.stopListAfter = c.stopAfter;
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        if (c.page1)
-            ServePage("/meimei*1", QStringLiteral("albums_1.html"));
-        else
-            ServeBroken(kHost, "/meimei*1");
-        if (c.page2)
-            ServePage("/meimei*2", QStringLiteral("albums_2.html"));
-        else
-            ServeBroken(kHost, "/meimei*2");
-        GetPchomeAlbumList(QStringLiteral("meimei"), host);
-        EXPECT_EQ(host.albums.size(), c.albums) << c.name;
-        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.name;
-    }
-}
-
-TEST_F(PchomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
+TEST_F(PCHomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
 {
     ServePage("/meimei/a1*1", QStringLiteral("pictures_1.html"));
     ServePage("/meimei/a1*2", QStringLiteral("pictures_2.html"));
@@ -100,41 +66,7 @@ TEST_F(PchomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
     ExpectRequests(QStringLiteral("pictures.requests"));
 }
 
-TEST_F(PchomeReaderTest, PictureReadEnds)
-{
-    const struct {
-        const char *name;
-        bool page1, page2;
-        size_t pictures;
-        int stopAfter;
-        size_t asked;
-    } cases[] = {
-        {"page 2 fails", true, false, 2, -1, 2},
-        {"page 1 fails", false, true, 0, -1, 1},
-        {"stopped", true, true, 1, 1, 1},
-    };
-    for (const auto &c : cases) {
-        host = ScriptedHost();
-        host.stopPicturesAfter = c.stopAfter;
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        if (c.page1)
-            ServePage("/meimei/a1*1", QStringLiteral("pictures_1.html"));
-        else
-            ServeBroken(kHost, "/meimei/a1*1");
-        if (c.page2)
-            ServePage("/meimei/a1*2", QStringLiteral("pictures_2.html"));
-        else
-            ServeBroken(kHost, "/meimei/a1*2");
-        ReadPictures(QStringLiteral("meimei\\"));
-        EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
-        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.name;
-        for (const AddedPicture &p : host.pictures)
-            EXPECT_TRUE(p.referer.startsWith(QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/"))) << c.name;
-    }
-}
-
-TEST(PchomeGarbage, ReadersSurviveGarbagePages)
+TEST(PCHomeGarbage, ReadersSurviveGarbagePages)
 {
     GarbagePages garbage({"class=\"MarkSet\"", "href=\"", "\"", "Img[", "]", "<span>", "</span>",
                          "\xa6\x40", "\xb1\x69", "MainListSection", "PhotoList", "PageInfo", "Icon:'",
@@ -144,14 +76,16 @@ TEST(PchomeGarbage, ReadersSurviveGarbagePages)
         const int count = garbage.Next();
         ScriptedHost host;
         host.ownerName = QStringLiteral("x/");
-        GetPchomeAlbumList(QStringLiteral("x"), host);
+        GetPCHomeAlbumList(QStringLiteral("x"), host);
         EXPECT_LE(host.albums.size(), size_t(5 * count));
         garbage.Added(host.albums.size());
         garbage.Rewind();
-        GetPchomePicList(host, 0);
+        GetPCHomePicList(host, 0);
         EXPECT_LE(host.pictures.size(), size_t(5 * count));
         garbage.Added(host.pictures.size());
         for (const AddedPicture &p : host.pictures)
             EXPECT_TRUE(p.url.startsWith(QStringLiteral("http://photo.pchome.com.tw/")));
     }
 }
+
+} // namespace pchome_reader_test

@@ -10,7 +10,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace poco_reader_test {
 
 const std::string kUserHost = "my.poco.cn";
 const std::string kPhotoHost = "photo.poco.cn";
@@ -50,8 +50,6 @@ protected:
         reader(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(PocoReaderTest, OwnerCutChoosesTheForm)
 {
@@ -228,3 +226,5 @@ TEST(PocoGarbage, ReadersSurviveGarbagePages)
         EXPECT_LE(int(host.pictures.size()), std::max(MarkersIn(run, "originPhoto:'"), MarkersIn(run, "src='")));
     });
 }
+
+} // namespace poco_reader_test

@@ -13,7 +13,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace qq_group_reader_test {
 
 const std::string kService = "qun.photo.qq.com";
 const std::string kAlbumPath = "/cgi-bin/upp/qun_list_album_v2";
@@ -55,8 +55,6 @@ protected:
         return starts;
     }
 };
-
-} // namespace
 
 TEST_F(QqGroupReaderTest, VisitorNumberFromTheGuinCookie)
 {
@@ -229,3 +227,5 @@ TEST_F(QqGroupReaderTest, EndlessUntitledPagesEndOnStopOrAtTheCeiling)
         EXPECT_EQ(feed.Asked().size(), stop ? 3 : kPageCeiling);
     }
 }
+
+} // namespace qq_group_reader_test

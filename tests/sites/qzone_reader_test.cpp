@@ -8,7 +8,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace qzone_reader_test {
 
 const std::string kRoute = "route.store.qq.com";
 const std::string kListHost = "xalist.photo.qq.com";
@@ -42,8 +42,6 @@ protected:
         GetQzonePicList(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(QzoneReaderTest, ListsAlbumsFromTheRoutedHosts)
 {
@@ -195,3 +193,5 @@ TEST_F(QzoneReaderTest, StopsAddingPicturesWhenTheDownloadStopsOrTheAlbumEnds)
         EXPECT_EQ(host.pictures.size(), 1u) << stop;
     }
 }
+
+} // namespace qzone_reader_test

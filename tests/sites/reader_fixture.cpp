@@ -1,5 +1,7 @@
 #include "reader_fixture.h"
 
+#include "site_pages.h"
+
 #include "fixture_paths.h"
 #include "web/cookie_jar.h"
 #include "web/program_folder.h"
@@ -53,6 +55,12 @@ void ReaderTest::ServeBytes(const std::string &hostName, const std::string &path
     reply.body = body.toStdString();
     reply.status = status;
     server->Serve(hostName, path, reply);
+}
+
+void ReaderTest::ServeRoutes(const QString &routes)
+{
+    test::ServeRoutes(*server, QString::fromUtf8(kPageFilesRoot) + u'/' + site_, routes,
+                      QStringLiteral("the routes of a %1 test").arg(site_));
 }
 
 void ReaderTest::ServeBroken(const std::string &hostName, const std::string &path)

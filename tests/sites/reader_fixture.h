@@ -53,6 +53,9 @@ protected:
     // A fixed answer that is not a file (pictures, error answers).
     void ServeBytes(const std::string &host, const std::string &path, const QByteArray &body,
                     const std::string &contentType = "text/html", int status = 200);
+    // Serves a routes table (the format of tests/fixtures/site_pages.h)
+    // whose files are this site's page files.
+    void ServeRoutes(const QString &routes);
     // An answer that breaks off: the fetch fails.
     void ServeBroken(const std::string &host, const std::string &path);
 

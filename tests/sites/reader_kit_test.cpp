@@ -131,7 +131,7 @@ TEST(ReaderKit, QzoneReadersSurviveGarbagePages)
 
 // ---- The page loop ----------------------------------------------------------
 
-namespace {
+namespace reader_kit_test {
 
 struct LoopCase {
     const char *name;
@@ -146,8 +146,6 @@ struct LoopCase {
     int pagesRead;
     int asked;
 };
-
-} // namespace
 
 TEST(PageLoop, EveryEndRule)
 {
@@ -345,3 +343,5 @@ TEST_F(PageFetcherTest, BusyAndDamagedPagesAreTriedAgain)
     EXPECT_EQ(RequestsFor("a.example").size(), 2u + 4u); // the cut page: four tries
     EXPECT_NE(int(watch.FailedPage().kind), int(WhyEmpty::Unknown));
 }
+
+} // namespace reader_kit_test

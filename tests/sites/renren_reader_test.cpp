@@ -8,7 +8,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace renren_reader_test {
 
 const std::string kPhotoSite = "photo.renren.com";
 const char *const kRelatives = "/photo/100/album/relatives";
@@ -59,8 +59,6 @@ protected:
         ServeBroken(kPhotoSite, "/photo/100/photo-13/large");
     }
 };
-
-} // namespace
 
 TEST_F(RenrenReaderTest, ListsAUsersAlbumsPageByPage)
 {
@@ -242,3 +240,5 @@ TEST(RenrenGarbage, ReadersEndQuietly)
                 QStringLiteral("http://photo.renren.com/photo/100/album-1"),
                 QStringLiteral("http://photo.renren.com/photo/100/album-1"));
 }
+
+} // namespace renren_reader_test

@@ -8,7 +8,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace renren_zhan_reader_test {
 
 const std::string kZhan = "zhan.renren.com";
 
@@ -40,8 +40,6 @@ protected:
         });
     }
 };
-
-} // namespace
 
 TEST_F(RenrenZhanReaderTest, ListsPostsMonthByMonth)
 {
@@ -145,3 +143,5 @@ TEST(RenrenZhanGarbage, ReadersEndQuietly)
                 GetRenrenZhanAlbumList, GetRenrenZhanPicList, QStringLiteral("http://zhan.renren.com/a?tagId=1"),
                 QStringLiteral("http://zhan.renren.com/a?gid=1&ajax=true"));
 }
+
+} // namespace renren_zhan_reader_test

@@ -8,7 +8,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace sina_reader_test {
 
 const std::string kBlog = "blog.sina.com.cn";
 const std::string kPhoto = "photo.blog.sina.com.cn";
@@ -25,8 +25,6 @@ protected:
         host.AddAlbum(album);
     }
 };
-
-} // namespace
 
 TEST_F(SinaReaderTest, ListsTheBlogsPhotoCategories)
 {
@@ -160,3 +158,5 @@ TEST(SinaGarbage, ReadersEndQuietly)
                 GetSinaArticleList, GetSinaArticlePicList, QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"),
                 QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
 }
+
+} // namespace sina_reader_test

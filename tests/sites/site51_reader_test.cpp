@@ -11,7 +11,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace site51_reader_test {
 
 const std::string kHost = "home.51.com";
 
@@ -59,7 +59,7 @@ protected:
         album.access = access;
         on.AddAlbum(album);
         on.ownerId = QStringLiteral("zhangsan");
-        Get51PicList(on, 0);
+        GetSite51PicList(on, 0);
     }
 
     size_t PhotoPagesAsked() const
@@ -71,15 +71,13 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Site51ReaderTest, AlbumListInOneRequest)
 {
     ServeData();
 
-    const OwnerCut cut = Cut51Owner(QStringLiteral("http://photo.51.com/zhangsan/photo"));
+    const OwnerCut cut = CutSite51Owner(QStringLiteral("http://photo.51.com/zhangsan/photo"));
     EXPECT_EQ(cut.owner, QStringLiteral("zhangsan"));
-    Get51AlbumList(cut.owner, host);
+    GetSite51AlbumList(cut.owner, host);
 
     // Names decoded; "hide" 2 is a password album, "20" is not; the
     // nameless album is skipped.
@@ -154,7 +152,7 @@ TEST_F(Site51ReaderTest, PasswordAlbums)
 TEST_F(Site51ReaderTest, FailuresAndStops)
 {
     ServeBroken(kHost, "/");
-    Get51AlbumList(QStringLiteral("zhangsan"), host);
+    GetSite51AlbumList(QStringLiteral("zhangsan"), host);
     EXPECT_TRUE(host.albums.empty());
     EXPECT_EQ(host.ownerId, QStringLiteral("zhangsan")); // stored before the fetch
     ReadPictures(host, QStringLiteral("11"), 0);
@@ -163,7 +161,7 @@ TEST_F(Site51ReaderTest, FailuresAndStops)
     ServeData();
     host = ScriptedHost();
     host.stopListAfter = 1;
-    Get51AlbumList(QStringLiteral("zhangsan"), host);
+    GetSite51AlbumList(QStringLiteral("zhangsan"), host);
     EXPECT_EQ(host.albums.size(), 1u);
     host = ScriptedHost();
     host.stopPicturesAfter = 2;
@@ -180,7 +178,7 @@ TEST(Site51Garbage, ReadersSurviveGarbagePages)
                                             "putpass\":\"1", "\"rows\":", "\"title\":\"", "big\":\"", "url\":\"",
                                             "\\/", "\\u4e00", "..", "\"photo_view_title\">", "@x.example"};
     FeedGarbage(Counted::Albums,
-        pieces, 1, [](ScriptedHost &host) { Get51AlbumList(QStringLiteral("u"), host); },
+        pieces, 1, [](ScriptedHost &host) { GetSite51AlbumList(QStringLiteral("u"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "\"id\":\""));
         });
@@ -192,7 +190,7 @@ TEST(Site51Garbage, ReadersSurviveGarbagePages)
             album.access = ACCESS_PASSWORD;
             host.albums = {album};
             host.ownerId = QStringLiteral("u");
-            Get51PicList(host, 0);
+            GetSite51PicList(host, 0);
         },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.pictures.size()), MarkersIn(run, "\"id\":\""));
@@ -200,3 +198,5 @@ TEST(Site51Garbage, ReadersSurviveGarbagePages)
                 EXPECT_EQ(h, QStringLiteral("home.51.com"));
         });
 }
+
+} // namespace site51_reader_test

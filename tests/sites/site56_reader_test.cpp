@@ -9,7 +9,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace site56_reader_test {
 
 const std::string kHost = "photo.56.com";
 
@@ -43,11 +43,9 @@ protected:
         album.name = QStringLiteral("毕业照");
         album.listUrl = QStringLiteral("1001");
         host.AddAlbum(album);
-        Get56PicList(host, 0);
+        GetSite56PicList(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(Site56ReaderTest, ListPagesFollowTheNextLinkEvenThroughAnEmptyPage)
 {
@@ -55,9 +53,9 @@ TEST_F(Site56ReaderTest, ListPagesFollowTheNextLinkEvenThroughAnEmptyPage)
                                     {"2", QStringLiteral("albums_2.html")},
                                     {"3", QStringLiteral("albums_3.html")}});
 
-    const OwnerCut cut = Cut56Owner(QStringLiteral("http://photo.56.com/album/zhangsan/?x=1"));
+    const OwnerCut cut = CutSite56Owner(QStringLiteral("http://photo.56.com/album/zhangsan/?x=1"));
     EXPECT_EQ(cut.ownerName, QStringLiteral("zhangsan"));
-    Get56AlbumList(cut.owner, host);
+    GetSite56AlbumList(cut.owner, host);
 
     // Untitled entries and entries outside the album list are not albums;
     // page 3 has no next link, so no page 4 is asked.
@@ -113,7 +111,7 @@ TEST_F(Site56ReaderTest, StopFlagsEndAtOnce)
     ServePages("/album/index.php", {{"1", QStringLiteral("albums_1.html")}, {"2", QStringLiteral("albums_2.html")},
                                     {"3", QStringLiteral("albums_3.html")}});
     host.stopListAfter = 1;
-    Get56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=zhangsan"), host);
+    GetSite56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=zhangsan"), host);
     EXPECT_EQ(host.albums.size(), 1u);
     EXPECT_EQ(RequestsFor(kHost).size(), 1u);
 
@@ -132,7 +130,7 @@ TEST(Site56Garbage, ReadersSurviveGarbagePages)
                                             "class=\"img\"", "src='", "<label>", "</label>", "<b>"};
     FeedGarbage(Counted::Albums,
         pieces, 3,
-        [](ScriptedHost &host) { Get56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=u"), host); },
+        [](ScriptedHost &host) { GetSite56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=u"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "<li"));
             for (const QString &h : run.hosts)
@@ -142,7 +140,7 @@ TEST(Site56Garbage, ReadersSurviveGarbagePages)
         pieces, 3,
         [](ScriptedHost &host) {
             host.albums = {ST_PERLISTRECORD()};
-            Get56PicList(host, 0);
+            GetSite56PicList(host, 0);
         },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.pictures.size()), MarkersIn(run, "class=\"img\""));
@@ -150,3 +148,5 @@ TEST(Site56Garbage, ReadersSurviveGarbagePages)
                 EXPECT_TRUE(p.referer.startsWith(QStringLiteral("Referer: http://photo.56.com/album/")));
         });
 }
+
+} // namespace site56_reader_test

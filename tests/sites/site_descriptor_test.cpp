@@ -22,7 +22,12 @@
 #include "sites/zol.h"
 #include "qt_printers.h"
 
+#include "fixture_paths.h"
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace kestrel;
 
@@ -33,7 +38,8 @@ TEST(SiteList, KeepsTheOrderOfTheSettingsSlots)
     const QStringList keys = {"qq", "baidu", "netease", "renren", "sina", "56", "poco",
                               "yupoo", "51", "zol", "pchome", "taobao", "moko", "babytree"};
     ASSERT_EQ(int(Sites().size()), kSiteKindCount);
-    EXPECT_EQ(SiteKeys().mid(0, keys.size()), keys);
+    // A new site adds its key at the end here.
+    EXPECT_EQ(SiteKeys(), keys);
     for (int kind = 0; kind < kSiteKindCount; ++kind) {
         EXPECT_EQ(int(Sites()[std::size_t(kind)]->kind), kind);
         EXPECT_EQ(FindSite(kind), Sites()[std::size_t(kind)]);
@@ -82,8 +88,8 @@ TEST(SiteList, TypedTextsReachTheirReaders)
         PictureReader pictures;
     } cases[] = {
         {"http://xiangce.baidu.com/u/1", Baidu, SUB_UNSET, GetBaiduAlbumList, GetBaiduPicList},
-        {"http://photo.163.com/zhang/", NetEase, SUB_UNSET, GetNeteaseAlbumList, GetNeteasePicList},
-        {"http://zhang.pp.163.com/", NetEase, SUB_NETEASE_PP, GetNeteasePpAlbumList, GetNeteasePpPicList},
+        {"http://photo.163.com/zhang/", NetEase, SUB_UNSET, GetNetEaseAlbumList, GetNetEasePicList},
+        {"http://zhang.pp.163.com/", NetEase, SUB_NETEASE_PP, GetNetEasePpAlbumList, GetNetEasePpPicList},
         {"http://photo.renren.com/photo/1/album-2", Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList},
         {"http://www.renren.com/profile.php?id=123", Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList},
         {"http://zhan.renren.com/club", Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList},
@@ -91,17 +97,26 @@ TEST(SiteList, TypedTextsReachTheirReaders)
         {"http://blog.sina.com.cn/s/articlelist_1_0_1.html", Sina, SUB_SINA_ARTICLE, GetSinaArticleList,
          GetSinaArticlePicList},
         {"http://weibo.com/u/1", Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList},
-        {"http://photo.56.com/album/zhang/", Site56, SUB_UNSET, Get56AlbumList, Get56PicList},
+        {"http://photo.56.com/album/zhang/", Site56, SUB_UNSET, GetSite56AlbumList, GetSite56PicList},
         {"http://my.poco.cn/album/album_index.php?user_id=1", Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList},
         {"http://my.poco.cn/user/?p=2", Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList},
         {"http://zhang.yupoo.com/", Yupoo, SUB_UNSET, GetYupooAlbumList, GetYupooPicList},
-        {"http://home.51.com/zhang", Site51, SUB_UNSET, Get51AlbumList, Get51PicList},
+        {"http://home.51.com/zhang", Site51, SUB_UNSET, GetSite51AlbumList, GetSite51PicList},
         {"http://photo.zol.com.cn/zhang/", Zol, SUB_UNSET, GetZolAlbumList, GetZolPicList},
-        {"http://photo.pchome.com.tw/zhang/", PCHome, SUB_UNSET, GetPchomeAlbumList, GetPchomePicList},
+        {"http://photo.pchome.com.tw/zhang/", PCHome, SUB_UNSET, GetPCHomeAlbumList, GetPCHomePicList},
         {"http://shop1.taobao.com/", Taobao, SUB_UNSET, GetTaobaoItemList, GetTaobaoPicList},
         {"http://www.moko.cc/zhang/", Moko, SUB_UNSET, GetMokoAlbumList, GetMokoPicList},
         {"http://www.babytree.com/u123", Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList},
     };
+    // Every site that cuts its owner has its typed addresses here.
+    std::set<int> covered;
+    for (const auto &c : cases)
+        covered.insert(c.kind);
+    for (const SiteDescriptor *site : Sites()) {
+        if (site->cutter) {
+            EXPECT_TRUE(covered.count(site->kind)) << site->key.toStdString() << " has no typed address here";
+        }
+    }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_EQ(RecognizeSite(QString::fromUtf8(c.typed)), c.kind);
@@ -121,7 +136,7 @@ TEST(SiteList, TypedTextsReachTheirReaders)
     EXPECT_EQ(table.Find(QQ, SUB_QQ_GROUP)->list, GetQqGroupAlbumList);
 }
 
-namespace {
+namespace site_descriptor_test {
 
 // List steps that record the readers called; each read finds
 // `albumsPerRead` albums.
@@ -157,8 +172,6 @@ QStringList RunSteps(int kind, const char *typed, int albumsPerRead = 0, Recorde
     return steps.reads;
 }
 
-} // namespace
-
 TEST(SiteList, ListStepsWithTheirFallbacks)
 {
     RecordedSteps steps;
@@ -190,15 +203,60 @@ TEST(SiteList, HintsForEmptyLists)
     EXPECT_FALSE(FindSite(Yupoo)->takesBareOwner);
 }
 
-TEST(SiteList, LoginMenuInCommandOrder)
+TEST(SiteList, LoginMenuInPlaceOrder)
 {
     QStringList items;
     for (const SiteLogin &login : LoginMenu())
-        items << QStringLiteral("%1 %2").arg(login.command).arg(login.menuText);
-    EXPECT_EQ(items, QStringList({"32781 QQ", "32789 百度", "32790 网易", "32791 人人", "32792 又拍", "32793 美空",
-                                  "32794 新浪微博"}));
-    EXPECT_EQ(LoginAddressOf(32781, QStringLiteral(" 12345 ")), hosts::kQzoneUserSpace + QStringLiteral("12345"));
-    EXPECT_EQ(LoginAddressOf(32781, QStringLiteral("http://user.qzone.qq.com/1")), hosts::kQzoneUserSpace);
-    EXPECT_EQ(LoginAddressOf(32792, QStringLiteral("12345")), hosts::kLoginYupoo);
-    EXPECT_EQ(LoginAddressOf(32795, QString()), QString()); // the custom item is no site's
+        items << login.menuText;
+    EXPECT_EQ(items, QStringList({"QQ", "百度", "网易", "人人", "又拍", "美空", "新浪微博"}));
+    std::set<int> places;
+    for (const SiteLogin &login : LoginMenu())
+        EXPECT_TRUE(places.insert(login.menuPlace).second) << login.menuText.toStdString() << ": a place taken twice";
+    const SiteLogin &qq = LoginMenu().front();
+    EXPECT_EQ(LoginAddressOf(qq, QStringLiteral(" 12345 ")), hosts::kQzoneUserSpace + QStringLiteral("12345"));
+    EXPECT_EQ(LoginAddressOf(qq, QStringLiteral("http://user.qzone.qq.com/1")), hosts::kQzoneUserSpace);
+    EXPECT_EQ(LoginAddressOf(LoginMenu()[4], QStringLiteral("12345")), hosts::kLoginYupoo);
 }
+
+// Every pair has a reader key of its own; a site of several pairs names
+// each of them.
+TEST(SiteList, ReaderKeysNameEveryPairOnce)
+{
+    std::set<QString> keys;
+    for (const SiteDescriptor *site : Sites()) {
+        EXPECT_FALSE(site->pairs.empty()) << site->key.toStdString();
+        for (const SitePair &pair : site->pairs) {
+            EXPECT_EQ(pair.name.isEmpty(), site->pairs.size() == 1) << site->key.toStdString();
+            EXPECT_TRUE(keys.insert(ReaderKey(*site, pair)).second) << ReaderKey(*site, pair).toStdString();
+        }
+    }
+    EXPECT_TRUE(keys.count(QStringLiteral("qq/group")));
+    EXPECT_TRUE(keys.count(QStringLiteral("baidu")));
+}
+
+// The README names the sites twice: those the site selector knows and
+// those this version reads. Each names every site by its console key
+// ("QQ" for "qq", as a whole word in any case).
+TEST(SiteList, TheReadmeNamesEverySite)
+{
+    QFile file(QString::fromUtf8(test::kPageFilesRoot) + QStringLiteral("/../../../README.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString readme = QString::fromUtf8(file.readAll());
+    const auto paragraph = [&](const QString &start, const QString &end) {
+        const qsizetype from = readme.indexOf(start);
+        const qsizetype to = readme.indexOf(end, from);
+        return from < 0 || to < 0 ? QString() : readme.mid(from, to - from).simplified();
+    };
+    const QString knows = paragraph(QStringLiteral("The site selector knows"), QStringLiteral("This version reads"));
+    const QString reads = paragraph(QStringLiteral("This version reads"), QStringLiteral("\n\n"));
+    ASSERT_FALSE(knows.isEmpty());
+    ASSERT_FALSE(reads.isEmpty());
+    for (const SiteDescriptor *site : Sites()) {
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(site->key)),
+                                      QRegularExpression::CaseInsensitiveOption);
+        EXPECT_TRUE(knows.contains(word)) << site->key.toStdString() << " missing from: " << knows.toStdString();
+        EXPECT_TRUE(reads.contains(word)) << site->key.toStdString() << " missing from: " << reads.toStdString();
+    }
+}
+
+} // namespace site_descriptor_test

@@ -12,7 +12,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace taobao_reader_test {
 
 const std::string kShop = "shop55.taobao.com";
 const std::string kItemHost = "item.taobao.com";
@@ -70,8 +70,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
-
-} // namespace
 
 TEST_F(TaobaoReaderTest, ListsAShopPageByPage)
 {
@@ -219,3 +217,5 @@ TEST(TaobaoReaderGarbage, ReadersSurviveGarbagePages)
     }
     SetProgramFolder(QString());
 }
+
+} // namespace taobao_reader_test

@@ -13,7 +13,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace weibo_reader_test {
 
 const std::string kHome = "weibo.com";
 const std::string kPhotoService = "photo.weibo.com";
@@ -56,8 +56,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
     }
 };
-
-} // namespace
 
 TEST_F(WeiboReaderTest, ListsAlbumsOfTheUserOnThePage)
 {
@@ -160,7 +158,8 @@ TEST_F(WeiboReaderTest, PicturesWithTheirFallbackAddressesAndTitles)
 
     ReadPictures(3);
 
-    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://ww2.sinaimg.cn/large/a1.jpg"),
+    // The first picture's own address, not the one the fallback would build.
+    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://ww2.sinaimg.cn/mw2048/a1.jpg"),
                                                QStringLiteral("http://ww3.sinaimg.cn/1001/180/a2.jpg"),
                                                QStringLiteral("http://ww4.sinaimg.cn/large/a3.jpg")}));
     ASSERT_EQ(host.pictures.size(), 3u);
@@ -270,3 +269,5 @@ TEST(WeiboReaderGarbage, ReadersSurviveGarbagePages)
     }
     SetProgramFolder(QString());
 }
+
+} // namespace weibo_reader_test

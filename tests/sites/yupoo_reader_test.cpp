@@ -12,7 +12,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace yupoo_reader_test {
 
 const std::string kHost = "www.yupoo.com";
 const QString kSets = QStringLiteral("http://www.yupoo.com/photos/lily/albums/");
@@ -51,8 +51,6 @@ protected:
         GetYupooPicList(host, 0);
     }
 };
-
-} // namespace
 
 TEST_F(YupooReaderTest, OwnerAddressForms)
 {
@@ -298,3 +296,5 @@ TEST(YupooGarbage, ReadersSurviveGarbagePages)
                 EXPECT_FALSE(p.url.isEmpty());
         });
 }
+
+} // namespace yupoo_reader_test

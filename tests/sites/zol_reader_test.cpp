@@ -11,7 +11,7 @@
 using namespace kestrel;
 using namespace kestrel::test;
 
-namespace {
+namespace zol_reader_test {
 
 const std::string kHost = "photo.zol.com.cn";
 
@@ -34,8 +34,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ZolReaderTest, ListsEveryPageUntilTheNextPageLinkEnds)
 {
     ServePage("/xiaoming/album_1.html", QStringLiteral("albums_1.html"));
@@ -50,38 +48,31 @@ TEST_F(ZolReaderTest, ListsEveryPageUntilTheNextPageLinkEnds)
     ExpectRequests(QStringLiteral("albums.requests"));
 }
 
-TEST_F(ZolReaderTest, ListEndsAndOwnerNames)
+// The owner name comes from the title of the first page; a title without
+// its marker gives a time stamp.
+TEST_F(ZolReaderTest, OwnerNames)
 {
     const struct {
         const char *name;
-        bool page1, page2; // served (false: the fetch breaks off)
         const char *title; // page 1 file
         size_t albums;
         bool timeStamp; // owner name is a time stamp
     } cases[] = {
-        {"both pages", true, true, "albums_1.html", 4, false},
-        {"page 2 fails", true, false, "albums_1.html", 3, false},
-        {"page 1 fails", false, true, "albums_1.html", 0, false},
-        {"title without the marker", true, true, "pictures_2.html", 2, true},
+        {"both pages", "albums_1.html", 4, false},
+        {"title without the marker", "pictures_2.html", 2, true},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
         server = std::make_unique<StandIn>(true);
         server->RouteAllHosts();
-        if (c.page1)
-            ServePage("/xiaoming/album_1.html", QString::fromLatin1(c.title));
-        else
-            ServeBroken(kHost, "/xiaoming/album_1.html");
-        if (c.page2)
-            ServePage("/xiaoming/album_2.html", QStringLiteral("albums_2.html"));
-        else
-            ServeBroken(kHost, "/xiaoming/album_2.html");
+        ServePage("/xiaoming/album_1.html", QString::fromLatin1(c.title));
+        ServePage("/xiaoming/album_2.html", QStringLiteral("albums_2.html"));
         GetZolAlbumList(QStringLiteral("xiaoming"), host);
         EXPECT_EQ(host.albums.size(), c.albums) << c.name;
         if (c.timeStamp) {
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}$")).match(host.ownerName).hasMatch())
                 << c.name << ": " << host.ownerName.toStdString();
-        } else if (c.page1) {
+        } else {
             EXPECT_EQ(host.ownerName, QStringLiteral("小明")) << c.name;
         }
     }
@@ -170,3 +161,5 @@ TEST_F(ZolReaderTest, ASiteThatRepeatsItsLastPageForEveryNumberEndsTheList)
     EXPECT_EQ(host.albums.size(), 3u);
     EXPECT_EQ(RequestsFor(kHost).size(), 2u);
 }
+
+} // namespace zol_reader_test

@@ -1,0 +1,293 @@
+#include "sites/read_watch.h"
+
+#include "sites/page_fetcher.h"
+#include "sites/page_notes.h"
+#include "web/host_pace.h"
+#include "web/request_log.h"
+#include "web/retry_pause.h"
+#include "web/text_cursor.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace kestrel {
+
+struct ReadWatch::Private {
+    int firstPauseMs = 0;
+    // The loop's pace once a host said "too fast": the least time between
+    // two page fetches, narrowed by 1/32 with every page that comes.
+    double gapMs = 0;
+    std::chrono::steady_clock::time_point nextStart{};
+    std::function<bool()> stop;
+    ReadWatch *outer = nullptr;
+    WhyEmpty problem, login, firstPage, failed;
+};
+
+namespace {
+
+thread_local ReadWatch *t_watch = nullptr;
+
+// The page the reader on this thread is looking at, until its first cut
+// tells whether the page held what the reader needed.
+struct OpenPage {
+    const QChar *begin = nullptr;
+    qsizetype size = 0;
+    PageFetcher *fetcher = nullptr;
+};
+thread_local OpenPage t_page;
+
+bool Passing(bool fetched, const CURLSource &source)
+{
+    if (fetched)
+        return source.status >= 500 || source.status == 429;
+    return source.fault == TransferFault::Network || source.fault == TransferFault::TimedOut;
+}
+
+} // namespace
+
+void PageNotes::Problem(const WhyEmpty &reason)
+{
+    if (ReadWatch::Private *w = Watch()) {
+        if (reason.kind == WhyEmpty::LoginAsked) {
+            if (w->login.kind == WhyEmpty::Unknown)
+                w->login = reason;
+        } else if (w->problem.kind == WhyEmpty::Unknown) {
+            w->problem = reason;
+        }
+    }
+}
+
+void PageNotes::KeepPace()
+{
+    ReadWatch::Private *w = Watch();
+    if (!w || w->gapMs <= 0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w->nextStart - Clock::now());
+    if (left.count() > 0)
+        PauseUnlessStopped(left, w->stop);
+    w->nextStart = Clock::now() + std::chrono::microseconds(qint64(w->gapMs * 1000));
+}
+
+void PageNotes::Came()
+{
+    if (ReadWatch::Private *w = Watch(); w && w->gapMs > 0) {
+        w->gapMs -= w->gapMs / 32;
+        if (w->gapMs < 1)
+            w->gapMs = 0;
+    }
+}
+
+bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries, int &paceTries)
+{
+    ReadWatch::Private *w = Watch();
+    if (!w || w->firstPauseMs <= 0 || request.tries > 1 || !Passing(fetched, source))
+        return false;
+    const bool tooFast = TooFastAnswer(source.status, source.retryAfterMs) && paceTries < kPaceTries;
+    if (!tooFast && tries - paceTries >= 4)
+        return false;
+    const int step = tooFast ? paceTries++ : tries - paceTries - 1;
+    // A busy server may ask for a longer pause ("Retry-After").
+    const qint64 pauseMs = std::max<qint64>(qint64(w->firstPauseMs) << std::min(step, 8), source.retryAfterMs);
+    if (tooFast) {
+        // The pages after this one keep to a slower pace too.
+        w->gapMs = std::max(w->gapMs * 2, double(w->firstPauseMs));
+        RequestLog::Instance().AddNote(QStringLiteral("pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms")
+                                           .arg(QUrl(request.url).host())
+                                           .arg(source.status)
+                                           .arg(pauseMs)
+                                           .arg(qRound(w->gapMs)));
+    }
+    return PauseUnlessStopped(std::chrono::milliseconds(pauseMs), w->stop);
+}
+
+void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, const QString &text)
+{
+    const CURLSource &source = page.source_;
+    RequestRecord &line = page.pending_;
+    line = RequestRecord{};
+    line.method = page.request_.verb;
+    line.url = page.lastUrl_;
+    line.status = source.status;
+    line.bytes = source.bodySize;
+    line.ms = ms;
+    line.tries = tries;
+    if (!fetched)
+        line.error = !source.error.isEmpty()               ? source.error
+                     : source.fault != TransferFault::None ? FaultWords(source.fault)
+                                                           : QStringLiteral("no answer");
+    page.hasPending_ = true;
+
+    WhyEmpty reason;
+    reason.address = page.lastUrl_;
+    reason.status = source.status;
+    reason.bytes = source.bodySize;
+    reason.tries = tries;
+    if (!fetched && (source.fault == TransferFault::Unwanted || source.fault == TransferFault::None)
+        && source.status > 0 && source.status < 400) {
+        // The answer came but was shorter than the reader takes (or held
+        // its retry text): a page read, not a failed one.
+        line.error.clear();
+        Missed(page, QString());
+        return;
+    }
+    if (!fetched) {
+        if (source.fault == TransferFault::Stopped)
+            return; // the user's stop is no fault of the site
+        const bool reached = source.fault == TransferFault::TooLarge || source.fault == TransferFault::Size;
+        reason.kind = reached ? WhyEmpty::Failed : WhyEmpty::Unreachable;
+        reason.detail = line.error;
+        Failure(reason);
+        return;
+    }
+    if (source.status >= 400) {
+        reason.kind = WhyEmpty::Refused;
+        Failure(reason);
+        return;
+    }
+    if (ReadWatch::Private *w = Watch(); w && w->firstPage.kind == WhyEmpty::Unknown) {
+        w->firstPage = reason;
+        w->firstPage.kind = WhyEmpty::ListsNothing;
+    }
+    if (text.isEmpty() || (!page.expected_.isEmpty() && !text.contains(page.expected_))) {
+        Missed(page, text.isEmpty() ? QString() : page.expected_);
+        return;
+    }
+    if (page.expected_.isEmpty()) {
+        t_page = OpenPage{text.constData(), text.size(), &page};
+        SetCutListener(&PageNotes::Cut);
+    }
+}
+
+void PageNotes::Failure(const WhyEmpty &reason)
+{
+    Problem(reason);
+    if (ReadWatch::Private *w = Watch(); w && w->failed.kind == WhyEmpty::Unknown)
+        w->failed = reason;
+}
+
+void PageNotes::Missed(PageFetcher &page, const QString &marker)
+{
+    page.pending_.note = marker.isEmpty() ? QStringLiteral("no usable text")
+                                          : QStringLiteral("no \"%1\"").arg(marker);
+    WhyEmpty reason;
+    reason.kind = WhyEmpty::NotUnderstood;
+    reason.address = page.pending_.url;
+    reason.status = page.pending_.status;
+    reason.bytes = page.pending_.bytes;
+    reason.tries = page.pending_.tries;
+    reason.detail = marker;
+    Problem(reason);
+}
+
+void PageNotes::Cut(QStringView in, const QString &marker)
+{
+    OpenPage &open = t_page;
+    if (!open.fetcher || marker.isEmpty())
+        return;
+    const std::less<const QChar *> before;
+    const QChar *at = in.data();
+    if (!at || before(at, open.begin) || before(open.begin + open.size, at))
+        return; // some other text
+    PageFetcher *page = open.fetcher;
+    open = OpenPage{};
+    if (!in.contains(marker))
+        Missed(*page, marker);
+}
+
+void PageNotes::Closed(const PageFetcher &page)
+{
+    if (t_page.fetcher == &page)
+        t_page = OpenPage{};
+}
+
+ReadWatch::Private *PageNotes::Watch()
+{
+    return t_watch ? t_watch->d : nullptr;
+}
+
+ReadWatch::ReadWatch(int firstRetryPauseMs, std::function<bool()> stop) : d(new Private)
+{
+    d->firstPauseMs = firstRetryPauseMs;
+    d->stop = std::move(stop);
+    d->outer = t_watch;
+    t_watch = this;
+}
+
+ReadWatch::~ReadWatch()
+{
+    t_watch = d->outer;
+    delete d;
+}
+
+WhyEmpty ReadWatch::Reason() const
+{
+    if (d->login.kind != WhyEmpty::Unknown)
+        return d->login;
+    if (d->problem.kind != WhyEmpty::Unknown)
+        return d->problem;
+    return d->firstPage;
+}
+
+WhyEmpty ReadWatch::FailedPage() const
+{
+    return d->failed;
+}
+
+void NoteRefusal(const QString &address, const QString &words, bool declined)
+{
+    WhyEmpty reason;
+    reason.kind = WhyEmpty::LoginAsked;
+    reason.address = address;
+    reason.detail = words;
+    reason.declined = declined;
+    PageNotes::Problem(reason);
+}
+
+QString WhyEmptyText(const WhyEmpty &reason)
+{
+    const QString host = QUrl(reason.address).host();
+    const QString kb = QString::number((reason.bytes + 1023) / 1024);
+    QString text;
+    switch (reason.kind) {
+    case WhyEmpty::Unknown: return QString();
+    case WhyEmpty::Unreachable:
+        text = QStringLiteral("cannot reach %1: %2 (%3)").arg(host.isEmpty() ? reason.address : host, reason.detail,
+                                                              reason.address);
+        break;
+    case WhyEmpty::Failed:
+        text = QStringLiteral("the answer could not be taken: %1 (%2)").arg(reason.detail, reason.address);
+        break;
+    case WhyEmpty::Refused:
+        text = QStringLiteral("the site refused: HTTP %1 for %2").arg(reason.status).arg(reason.address);
+        if (reason.tries > 1)
+            text += QStringLiteral(" after %1 tries").arg(reason.tries);
+        break;
+    case WhyEmpty::LoginAsked:
+        text = QStringLiteral("the site asks for a login or a password%1: %2 (%3)")
+                   .arg(reason.declined ? QStringLiteral(", declined") : QString(),
+                        reason.detail.section(u'\n', 0, 0).trimmed(), reason.address);
+        break;
+    case WhyEmpty::NotUnderstood:
+        if (reason.detail.isEmpty())
+            text = QStringLiteral("page read but without usable text: status %1, %2 B, %3")
+                       .arg(reason.status)
+                       .arg(reason.bytes)
+                       .arg(reason.address);
+        else
+            text = QStringLiteral("page read but not understood: status %1, %2 KB, no \"%3\" in %4 "
+                                  "(the site may have changed its pages)")
+                       .arg(QString::number(reason.status), kb, reason.detail, reason.address);
+        break;
+    case WhyEmpty::ListsNothing:
+        text = QStringLiteral("the site lists nothing: %1").arg(reason.address);
+        break;
+    }
+    return MaskSecrets(text);
+}
+
+} // namespace kestrel

@@ -1,0 +1,55 @@
+// What the page fetches of the readers met: why a read found nothing, and
+// whether a page was lost for good.
+#pragma once
+
+#include "sites/reader_contract.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace kestrel {
+
+// Collects, on the calling thread and for its lifetime, what the page
+// fetches of the readers called meanwhile met: the first problem (no
+// answer, a refusal, a page not understood, a login asked), the first page
+// read, and whether a page failed for good. The engine opens one around
+// each list read and each album's picture read; watches nest.
+class ReadWatch {
+public:
+    // With `firstRetryPauseMs` above 0, a page fetch that fails for a reason
+    // that may pass (refused, reset, timed out, cut short, status 5xx or
+    // 429) is tried up to three times more, after pauses of that, twice
+    // that and four times that (a fetch whose reader asked for tries of its
+    // own keeps to those); `stop` returning true ends a pause at once.
+    // A "too fast" answer (429, 503, "Retry-After") does not use up those
+    // tries: a few such answers a page are waited out, each pause twice the
+    // one before, and the watch's later pages keep a slower pace.
+    explicit ReadWatch(int firstRetryPauseMs = 0, std::function<bool()> stop = {});
+    ~ReadWatch();
+    ReadWatch(const ReadWatch &) = delete;
+    ReadWatch &operator=(const ReadWatch &) = delete;
+
+    // Why the reads found nothing: a login asked wins, then the first
+    // problem met, then the first page read (which listed nothing).
+    WhyEmpty Reason() const;
+    // A page that failed for good (no answer, or a status of 400 or above,
+    // after any retries): what was read is incomplete. Kind Unknown when
+    // none did.
+    WhyEmpty FailedPage() const;
+
+private:
+    friend struct PageNotes;
+    struct Private;
+    Private *d;
+};
+
+// The reason in one line, e.g. "cannot reach www.example.com: Could not
+// resolve host (http://www.example.com/a/)"; "" for Unknown.
+QString WhyEmptyText(const WhyEmpty &reason);
+
+// Tells the running watch that the site refused the visitor or asked for a
+// login at `address`, in the site's `words`. AskThenLogin does it itself.
+void NoteRefusal(const QString &address, const QString &words, bool declined = false);
+
+} // namespace kestrel
