@@ -95,7 +95,7 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
     const qint64 pauseMs = std::max<qint64>(qint64(w->firstPauseMs) << std::min(step, 8), source.retryAfterMs);
     if (tooFast) {
         // The pages after this one keep to a slower pace too.
-        w->gapMs = std::max(w->gapMs * 2, double(w->firstPauseMs));
+        w->gapMs = std::clamp(w->gapMs * 2, double(w->firstPauseMs), 8.0 * w->firstPauseMs);
         RequestLog::Instance().AddNote(QStringLiteral("pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms")
                                            .arg(QUrl(request.url).host())
                                            .arg(source.status)
