@@ -3,8 +3,9 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrel)
 set(CPACK_PACKAGE_VENDOR "Kestrel developers")
-set(CPACK_PACKAGE_CONTACT "Kestrel developers <kestrel@example.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://kestrel.example.org/")
+# Kestrel has no web address or mail address of its own yet: the package
+# names no homepage, and its maintainer field only the developers.
+set(CPACK_PACKAGE_CONTACT "Kestrel developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "download whole on-line photo albums")
 # Lines of the package's long description, as `apt show` prints them.
 set(CPACK_PACKAGE_DESCRIPTION

@@ -1,13 +1,15 @@
 // Renders the program's icon into the sizes of the hicolor icon theme:
 //
-//   kestrel-render-icons SOURCE.png OUTDIR NAME SIZE...
+//   kestrel-render-icons SOURCE.svg OUTDIR NAME SIZE...
 //
-// writes OUTDIR/SIZExSIZE/apps/NAME.png for every SIZE. Scaling down uses
-// Qt's area-averaging smooth scaler, so small sizes stay crisp enough
-// without hand-drawn variants.
+// writes OUTDIR/SIZExSIZE/apps/NAME.png for every SIZE, each drawn from the
+// vector picture at its own size, so every size is sharp.
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QSvgRenderer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +17,14 @@
 int main(int argc, char *argv[])
 {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s SOURCE.png OUTDIR NAME SIZE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SOURCE.svg OUTDIR NAME SIZE...\n", argv[0]);
         return 2;
     }
-    const QImage source(QString::fromLocal8Bit(argv[1]));
-    if (source.isNull()) {
+    // Drawing text-free vectors needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QSvgRenderer source(QString::fromLocal8Bit(argv[1]));
+    if (!source.isValid()) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
         return 1;
     }
@@ -36,9 +41,12 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s: cannot create %s\n", argv[0], qPrintable(out.filePath(folder)));
             return 1;
         }
-        QImage image = source.convertToFormat(QImage::Format_ARGB32);
-        if (image.size() != QSize(size, size))
-            image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        source.render(&painter);
+        painter.end();
         const QString file = out.filePath(folder + u'/' + name + QStringLiteral(".png"));
         if (!image.save(file, "PNG")) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));

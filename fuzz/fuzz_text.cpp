@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     cursor.Take(begin, end, CUT_TO_END);
     cursor.SkipPast(end);
     cursor.CutBefore(begin);
-    cursor.HasAfterStart(begin);
+    cursor.FirstMatchPastStart(begin);
     if (!begin.isEmpty()) {
         for (QStringView item : Items(text, begin))
             LeadingNumber(item);

@@ -30,6 +30,7 @@ ninja-build
 # (and measured) as glyphs; the package itself asks for a fuller one.
 GUI="
 qt6-webengine-dev
+qt6-svg-dev
 libqt6opengl6-dev
 libgl-dev
 xvfb

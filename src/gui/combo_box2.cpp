@@ -73,17 +73,12 @@ void CComboBox2::OnTextEdited(const QString &text)
         emit EditChanged();
         return;
     }
-    const int caret = lineEdit()->hasSelectedText() ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
-    const QString typed = text.toLower();
     QStringList matches;
     for (const QString &entry : entries_) {
-        QString shown = entry.toLower();
-        if (!shown.contains(typed))
+        if (!entry.contains(text, Qt::CaseInsensitive))
             continue;
-        const qsizetype marker = shown.indexOf(kMarker);
-        if (marker >= 0)
-            shown.truncate(marker);
-        matches.append(shown);
+        const qsizetype marker = entry.indexOf(kMarker);
+        matches.append(marker >= 0 ? entry.left(marker) : entry);
     }
     offerModel_->setStringList(matches);
     if (!matches.isEmpty()) {
@@ -93,10 +88,6 @@ void CComboBox2::OnTextEdited(const QString &text)
         offer_->popup()->setCurrentIndex(QModelIndex());
     } else {
         offer_->popup()->hide();
-    }
-    if (foldCase_ && typed != text) {
-        lineEdit()->setText(typed);
-        lineEdit()->setCursorPosition(caret);
     }
     emit EditChanged();
 }

@@ -1,6 +1,7 @@
 // A combo box that remembers entries and, while the user types, offers the
-// remembered entries that contain the typed text. Used for the owner input
-// (1001) and the save folder (1000).
+// remembered entries that contain the typed text, regardless of case. What is
+// typed or pasted stays as it is: an address's path and query may depend on
+// their case. Used for the owner input (1001) and the save folder (1000).
 #pragma once
 
 #include <QComboBox>
@@ -25,10 +26,6 @@ public:
     void ClearEntries();
     QStringList Entries() const { return entries_; }
 
-    // Whether typing turns the edit text into lower case (on by default).
-    // The filter itself always ignores case.
-    void SetFoldCase(bool fold) { foldCase_ = fold; }
-
     // The entries offered for the text typed last, as shown.
     QStringList Offered() const;
     bool OfferShown() const;
@@ -50,7 +47,6 @@ private:
     void OnTextEdited(const QString &text);
 
     QStringList entries_;
-    bool foldCase_ = true;
     QCompleter *offer_ = nullptr;
     QStringListModel *offerModel_ = nullptr;
     QPointer<QWidget> replayTarget_; // holds the mouse between a replayed press and its release

@@ -160,7 +160,7 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     auto *help = new QLabel(QStringLiteral("<a href=\"#\">前后缀说明</a>"), this);
     help->setObjectName(QString::number(IDC_HELP_LINK));
     help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(help, &QLabel::linkActivated, this, [] {}); // the link only takes the click
+    connect(help, &QLabel::linkActivated, this, &CDlgSaveSet::HelpAsked);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(names);

@@ -41,6 +41,10 @@ public:
     CDlgSaveSet(NamingRules &rules, const QString &siteName = QString(), QWidget *parent = nullptr);
     void accept() override;
 
+signals:
+    // The link "前后缀说明" was followed: the naming rules' help is wanted.
+    void HelpAsked();
+
 private:
     NamingRules &rules_;
     QLineEdit *namePrefix_, *nameSuffix_, *replaceFrom_, *replaceTo_, *folderPrefix_, *folderSuffix_;

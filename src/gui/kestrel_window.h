@@ -7,6 +7,7 @@
 #include "app/dialog_host.h"
 #include "app/kestrel_dlg.h"
 #include "gui/cover_fetcher.h"
+#include "gui/window_bridge.h"
 
 #include <QHash>
 #include <QImage>
@@ -14,8 +15,6 @@
 #include <QPointer>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +28,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QUrl;
 
 namespace kestrel {
 
@@ -46,6 +46,8 @@ namespace pages {
 inline const QString kHelp = QStringLiteral("index.html");
 inline const QString kFaq = QStringLiteral("faq.html");
 inline const QString kFeedback = QStringLiteral("feedback.html");
+// The part of the instructions that explains the file-name settings.
+inline const QString kNaming = QStringLiteral("index.html#naming");
 } // namespace pages
 
 class KestrelWindow : public QMainWindow, public DialogHost {
@@ -77,9 +79,14 @@ public:
 
     void OpenFind();
     void ShowAbout();
-    // Opens one of the help pages in the default browser, from the copy in
-    // the program folder's "help" folder (written when missing or stale).
+    // Opens one of the help pages (a part of one after "#") in the default
+    // browser, from the copy in the program folder's "help" folder (written
+    // when missing or stale).
     void OpenHelpPage(const QString &page);
+    // How files, folders and addresses reach the desktop: QDesktopServices
+    // unless another is put in. It returns false when nothing opened them;
+    // the user is then told what could not be opened and where it is.
+    void SetUrlOpener(std::function<bool(const QUrl &)> opener) { openUrl_ = std::move(opener); }
     void RunMenuCommand(int command);
 
     // DialogHost
@@ -132,6 +139,11 @@ private:
     void SetTextNow(int id, const QString &text);
     void Remember(int id, const QString &text);
     void BeginClosing();
+    // Hands `url` to the desktop; when nothing takes it, says so and shows
+    // `shown` (a path or the address).
+    void OpenOrSay(const QUrl &url, const QString &shown);
+    // True for this window and every window and control it owns.
+    bool IsOurs(const QWidget *widget) const;
 
     // The album's cover picture when an earlier showing fetched it.
     QImage KnownThumbnail(const ST_PERLISTRECORD &album);
@@ -139,18 +151,9 @@ private:
     // view switch and put into its cell unless the grid was reset since.
     void CoverArrived(const CoverFetcher::Job &job, const QImage &thumb);
 
-    // Runs `f` on the window's thread: at once there, else queued. Post
-    // returns at once; Send waits for the result, and gives up with a
-    // default value once the window closes, so that no worker stays blocked
-    // on a window that is going away.
-    template <class F> void Post(F f);
-    template <class F> auto Send(F f) -> decltype(f());
-    // Queues `task` for the window's thread. The task itself passes through
-    // a queue under a lock of ours, and Qt only carries the wake-up, so the
-    // hand-over is ordered for every checker, not only for Qt.
-    void Enqueue(std::function<void()> task);
-    Q_INVOKABLE void RunQueuedTask();
-
+    // Carries the engine threads' calls onto the window's thread; kept
+    // first so that it outlives everything that posts through it.
+    WindowBridge bridge_;
     std::unique_ptr<CKestrelDlg> engine_;
     QHash<int, QWidget *> controls_;
     CComboBox2 *input_ = nullptr;
@@ -165,9 +168,6 @@ private:
     QPointer<CSplashScreenEx> splash_;
     std::thread startupThread_;
 
-    std::mutex queueMutex_;
-    std::deque<std::function<void()>> queued_; // for the window's thread, oldest first
-
     // What the engine reads from other threads, kept here so that reading
     // never waits for the window's thread.
     mutable std::mutex mirrorMutex_;
@@ -180,10 +180,7 @@ private:
 
     std::atomic<int> gridGeneration_{0};
     std::unique_ptr<CoverFetcher> covers_;
-
-    std::mutex callMutex_;
-    std::condition_variable callDone_;
-    std::atomic<bool> closing_{false};
+    std::function<bool(const QUrl &)> openUrl_;
 };
 
 } // namespace kestrel

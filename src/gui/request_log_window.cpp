@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kestrel {
@@ -57,7 +60,34 @@ RequestLogWindow::~RequestLogWindow()
 
 void RequestLogWindow::Append(const QString &line)
 {
+    // A new line leaves the view where the reader has put it across, and
+    // follows the end only while the end is in view.
+    QScrollBar *across = lines_->horizontalScrollBar();
+    QScrollBar *down = lines_->verticalScrollBar();
+    const int left = across->value();
+    const bool atEnd = down->value() == down->maximum();
     lines_->appendPlainText(line);
+    across->setValue(left);
+    if (atEnd)
+        down->setValue(down->maximum());
+}
+
+void RequestLogWindow::ShowNewestFromTheLeft()
+{
+    QTextCursor cursor = lines_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    lines_->setTextCursor(cursor);
+    lines_->horizontalScrollBar()->setValue(0);
+    lines_->verticalScrollBar()->setValue(lines_->verticalScrollBar()->maximum());
+}
+
+void RequestLogWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ShowNewestFromTheLeft();
+    // Once more when the first layout has given the lines their size.
+    QTimer::singleShot(0, this, &RequestLogWindow::ShowNewestFromTheLeft);
 }
 
 QString RequestLogWindow::Text() const

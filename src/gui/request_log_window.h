@@ -20,8 +20,14 @@ public:
     // Puts them on the clipboard.
     void CopyAll();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void Append(const QString &line);
+    // The start of the lines (times, methods, addresses) and the newest line
+    // in view.
+    void ShowNewestFromTheLeft();
 
     QPlainTextEdit *lines_;
     int listener_ = 0;

@@ -93,6 +93,8 @@ void CSplashScreenEx::RunWhenShown()
 
 void CSplashScreenEx::Hide()
 {
+    leaving_ = true;
+    setFocusPolicy(Qt::NoFocus);
     auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
     fade->setDuration(200);
     fade->setStartValue(windowOpacity());
@@ -119,7 +121,7 @@ void CSplashScreenEx::paintEvent(QPaintEvent *)
 
 void CSplashScreenEx::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_Escape && !leaving_)
         std::_Exit(0);
     QWidget::keyPressEvent(event);
 }

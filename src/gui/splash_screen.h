@@ -38,7 +38,8 @@ public:
     void WhenShown(std::function<void()> then);
     bool Shown() const { return painted_ && fadedIn_; }
     static constexpr int kLongestWaitMs = 3000;
-    // Fades out, then hides and deletes the window.
+    // Fades out, then hides and deletes the window. From now on Escape no
+    // longer ends the program: the main window is there.
     void Hide();
 
 protected:
@@ -52,6 +53,7 @@ private:
     QColor textColour_ = Qt::white;
     bool painted_ = false;
     bool fadedIn_ = false;
+    bool leaving_ = false;
     std::function<void()> whenShown_;
     void RunWhenShown();
 };

@@ -78,7 +78,7 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
                 const QString &text = listPage.text;
                 if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
                     host.SetOwnerName(MokoOwnerFromTitle(text));
-                const bool layoutA = HasAfterStart(text, QStringLiteral("class=\"show"));
+                const bool layoutA = FirstMatchPastStart(text, QStringLiteral("class=\"show"));
                 const QList<QStringView> items =
                     Items(text, layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
                 for (QStringView item : items) {

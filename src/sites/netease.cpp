@@ -63,7 +63,7 @@ OwnerCut CutNetEaseOwner(const QString &typed)
 {
     OwnerCut cut;
     cut.owner = typed;
-    if (HasAfterStart(typed, hosts::kNetEasePpSuffix))
+    if (FirstMatchPastStart(typed, hosts::kNetEasePpSuffix))
         cut.subKind = SUB_NETEASE_PP;
     return cut;
 }

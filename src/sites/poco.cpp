@@ -37,7 +37,7 @@ OwnerCut CutPocoOwner(const QString &typed)
 {
     OwnerCut cut;
     QString owner = typed;
-    if (HasAfterStart(owner, QStringLiteral("/album")) || HasAfterStart(owner, QStringLiteral("/theme"))) {
+    if (FirstMatchPastStart(owner, QStringLiteral("/album")) || FirstMatchPastStart(owner, QStringLiteral("/theme"))) {
         cut.subKind = SUB_POCO;
         SkipPast(owner, QStringLiteral("user_id-"), true);
         SkipPast(owner, QStringLiteral("user_id="), true);
@@ -65,7 +65,7 @@ void GetPocoAlbumList(const QString &owner, ReaderHost &host)
             album.picCount = -1;
             // The first quoted value names the album's handler: a password
             // album's holds "pwd".
-            if (HasAfterStart(cut.Take(QStringLiteral("'"), QStringLiteral("'")), QStringLiteral("pwd")))
+            if (FirstMatchPastStart(cut.Take(QStringLiteral("'"), QStringLiteral("'")), QStringLiteral("pwd")))
                 album.access = ACCESS_PASSWORD;
             const QString setHash = cut.Take(QStringLiteral(", '"), QStringLiteral("'"));
             album.listUrl = hosts::kPocoUserHost + QStringLiteral("/album/album_show_photo_list.php?user_id=")

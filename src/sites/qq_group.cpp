@@ -53,7 +53,7 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
                      .arg(owner, visitor, QString::number((at.number - 1) * kQqGroupAlbumsPerPage), token);
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        if (HasAfterStart(listPage.text, kNotLoggedIn))
+        if (FirstMatchPastStart(listPage.text, kNotLoggedIn))
             return 0;
         const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"coverurl\" : \""));
         for (QStringView item : items) {

@@ -91,9 +91,9 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     if (!page.Fetch(listUrl, text) || text.isEmpty())
         return;
 
-    if (HasAfterStart(text, kRefusal)) {
+    if (FirstMatchPastStart(text, kRefusal)) {
         const QString message = CutBetween(text, kRefusal, kQuote);
-        if (HasAfterStart(message, kTooOften))
+        if (FirstMatchPastStart(message, kTooOften))
             host.ShowMessage(message, QString(), BOX_OK);
         else
             AskThenLogin(host, kIdentityQuestion, HomePage(owner));
@@ -142,7 +142,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         if (!page.Fetch(url, text) || text.isEmpty())
             return;
 
-        if (HasAfterStart(text, QStringLiteral("\"message\":\"对不起")) && (album.access & ACCESS_PASSWORD)) {
+        if (FirstMatchPastStart(text, QStringLiteral("\"message\":\"对不起")) && (album.access & ACCESS_PASSWORD)) {
             QString albumPage = HomePage(album.listUrl);
             albumPage.replace(QStringLiteral("hostUin="), QString());
             albumPage.replace(QStringLiteral("&albumid="), QStringLiteral("/photo/"));
@@ -179,13 +179,13 @@ bool ReadQqLists(const QString &typed, ListSteps &steps)
 {
     bool read = false;
     QString owner = typed;
-    if (!owner.contains(QLatin1String("http://")) || HasAfterStart(owner, hosts::kQzonePersonalHost)) {
+    if (!owner.contains(QLatin1String("http://")) || FirstMatchPastStart(owner, hosts::kQzonePersonalHost)) {
         owner = CutQzoneOwner(owner);
         read = steps.Read(SUB_QZONE, owner);
         steps.SetOwnerName(owner);
         steps.SetSubKind(SUB_QZONE);
     }
-    const bool groupAddress = HasAfterStart(owner, hosts::kQzoneGroupHost);
+    const bool groupAddress = FirstMatchPastStart(owner, hosts::kQzoneGroupHost);
     if (steps.AlbumCount() == 0 || groupAddress) {
         owner = CutQqGroupOwner(owner);
         steps.SetOwnerName(owner);

@@ -126,11 +126,11 @@ void ReadUserAlbums(const QString &userId, ReaderHost &host)
             album.cover = item.Take(QStringLiteral("data-src=\""), kQuote);
             album.picCount = item.TakeNumber(QStringLiteral("photo-num\">"), QStringLiteral("</div>"));
             album.name = item.Take(QStringLiteral("album-name\">"), QStringLiteral("</span>"));
-            if (HasAfterStart(album.name, QStringLiteral("class=\"userhead\""))) {
+            if (FirstMatchPastStart(album.name, QStringLiteral("class=\"userhead\""))) {
                 album.name = QStringLiteral("头像相册");
-            } else if (HasAfterStart(album.name, QStringLiteral("class=\"phone"))) {
+            } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"phone"))) {
                 album.name = QStringLiteral("手机相册");
-            } else if (HasAfterStart(album.name, QStringLiteral("class=\"password"))) {
+            } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"password"))) {
                 album.name = QStringLiteral("加密相册");
                 album.access = ACCESS_PASSWORD;
             }
@@ -147,7 +147,7 @@ OwnerCut CutRenrenOwner(const QString &typed)
 {
     OwnerCut cut;
     QString owner = typed;
-    if (HasAfterStart(owner, QStringLiteral("/album-"))) {
+    if (FirstMatchPastStart(owner, QStringLiteral("/album-"))) {
         CutBefore(owner, QStringLiteral("?"));
         cut.subKind = SUB_RENREN;
         cut.owner = owner;
@@ -176,7 +176,7 @@ OwnerCut CutRenrenOwner(const QString &typed)
 
 void GetRenrenAlbumList(const QString &owner, ReaderHost &host)
 {
-    if (HasAfterStart(owner, QStringLiteral("/album-")))
+    if (FirstMatchPastStart(owner, QStringLiteral("/album-")))
         ReadOneAlbum(owner, host);
     else
         ReadUserAlbums(owner, host);
@@ -215,7 +215,7 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
                 QString large;
                 if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
                                large)
-                    && HasAfterStart(large, QStringLiteral("class=\"photoes-box\">"))) {
+                    && FirstMatchPastStart(large, QStringLiteral("class=\"photoes-box\">"))) {
                     TextCursor largeCut(large);
                     while (largeCut.SkipPast(QStringLiteral("class=\"photoes-box\">"))) {
                     }

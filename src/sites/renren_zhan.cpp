@@ -36,7 +36,7 @@ void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
     siteName = siteName.trimmed();
     const QString siteId = CutBetween(text, QStringLiteral("site_id="), QStringLiteral("\""));
     QString tagId;
-    if (HasAfterStart(owner, QStringLiteral("tagId="))) {
+    if (FirstMatchPastStart(owner, QStringLiteral("tagId="))) {
         tagId = owner.mid(owner.indexOf(QStringLiteral("tagId=")) + 6);
         CutBefore(tagId, QStringLiteral("&"));
     }

@@ -23,12 +23,12 @@ QString BlogTitle(TextCursor &cut)
 OwnerCut CutSinaOwner(const QString &typed)
 {
     OwnerCut cut;
-    if (HasAfterStart(typed, QStringLiteral("/s/"))) {
+    if (FirstMatchPastStart(typed, QStringLiteral("/s/"))) {
         // An article address: the owner is what precedes its last "_".
         cut.subKind = SUB_SINA_ARTICLE;
         const qsizetype underscore = typed.lastIndexOf(u'_');
         cut.owner = underscore >= 0 ? typed.left(underscore) : QString();
-    } else if (HasAfterStart(typed, hosts::kWeiboDomain)) {
+    } else if (FirstMatchPastStart(typed, hosts::kWeiboDomain)) {
         cut.subKind = SUB_WEIBO;
         cut.owner = typed;
     } else {

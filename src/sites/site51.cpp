@@ -83,7 +83,7 @@ void GetSite51PicList(ReaderHost &host, int albumIndex)
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
-            && HasAfterStart(listPage.text, QStringLiteral("putpass\":\"1"))) {
+            && FirstMatchPastStart(listPage.text, QStringLiteral("putpass\":\"1"))) {
             const QString albumPage = hosts::kSite51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
             if (!AskThenLogin(host, kSite51PasswordQuestion, albumPage))
                 return kEndList;

@@ -2,6 +2,8 @@
 
 #include "sites/site_descriptor.h"
 
+#include <QRegularExpression>
+
 namespace kestrel {
 
 QStringList SiteNames()
@@ -22,8 +24,20 @@ QStringList SiteKeys()
 
 QString PlainAddress(const QString &text)
 {
-    QString plain = text;
-    plain.replace(QLatin1String("https://"), QLatin1String("http://"), Qt::CaseInsensitive);
+    // Scheme and host name have no case, so they are lowered; the path and
+    // the query keep theirs, which the site may depend on.
+    static const QRegularExpression address(QStringLiteral("https?://[^/?#\\s]*"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString plain;
+    qsizetype done = 0;
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        plain += QStringView(text).mid(done, match.capturedStart() - done);
+        plain += match.captured().toLower();
+        done = match.capturedEnd();
+    }
+    plain += QStringView(text).mid(done);
+    plain.replace(QLatin1String("https://"), QLatin1String("http://"));
     return plain;
 }
 
@@ -35,7 +49,7 @@ int RecognizeSite(const QString &typed)
     // The sites in their order, each with its fragments in theirs.
     for (const SiteDescriptor *site : Sites()) {
         for (const QString &fragment : site->domains) {
-            if (input.indexOf(fragment) >= 1)
+            if (input.indexOf(fragment, 0, Qt::CaseInsensitive) >= 1)
                 return site->kind;
         }
     }

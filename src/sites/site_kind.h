@@ -28,13 +28,14 @@ constexpr int kSiteKindCount = Babytree + 1;
 // The names shown in the site selector, in SiteKind order.
 QStringList SiteNames();
 
-// The text with every "https://" read as "http://": secure addresses are
-// recognised and cut like their plain form.
+// The text with every "https://" read as "http://" and the scheme and host
+// name of every address in lower case: secure and upper-case addresses are
+// recognised and cut like their plain form. Paths and queries keep their case.
 QString PlainAddress(const QString &text);
 
 // The site whose domain an entered address names, or -1. Only texts holding
 // "http://" (or "https://") are looked at; a domain must stand at index 1 or
-// later.
+// later. Case does not matter.
 int RecognizeSite(const QString &input);
 
 // Kind from a name or number as typed on a command line ("qq", "7"), or -1.

@@ -36,7 +36,7 @@ void ReadOneItem(const QString &owner, ReaderHost &host)
     TextCursor cut(text);
     ST_PERLISTRECORD album;
     album.name = cut.Take(QStringLiteral("<title>"), QStringLiteral("</title>"));
-    if (HasAfterStart(album.name, QStringLiteral("-")))
+    if (FirstMatchPastStart(album.name, QStringLiteral("-")))
         album.name.truncate(album.name.lastIndexOf(u'-'));
     album.listUrl = owner;
     album.picCount = -1;
@@ -49,7 +49,7 @@ void ReadOneItem(const QString &owner, ReaderHost &host)
 OwnerCut CutTaobaoOwner(const QString &typed)
 {
     QString owner = typed;
-    if (HasAfterStart(owner, QStringLiteral("search")) || HasAfterStart(owner, QStringLiteral("item."))) {
+    if (FirstMatchPastStart(owner, QStringLiteral("search")) || FirstMatchPastStart(owner, QStringLiteral("item."))) {
         // Search pages and single items keep their query, with the paging
         // parameters renamed so the reader sets its own.
         owner.replace(QStringLiteral("pageNum="), QStringLiteral("Zel1="));
@@ -65,7 +65,7 @@ OwnerCut CutTaobaoOwner(const QString &typed)
 
 void GetTaobaoItemList(const QString &owner, ReaderHost &host)
 {
-    if (HasAfterStart(owner, QStringLiteral("item."))) {
+    if (FirstMatchPastStart(owner, QStringLiteral("item."))) {
         ReadOneItem(owner, host);
         return;
     }
@@ -87,11 +87,11 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
         listPage.more = text.indexOf(QStringLiteral("没有下一页")) <= 10
                         && text.indexOf(QStringLiteral("disable\">下一页")) <= 10
                         && text.contains(QStringLiteral(">下一页</a>"));
-        if (HasAfterStart(text, QStringLiteral("很抱歉，搜索到“<em>0</em>”个宝贝")))
+        if (FirstMatchPastStart(text, QStringLiteral("很抱歉，搜索到“<em>0</em>”个宝贝")))
             return 0; // the search found nothing
         TextCursor list(text);
         list.SkipPast(QStringLiteral("排序："), false);
-        if (!list.HasAfterStart(QStringLiteral("<button type=\"submit\">确定")))
+        if (!list.FirstMatchPastStart(QStringLiteral("<button type=\"submit\">确定")))
             return 0;
         list.CutBefore(QStringLiteral("<button type=\"submit\">确定"));
 
@@ -123,7 +123,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
             album.name = cut.Take(QStringLiteral(">"), QStringLiteral("</a>"));
             if (album.name.isEmpty())
                 continue;
-            album.extraNum2 = cut.HasAfterStart(QStringLiteral("sale-num\">"))
+            album.extraNum2 = cut.FirstMatchPastStart(QStringLiteral("sale-num\">"))
                                   ? cut.TakeNumber(QStringLiteral("sale-num\">"), QStringLiteral("</"))
                                   : cut.TakeNumber(QStringLiteral("<em>"), QStringLiteral("</em>"));
             album.picCount = -1;
@@ -145,7 +145,7 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
     // An item page names its description host; a page without it is not
     // an item page this reader knows.
     TextCursor cut(text);
-    if (!cut.HasAfterStart(hosts::kTaobaoDescriptionHost)) {
+    if (!cut.FirstMatchPastStart(hosts::kTaobaoDescriptionHost)) {
         WriteTextDump(QStringLiteral("log.err"), text);
         host.ShowMessage(kItemPageFailed, QString(), BOX_OK);
         return;
@@ -173,7 +173,7 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
         TextCursor piece(item);
         // The thumbnail's address ends in "_<size>.<ext>"; the picture is
         // the address before that.
-        QString address = piece.HasAfterStart(QStringLiteral("lazyload=\""))
+        QString address = piece.FirstMatchPastStart(QStringLiteral("lazyload=\""))
                               ? piece.Take(QStringLiteral("lazyload=\""), kQuote)
                               : TextBefore(item, kQuote);
         const qsizetype underscore = address.lastIndexOf(u'_');

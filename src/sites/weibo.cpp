@@ -33,10 +33,10 @@ void GetWeiboAlbumList(const QString &owner, ReaderHost &host)
 
     TextCursor cut(text);
     QString ownerId, ownerName;
-    if (HasAfterStart(text, QStringLiteral("['oid'] = '"))) {
+    if (FirstMatchPastStart(text, QStringLiteral("['oid'] = '"))) {
         ownerId = cut.Take(QStringLiteral("['oid'] = '"), QStringLiteral("'"));
         ownerName = cut.Take(QStringLiteral("['onick'] = '"), QStringLiteral("'"));
-    } else if (HasAfterStart(text, QStringLiteral("['oid']='"))) {
+    } else if (FirstMatchPastStart(text, QStringLiteral("['oid']='"))) {
         ownerId = cut.Take(QStringLiteral("['oid']='"), QStringLiteral("'"));
         ownerName = cut.Take(QStringLiteral("['onick']='"), QStringLiteral("'"));
     } else {

@@ -69,7 +69,7 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
 {
     PageFetcher page(kYupooTextFlags);
     // Relative album links lie on the host the owner's address names.
-    const QString root = HasAfterStart(owner, hosts::kYupooSecondHostName) ? hosts::kYupooSecondHost
+    const QString root = FirstMatchPastStart(owner, hosts::kYupooSecondHostName) ? hosts::kYupooSecondHost
                                                                            : hosts::kYupooMainHost;
     QString marker;
     PageLoop loop;
@@ -78,7 +78,7 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
     loop.refererIsPage = true;
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         // The inactive "next" of the page bar: this page is the last.
-        if (HasAfterStart(listPage.text, QStringLiteral("nextprev\">下一页")))
+        if (FirstMatchPastStart(listPage.text, QStringLiteral("nextprev\">下一页")))
             listPage.more = false;
         TextCursor cut(listPage.text);
         if (listPage.number == 1) {
@@ -100,7 +100,7 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
             if (album.picCount == 0)
                 album.picCount = item.TakeNumber(QStringLiteral("<strong>"), QStringLiteral("</strong>"));
             // A password set shows the site's default picture as its cover.
-            if (HasAfterStart(album.cover, QStringLiteral("default_set_photo.gif")))
+            if (FirstMatchPastStart(album.cover, QStringLiteral("default_set_photo.gif")))
                 album.access |= ACCESS_PASSWORD;
             if (!album.listUrl.contains(QLatin1String("http://")))
                 album.listUrl = root + album.listUrl;
@@ -117,7 +117,7 @@ OwnerCut CutYupooOwner(const QString &typed)
 {
     QString owner = typed;
     owner.replace(QStringLiteral("/collections/"), QStringLiteral("/albums/"));
-    if (HasAfterStart(owner, hosts::kYupooUserSubdomain)) {
+    if (FirstMatchPastStart(owner, hosts::kYupooUserSubdomain)) {
         // http://NAME.v.yupoo.com/...
         SkipPast(owner, QStringLiteral("http://"), true);
         CutBefore(owner, QStringLiteral(".v"));
@@ -160,7 +160,7 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
     loop.refererIsPage = true;
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
-            && HasAfterStart(listPage.text, QStringLiteral("album_password\">访问密码"))) {
+            && FirstMatchPastStart(listPage.text, QStringLiteral("album_password\">访问密码"))) {
             if (!AskThenLogin(host, kYupooPasswordQuestion, listPage.url))
                 return kEndList;
             FetchOptions options = Patient(15000);

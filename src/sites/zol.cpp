@@ -30,7 +30,7 @@ QString ZolLargePicture(const QString &thumbnail)
 {
     QString address = thumbnail;
     const QString sizeLevel = QStringLiteral("cn/t_s");
-    if (HasAfterStart(address, sizeLevel)) {
+    if (FirstMatchPastStart(address, sizeLevel)) {
         const QString size = CutBetween(address, sizeLevel, QStringLiteral("/"));
         address.remove(QStringLiteral("/t_s") + size);
         return address;

@@ -51,12 +51,12 @@ bool TextCursor::CutBefore(const QString &marker)
     return kestrel::CutBefore(rest_, marker) >= 0;
 }
 
-bool TextCursor::HasAfterStart(const QString &marker) const
+bool TextCursor::FirstMatchPastStart(const QString &marker) const
 {
-    return kestrel::HasAfterStart(rest_, marker);
+    return kestrel::FirstMatchPastStart(rest_, marker);
 }
 
-bool HasAfterStart(QStringView text, const QString &marker)
+bool FirstMatchPastStart(QStringView text, const QString &marker)
 {
     return text.indexOf(marker) >= 1;
 }

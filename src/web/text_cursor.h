@@ -33,9 +33,10 @@ public:
     // Keeps only what precedes the first `marker`; false when missing.
     bool CutBefore(const QString &marker);
 
-    // True when `marker` occurs in the rest at a position after its first
-    // character (the usual test for "the page holds this").
-    bool HasAfterStart(const QString &marker) const;
+    // True when the first `marker` of the rest starts past its first
+    // character: a marker at the very start counts as absent, even when it
+    // occurs again later (the usual test for "the page holds this").
+    bool FirstMatchPastStart(const QString &marker) const;
     bool Contains(const QString &marker) const { return rest_.contains(marker); }
 
     QStringView Rest() const { return rest_; }
@@ -45,8 +46,9 @@ private:
     QStringView rest_;
 };
 
-// True when `marker` occurs in `text` at index 1 or later.
-bool HasAfterStart(QStringView text, const QString &marker);
+// True when the first `marker` in `text` starts at index 1 or later; one at
+// index 0 counts as absent, even when it occurs again later.
+bool FirstMatchPastStart(QStringView text, const QString &marker);
 
 // The pieces of `text` after each `separator`, as views into it: the items
 // of a list page (what precedes the first separator is not an item). Empty

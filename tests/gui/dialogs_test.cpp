@@ -158,17 +158,24 @@ TEST(Splash, IsShapedByItsBitmapWithoutTheKeyColour)
         splash.grab().save(folder + QStringLiteral("/splash.png"));
 }
 
-TEST(SplashDeathTest, EscapeEndsTheProgramAtOnce)
+// Escape ends the program while it starts, never once the splash is on its
+// way out and the window is there (the splash fades for a while after).
+TEST(SplashDeathTest, EscapeEndsTheProgramOnlyWhileStartingUp)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            CSplashScreenEx splash;
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(&splash, &escape);
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (bool leaving : {false, true}) {
+        EXPECT_EXIT(
+            {
+                CSplashScreenEx splash;
+                if (leaving)
+                    splash.Hide();
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(&splash, &escape);
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(leaving ? 3 : 0), "")
+            << (leaving ? "leaving" : "starting");
+    }
 }
 
 TEST(AboutBox, ShowsTheVersion)

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <thread>
 
@@ -41,6 +43,56 @@ TEST(RequestLogWindow, ShowsLinesFromOtherThreadsLiveAndMaskedAndCopiesThem)
 
     window->CopyAll();
     EXPECT_EQ(QApplication::clipboard()->text(), text);
+}
+
+// Lines are wider than the window: it opens at their start (the times and
+// addresses), with the newest line in view, and a new line moves neither.
+TEST(RequestLogWindow, OpensAtTheStartOfItsLinesWithTheNewestInView)
+{
+    const QString wide = QStringLiteral(" with a long tail").repeated(30);
+    for (int i = 0; i < 80; ++i)
+        RequestLog::Instance().AddNote(QStringLiteral("line %1").arg(i) + wide);
+    QWidget parent;
+    RequestLogWindow *window = ShowRequestLog(&parent);
+    auto *lines = window->findChild<QPlainTextEdit *>(QStringLiteral("requestLogLines"));
+    ASSERT_NE(lines, nullptr);
+    QScrollBar *across = lines->horizontalScrollBar();
+    QScrollBar *down = lines->verticalScrollBar();
+    const auto settled = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 200)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    settled();
+    ASSERT_GT(across->maximum(), 0);
+    ASSERT_GT(down->maximum(), 0);
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_EQ(down->value(), down->maximum());
+    if (const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS"); !folder.isEmpty())
+        window->grab().save(folder + QStringLiteral("/request-log.png"));
+
+    std::thread([&] { RequestLog::Instance().AddNote(QStringLiteral("newest") + wide); }).join();
+    settled();
+    EXPECT_TRUE(window->Text().endsWith(QStringLiteral("newest") + wide));
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_EQ(down->value(), down->maximum());
+
+    // Where the reader scrolled to stays put.
+    const int middle = across->maximum() / 2;
+    across->setValue(middle);
+    down->setValue(0);
+    RequestLog::Instance().AddNote(QStringLiteral("one more") + wide);
+    settled();
+    EXPECT_EQ(across->value(), middle);
+    EXPECT_EQ(down->value(), 0);
+
+    // Opened again, it is back at the start of the newest line.
+    window->hide();
+    ShowRequestLog(&parent);
+    settled();
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_EQ(down->value(), down->maximum());
 }
 
 } // namespace

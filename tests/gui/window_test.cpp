@@ -276,7 +276,7 @@ TEST_F(GuiTest, DroppedPathsSetTheSaveFolder)
     EXPECT_EQ(window->SaveBox()->Entries().count(base + sep), 1);
 }
 
-TEST_F(GuiTest, InputBoxLowersWhatIsTypedAndOffersMatchingEntries)
+TEST_F(GuiTest, InputBoxOffersMatchingEntriesAsRemembered)
 {
     CComboBox2 *box = window->InputBox();
     box->ClearEntries();
@@ -287,18 +287,18 @@ TEST_F(GuiTest, InputBoxLowersWhatIsTypedAndOffersMatchingEntries)
     QLineEdit *edit = box->lineEdit();
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("AL"));
-    EXPECT_EQ(edit->text(), QStringLiteral("al"));
-    EXPECT_EQ(window->ControlText(IDC_INPUT), QStringLiteral("al")); // what the engine reads
+    EXPECT_EQ(edit->text(), QStringLiteral("AL"));
+    EXPECT_EQ(window->ControlText(IDC_INPUT), QStringLiteral("AL")); // what the engine reads
     EXPECT_EQ(edit->cursorPosition(), 2);
-    EXPECT_EQ(box->Offered(), QStringList{QStringLiteral("http://photo.example/alice")});
+    EXPECT_EQ(box->Offered(), QStringList{QStringLiteral("http://Photo.Example/Alice")});
     EXPECT_TRUE(box->OfferShown());
 
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("o"));
     // The shown part of an entry ends before the marker.
-    EXPECT_EQ(box->Offered(), (QStringList{"http://photo.example/alice", "bob", "carol"}));
+    EXPECT_EQ(box->Offered(), (QStringList{"http://Photo.Example/Alice", "Bob", "carol"}));
     QTest::keyClicks(edit, QStringLiteral("Zz"));
-    EXPECT_EQ(edit->text(), QStringLiteral("ozz"));
+    EXPECT_EQ(edit->text(), QStringLiteral("oZz"));
     EXPECT_TRUE(box->Offered().isEmpty());
     EXPECT_FALSE(box->OfferShown());
 
@@ -306,7 +306,7 @@ TEST_F(GuiTest, InputBoxLowersWhatIsTypedAndOffersMatchingEntries)
     box->showPopup();
     EXPECT_EQ(box->count(), 3);
     EXPECT_EQ(box->itemText(0), QStringLiteral("http://Photo.Example/Alice"));
-    EXPECT_EQ(edit->text(), QStringLiteral("ozz"));
+    EXPECT_EQ(edit->text(), QStringLiteral("oZz"));
     box->hidePopup();
 }
 

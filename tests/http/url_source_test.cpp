@@ -661,8 +661,10 @@ TEST_F(HttpTest, PictureRulesAndPageRules)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.picture ? " picture" : " page"));
         QFile::remove(file);
-        // Serving and inflating the bomb is slow in a sanitized build.
-        URLRequest request = Request(QString::fromLatin1(c.path), 10000 * kSlowFactor);
+        // The server packs the bomb before it answers, and inflating it is
+        // slow in a sanitized build or on a busy machine: no case here waits
+        // for a limit, so the limits are generous.
+        URLRequest request = Request(QString::fromLatin1(c.path), 20000 * kSlowFactor);
         if (c.picture || c.saved != "<missing>")
             request.savePath = file;
         request.picture = c.picture;

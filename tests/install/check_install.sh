@@ -25,10 +25,12 @@ share/applications/$id.desktop
 share/bash-completion/completions/kestrel-cli
 share/doc/kestrel/copyright
 share/metainfo/$id.metainfo.xml"
-for size in 16 22 24 32 48 64 128; do
+for size in 16 22 24 32 48 64 128 256; do
     expected="$expected
 share/icons/hicolor/${size}x${size}/apps/$id.png"
 done
+expected="$expected
+share/icons/hicolor/scalable/apps/$id.svg"
 if [ "$with_man" = 1 ]; then
     expected="$expected
 share/man/man1/kestrel-cli.1.gz
@@ -63,12 +65,31 @@ fi
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$exec_line" = "kestrel %u" ] || fail "Exec is '$exec_line'"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-for size in 16 32 48 128; do
-    [ -f "$usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" ] || fail "no ${size}px icon named $icon"
+for size in 16 32 48 128 256; do
+    file=$usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    [ -f "$file" ] || fail "no ${size}px icon named $icon"
+    # Drawn at its size: a PNG's width and height are bytes 17 to 24.
+    dims=$(od -An -tu1 -j16 -N8 "$file" | tr -s ' ' | sed 's/^ //')
+    [ "$dims" = "0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))" ] ||
+        fail "the ${size}px icon is $dims"
 done
+grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable icon named $icon"
 grep -q '^Name\[zh_CN\]=' "$desktop" || fail "no Chinese name"
-grep -q '^Categories=.*Network;' "$desktop" || fail "not in Network"
-grep -q '^Categories=.*Graphics;' "$desktop" || fail "not in Graphics"
+# One main category, so that menus list Kestrel once.
+categories=$(sed -n 's/^Categories=//p' "$desktop")
+main=0
+for category in $(printf '%s' "$categories" | tr ';' ' '); do
+    case $category in
+        AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility)
+            main=$((main + 1)) ;;
+    esac
+done
+[ "$main" = 1 ] || fail "Categories '$categories' name $main main categories"
+grep -q '^Categories=Network;' "$desktop" || fail "not in Network"
+# No placeholder addresses: a field without a real address is left out.
+if grep -rIl 'example\.\(org\|com\|net\)' "$usr" >/dev/null; then
+    fail "placeholder address in $(grep -rIl 'example\.\(org\|com\|net\)' "$usr")"
+fi
 
 # Metainfo: valid without the network, and its launchable is the installed
 # desktop entry (validate-tree looks for it).

@@ -40,8 +40,8 @@ TEST(ReaderKit, CursorCutsInOrderAndItemsAreViews)
     EXPECT_EQ(items[0].data(), page.constData() + 4); // no copy of the page
     EXPECT_TRUE(Items(page, QStringLiteral("<z>")).isEmpty());
 
-    EXPECT_FALSE(HasAfterStart(QStringLiteral("abc"), QStringLiteral("a")));
-    EXPECT_TRUE(HasAfterStart(QStringLiteral("xabc"), QStringLiteral("a")));
+    EXPECT_FALSE(FirstMatchPastStart(QStringLiteral("abc"), QStringLiteral("a")));
+    EXPECT_TRUE(FirstMatchPastStart(QStringLiteral("xabc"), QStringLiteral("a")));
     EXPECT_TRUE(IsAllDigits(u"0123"));
     EXPECT_FALSE(IsAllDigits(u"12a"));
     EXPECT_FALSE(IsAllDigits(u""));

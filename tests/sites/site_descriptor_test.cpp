@@ -55,6 +55,22 @@ TEST(SiteList, KeepsTheOrderOfTheSettingsSlots)
     EXPECT_EQ(SiteKindFromText(QStringLiteral("flickr")), -1);
 }
 
+// Scheme and host lose their case and "https" its "s"; what follows the host
+// is kept as typed, since a query such as "tagId=" is the site's own.
+TEST(SiteList, PlainAddressLowersOnlySchemeAndHost)
+{
+    const struct {
+        const char *typed;
+        const char *plain;
+    } cases[] = {
+        {"HTTPS://Zhan.RenRen.com/DemoClub?tagId=5", "http://zhan.renren.com/DemoClub?tagId=5"},
+        {"see Http://A.B#Top and https://C.D?Q=1", "see http://a.b#Top and http://c.d?Q=1"},
+        {"Alice 12345", "Alice 12345"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlainAddress(QString::fromUtf8(c.typed)), QString::fromUtf8(c.plain)) << c.typed;
+}
+
 TEST(SiteList, RecognisesAddressesInItsOrder)
 {
     const struct {
@@ -70,6 +86,8 @@ TEST(SiteList, RecognisesAddressesInItsOrder)
         {"12345", -1},                                // no address
         {"http://unknown.test/", -1},
         {"qq.com/ http://", -1}, // a fragment at the very start does not count
+        {"HTTPS://Photo.163.COM/Zhang/", NetEase}, // case does not matter
+        {"http://x.test/?from=HTTP://WWW.MOKO.CC/", Moko},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RecognizeSite(QString::fromUtf8(c.typed)), c.kind) << c.typed;
