@@ -68,6 +68,9 @@ void CKestrelDlg::DownAlbumFunc()
     const int kind = listKind_.load();
     run.pool = PoolSettingsFrom(downloadSettings_);
     run.pool.retryPauseMs = retryPauseMs_.load();
+    // One pace per host for the whole download: what a host allows is
+    // learned once, not again for each album.
+    run.pool.pacer = std::make_shared<HostPacer>(PoolPaceRules(run.pool));
 
     run.chosen = ChosenAlbums();
     chosenCount_ = int(run.chosen.size());
@@ -207,6 +210,8 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int
         return false;
     }
     poolThread.join();
+    if (run.pool.pacer)
+        Tally([&run](DownloadTally &tally) { tally.HostsSlowed(run.pool.pacer->Slowed()); });
     if (DownloadStopAsked()) {
         poolCounts.failed = std::min(poolCounts.failed, failedBeforeStop.load());
         cancelled = std::max(0, rows - poolCounts.Ended());

@@ -39,6 +39,8 @@ public:
     void ListWritten(const QString &path, bool written);
     // Why an album ended incomplete or with nothing.
     void Note(const AlbumNote &note);
+    // The hosts slowed so far for asking too fast (all of them, each time).
+    void HostsSlowed(const QList<SlowedHost> &hosts) { progress_.slowedHosts = hosts; }
     // The download has ended.
     void Finish(bool stopped);
 

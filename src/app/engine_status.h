@@ -6,6 +6,7 @@
 
 #include "download/download_job.h"
 #include "sites/reader_contract.h"
+#include "web/host_pace.h"
 
 #include <QList>
 #include <QString>
@@ -84,6 +85,7 @@ struct DownloadProgress {
     int albumsEnded = 0;        // chosen albums done with
     QStringList listFiles;      // download lists written instead of downloading, in order
     int listsFailed = 0;        // download lists that could not be written
+    QList<SlowedHost> slowedHosts; // hosts that refused for asking too fast, and the pace they got
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 namespace kestrel {
 
 namespace {
@@ -138,10 +140,24 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
     if (progress.locked > 0)
         summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+    // Hosts that refused for asking too fast: which, and how far they were slowed.
+    for (const SlowedHost &host : progress.slowedHosts)
+        summary += StatusTexts::tr("；") + SlowedHostText(host);
     // The first album that ended incomplete or with nothing says why.
     if (!progress.albumNotes.isEmpty())
         summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
+}
+
+QString SlowedHostText(const SlowedHost &host)
+{
+    if (host.gaveUp)
+        return StatusTexts::tr("%1 一再拒绝请求（%2次），其余图片未下载").arg(host.host).arg(host.refusals);
+    const int gapMs = std::max(host.slowest, 1);
+    const double perSecond = 1000.0 / gapMs;
+    const QString pace = gapMs > 1000 ? StatusTexts::tr("每%1秒1张").arg(QString::number(gapMs / 1000.0, 'f', 1))
+                                      : StatusTexts::tr("每秒%1张").arg(QString::number(perSecond, 'f', perSecond >= 10 ? 0 : 1));
+    return StatusTexts::tr("%1 嫌请求过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
 }
 
 QString AlbumNoteText(const AlbumNote &note)

@@ -48,6 +48,8 @@ QString PicturesDoneText(int ended, int total, int failed);
 // first album note's reason, when there is one).
 QString DownloadOutcomeText(const DownloadProgress &progress);
 QString DownloadSummaryText(const DownloadProgress &progress);
+// A host slowed for asking too fast, e.g. "pics.example.com 嫌请求过快（拒绝5次），已放慢到每秒4张".
+QString SlowedHostText(const SlowedHost &host);
 // "《name》 incomplete: reason" or "《name》 nothing found: reason".
 QString AlbumNoteText(const AlbumNote &note);
 

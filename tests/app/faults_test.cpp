@@ -77,7 +77,7 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         {"404 fails at once", [](auto &, auto &r) { r = ErrorAnswer(404); }, {2, 0, 1}, 1, Old},
         {"403 fails at once", [](auto &, auto &r) { r = ErrorAnswer(403); }, {2, 0, 1}, 1, Old},
         {"500 is tried again", [](auto &, auto &r) { r = ErrorAnswer(500); }, {2, 0, 1}, 4, Old},
-        {"429 is tried again", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 4, Old},
+        {"429 every time: the host is given up", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 6, Old},
         {"503 twice, then the picture", FailingFirst(2, ErrorAnswer(503), Picture(png)), {3, 0, 0}, 3, New},
         {"cut body", [cut](auto &, auto &r) { r = cut; }, {2, 0, 1}, 4, Old},
         {"cut once, then whole", FailingFirst(1, cut, Picture(png)), {3, 0, 0}, 2, New},
@@ -136,7 +136,10 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
 
         const PictureCounts &n = c.counts;
         EXPECT_EQ(host.Text(IDC_STATUS1), n.failed ? QStringLiteral("下载结束，部分图片下载失败") : QStringLiteral("下载完毕"));
-        EXPECT_EQ(host.Text(IDC_STATUS2), QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(n.saved).arg(n.skipped).arg(n.failed));
+        // A host that refused for pace is named after the counts.
+        EXPECT_TRUE(host.Text(IDC_STATUS2)
+                        .startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(n.saved).arg(n.skipped).arg(n.failed)))
+            << host.Text(IDC_STATUS2).toStdString();
     }
 }
 

@@ -194,7 +194,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     int tries = 0;
     for (const StandInRequest &r : server->Requests())
         tries += r.path == "/xiaoming/301/p_2.html" ? 1 : 0;
-    EXPECT_EQ(tries, 4);
+    EXPECT_EQ(tries, 6 + 4); // "busy" is waited out six times before the four ordinary tries
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("湖边.jpg")));
     EXPECT_FALSE(QFile::exists(album + QStringLiteral("pic.zel")));
     EXPECT_EQ(dlg->IncompleteAlbums(), QStringList{QStringLiteral("春游")});
@@ -202,7 +202,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     const QString summary = host.ControlText(IDC_STATUS2);
     EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》 incomplete: "
                                                                                           "the site refused: HTTP 503 for "
-                                                                                          "http://photo.zol.com.cn/xiaoming/301/p_2.html after 4 tries")))
+                                                                                          "http://photo.zol.com.cn/xiaoming/301/p_2.html after 10 tries")))
         << summary.toStdString();
 
     ServeSitePages(*server, {"zol"});
