@@ -682,10 +682,6 @@ Open it yourself:
         <translation>page read but without usable text: status %1, %2 B, %3</translation>
     </message>
     <message>
-        <source>页面已读取，但无法识别：状态 %1，%2 KB，%4 中没有“%3”（网站可能已改版）</source>
-        <translation>page read but not understood: status %1, %2 KB, no &quot;%3&quot; in %4 (the site may have changed its pages)</translation>
-    </message>
-    <message>
         <source>网站没有列出任何内容：%1</source>
         <translation>the site lists nothing: %1</translation>
     </message>
@@ -704,6 +700,54 @@ Open it yourself:
     <message>
         <source>《%1》什么也没找到：</source>
         <translation>《%1》 nothing found: </translation>
+    </message>
+    <message>
+        <source>已生成下载列表：%1</source>
+        <translation>Download list written: %1</translation>
+    </message>
+    <message>
+        <source>已生成%1个下载列表，位于%2下的各图集文件夹</source>
+        <translation>%1 download lists written, in the album folders under %2</translation>
+    </message>
+    <message>
+        <source>页面已读取，但无法识别：状态 %1，%2，%4 中没有“%3”（网站可能已改版）</source>
+        <translation>page read but not understood: status %1, %2, no &quot;%3&quot; in %4 (the site may have changed its pages)</translation>
+    </message>
+    <message>
+        <source>已终止获取相册列表，已获取%1个，列表可能不完整</source>
+        <translation>Stopped after %1 albums; the list may be incomplete</translation>
+    </message>
+    <message>
+        <source>下载结束，部分下载列表未能写入</source>
+        <translation>Done; some download lists could not be written</translation>
+    </message>
+    <message>
+        <source>下载列表已生成</source>
+        <translation>Download lists written</translation>
+    </message>
+    <message>
+        <source>%1个下载列表未能写入</source>
+        <translation>%1 download lists could not be written</translation>
+    </message>
+    <message>
+        <source>%1 一再拒绝请求（%2次），其余图片未下载</source>
+        <translation>%1 kept refusing (%2 times); the remaining pictures were not downloaded</translation>
+    </message>
+    <message>
+        <source>每%1秒1张</source>
+        <translation>1 picture every %1 s</translation>
+    </message>
+    <message>
+        <source>每秒%1张</source>
+        <translation>%1 pictures a second</translation>
+    </message>
+    <message>
+        <source>%1 嫌请求过快（拒绝%2次），已放慢到%3</source>
+        <translation>%1 said too fast (refused %2 times); slowed down to %3</translation>
+    </message>
+    <message>
+        <source>保存路径无法写入(只读或没有写入权限)：%1</source>
+        <translation>Cannot write to the save folder (read-only or no permission): %1</translation>
     </message>
 </context>
 <context>

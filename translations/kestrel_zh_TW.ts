@@ -680,10 +680,6 @@
         <translation>頁面已讀取，但沒有可用的文字：狀態 %1，%2 B，%3</translation>
     </message>
     <message>
-        <source>页面已读取，但无法识别：状态 %1，%2 KB，%4 中没有“%3”（网站可能已改版）</source>
-        <translation>頁面已讀取，但無法辨識：狀態 %1，%2 KB，%4 中沒有「%3」（網站可能已改版）</translation>
-    </message>
-    <message>
         <source>网站没有列出任何内容：%1</source>
         <translation>網站沒有列出任何內容：%1</translation>
     </message>
@@ -702,6 +698,54 @@
     <message>
         <source>《%1》什么也没找到：</source>
         <translation>《%1》找不到任何內容：</translation>
+    </message>
+    <message>
+        <source>已生成下载列表：%1</source>
+        <translation>已產生下載清單：%1</translation>
+    </message>
+    <message>
+        <source>已生成%1个下载列表，位于%2下的各图集文件夹</source>
+        <translation>已產生 %1 個下載清單，位於 %2 下的各相簿資料夾</translation>
+    </message>
+    <message>
+        <source>页面已读取，但无法识别：状态 %1，%2，%4 中没有“%3”（网站可能已改版）</source>
+        <translation>頁面已讀取，但無法辨識：狀態 %1，%2，%4 中沒有「%3」（網站可能已改版）</translation>
+    </message>
+    <message>
+        <source>已终止获取相册列表，已获取%1个，列表可能不完整</source>
+        <translation>已停止取得相簿清單，已取得 %1 個，清單可能不完整</translation>
+    </message>
+    <message>
+        <source>下载结束，部分下载列表未能写入</source>
+        <translation>下載結束，部分下載清單未能寫入</translation>
+    </message>
+    <message>
+        <source>下载列表已生成</source>
+        <translation>下載清單已產生</translation>
+    </message>
+    <message>
+        <source>%1个下载列表未能写入</source>
+        <translation>%1 個下載清單未能寫入</translation>
+    </message>
+    <message>
+        <source>%1 一再拒绝请求（%2次），其余图片未下载</source>
+        <translation>%1 一再拒絕要求（%2 次），其餘圖片未下載</translation>
+    </message>
+    <message>
+        <source>每%1秒1张</source>
+        <translation>每 %1 秒 1 張</translation>
+    </message>
+    <message>
+        <source>每秒%1张</source>
+        <translation>每秒 %1 張</translation>
+    </message>
+    <message>
+        <source>%1 嫌请求过快（拒绝%2次），已放慢到%3</source>
+        <translation>%1 認為要求過於頻繁（拒絕 %2 次），已放慢至%3</translation>
+    </message>
+    <message>
+        <source>保存路径无法写入(只读或没有写入权限)：%1</source>
+        <translation>儲存資料夾無法寫入（唯讀或沒有寫入權限）：%1</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "web/text_misc.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -38,6 +39,12 @@ QString CKestrelDlg::PrepareSaveRoot()
 
     QString failed;
     if (!EnsureFolderPath(root, &failed)) {
+        // A folder that is there but takes no writing is named as such.
+        const QFileInfo parent(failed.left(failed.lastIndexOf(u'/')));
+        if (parent.isDir() && !parent.isWritable()) {
+            host_.ShowNotice(Notice::FolderReadOnly, QDir::toNativeSeparators(parent.filePath()));
+            return QString();
+        }
         host_.ShowNotice(Notice::FolderNotMade, QDir::toNativeSeparators(failed));
         host_.ShowNotice(Notice::BadSaveFolder);
         return QString();
@@ -61,6 +68,9 @@ void CKestrelDlg::DownAlbumFunc()
     const int kind = listKind_.load();
     run.pool = PoolSettingsFrom(downloadSettings_);
     run.pool.retryPauseMs = retryPauseMs_.load();
+    // One pace per host for the whole download: what a host allows is
+    // learned once, not again for each album.
+    run.pool.pacer = std::make_shared<HostPacer>(PoolPaceRules(run.pool));
 
     run.chosen = ChosenAlbums();
     chosenCount_ = int(run.chosen.size());
@@ -114,7 +124,9 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     // The switches are read again for each album: the menu may change them.
     const std::uint16_t switches = downloadNaming_.switches;
     if (switches & SWITCH_LIST_ONLY) {
-        ExportThunderList(job_, AlbumFilePath(job_, Album(index).name, QStringLiteral(".lst")));
+        const QString listFile = AlbumFilePath(job_, Album(index).name, QStringLiteral(".lst"));
+        const bool written = ExportThunderList(job_, listFile);
+        Tally([&listFile, written](DownloadTally &tally) { tally.ListWritten(listFile, written); });
         EndAlbum({}, 0, 0, false);
         return listed;
     }
@@ -198,6 +210,8 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int
         return false;
     }
     poolThread.join();
+    if (run.pool.pacer)
+        Tally([&run](DownloadTally &tally) { tally.HostsSlowed(run.pool.pacer->Slowed()); });
     if (DownloadStopAsked()) {
         poolCounts.failed = std::min(poolCounts.failed, failedBeforeStop.load());
         cancelled = std::max(0, rows - poolCounts.Ended());

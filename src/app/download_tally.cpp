@@ -50,6 +50,14 @@ void DownloadTally::AlbumEnded(int cancelled, bool locked)
     UpdateExpected();
 }
 
+void DownloadTally::ListWritten(const QString &path, bool written)
+{
+    if (written)
+        progress_.listFiles.append(path);
+    else
+        ++progress_.listsFailed;
+}
+
 void DownloadTally::Note(const AlbumNote &note)
 {
     progress_.albumNotes.append(note);

@@ -34,8 +34,13 @@ public:
     // `cancelled` pictures were listed but left undone by a stop; `locked`
     // when it gave nothing after a password or login question.
     void AlbumEnded(int cancelled, bool locked);
+    // The album under way was written as the download list `path` instead
+    // of being downloaded; `written` false when the file could not be made.
+    void ListWritten(const QString &path, bool written);
     // Why an album ended incomplete or with nothing.
     void Note(const AlbumNote &note);
+    // The hosts slowed so far for asking too fast (all of them, each time).
+    void HostsSlowed(const QList<SlowedHost> &hosts) { progress_.slowedHosts = hosts; }
     // The download has ended.
     void Finish(bool stopped);
 

@@ -6,9 +6,11 @@
 
 #include "download/download_job.h"
 #include "sites/reader_contract.h"
+#include "web/host_pace.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kestrel {
 
@@ -41,6 +43,7 @@ enum class Notice {
     NoSuchFolder,  // the save folder to open does not exist (detail: the folder)
     FolderNotMade, // a folder level could not be made (detail: that level)
     BadSaveFolder, // so the save folder is wrong
+    FolderReadOnly, // the save folder takes no writing: read-only or no permission (detail: the folder)
     ThreadFailed,  // a thread could not start (detail: its body's name)
     WrongListType, // the album list's site kind is unknown
     PreviewBusy,   // a question: stop the running view switch?
@@ -80,6 +83,9 @@ struct DownloadProgress {
     int cancelled = 0;          // pictures listed but left undone by the stop (not in `counts`)
     int locked = 0;             // albums that gave nothing after a password or login question
     int albumsEnded = 0;        // chosen albums done with
+    QStringList listFiles;      // download lists written instead of downloading, in order
+    int listsFailed = 0;        // download lists that could not be written
+    QList<SlowedHost> slowedHosts; // hosts that refused for asking too fast, and the pace they got
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

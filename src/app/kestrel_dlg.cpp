@@ -153,6 +153,9 @@ void CKestrelDlg::OnDownload()
     const int kind = listKind_.load();
     downloadSettings_ = settings_.download[kind];
     downloadNaming_ = settings_.naming[kind];
+    if (runOverrides_.threads > 0)
+        downloadSettings_.threadCount = std::uint16_t(runOverrides_.threads);
+    downloadNaming_.switches |= runOverrides_.switches;
     try {
         StartThread(downloadThread_, &CKestrelDlg::DownAlbumFunc);
     } catch (const std::system_error &) {

@@ -80,6 +80,13 @@ public:
     DownloadSettings &Download(int kind) { return settings_.download[kind]; }
     NamingRules &Naming(int kind) { return settings_.naming[kind]; }
     SettingsBlock &Settings() { return settings_; }
+    // Changes for the coming downloads only: they go into each download's
+    // own copy of its site's settings and never into soft.dat.
+    struct RunOverrides {
+        int threads = 0;             // transfers at once, when above 0
+        std::uint16_t switches = 0;  // option switches turned on
+    };
+    void SetRunOverrides(const RunOverrides &overrides) { runOverrides_ = overrides; }
     void SaveSettings();
     bool PushInputHistory(const QString &text);
     bool PushSaveHistory(const QString &text);
@@ -209,6 +216,7 @@ private:
     // and the dialogs may change the live ones meanwhile.
     DownloadSettings downloadSettings_{};
     NamingRules downloadNaming_{};
+    RunOverrides runOverrides_{};
     std::atomic<int> retryPauseMs_{1000};
 
     // Counts of the running download. The download thread and the pool's

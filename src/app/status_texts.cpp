@@ -5,7 +5,10 @@
 #include "web/request_log.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace kestrel {
 
@@ -16,12 +19,35 @@ struct StatusTexts {
     Q_DECLARE_TR_FUNCTIONS(StatusTexts)
 };
 
+// The download lists written: the one file, or how many below the folder
+// they share.
+QString ListFilesText(const QStringList &files)
+{
+    if (files.isEmpty())
+        return QString();
+    if (files.size() == 1)
+        return StatusTexts::tr("已生成下载列表：%1").arg(QDir::toNativeSeparators(files.first()));
+    QString shared = files.first();
+    for (const QString &file : files) {
+        qsizetype same = 0;
+        while (same < shared.size() && same < file.size() && shared[same] == file[same])
+            ++same;
+        shared.truncate(same);
+    }
+    shared.truncate(shared.lastIndexOf(u'/') + 1);
+    return StatusTexts::tr("已生成%1个下载列表，位于%2下的各图集文件夹")
+        .arg(files.size())
+        .arg(QDir::toNativeSeparators(shared));
+}
+
 } // namespace
 
 QString ReasonText(const WhyEmpty &reason)
 {
     const QString host = QUrl(reason.address).host();
-    const QString kb = QString::number((reason.bytes + 1023) / 1024);
+    // A body under 1 KB in bytes; larger ones in whole KB, rounded up.
+    const QString size = reason.bytes < 1024 ? QStringLiteral("%1 B").arg(reason.bytes)
+                                             : QStringLiteral("%1 KB").arg((reason.bytes + 1023) / 1024);
     QString text;
     switch (reason.kind) {
     case WhyEmpty::Unknown: return QString();
@@ -49,8 +75,8 @@ QString ReasonText(const WhyEmpty &reason)
                        .arg(reason.bytes)
                        .arg(reason.address);
         else
-            text = StatusTexts::tr("页面已读取，但无法识别：状态 %1，%2 KB，%4 中没有“%3”（网站可能已改版）")
-                       .arg(QString::number(reason.status), kb, reason.detail, reason.address);
+            text = StatusTexts::tr("页面已读取，但无法识别：状态 %1，%2，%4 中没有“%3”（网站可能已改版）")
+                       .arg(QString::number(reason.status), size, reason.detail, reason.address);
         break;
     case WhyEmpty::ListsNothing:
         text = StatusTexts::tr("网站没有列出任何内容：%1").arg(reason.address);
@@ -79,8 +105,11 @@ QString FetchingText()
     return StatusTexts::tr("正在获取相册列表，请稍等...");
 }
 
-QString FetchedText(int albums)
+QString FetchedText(int albums, bool stopped)
 {
+    // A stopped fetch lists what came before the stop, which may not be all.
+    if (stopped)
+        return StatusTexts::tr("已终止获取相册列表，已获取%1个，列表可能不完整").arg(albums);
     return StatusTexts::tr("获取相册列表完成，共%1个").arg(albums);
 }
 
@@ -123,6 +152,10 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
     // "下载完毕" only when nothing was lost.
     if (progress.stopped)
         return StatusTexts::tr("下载已终止");
+    if (progress.listsFailed > 0)
+        return StatusTexts::tr("下载结束，部分下载列表未能写入");
+    if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.incompleteAlbums == 0)
+        return StatusTexts::tr("下载列表已生成");
     if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
         return StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
@@ -133,18 +166,43 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
 QString DownloadSummaryText(const DownloadProgress &progress)
 {
     const PictureCounts &counts = progress.counts;
-    QString summary =
-        StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    QString summary;
+    if (!progress.listFiles.isEmpty() || progress.listsFailed > 0) {
+        // Lists instead of pictures: how many and where.
+        summary = ListFilesText(progress.listFiles);
+        if (progress.listsFailed > 0) {
+            if (!summary.isEmpty())
+                summary += StatusTexts::tr("；");
+            summary += StatusTexts::tr("%1个下载列表未能写入").arg(progress.listsFailed);
+        }
+    } else {
+        summary =
+            StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+    }
     if (progress.cancelled > 0)
         summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
         summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
     if (progress.locked > 0)
         summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+    // Hosts that refused for asking too fast: which, and how far they were slowed.
+    for (const SlowedHost &host : progress.slowedHosts)
+        summary += StatusTexts::tr("；") + SlowedHostText(host);
     // The first album that ended incomplete or with nothing says why.
     if (!progress.albumNotes.isEmpty())
         summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
+}
+
+QString SlowedHostText(const SlowedHost &host)
+{
+    if (host.gaveUp)
+        return StatusTexts::tr("%1 一再拒绝请求（%2次），其余图片未下载").arg(host.host).arg(host.refusals);
+    const int gapMs = std::max(host.slowest, 1);
+    const double perSecond = 1000.0 / gapMs;
+    const QString pace = gapMs > 1000 ? StatusTexts::tr("每%1秒1张").arg(QString::number(gapMs / 1000.0, 'f', 1))
+                                      : StatusTexts::tr("每秒%1张").arg(QString::number(perSecond, 'f', perSecond >= 10 ? 0 : 1));
+    return StatusTexts::tr("%1 嫌请求过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
 }
 
 QString AlbumNoteText(const AlbumNote &note)
@@ -173,6 +231,8 @@ NoticeWords WordsOfNotice(Notice notice, const QString &detail)
     case Notice::NoSaveFolder: return {StatusTexts::tr("请先设置保存路径"), {}, BOX_OK};
     case Notice::NoSuchFolder: return {StatusTexts::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
     case Notice::FolderNotMade: return {detail, {}, BOX_OK};
+    case Notice::FolderReadOnly:
+        return {StatusTexts::tr("保存路径无法写入(只读或没有写入权限)：%1").arg(detail), {}, BOX_OK};
     case Notice::BadSaveFolder: return {StatusTexts::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
     // Shown as they stand, untranslated.
     case Notice::ThreadFailed: return {QStringLiteral("Create thread:%1 failed.").arg(detail), {}, BOX_OK};
@@ -207,7 +267,7 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
 QList<ControlWords> ListFetchedWords(const ListOutcome &outcome)
 {
     QList<ControlWords> words{{IDC_ALBUM_GROUP, AlbumGroupCaption(outcome.albums)},
-                              {IDC_STATUS1, FetchedText(outcome.albums)}};
+                              {IDC_STATUS1, FetchedText(outcome.albums, outcome.stopped)}};
     // Why nothing came, or why what came may not be all.
     if (const QString reason = ListOutcomeText(outcome); !reason.isEmpty())
         words.append({IDC_STATUS2, reason});

@@ -34,7 +34,7 @@ QString AlbumGroupCaption(int albums = -1);
 
 // The first status line while a fetch runs, and after it.
 QString FetchingText();
-QString FetchedText(int albums);
+QString FetchedText(int albums, bool stopped = false);
 // Why the list came short: "nothing found: ..." or "the list may be
 // incomplete: ..."; "" for a whole list.
 QString ListOutcomeText(const ListOutcome &outcome);
@@ -52,6 +52,8 @@ QString PicturesDoneText(int ended, int total, int failed);
 // first album note's reason, when there is one).
 QString DownloadOutcomeText(const DownloadProgress &progress);
 QString DownloadSummaryText(const DownloadProgress &progress);
+// A host slowed for asking too fast, e.g. "pics.example.com 嫌请求过快（拒绝5次），已放慢到每秒4张".
+QString SlowedHostText(const SlowedHost &host);
 // "《name》 incomplete: reason" or "《name》 nothing found: reason".
 QString AlbumNoteText(const AlbumNote &note);
 

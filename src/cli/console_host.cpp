@@ -118,8 +118,8 @@ void ConsoleHost::StatusChanged(const EngineStatus &status)
 void ConsoleHost::ListFetched(const ListOutcome &outcome)
 {
     std::lock_guard lock(mutex_);
-    ShowStatus(0, FetchedText(outcome.albums), true);
-    ShowStatus(1, ListOutcomeText(outcome), true);
+    ShowStatus(0, FetchedText(outcome.albums, outcome.stopped), true);
+    ShowStatus(1, ListOutcomeText(outcome), !logShown_);
 }
 
 void ConsoleHost::EnableControl(int, bool) {}

@@ -18,6 +18,9 @@ public:
     enum class Answer { Ask, Yes, No };
 
     ConsoleHost(Answer answer, bool quiet);
+    // The request log is printed: its note of why a list came short is then
+    // the one line that says so.
+    void SetLogShown(bool shown) { logShown_ = shown; }
 
     // The albums the user chose, by list index.
     void SelectAlbums(const QList<int> &indexes);
@@ -63,6 +66,7 @@ private:
     mutable std::mutex mutex_;
     Answer answer_;
     bool quiet_;
+    bool logShown_ = false;
     bool terminal_;
     bool progressShown_ = false;
     QHash<int, QString> texts_;

@@ -217,8 +217,11 @@ int main(int argc, char *argv[])
                                                              : ConsoleHost::Answer::Ask;
     const bool quiet = parser.isSet(quietOpt);
     ConsoleHost host(answer, quiet);
-    if (parser.isSet(verboseOpt))
+    const bool verbose = parser.isSet(verboseOpt);
+    if (verbose) {
+        host.SetLogShown(true);
         RequestLog::Instance().AddListener([&host](const QString &line) { host.LogLine(line); });
+    }
     CKestrelDlg dlg(host);
     dlg.Initialize();
     // For tests: the first pause before a failed picture or page is tried
@@ -241,8 +244,8 @@ int main(int argc, char *argv[])
     dlg.OnGetList();
     dlg.WaitIdle();
     const QList<ST_PERLISTRECORD> albums = host.GridAlbums();
-    // Without -q the status lines said why already.
-    if (const QString reason = ListOutcomeText(dlg.LastListOutcome()); quiet && !reason.isEmpty())
+    // Without -q the status lines said why already, with -v the log did.
+    if (const QString reason = ListOutcomeText(dlg.LastListOutcome()); quiet && !verbose && !reason.isEmpty())
         Fail(reason);
     if (albums.isEmpty())
         return kExitNothing;
@@ -265,13 +268,15 @@ int main(int argc, char *argv[])
         return kExitNothing;
     }
     host.SelectAlbums(*chosen);
-    // Overrides for this run only; nothing saves the settings after this point.
-    if (threads > 0)
-        dlg.Download(dlg.SiteKind()).threadCount = std::uint16_t(threads);
+    // Options of this run only: the download's copy of the settings takes
+    // them, soft.dat never does (the save history is written on the way).
+    CKestrelDlg::RunOverrides overrides;
+    overrides.threads = threads;
     if (parser.isSet(exportOpt))
-        dlg.Naming(dlg.SiteKind()).switches |= SWITCH_LIST_ONLY;
+        overrides.switches |= SWITCH_LIST_ONLY;
     if (parser.isSet(fixOpt))
-        dlg.Naming(dlg.SiteKind()).switches |= SWITCH_FIX_FORMATS;
+        overrides.switches |= SWITCH_FIX_FORMATS;
+    dlg.SetRunOverrides(overrides);
     dlg.OnDownload();
     dlg.WaitIdle();
     return DownloadExitStatus(dlg);

@@ -1,5 +1,6 @@
 #include "download/download_pool.h"
 
+#include "web/request_log.h"
 #include "web/retry_pause.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -19,40 +21,77 @@ std::atomic<bool> g_globalStop{false};
 std::atomic<bool> g_picturesDownloading{false};
 
 // The row's final outcome: Saved, OutOfLimits or Failed, with its reason.
-FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &settings, const RowFetch &fetch)
+FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &settings, const RowFetch &fetch,
+                     HostPacer &pacer)
 {
     const URLRequest request = RowRequest(job, row, settings);
     if (!IsInsideFolder(request.savePath, job.saveRoot))
         return {FetchOutcome::Failed, QStringLiteral("保存位置在保存文件夹之外")};
     if (HasLinkOnTheWay(request.savePath, job.saveRoot))
         return {FetchOutcome::Failed, QStringLiteral("保存位置经过符号链接")};
+    HostPace &pace = pacer.For(request.url);
     const RetryPolicy policy{settings.retries, settings.retryPauseMs, settings.retryAfterCapMs};
-    // The picture's whole time: its tries and pauses together.
+    // The picture's whole time: its tries and pauses together, from its
+    // first start (waiting for a busy host's turn is not its own doing).
     using Clock = std::chrono::steady_clock;
     const qint64 budgetMs = qint64(std::max(settings.timeoutSec, 0)) * 1000 * kPictureTimeFactor;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
+    std::optional<Clock::time_point> deadline;
     const auto leftMs = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
     };
-    for (int attempt = 0;; ++attempt) {
-        FetchResult result(FetchOutcome::Failed, QStringLiteral("下载出错"));
+    const auto stopOrGivenUp = [&pace] { return GlobalStopRequested() || pace.GaveUp(); };
+    FetchResult result(FetchOutcome::Failed, QStringLiteral("下载出错"));
+    int paceRefusals = 0;
+    for (int attempt = 0;;) {
+        std::uint64_t epoch = 0;
+        if (!pace.Acquire(GlobalStopRequested, epoch))
+            return {FetchOutcome::Failed, pace.GaveUp() ? PaceGivenUpReason() : result.reason};
+        if (!deadline)
+            deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
         URLRequest once = request;
         if (budgetMs > 0)
             once.tryLimitMs = std::uint32_t(std::clamp<qint64>(leftMs(), 1, UINT32_MAX));
+        result = FetchResult(FetchOutcome::Failed, QStringLiteral("下载出错"));
         try {
             result = fetch(once);
         } catch (...) {
             // A transfer that throws has failed; the pool goes on.
         }
+        const bool tooFast = result.outcome == FetchOutcome::Passing && result.tooFast;
+        pace.Release(epoch,
+                     tooFast                                       ? PaceAnswer::TooFast
+                     : result.outcome == FetchOutcome::Saved
+                             || result.outcome == FetchOutcome::OutOfLimits ? PaceAnswer::Ok
+                                                                            : PaceAnswer::Other,
+                     result.status);
         if (result.outcome != FetchOutcome::Passing)
             return result;
-        if (!policy.MayTryAgain(attempt) || GlobalStopRequested())
+        if (GlobalStopRequested())
             return {FetchOutcome::Failed, result.reason};
-        const std::chrono::milliseconds pause = policy.PauseAfter(attempt, result.retryAfterMs);
+        std::chrono::milliseconds pause{0};
+        if (tooFast && paceRefusals < kPaceRetries) {
+            // Refused for pace: the host's pace spaces the next try; a
+            // "Retry-After" is kept for this picture.
+            ++paceRefusals;
+            if (pace.GaveUp())
+                return {FetchOutcome::Failed, PaceGivenUpReason()};
+            if (result.retryAfterMs > 0)
+                pause = std::chrono::milliseconds(std::min(result.retryAfterMs, std::max(settings.retryAfterCapMs, 0)));
+        } else {
+            if (!policy.MayTryAgain(attempt))
+                return {FetchOutcome::Failed, result.reason};
+            pause = policy.PauseAfter(attempt, result.retryAfterMs);
+            ++attempt;
+        }
         if (budgetMs > 0 && pause.count() >= leftMs())
             return {FetchOutcome::Failed, result.reason}; // no time left for another try
-        if (!PauseUnlessStopped(pause, GlobalStopRequested))
-            return {FetchOutcome::Failed, result.reason};
+        if (pause.count() > 0) {
+            if (tooFast)
+                RequestLog::Instance().AddNote(
+                    QStringLiteral("pace: waiting %1 ms before trying %2 again").arg(pause.count()).arg(request.url));
+            if (!PauseUnlessStopped(pause, stopOrGivenUp))
+                return {FetchOutcome::Failed, pace.GaveUp() ? PaceGivenUpReason() : result.reason};
+        }
     }
 }
 
@@ -60,8 +99,24 @@ FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &
 
 PoolSettings PoolSettingsFrom(const DownloadSettings &settings)
 {
-    return PoolSettings{settings.threadCount, settings.timeoutSec, settings.minSizeK, settings.maxSizeK};
+    PoolSettings pool;
+    pool.threadCount = settings.threadCount;
+    pool.timeoutSec = settings.timeoutSec;
+    pool.minSizeK = settings.minSizeK;
+    pool.maxSizeK = settings.maxSizeK;
+    return pool;
 }
+
+PaceRules PoolPaceRules(const PoolSettings &settings)
+{
+    PaceRules rules;
+    rules.ceiling = std::clamp(settings.threadCount, 1, kMaxThreads);
+    rules.firstGapMs = std::max(settings.retryPauseMs, 1);
+    rules.maxGapMs = std::clamp(settings.retryAfterCapMs, 1, 8 * std::max(settings.retryPauseMs, 1));
+    return rules;
+}
+
+QString PaceGivenUpReason() { return QStringLiteral("服务器一再拒绝：请求过于频繁"); }
 
 void RequestGlobalStop() { g_globalStop = true; }
 void ClearGlobalStop() { g_globalStop = false; }
@@ -90,6 +145,8 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
     if (slotCount <= 0)
         return;
     const RowFetch rowFetch = fetch ? fetch : RowFetch(FetchPicture);
+    const std::shared_ptr<HostPacer> pacer =
+        settings.pacer ? settings.pacer : std::make_shared<HostPacer>(PoolPaceRules(settings));
 
     g_picturesDownloading = true;
     const auto started = std::chrono::steady_clock::now();
@@ -108,7 +165,7 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             const qsizetype row = next++;
             if (row >= total)
                 break;
-            const FetchResult result = FetchRow(job, row, settings, rowFetch);
+            const FetchResult result = FetchRow(job, row, settings, rowFetch, *pacer);
             const FetchOutcome outcome = result.outcome;
             {
                 std::lock_guard lock(mutex);

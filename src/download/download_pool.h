@@ -6,10 +6,12 @@
 #include "download/download_job.h"
 #include "download/picture_fetch.h"
 #include "download/settings.h"
+#include "web/host_pace.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace kestrel {
@@ -24,6 +26,10 @@ constexpr int kRetryAfterCapMs = 60000;
 // this many times the time limit of its site's download settings: a body
 // that trickles in just fast enough to keep each try alive still ends.
 constexpr int kPictureTimeFactor = 6;
+// A picture refused for asking too fast is tried again without using up its
+// ordinary tries, up to this many times; its host's pace (HostPacer) ends
+// the tries sooner when the host refuses everything.
+constexpr int kPaceRetries = 12;
 
 // The site's download settings, copied by the driver before the album loop.
 struct PoolSettings {
@@ -34,8 +40,17 @@ struct PoolSettings {
     int retries = kPictureRetries;
     int retryPauseMs = kRetryPauseMs; // the first pause; each further one doubles
     int retryAfterCapMs = kRetryAfterCapMs; // the longest pause a "Retry-After" may ask for
+    // The hosts' paces, shared by the albums of one download so that what a
+    // host allows is learned once; none: the pool keeps its own.
+    std::shared_ptr<HostPacer> pacer;
 };
 PoolSettings PoolSettingsFrom(const DownloadSettings &settings);
+// The pace rules of a pool: the thread count is the ceiling, the first
+// pause the first gap.
+PaceRules PoolPaceRules(const PoolSettings &settings);
+
+// The reason of a picture whose host was given up for refusing everything.
+QString PaceGivenUpReason();
 
 // All are called on the pool's threads, never two at once.
 struct PoolCallbacks {
@@ -69,7 +84,8 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
 // pool has ended. Rows whose target lies outside job.saveRoot, or below a
 // symbolic link inside it, are not fetched (they count as failed). A row
 // whose fetch fails for a passing reason is tried again up to
-// settings.retries times, with growing pauses (or the longer one a busy
+// settings.retries times (refusals for asking too fast aside, see
+// kPaceRetries), transfers to one host kept to that host's pace, with growing pauses (or the longer one a busy
 // server asked for, up to settings.retryAfterCapMs) that a stop request
 // ends at once; the whole of it ends by kPictureTimeFactor times
 // settings.timeoutSec. After a stop request no further row

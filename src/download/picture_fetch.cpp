@@ -1,6 +1,7 @@
 #include "download/picture_fetch.h"
 
 #include "download/download_pool.h"
+#include "web/host_pace.h"
 #include "web/url_source.h"
 
 namespace kestrel {
@@ -18,8 +19,12 @@ FetchResult FetchPicture(const URLRequest &request)
     const QString reason = FaultText(source.fault, source.status);
     if (source.fault == TransferFault::Size)
         return {FetchOutcome::OutOfLimits, reason};
-    if (FaultMayPass(source.fault, source.status))
-        return {FetchOutcome::Passing, reason, source.retryAfterMs};
+    if (FaultMayPass(source.fault, source.status)) {
+        FetchResult result(FetchOutcome::Passing, reason, source.retryAfterMs);
+        result.status = source.status;
+        result.tooFast = TooFastAnswer(source.status, source.retryAfterMs);
+        return result;
+    }
     return {FetchOutcome::Failed, reason};
 }
 

@@ -28,6 +28,8 @@ struct FetchResult {
     FetchOutcome outcome;
     QString reason;        // why it was not saved, in words for the user ("" when saved)
     int retryAfterMs = -1; // the pause a busy server asked for; -1 when none
+    int status = 0;        // of the answer; 0 when none came
+    bool tooFast = false;  // refused for asking too fast (429, 503, "Retry-After")
 };
 
 using RowFetch = std::function<FetchResult(const URLRequest &request)>;

@@ -74,8 +74,10 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     const auto started = std::chrono::steady_clock::now();
     bool fetched;
     int tries = 0;
+    int paceTries = 0;
     do {
         ++tries;
+        PageNotes::KeepPace();
         if (const PageFeed feed = CurrentFeed()) {
             source_.headers.clear();
             source_.body.clear();
@@ -90,7 +92,9 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
         } else {
             fetched = source_.Fetch(request_, 0);
         }
-    } while (PageNotes::Again(fetched, source_, request_, tries));
+    } while (PageNotes::Again(fetched, source_, request_, tries, paceTries));
+    if (fetched && source_.status < 400)
+        PageNotes::Came();
     if (fetched)
         text = source_.GetText(options.textFlags >= 0 ? options.textFlags : textFlags_);
     const qint64 ms =

@@ -23,7 +23,16 @@ struct PageNotes {
     static void Failure(const WhyEmpty &reason);
     // True when the fetch should be tried again (after the pause). A reader
     // that asked for tries of its own has had them.
-    static bool Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries);
+    // A "too fast" answer (429, 503, "Retry-After") does not use up the
+    // page's tries: up to kPaceTries of them a page are waited out, each
+    // pause twice the one before, and the watch's later pages keep a slower
+    // pace; `paceTries` counts them.
+    static bool Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries, int &paceTries);
+    static constexpr int kPaceTries = 6;
+    // Waits, before a page fetch, for the watch's pace.
+    static void KeepPace();
+    // A page came: the watch's pace narrows a little.
+    static void Came();
     // A fetch ended: note its line and what it means for the watch.
     static void Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, const QString &text);
     // The page lacked `marker` ("" for an empty page).

@@ -2,6 +2,8 @@
 
 #include "sites/page_fetcher.h"
 #include "sites/page_notes.h"
+#include "web/host_pace.h"
+#include "web/request_log.h"
 #include "web/retry_pause.h"
 #include "web/text_cursor.h"
 
@@ -16,6 +18,10 @@ namespace kestrel {
 
 struct ReadWatch::Private {
     int firstPauseMs = 0;
+    // The loop's pace once a host said "too fast": the least time between
+    // two page fetches, narrowed by 1/32 with every page that comes.
+    double gapMs = 0;
+    std::chrono::steady_clock::time_point nextStart{};
     std::function<bool()> stop;
     ReadWatch *outer = nullptr;
     WhyEmpty problem, login, firstPage, failed;
@@ -55,13 +61,47 @@ void PageNotes::Problem(const WhyEmpty &reason)
     }
 }
 
-bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries)
+void PageNotes::KeepPace()
 {
     ReadWatch::Private *w = Watch();
-    if (!w || w->firstPauseMs <= 0 || request.tries > 1 || tries >= 4 || !Passing(fetched, source))
+    if (!w || w->gapMs <= 0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w->nextStart - Clock::now());
+    if (left.count() > 0)
+        PauseUnlessStopped(left, w->stop);
+    w->nextStart = Clock::now() + std::chrono::microseconds(qint64(w->gapMs * 1000));
+}
+
+void PageNotes::Came()
+{
+    if (ReadWatch::Private *w = Watch(); w && w->gapMs > 0) {
+        w->gapMs -= w->gapMs / 32;
+        if (w->gapMs < 1)
+            w->gapMs = 0;
+    }
+}
+
+bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries, int &paceTries)
+{
+    ReadWatch::Private *w = Watch();
+    if (!w || w->firstPauseMs <= 0 || request.tries > 1 || !Passing(fetched, source))
         return false;
+    const bool tooFast = TooFastAnswer(source.status, source.retryAfterMs) && paceTries < kPaceTries;
+    if (!tooFast && tries - paceTries >= 4)
+        return false;
+    const int step = tooFast ? paceTries++ : tries - paceTries - 1;
     // A busy server may ask for a longer pause ("Retry-After").
-    const qint64 pauseMs = std::max<qint64>(qint64(w->firstPauseMs) << (tries - 1), source.retryAfterMs);
+    const qint64 pauseMs = std::max<qint64>(qint64(w->firstPauseMs) << std::min(step, 8), source.retryAfterMs);
+    if (tooFast) {
+        // The pages after this one keep to a slower pace too.
+        w->gapMs = std::clamp(w->gapMs * 2, double(w->firstPauseMs), 8.0 * w->firstPauseMs);
+        RequestLog::Instance().AddNote(QStringLiteral("pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms")
+                                           .arg(QUrl(request.url).host())
+                                           .arg(source.status)
+                                           .arg(pauseMs)
+                                           .arg(qRound(w->gapMs)));
+    }
     return PauseUnlessStopped(std::chrono::milliseconds(pauseMs), w->stop);
 }
 
@@ -211,7 +251,9 @@ void NoteRefusal(const QString &address, const QString &words, bool declined)
 QString WhyEmptyText(const WhyEmpty &reason)
 {
     const QString host = QUrl(reason.address).host();
-    const QString kb = QString::number((reason.bytes + 1023) / 1024);
+    // A body under 1 KB in bytes; larger ones in whole KB, rounded up.
+    const QString size = reason.bytes < 1024 ? QStringLiteral("%1 B").arg(reason.bytes)
+                                             : QStringLiteral("%1 KB").arg((reason.bytes + 1023) / 1024);
     QString text;
     switch (reason.kind) {
     case WhyEmpty::Unknown: return QString();
@@ -239,9 +281,9 @@ QString WhyEmptyText(const WhyEmpty &reason)
                        .arg(reason.bytes)
                        .arg(reason.address);
         else
-            text = QStringLiteral("page read but not understood: status %1, %2 KB, no \"%3\" in %4 "
+            text = QStringLiteral("page read but not understood: status %1, %2, no \"%3\" in %4 "
                                   "(the site may have changed its pages)")
-                       .arg(QString::number(reason.status), kb, reason.detail, reason.address);
+                       .arg(QString::number(reason.status), size, reason.detail, reason.address);
         break;
     case WhyEmpty::ListsNothing:
         text = QStringLiteral("the site lists nothing: %1").arg(reason.address);

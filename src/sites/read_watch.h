@@ -22,6 +22,9 @@ public:
     // 429) is tried up to three times more, after pauses of that, twice
     // that and four times that (a fetch whose reader asked for tries of its
     // own keeps to those); `stop` returning true ends a pause at once.
+    // A "too fast" answer (429, 503, "Retry-After") does not use up those
+    // tries: a few such answers a page are waited out, each pause twice the
+    // one before, and the watch's later pages keep a slower pace.
     explicit ReadWatch(int firstRetryPauseMs = 0, std::function<bool()> stop = {});
     ~ReadWatch();
     ReadWatch(const ReadWatch &) = delete;

@@ -73,9 +73,16 @@ TEST_F(CliSiteTest, AnEmptyListPrintsItsReasonInOneLine)
 {
     ServeSitePages(server, {"zol"});
     server.Serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(403));
+    const QString reason = QStringLiteral("什么也没找到：网站拒绝了请求：HTTP 403，"
+                                          "http://photo.zol.com.cn/xiaoming/album_1.html");
     Output({QStringLiteral("-q"), QStringLiteral("--list"), kOwner}, 1);
-    EXPECT_EQ(err, QStringLiteral("kestrel-cli: 什么也没找到：网站拒绝了请求：HTTP 403，"
-                                  "http://photo.zol.com.cn/xiaoming/album_1.html\n"));
+    EXPECT_EQ(err, QStringLiteral("kestrel-cli: ") + reason + u'\n');
+    // With the request lines, with or without -q, the reason still shows once.
+    for (const QStringList &flags : {QStringList{QStringLiteral("-v"), QStringLiteral("-q")},
+                                     QStringList{QStringLiteral("-v")}}) {
+        Output(flags + QStringList{QStringLiteral("--list"), kOwner}, 1);
+        EXPECT_EQ(err.count(reason), 1) << err.toStdString();
+    }
 }
 
 // The reason speaks the language chosen by --lang, else by the locale.

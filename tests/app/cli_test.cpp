@@ -93,3 +93,31 @@ TEST_F(CliTest, AnAddressThatNamesItsSiteWinsOverSite)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("0001\t旅行。2013"))) << run.out.toStdString();
 }
+
+TEST_F(CliTest, OneRunOptionsNeverReachTheSettingsFile)
+{
+    // The same download into a folder new to each profile, once with the
+    // one-run options: the save history is written both times, and the two
+    // soft.dat files must not differ by a byte.
+    const QTemporaryDir plainProfile;
+    const QStringList download = {QStringLiteral("--save"), save.path(), QStringLiteral("--albums"),
+                                  QStringLiteral("1"), QStringLiteral("--no"), QStringLiteral("12345")};
+    const CliRun once = Cli(QStringList{QStringLiteral("--threads"), QStringLiteral("3"),
+                                        QStringLiteral("--export-list"), QStringLiteral("--fix-formats")}
+                            + download);
+    QDirIterator lists(save.path(), {QStringLiteral("*.lst")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(lists.hasNext()) << once.err.toStdString();
+    EXPECT_FALSE(QFile::exists(save.path() + QStringLiteral("/12345/旅行。2013/山顶.jpg")));
+
+    const CliRun plain = Cli(QStringList{QStringLiteral("--profile"), plainProfile.path()} + download);
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    QFile used(profile.path() + QStringLiteral("/soft.dat")), clean(plainProfile.path() + QStringLiteral("/soft.dat"));
+    ASSERT_TRUE(used.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
+    EXPECT_EQ(used.size(), 19808);
+    EXPECT_TRUE(used.readAll() == clean.readAll());
+
+    // And a later run in the used profile downloads pictures again.
+    EXPECT_EQ(Cli(download).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/12345/旅行。2013/山顶.jpg")));
+}

@@ -167,7 +167,9 @@ TEST_F(DriverTest, PressingGetListAgainStopsTheFetch)
     const int count = g_added.load();
     EXPECT_LT(count, 1000);
     EXPECT_EQ(int(host.Grid().size()), count);
-    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("获取相册列表完成，共%1个").arg(count));
+    // The end says the fetch was stopped and the list may not be all.
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("已终止获取相册列表，已获取%1个，列表可能不完整").arg(count));
+    EXPECT_TRUE(dlg->LastListOutcome().stopped);
     EXPECT_EQ(host.Text(IDC_GET_LIST), QStringLiteral("获取相册"));
     EXPECT_EQ(dlg->ListStopFlag(), LIST_IDLE);
     EXPECT_TRUE(host.Enabled(IDC_DOWNLOAD));

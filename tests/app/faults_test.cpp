@@ -11,8 +11,12 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
+
+#include <sys/mount.h>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -73,7 +77,7 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         {"404 fails at once", [](auto &, auto &r) { r = ErrorAnswer(404); }, {2, 0, 1}, 1, Old},
         {"403 fails at once", [](auto &, auto &r) { r = ErrorAnswer(403); }, {2, 0, 1}, 1, Old},
         {"500 is tried again", [](auto &, auto &r) { r = ErrorAnswer(500); }, {2, 0, 1}, 4, Old},
-        {"429 is tried again", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 4, Old},
+        {"429 every time: the host is given up", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 6, Old},
         {"503 twice, then the picture", FailingFirst(2, ErrorAnswer(503), Picture(png)), {3, 0, 0}, 3, New},
         {"cut body", [cut](auto &, auto &r) { r = cut; }, {2, 0, 1}, 4, Old},
         {"cut once, then whole", FailingFirst(1, cut, Picture(png)), {3, 0, 0}, 2, New},
@@ -132,7 +136,10 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
 
         const PictureCounts &n = c.counts;
         EXPECT_EQ(host.Text(IDC_STATUS1), n.failed ? QStringLiteral("下载结束，部分图片下载失败") : QStringLiteral("下载完毕"));
-        EXPECT_EQ(host.Text(IDC_STATUS2), QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(n.saved).arg(n.skipped).arg(n.failed));
+        // A host that refused for pace is named after the counts.
+        EXPECT_TRUE(host.Text(IDC_STATUS2)
+                        .startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(n.saved).arg(n.skipped).arg(n.failed)))
+            << host.Text(IDC_STATUS2).toStdString();
     }
 }
 
@@ -200,4 +207,27 @@ TEST_F(FaultTest, MenuSwitchesDuringADownloadApplyToTheNextOne)
     EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{3, 0, 0}));
     EXPECT_FALSE(QFile::exists(SaveRoot() + QStringLiteral("12345/旅行。2013/旅行。2013.lst")));
     EXPECT_TRUE(QFile::exists(SaveRoot() + QStringLiteral("12345/旅行。2013/山顶.jpg")));
+}
+
+TEST_F(FaultTest, AReadOnlySaveFolderIsNamedAsSuch)
+{
+    // A read-only file system of its own, where this test may mount one.
+    const QString folder = SaveRoot() + QStringLiteral("ro");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mount("tmpfs", path.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a read-only tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount(path.constData()); }
+    } unmount{path};
+
+    FetchList(QStringLiteral("12345"));
+    host.SetControlText(IDC_SAVE_PATH, folder);
+    Download({0});
+    EXPECT_EQ(host.Notices(), QList<Notice>{Notice::FolderReadOnly});
+    bool named = false;
+    for (const auto &message : host.Messages())
+        named = named || message.text == QStringLiteral("保存路径无法写入(只读或没有写入权限)：") + folder;
+    EXPECT_TRUE(named);
 }

@@ -183,6 +183,15 @@ TEST_F(QzoneTest, ListOnlyWritesGbkListFiles)
     EXPECT_EQ(ReadFile(SaveRoot() + QStringLiteral("12345/旅行。2013/旅行。2013.lst")),
               QByteArray("http://b.photo.qq.com/a1/1\r\nhttp://b.photo.qq.com/a1/2\r\n"
                          "http://b.photo.qq.com/a1/3\r\n"));
+    // The end tells that lists were written, and where: the file, or the
+    // folder the albums' folders share.
+    EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载列表已生成"));
+    EXPECT_EQ(host.ControlText(IDC_STATUS2),
+              QStringLiteral("已生成下载列表：")
+                  + QDir::toNativeSeparators(SaveRoot() + QStringLiteral("12345/旅行。2013/旅行。2013.lst")));
+    Download({0, 2});
+    EXPECT_EQ(host.ControlText(IDC_STATUS2), QStringLiteral("已生成2个下载列表，位于%1下的各图集文件夹")
+                                                 .arg(QDir::toNativeSeparators(SaveRoot() + QStringLiteral("12345/"))));
 }
 
 TEST_F(QzoneTest, StopDuringADownload)

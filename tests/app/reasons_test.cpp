@@ -87,7 +87,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
          {"要求登录或密码，已拒绝", "http://user.qzone.qq.com/666"}},
         {"qzone page changed", QStringLiteral("12345"),
          serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", GbkPage(QStringLiteral("<html>维护中</html>"))), {},
-         {"无法识别：状态 200，1 KB，" + qzoneList, " 中没有“_Callback(”（网站可能已改版）"}},
+         {"无法识别：状态 200，19 B，" + qzoneList, " 中没有“_Callback(”（网站可能已改版）"}},
         // ZOL: paged HTML in GBK.
         {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"无法连接 photo.zol.com.cn", zolPage}},
         {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)), {},
@@ -194,7 +194,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     int tries = 0;
     for (const StandInRequest &r : server->Requests())
         tries += r.path == "/xiaoming/301/p_2.html" ? 1 : 0;
-    EXPECT_EQ(tries, 4);
+    EXPECT_EQ(tries, 6 + 4); // "busy" is waited out six times before the four ordinary tries
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("湖边.jpg")));
     EXPECT_FALSE(QFile::exists(album + QStringLiteral("pic.zel")));
     EXPECT_EQ(dlg->IncompleteAlbums(), QStringList{QStringLiteral("春游")});
@@ -202,7 +202,7 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     const QString summary = host.ControlText(IDC_STATUS2);
     EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》不完整："
                                                                                           "网站拒绝了请求：HTTP 503，"
-                                                                                          "http://photo.zol.com.cn/xiaoming/301/p_2.html（已尝试4次）")))
+                                                                                          "http://photo.zol.com.cn/xiaoming/301/p_2.html（已尝试10次）")))
         << summary.toStdString();
 
     ServeSitePages(*server, {"zol"});
@@ -220,7 +220,7 @@ TEST_F(ReasonTest, AnAlbumWithNothingSaysWhyInTheSummary)
     Download({1});
     ASSERT_EQ(dlg->AlbumNotes().size(), 1);
     EXPECT_EQ(AlbumNoteText(dlg->AlbumNotes().first()),
-              QStringLiteral("《秋天》什么也没找到：页面已读取，但无法识别：状态 200，1 KB，"
+              QStringLiteral("《秋天》什么也没找到：页面已读取，但无法识别：状态 200，19 B，"
                              "http://photo.zol.com.cn/xiaoming/302/p_1.html 中没有“id=\"pic_”（网站可能已改版）"));
     EXPECT_TRUE(host.ControlText(IDC_STATUS2).endsWith(AlbumNoteText(dlg->AlbumNotes().first())));
 }

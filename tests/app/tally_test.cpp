@@ -139,3 +139,19 @@ TEST(DownloadEndWords, OutcomeAndSummary)
         EXPECT_TRUE(DownloadEndWords(progress).isEmpty()); // only the end sets the lines
     }
 }
+
+// A host slowed for asking too fast is named in the summary with the pace it
+// came down to; one that refused everything, with what that cost.
+TEST(DownloadWords, SlowedHostsAreNamed)
+{
+    DownloadProgress progress;
+    progress.ended = true;
+    progress.counts = {10, 0, 4};
+    progress.slowedHosts = {{QStringLiteral("a.example.com"), 3, 0, 250, 6, false},
+                            {QStringLiteral("b.example.com"), 1, 2500, 2500, 2, false},
+                            {QStringLiteral("c.example.com"), 1, 8000, 8000, 9, true}};
+    EXPECT_EQ(DownloadSummaryText(progress),
+              QStringLiteral("已保存10张，跳过0张，失败4张；a.example.com 嫌请求过快（拒绝6次），已放慢到每秒4.0张；"
+                             "b.example.com 嫌请求过快（拒绝2次），已放慢到每2.5秒1张；"
+                             "c.example.com 一再拒绝请求（9次），其余图片未下载"));
+}

@@ -131,7 +131,12 @@ TEST(DownloadPool, OneThreadFetchesRowsInOrderWithTheirRequests)
     job.paths[3] = "/tmp/outside.jpg";           // outside the root: never fetched
     FakeFetch fake;
     Recorder recorder;
-    RunPool(job, {1, 12, 3, 400}, recorder, fake);
+    PoolSettings settings;
+    settings.threadCount = 1;
+    settings.timeoutSec = 12;
+    settings.minSizeK = 3;
+    settings.maxSizeK = 400;
+    RunPool(job, settings, recorder, fake);
 
     EXPECT_EQ(fake.events, (std::vector<std::string>{"start 0", "end 0", "start 1", "end 1", "start 2", "end 2"}));
     ASSERT_EQ(fake.requests.size(), 3u);

@@ -312,6 +312,33 @@ TEST(PageLoop, EveryPageAsksForGzipUnlessItNamesItsEncoding)
 // A list page that a busy server asks to fetch later waits as long as it
 // asked; one whose compressed stream is cut is a failed page, tried again,
 // not a short one.
+// "Too many requests" slows the page loop down instead of failing the page
+// after its four tries; a host that never stops refusing still ends.
+TEST_F(PageFetcherTest, TooFastAnswersSlowTheLoopInsteadOfFailingIt)
+{
+    StandInReply tooFast;
+    tooFast.status = 429;
+    tooFast.body = "too many requests";
+    StandInReply page;
+    page.body = "<p>pictures</p>";
+    server->Route("a.example", "/list", FailingFirst(5, tooFast, page));
+    server->Serve("a.example", "/never", tooFast);
+
+    ReadWatch watch(10);
+    PageFetcher fetcher;
+    QString got;
+    EXPECT_TRUE(fetcher.Fetch(QStringLiteral("http://a.example/list"), got));
+    EXPECT_EQ(got, QStringLiteral("<p>pictures</p>"));
+    EXPECT_EQ(int(watch.FailedPage().kind), int(WhyEmpty::Unknown));
+
+    QElapsedTimer clock;
+    clock.start();
+    fetcher.Fetch(QStringLiteral("http://a.example/never"), got);
+    EXPECT_EQ(RequestsFor("a.example").size(), 6u + 10u); // six waited out, then the four ordinary tries
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_NE(int(watch.FailedPage().kind), int(WhyEmpty::Unknown));
+}
+
 TEST_F(PageFetcherTest, BusyAndDamagedPagesAreTriedAgain)
 {
     StandInReply busy;

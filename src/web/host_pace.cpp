@@ -1,0 +1,153 @@
+#include "web/host_pace.h"
+
+#include "web/request_log.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrel {
+
+PaceRule::PaceRule(const PaceRules &rules) : rules_(rules), limit_(std::max(rules.ceiling, 1)) {}
+
+void PaceRule::Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs)
+{
+    if (answer == PaceAnswer::Other)
+        return;
+    const double ceiling = std::max(rules_.ceiling, 1);
+    if (answer == PaceAnswer::Ok) {
+        floorRun_ = 0;
+        ++okSinceSlowing_;
+        okTimes_[okCount_++ % 32] = nowMs;
+        limit_ = std::min(ceiling, limit_ + 1.0 / limit_);
+        if (gapMs_ > 0) {
+            gapMs_ -= gapMs_ / 32;
+            if (gapMs_ < 1)
+                gapMs_ = 0;
+        }
+        return;
+    }
+    ++refusals_;
+    if (limit_ < 2) {
+        if (++floorRun_ >= std::max(rules_.floorRefusals, 1))
+            gaveUp_ = true;
+    }
+    if (epoch != epoch_)
+        return; // started before the last slowing: nothing new
+    ++epoch_;
+    limit_ = std::max(1.0, std::floor(limit_ / 2));
+    if (gapMs_ <= 0) {
+        // What got through in the second before the refusal is what the
+        // host allows; with nothing seen, the first gap.
+        int seen = 0;
+        for (int i = 0; i < std::min(okCount_, 32); ++i)
+            if (okTimes_[i] > nowMs - 1000)
+                ++seen;
+        gapMs_ = seen > 0 ? 1000.0 / seen : double(rules_.firstGapMs);
+    } else {
+        gapMs_ *= okSinceSlowing_ > 0 ? 1.25 : 2.0;
+    }
+    gapMs_ = std::clamp(gapMs_, 1.0, double(std::max(rules_.maxGapMs, 1)));
+    slowest_ = std::max(slowest_, gapMs_);
+    okSinceSlowing_ = 0;
+}
+
+HostPace::HostPace(QString host, const PaceRules &rules) : host_(std::move(host)), rule_(rules) {}
+
+qint64 HostPace::NowMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - born_).count();
+}
+
+bool HostPace::Acquire(const std::function<bool()> &stop, std::uint64_t &epoch)
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (rule_.GaveUp() || (stop && stop()))
+            return false;
+        const auto now = Clock::now();
+        const bool slotFree = inFlight_ < rule_.Limit();
+        if (slotFree && now >= nextStart_) {
+            ++inFlight_;
+            epoch = rule_.Started();
+            if (const double gap = rule_.GapMs(); gap > 0)
+                nextStart_ = now + std::chrono::microseconds(qint64(gap * 1000));
+            return true;
+        }
+        // Wake for the next start, a freed slot, or a look at `stop`.
+        auto until = now + std::chrono::milliseconds(10);
+        if (slotFree)
+            until = std::min(until, nextStart_);
+        freed_.wait_until(lock, until);
+    }
+}
+
+void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
+{
+    QString note;
+    {
+        std::lock_guard lock(mutex_);
+        --inFlight_;
+        const bool wasGivenUp = rule_.GaveUp();
+        const std::uint64_t before = rule_.Started();
+        rule_.Answer(answer, epoch, NowMs());
+        if (rule_.GaveUp() && !wasGivenUp)
+            note = QStringLiteral("pace: %1 refused %2 times, the last ones in a row at one at a time: giving up")
+                       .arg(host_)
+                       .arg(rule_.Refusals());
+        else if (rule_.Started() != before)
+            note = QStringLiteral("pace: %1 refused (%2): now %3 at once, a start every %4 ms")
+                       .arg(host_, status > 0 ? QString::number(status) : QStringLiteral("too fast"))
+                       .arg(rule_.Limit())
+                       .arg(qRound(rule_.GapMs()));
+    }
+    freed_.notify_all();
+    if (!note.isEmpty())
+        RequestLog::Instance().AddNote(note);
+}
+
+bool HostPace::GaveUp() const
+{
+    std::lock_guard lock(mutex_);
+    return rule_.GaveUp();
+}
+
+SlowedHost HostPace::State() const
+{
+    std::lock_guard lock(mutex_);
+    SlowedHost state;
+    state.host = host_;
+    state.atOnce = rule_.Limit();
+    state.gapMs = qRound(rule_.GapMs());
+    state.slowest = qRound(rule_.SlowestGapMs());
+    state.refusals = rule_.Refusals();
+    state.gaveUp = rule_.GaveUp();
+    return state;
+}
+
+HostPace &HostPacer::For(const QString &url)
+{
+    const QString host = QUrl(url).host().toLower();
+    std::lock_guard lock(mutex_);
+    std::unique_ptr<HostPace> &pace = hosts_[host];
+    if (!pace) {
+        pace = std::make_unique<HostPace>(host, rules_);
+        order_.append(pace.get());
+    }
+    return *pace;
+}
+
+QList<SlowedHost> HostPacer::Slowed() const
+{
+    std::lock_guard lock(mutex_);
+    QList<SlowedHost> slowed;
+    for (const HostPace *pace : order_) {
+        SlowedHost state = pace->State();
+        if (state.refusals > 0)
+            slowed.append(state);
+    }
+    return slowed;
+}
+
+} // namespace kestrel

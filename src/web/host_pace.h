@@ -1,0 +1,144 @@
+// Pacing per host: how many transfers to one host may run at once and how
+// far apart they start, learned from the host's "too fast" refusals (429,
+// 503, an answer with "Retry-After", a site's own "too frequent" page).
+//
+// The rule (PaceRule) is additive increase, multiplicative decrease on two
+// knobs at once:
+//  - concurrency: a refusal halves the transfers allowed at once (never
+//    below one); every success adds 1/limit, so a round of successes adds
+//    one, back up to the ceiling (the settings' thread count);
+//  - spacing: the first refusal sets a gap between starts from what the
+//    host was seen to allow (the successes of the second before it; with
+//    none, `firstGapMs`); a later refusal widens the gap by a quarter when
+//    successes came since the last slowing (the limit is near), or doubles
+//    it when none did (nothing gets through: back off); every success
+//    narrows it by 1/32, so the pace probes upward slowly and drops back
+//    just below the host's rate when refused. Below a millisecond the gap
+//    is gone and the host runs unpaced again.
+// Only the first refusal among the transfers started under one pace slows
+// it: the rest of a burst that went out together says nothing new. A host
+// that refuses `floorRefusals` times in a row while down to one transfer
+// at a time, with no success between, is given up: its transfers end at
+// once. While nothing refuses, a start costs one uncontended lock.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace kestrel {
+
+struct PaceRules {
+    int ceiling = 15;      // most transfers at once
+    int firstGapMs = 1000; // the first gap when nothing was seen to get through
+    int maxGapMs = 8000;   // the gap never grows past this
+    int floorRefusals = 4; // refusals in a row at one transfer at a time before giving up
+};
+
+// How a transfer ended, for the pace.
+enum class PaceAnswer {
+    Ok,      // the host answered (even with a picture out of the size limits)
+    TooFast, // refused for asking too fast
+    Other,   // failed for another reason: says nothing about the pace
+};
+
+// A host that was slowed, as a download's summary tells it.
+struct SlowedHost {
+    QString host;
+    int atOnce = 0;    // transfers allowed at once at the end
+    int gapMs = 0;     // least time between two starts at the end; 0: none
+    int slowest = 0;   // the widest gap it came to, in ms
+    int refusals = 0;  // "too fast" refusals met
+    bool gaveUp = false; // it refused everything: its remaining transfers failed
+    bool operator==(const SlowedHost &) const = default;
+};
+
+// The rule alone, without clock or threads: times are given in ms.
+class PaceRule {
+public:
+    explicit PaceRule(const PaceRules &rules = {});
+
+    // A transfer may start: the epoch to hand back with its answer.
+    std::uint64_t Started() const { return epoch_; }
+    // A transfer started in `epoch` ended with `answer` at time `nowMs`.
+    void Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs);
+
+    int Limit() const { return int(limit_); }
+    double GapMs() const { return gapMs_; }
+    bool GaveUp() const { return gaveUp_; }
+    int Refusals() const { return refusals_; }
+    double SlowestGapMs() const { return slowest_; }
+    bool Slowed() const { return refusals_ > 0; }
+
+private:
+    PaceRules rules_;
+    double limit_;
+    double gapMs_ = 0;
+    double slowest_ = 0;
+    std::uint64_t epoch_ = 0;
+    int refusals_ = 0;
+    int floorRun_ = 0;        // refusals in a row at one transfer at a time
+    int okSinceSlowing_ = 0;
+    bool gaveUp_ = false;
+    qint64 okTimes_[32] = {}; // the times of the latest successes, a ring
+    int okCount_ = 0;
+};
+
+// One host's pace, shared by every transfer to it.
+class HostPace {
+public:
+    HostPace(QString host, const PaceRules &rules);
+
+    // Waits until a transfer may start (a free slot, the gap kept); false
+    // when `stop` asked to stop meanwhile or the host was given up.
+    bool Acquire(const std::function<bool()> &stop, std::uint64_t &epoch);
+    // The transfer started by Acquire ended.
+    void Release(std::uint64_t epoch, PaceAnswer answer, int status = 0);
+
+    bool GaveUp() const;
+    SlowedHost State() const;
+    const QString &Host() const { return host_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    qint64 NowMs() const;
+
+    const QString host_;
+    const Clock::time_point born_ = Clock::now();
+    mutable std::mutex mutex_;
+    std::condition_variable freed_;
+    PaceRule rule_;
+    int inFlight_ = 0;
+    Clock::time_point nextStart_{};
+};
+
+// The paces of every host met by one download.
+class HostPacer {
+public:
+    explicit HostPacer(const PaceRules &rules = {}) : rules_(rules) {}
+    // The pace of the host of `url` (its host name, lower case).
+    HostPace &For(const QString &url);
+    // The hosts that refused for pace, in the order first met.
+    QList<SlowedHost> Slowed() const;
+
+private:
+    PaceRules rules_;
+    mutable std::mutex mutex_;
+    std::map<QString, std::unique_ptr<HostPace>> hosts_;
+    QList<HostPace *> order_;
+};
+
+// True for an answer that means "asked too fast".
+inline bool TooFastAnswer(int status, int retryAfterMs)
+{
+    return status == 429 || status == 503 || retryAfterMs > 0;
+}
+
+} // namespace kestrel

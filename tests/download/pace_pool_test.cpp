@@ -1,0 +1,153 @@
+// The pool against a stand-in picture host that limits how fast it may be
+// asked.
+#include "download/download_pool.h"
+
+#include "standin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+using namespace kestrel;
+using namespace kestrel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kPicture = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(2000, 'p');
+
+// Allows `perSecond` pictures a second, in a burst of as many at most, and
+// answers the rest with `refusal`.
+class BusyHost {
+public:
+    BusyHost(double perSecond, StandInReply refusal) : rate_(perSecond), tokens_(perSecond), refusal_(refusal) {}
+
+    void operator()(const StandInRequest &, StandInReply &reply)
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        tokens_ = std::min(rate_, tokens_ + rate_ * std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+        if (rate_ > 0 && tokens_ >= 1) {
+            tokens_ -= 1;
+            reply.contentType = "image/jpeg";
+            reply.body = kPicture;
+            return;
+        }
+        ++refused;
+        reply = refusal_;
+    }
+
+    std::atomic<int> refused{0};
+
+private:
+    std::mutex mutex_;
+    double rate_;
+    double tokens_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    StandInReply refusal_;
+};
+
+StandInReply Refusal(int status, const char *retryAfter)
+{
+    StandInReply reply;
+    reply.status = status;
+    reply.body = "slow down";
+    if (retryAfter)
+        reply.headers.emplace_back("Retry-After", retryAfter);
+    return reply;
+}
+
+struct PoolRun {
+    PictureCounts counts;
+    QStringList failures;
+    std::chrono::steady_clock::duration took{};
+};
+
+PoolRun Download(const QString &root, int pictures, int threads)
+{
+    DownloadJob job;
+    job.reset(root + "/");
+    job.saveFolder = root + "/album/";
+    QDir().mkpath(job.saveFolder);
+    for (int i = 0; i < pictures; ++i) {
+        job.urls << QString("http://pics.example.com/%1.jpg").arg(i);
+        job.paths << QString("%1.jpg").arg(i);
+    }
+    PoolSettings settings;
+    settings.threadCount = threads;
+    settings.timeoutSec = 10;
+    settings.retryPauseMs = 10;
+    settings.retryAfterCapMs = 100; // a "Retry-After: 1" waits this long here
+    PoolRun run;
+    std::mutex mutex;
+    PoolCallbacks callbacks;
+    callbacks.finished = [&](int, int, const PictureCounts &counts) { run.counts = counts; };
+    callbacks.pictureFailed = [&](int row, const QString &reason) {
+        std::lock_guard lock(mutex);
+        run.failures << QString("%1: %2").arg(row).arg(reason);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    std::thread pool = StartDownPicFunc(job, settings, callbacks);
+    pool.join();
+    run.took = std::chrono::steady_clock::now() - started;
+    return run;
+}
+
+} // namespace
+
+// A host that allows 25 pictures a second, refusing the rest with 429 and a
+// "Retry-After", or with 503 and none: every picture is saved, and the pool
+// learns the pace instead of spending a refusal on each picture.
+TEST(PacedPool, LimitedHostsGetEveryPictureWithFewRefusals)
+{
+    struct Case {
+        const char *name;
+        StandInReply refusal;
+    };
+    const Case cases[] = {{"429 with Retry-After", Refusal(429, "1")}, {"503 without", Refusal(503, nullptr)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn server;
+        server.RouteAllHosts();
+        BusyHost host(25, c.refusal);
+        server.Route("pics.example.com", "/*", [&host](const StandInRequest &q, StandInReply &r) { host(q, r); });
+        QTemporaryDir dir;
+        const PoolRun run = Download(dir.path(), 50, 15);
+
+        EXPECT_EQ(run.counts.saved, 50);
+        EXPECT_EQ(run.failures, QStringList{});
+        EXPECT_EQ(QDir(dir.path() + "/album").entryList(QDir::Files).size(), 50);
+        EXPECT_LT(host.refused.load(), 25); // well under one a picture
+        EXPECT_LT(run.took, 10s);
+    }
+}
+
+// A host that refuses everything ends in bounded time: every picture failed,
+// with the reason named, and far fewer requests than unbounded tries.
+TEST(PacedPool, AHostRefusingEverythingIsGivenUp)
+{
+    StandIn server;
+    server.RouteAllHosts();
+    BusyHost host(0, Refusal(429, "1"));
+    server.Route("pics.example.com", "/*", [&host](const StandInRequest &q, StandInReply &r) { host(q, r); });
+    QTemporaryDir dir;
+    const PoolRun run = Download(dir.path(), 40, 15);
+
+    EXPECT_EQ(run.counts.failed, 40);
+    ASSERT_EQ(run.failures.size(), 40);
+    for (const QString &failure : run.failures)
+        EXPECT_TRUE(failure.endsWith(PaceGivenUpReason()) || failure.endsWith("429")) << failure.toStdString();
+    EXPECT_GE(std::count_if(run.failures.begin(), run.failures.end(),
+                            [](const QString &f) { return f.endsWith(PaceGivenUpReason()); }),
+              25);
+    EXPECT_LT(host.refused.load(), 80);
+    EXPECT_LT(run.took, 5s);
+}

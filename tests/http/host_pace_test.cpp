@@ -1,0 +1,126 @@
+#include "web/host_pace.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace kestrel;
+
+namespace {
+
+// One answer of a sequence: 'o' a success, 'r' a refusal of a transfer
+// started under the current pace, 's' a refusal of one started before the
+// last slowing (the rest of a burst), 'x' another failure; each 100 ms after
+// the one before.
+struct PaceCase {
+    const char *name;
+    std::string answers;
+    int limit;       // transfers at once afterwards
+    double gapMs;    // gap afterwards
+    int refusals;
+    bool gaveUp;
+};
+
+PaceRule Play(const std::string &answers, PaceRules rules = {})
+{
+    PaceRule rule(rules);
+    std::uint64_t stale = rule.Started();
+    qint64 now = 0;
+    for (char c : answers) {
+        now += 100;
+        const std::uint64_t current = rule.Started();
+        if (c == 'o')
+            rule.Answer(PaceAnswer::Ok, current, now);
+        else if (c == 'r') {
+            stale = current;
+            rule.Answer(PaceAnswer::TooFast, current, now);
+        } else if (c == 's')
+            rule.Answer(PaceAnswer::TooFast, stale, now);
+        else
+            rule.Answer(PaceAnswer::Other, current, now);
+    }
+    return rule;
+}
+
+} // namespace
+
+TEST(PaceRule, AnswerSequences)
+{
+    // Ceiling 15, first gap 1000 ms, gaps up to 8000 ms, give up after 4 at the floor.
+    const std::vector<PaceCase> cases = {
+        {"nothing refused: unpaced", "oooooooooo", 15, 0, 0, false},
+        {"other failures say nothing", "xxxxxxxx", 15, 0, 0, false},
+        // 4 successes within the second before: a start every 250 ms.
+        {"first refusal learns the rate", "oooor", 7, 250, 1, false},
+        {"nothing seen: the first gap", "r", 7, 1000, 1, false},
+        {"the rest of a burst slows nothing", "oooorsssssss", 7, 250, 8, false},
+        {"refused again after successes: a quarter wider", "oooorooor", 3, 250 * 0.9091 * 1.25, 2, false},
+        {"refused again with nothing through: doubled", "oooorr", 3, 500, 2, false},
+        {"nothing got through: halve and double", "rr", 3, 2000, 2, false},
+        {"down to one at a time", "rrr", 1, 4000, 3, false},
+        {"the gap stops at its cap", "rrrrr", 1, 8000, 5, false},
+        {"refused in a row at the floor: given up", "rrrrrrr", 1, 8000, 7, true},
+        {"a success between keeps the host", "rrrrrorrr", 1, 8000, 8, false},
+    };
+    for (const PaceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaceRule rule = Play(c.answers);
+        EXPECT_EQ(rule.Limit(), c.limit);
+        EXPECT_NEAR(rule.GapMs(), c.gapMs, 0.5);
+        EXPECT_EQ(rule.Refusals(), c.refusals);
+        EXPECT_EQ(rule.GaveUp(), c.gaveUp);
+    }
+}
+
+// Successes win the pace back: the gap narrows away and the concurrency
+// climbs to the ceiling, never past it.
+TEST(PaceRule, SuccessesRecoverToTheCeiling)
+{
+    PaceRules rules;
+    rules.ceiling = 4;
+    const PaceRule rule = Play("rr" + std::string(400, 'o'), rules);
+    EXPECT_EQ(rule.Limit(), 4);
+    EXPECT_EQ(rule.GapMs(), 0);
+    EXPECT_EQ(rule.SlowestGapMs(), 2000);
+    EXPECT_EQ(rule.Refusals(), 2);
+}
+
+// Hosts are paced apart; a given-up host's waiting transfers end at once.
+TEST(HostPace, HostsApartAndGivenUpEndsWaits)
+{
+    PaceRules rules;
+    rules.ceiling = 2;
+    rules.firstGapMs = 1;
+    rules.maxGapMs = 1;
+    rules.floorRefusals = 1;
+    HostPacer pacer(rules);
+    HostPace &busy = pacer.For("http://Busy.example.com/a.jpg");
+    HostPace &calm = pacer.For("http://calm.example.com/b.jpg");
+    EXPECT_EQ(&busy, &pacer.For("http://busy.example.com/c.jpg"));
+
+    std::uint64_t e1 = 0, e2 = 0;
+    ASSERT_TRUE(busy.Acquire({}, e1));
+    ASSERT_TRUE(busy.Acquire({}, e2));
+    std::atomic<int> waited{-1};
+    std::thread third([&] {
+        std::uint64_t e = 0;
+        waited = busy.Acquire({}, e) ? 1 : 0; // no slot: waits
+    });
+    busy.Release(e1, PaceAnswer::TooFast, 429); // 2 -> 1 at once, e2 still runs
+    busy.Release(e2, PaceAnswer::TooFast, 429); // stale, but at the floor: given up
+    third.join();
+    EXPECT_EQ(waited, 0);
+    EXPECT_TRUE(busy.GaveUp());
+
+    std::uint64_t e = 0;
+    EXPECT_TRUE(calm.Acquire({}, e));
+    calm.Release(e, PaceAnswer::Ok);
+    const QList<SlowedHost> slowed = pacer.Slowed();
+    ASSERT_EQ(slowed.size(), 1);
+    EXPECT_EQ(slowed[0].host, "busy.example.com");
+    EXPECT_EQ(slowed[0].refusals, 2);
+    EXPECT_TRUE(slowed[0].gaveUp);
+}
