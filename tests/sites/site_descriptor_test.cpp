@@ -230,10 +230,11 @@ TEST(SiteList, LoginMenuInPlaceOrder)
     std::set<int> places;
     for (const SiteLogin &login : LoginMenu())
         EXPECT_TRUE(places.insert(login.menuPlace).second) << login.menuText.toStdString() << ": a place taken twice";
-    const SiteLogin &qq = LoginMenu().front();
+    const std::vector<SiteLogin> menu = LoginMenu(); // a copy: the menu is made anew each call
+    const SiteLogin &qq = menu.front();
     EXPECT_EQ(LoginAddressOf(qq, QStringLiteral(" 12345 ")), hosts::kQzoneUserSpace + QStringLiteral("12345"));
     EXPECT_EQ(LoginAddressOf(qq, QStringLiteral("http://user.qzone.qq.com/1")), hosts::kQzoneUserSpace);
-    EXPECT_EQ(LoginAddressOf(LoginMenu()[4], QStringLiteral("12345")), hosts::kLoginYupoo);
+    EXPECT_EQ(LoginAddressOf(menu[4], QStringLiteral("12345")), hosts::kLoginYupoo);
 }
 
 // Every pair has a reader key of its own; a site of several pairs names
