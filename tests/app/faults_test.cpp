@@ -73,11 +73,16 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         int requests; // of the bad picture
         Kept file;
         int maxSizeK = 0;
+        // For a host given up: how many refusals it takes depends on how the
+        // transfers overlap, so `requests` is an upper bound, well under the
+        // picture's 16 tries (its own and the pace refusals').
+        bool atMost = false;
     } cases[] = {
         {"404 fails at once", [](auto &, auto &r) { r = ErrorAnswer(404); }, {2, 0, 1}, 1, Old},
         {"403 fails at once", [](auto &, auto &r) { r = ErrorAnswer(403); }, {2, 0, 1}, 1, Old},
         {"500 is tried again", [](auto &, auto &r) { r = ErrorAnswer(500); }, {2, 0, 1}, 4, Old},
-        {"429 every time: the host is given up", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 6, Old},
+        {"429 every time: the host is given up", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 8, Old, 0,
+         true},
         {"503 twice, then the picture", FailingFirst(2, ErrorAnswer(503), Picture(png)), {3, 0, 0}, 3, New},
         {"cut body", [cut](auto &, auto &r) { r = cut; }, {2, 0, 1}, 4, Old},
         {"cut once, then whole", FailingFirst(1, cut, Picture(png)), {3, 0, 0}, 2, New},
@@ -117,7 +122,12 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         int requests = 0;
         for (const StandInRequest &r : server->Requests())
             requests += r.path == "/a1/2" ? 1 : 0;
-        EXPECT_EQ(requests, c.requests);
+        if (c.atMost) {
+            EXPECT_GE(requests, 2);
+            EXPECT_LE(requests, c.requests);
+        } else {
+            EXPECT_EQ(requests, c.requests);
+        }
 
         const QByteArray kept = ReadAll(target);
         if (c.file == Old)
