@@ -16,6 +16,7 @@
 // readers against them.
 #include "fuzz_input.h"
 
+#include "app/status_texts.h"
 #include "download/add_picture.h"
 #include "download/download_job.h"
 #include "download/settings.h"
@@ -166,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const ReadWatch watch;
         if (chosen.pair->list)
             chosen.pair->list(owner, host);
-        FUZZ_CHECK(watch.Reason().kind == WhyEmpty::Unknown || !WhyEmptyText(watch.Reason()).isEmpty());
+        FUZZ_CHECK(watch.Reason().kind == WhyEmpty::Unknown || !ReasonText(watch.Reason()).isEmpty());
     }
     // A picture reader runs on what the list gave, or on one album record
     // made from the owner text when it gave nothing.
@@ -184,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             chosen.pair->pictures(host, index);
         if (host.pictures.size() == before && chosen.pair->picturesWhenNone)
             chosen.pair->picturesWhenNone(host, index);
-        (void)WhyEmptyText(watch.FailedPage());
-        (void)WhyEmptyText(watch.Reason());
+        (void)ReasonText(watch.FailedPage());
+        (void)ReasonText(watch.Reason());
     }
     for (const auto &picture : host.pictures)
         FUZZ_CHECK(picture.albumIndex >= 0 && picture.albumIndex < int(host.albums.size()));

@@ -248,48 +248,4 @@ void NoteRefusal(const QString &address, const QString &words, bool declined)
     PageNotes::Problem(reason);
 }
 
-QString WhyEmptyText(const WhyEmpty &reason)
-{
-    const QString host = QUrl(reason.address).host();
-    // A body under 1 KB in bytes; larger ones in whole KB, rounded up.
-    const QString size = reason.bytes < 1024 ? QStringLiteral("%1 B").arg(reason.bytes)
-                                             : QStringLiteral("%1 KB").arg((reason.bytes + 1023) / 1024);
-    QString text;
-    switch (reason.kind) {
-    case WhyEmpty::Unknown: return QString();
-    case WhyEmpty::Unreachable:
-        text = QStringLiteral("cannot reach %1: %2 (%3)").arg(host.isEmpty() ? reason.address : host, reason.detail,
-                                                              reason.address);
-        break;
-    case WhyEmpty::Failed:
-        text = QStringLiteral("the answer could not be taken: %1 (%2)").arg(reason.detail, reason.address);
-        break;
-    case WhyEmpty::Refused:
-        text = QStringLiteral("the site refused: HTTP %1 for %2").arg(reason.status).arg(reason.address);
-        if (reason.tries > 1)
-            text += QStringLiteral(" after %1 tries").arg(reason.tries);
-        break;
-    case WhyEmpty::LoginAsked:
-        text = QStringLiteral("the site asks for a login or a password%1: %2 (%3)")
-                   .arg(reason.declined ? QStringLiteral(", declined") : QString(),
-                        reason.detail.section(u'\n', 0, 0).trimmed(), reason.address);
-        break;
-    case WhyEmpty::NotUnderstood:
-        if (reason.detail.isEmpty())
-            text = QStringLiteral("page read but without usable text: status %1, %2 B, %3")
-                       .arg(reason.status)
-                       .arg(reason.bytes)
-                       .arg(reason.address);
-        else
-            text = QStringLiteral("page read but not understood: status %1, %2, no \"%3\" in %4 "
-                                  "(the site may have changed its pages)")
-                       .arg(QString::number(reason.status), size, reason.detail, reason.address);
-        break;
-    case WhyEmpty::ListsNothing:
-        text = QStringLiteral("the site lists nothing: %1").arg(reason.address);
-        break;
-    }
-    return MaskSecrets(text);
-}
-
 } // namespace kestrel

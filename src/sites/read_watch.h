@@ -44,10 +44,6 @@ private:
     Private *d;
 };
 
-// The reason in one line, e.g. "cannot reach www.example.com: Could not
-// resolve host (http://www.example.com/a/)"; "" for Unknown.
-QString WhyEmptyText(const WhyEmpty &reason);
-
 // Tells the running watch that the site refused the visitor or asked for a
 // login at `address`, in the site's `words`. AskThenLogin does it itself.
 void NoteRefusal(const QString &address, const QString &words, bool declined = false);

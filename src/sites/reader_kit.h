@@ -17,7 +17,7 @@
 
 #include "sites/page_fetcher.h"   // PageFetcher, FetchOptions, the page feed
 #include "sites/page_loop.h"      // ReadPages and its end rules
-#include "sites/read_watch.h"     // ReadWatch, WhyEmptyText, NoteRefusal
+#include "sites/read_watch.h"     // ReadWatch, NoteRefusal
 #include "sites/reader_contract.h"
 #include "sites/reader_steps.h"   // albums, pictures, logins, owner names, cookies
 #include "web/text_cursor.h"      // TextCursor, Items, LeadingNumber

@@ -19,6 +19,17 @@ namespace kestrel {
 
 namespace {
 
+// What a log past its size keeps: its newest lines, at most half of
+// `maxBytes`, from a line start.
+void KeepNewestHalf(QByteArray &text, qint64 maxBytes)
+{
+    const qint64 keep = maxBytes / 2;
+    if (text.size() <= keep)
+        return;
+    const qsizetype newline = text.indexOf('\n', text.size() - keep);
+    text = text.mid(newline < 0 ? text.size() : newline + 1);
+}
+
 // Query (or fragment) parameters whose value is a secret: passwords,
 // tokens, session keys, signatures, tickets. A name holding one of the
 // first words anywhere is a secret; a name ending in one of the second
@@ -103,13 +114,7 @@ struct RequestLog::Private {
             QByteArray text(qsizetype(info.st_size), Qt::Uninitialized);
             const ssize_t got = ::pread(fd, text.data(), size_t(text.size()), 0);
             text.truncate(got < 0 ? 0 : qsizetype(got));
-            const qint64 keep = maxBytes / 2;
-            if (text.size() > keep) {
-                qsizetype from = text.size() - keep;
-                const qsizetype newline = text.indexOf('\n', from);
-                from = newline < 0 ? text.size() : newline + 1;
-                text = text.mid(from);
-            }
+            KeepNewestHalf(text, maxBytes);
             if (::ftruncate(fd, 0) == 0) {
                 const char *at = text.constData();
                 qsizetype left = text.size();
@@ -153,13 +158,7 @@ struct RequestLog::Private {
         if (in.open(QIODevice::ReadOnly))
             text = in.readAll();
         in.close();
-        const qint64 keep = maxBytes / 2;
-        if (text.size() > keep) {
-            qsizetype from = text.size() - keep;
-            const qsizetype newline = text.indexOf('\n', from);
-            from = newline < 0 ? text.size() : newline + 1;
-            text = text.mid(from);
-        }
+        KeepNewestHalf(text, maxBytes);
         QSaveFile out(path);
         if (out.open(QIODevice::WriteOnly)) {
             out.write(text);

@@ -206,8 +206,8 @@ TEST(PageLoop, EveryEndRule)
         // A list cut at the ceiling is an incomplete read, like a failed page.
         const WhyEmpty failed = watch.FailedPage();
         if (c.end == E::Ceiling) {
-            EXPECT_TRUE(WhyEmptyText(failed).contains(QStringLiteral("past %1 pages").arg(c.maxPages)))
-                << WhyEmptyText(failed).toStdString();
+            EXPECT_TRUE(failed.detail.contains(QStringLiteral("past %1 pages").arg(c.maxPages)))
+                << failed.detail.toStdString();
         } else if (c.end != E::FetchFailed) {
             EXPECT_EQ(int(failed.kind), int(WhyEmpty::Unknown));
         }
