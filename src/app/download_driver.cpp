@@ -25,7 +25,7 @@ void CKestrelDlg::NoteAlbum(int index, bool incomplete, const WhyEmpty &reason)
     Tally([&note](DownloadTally &tally) { tally.Note(note); });
 }
 
-QString CKestrelDlg::PrepareSaveRoot()
+QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
 {
     QString root = QDir::fromNativeSeparators(host_.ControlText(IDC_SAVE_PATH).trimmed());
     if (root.isEmpty()) {
@@ -34,6 +34,7 @@ QString CKestrelDlg::PrepareSaveRoot()
     }
     if (!root.endsWith(u'/'))
         root += u'/';
+    *chosen = root;
     // Names from the site, each fitted to the file system's limit.
     root += FitPathParts(OwnerName() + SubFolderName());
 
@@ -55,7 +56,7 @@ QString CKestrelDlg::PrepareSaveRoot()
 void CKestrelDlg::DownAlbumFunc()
 {
     DownloadRun run;
-    run.root = PrepareSaveRoot();
+    run.root = PrepareSaveRoot(&run.chosenRoot);
     if (run.root.isEmpty()) {
         downStop_ = DOWN_IDLE;
         return;
@@ -64,7 +65,7 @@ void CKestrelDlg::DownAlbumFunc()
     DownloadStarts();
     lastTotal_ = 0;
     lastStopped_ = false;
-    job_.reset(run.root);
+    job_.reset(run.root, run.chosenRoot);
     const int kind = listKind_.load();
     run.pool = PoolSettingsFrom(downloadSettings_);
     run.pool.retryPauseMs = retryPauseMs_.load();
@@ -105,7 +106,7 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     // A stop of the previous album's listing does not carry over.
     int ended = DOWN_END_ALBUM;
     downStop_.compare_exchange_strong(ended, DOWN_RUNNING);
-    job_.reset(run.root);
+    job_.reset(run.root, run.chosenRoot);
     const int albums = int(run.chosen.size());
     host_.StatusChanged({EnginePhase::AlbumStarted, n + 1, albums});
     host_.DownloadCounted(Tally([n, albums](DownloadTally &tally) { tally.AlbumStarted(n, albums); }));
@@ -145,7 +146,8 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
         return listed;
     // The memory of the newest picture marks an album fetched whole: an
     // album with a lost picture is read whole again next time.
-    if (!DownloadStopAsked() && poolCounts.failed == 0 && !listingFailed && !incomplete)
+    if (!DownloadStopAsked() && poolCounts.failed == 0 && !listingFailed && !incomplete
+        && !WritesThroughLink(job_, job_.saveFolder + kLastFirstUrlFile))
         WriteLastFirstUrl(job_.urls.first(), job_.saveFolder);
     if (switches & SWITCH_FIX_FORMATS)
         FixFormats(job_);

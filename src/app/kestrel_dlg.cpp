@@ -46,6 +46,17 @@ void CKestrelDlg::WaitIdle()
     }
 }
 
+void CKestrelDlg::RequestStop()
+{
+    int list = LIST_RUNNING;
+    listStop_.compare_exchange_strong(list, LIST_STOP);
+    int down = downStop_.load();
+    while (down != DOWN_IDLE && down != DOWN_STOP && !downStop_.compare_exchange_weak(down, DOWN_STOP)) {
+    }
+    if (down != DOWN_IDLE)
+        RequestGlobalStop();
+}
+
 void CKestrelDlg::StartThread(std::thread &slot, void (CKestrelDlg::*body)())
 {
     if (slot.joinable())

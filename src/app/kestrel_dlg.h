@@ -75,6 +75,9 @@ public:
 
     // Waits until no list fetch, download or view rebuild runs.
     void WaitIdle();
+    // Asks a running list fetch and download to stop, as their buttons do
+    // while they run; starts nothing. Safe from any thread.
+    void RequestStop();
 
     // Settings of a site kind, and the block they live in.
     DownloadSettings &Download(int kind) { return settings_.download[kind]; }
@@ -163,13 +166,14 @@ private:
     // What every album of one download shares.
     struct DownloadRun {
         QString root;                   // the save root
+        QString chosenRoot;             // the save folder the user chose, above it
         QList<int> chosen;              // the chosen albums, by list index
         const ReaderPair *pair = nullptr; // the list's readers
         PoolSettings pool;
     };
     // Checks and makes the save root of a download; "" (after telling the
-    // user) when there is none.
-    QString PrepareSaveRoot();
+    // user) when there is none. `chosen` is the folder the user chose.
+    QString PrepareSaveRoot(QString *chosen);
     // Reads the n-th chosen album's picture list and downloads it (or
     // writes its list file); returns the pictures it handed on.
     int DownloadOneAlbum(const DownloadRun &run, int n);

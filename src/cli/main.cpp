@@ -6,10 +6,12 @@
 // id or an address. Exit status: 0 every picture saved or skipped on
 // purpose, 1 nothing found or nothing saved, 2 usage error, 3 some pictures
 // failed or an album's picture list could not be read whole (the others
-// were saved). -v prints every request as it ends.
+// were saved), 128 + the signal when Ctrl-C or SIGTERM stopped it (130,
+// 143). -v prints every request as it ends.
 #include "app/album_rows.h"
 #include "web/connect_to.h"
 #include "cli/console_host.h"
+#include "cli/stop_signals.h"
 #include "app/control_ids.h"
 #include "web/cookie_jar.h"
 #include "app/front_end_setup.h"
@@ -24,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -110,7 +113,8 @@ int main(int argc, char *argv[])
         "  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册\n"
         "  1  什么也没找到，或一张也没保存\n"
         "  2  用法错误\n"
-        "  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存"));
+        "  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存\n"
+        "  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("OWNER"),
                                  CliText::tr("QQ号、用户名，或主页、相册的网址。"));
@@ -223,6 +227,19 @@ int main(int argc, char *argv[])
         RequestLog::Instance().AddListener([&host](const QString &line) { host.LogLine(line); });
     }
     CKestrelDlg dlg(host);
+    // Ctrl-C and SIGTERM stop the run as the stop buttons do, so that no
+    // unfinished file stays behind.
+    const StopSignals stopSignals([&dlg] { dlg.RequestStop(); });
+    const auto stopped = [&dlg]() -> std::optional<int> {
+        const int number = StopSignals::Received();
+        if (number == 0)
+            return std::nullopt;
+        dlg.RequestStop(); // in case it came before the command started
+        dlg.WaitIdle();
+        Fail(CliText::tr("已被 %1 终止，未下载完的文件已删除")
+                 .arg(number == SIGINT ? QStringLiteral("Ctrl-C") : QStringLiteral("SIGTERM")));
+        return 128 + number;
+    };
     dlg.Initialize();
     // For tests: the first pause before a failed picture or page is tried
     // again, in milliseconds (each further pause doubles); the client's own
@@ -243,6 +260,8 @@ int main(int argc, char *argv[])
 
     dlg.OnGetList();
     dlg.WaitIdle();
+    if (const std::optional<int> status = stopped())
+        return *status;
     const QList<ST_PERLISTRECORD> albums = host.GridAlbums();
     // Without -q the status lines said why already, with -v the log did.
     if (const QString reason = ListOutcomeText(dlg.LastListOutcome()); quiet && !verbose && !reason.isEmpty())
@@ -278,6 +297,10 @@ int main(int argc, char *argv[])
         overrides.switches |= SWITCH_FIX_FORMATS;
     dlg.SetRunOverrides(overrides);
     dlg.OnDownload();
+    if (const std::optional<int> status = stopped())
+        return *status;
     dlg.WaitIdle();
+    if (const std::optional<int> status = stopped())
+        return *status;
     return DownloadExitStatus(dlg);
 }

@@ -163,8 +163,13 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
         const QString folder = AlbumFolderName(rules, album);
         if (!folder.isEmpty())
             job.saveFolder += folder + u'/';
-        if (IsAtOrInsideRoot(job, job.saveFolder))
+        // A linked album or owner folder is left as it is: nothing of the
+        // album goes through it (the pictures are refused one by one).
+        if (IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-')) {
             QDir().mkpath(job.saveFolder);
+            // What a run that was killed in this folder left unfinished.
+            RemoveStaleTemporaryFiles(job.saveFolder);
+        }
         lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
     } else {
         IndexRows(job);
@@ -198,8 +203,11 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     job.referers.append(headers);
     IndexRows(job);
 
-    if (rules.switches & SWITCH_TITLE_FILE)
-        AppendTitle(AlbumFilePath(job, album.name, QStringLiteral(".txt")), description, job.urls.size() == 1);
+    if (rules.switches & SWITCH_TITLE_FILE) {
+        const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
+        if (!WritesThroughLink(job, titleFile))
+            AppendTitle(titleFile, description, job.urls.size() == 1);
+    }
     return AddPictureResult::Added;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kestrel {
 
-void DownloadJob::reset(const QString &root)
+void DownloadJob::reset(const QString &root, const QString &chosen)
 {
     urls.clear();
     paths.clear();
@@ -19,6 +19,9 @@ void DownloadJob::reset(const QString &root)
     if (!saveRoot.isEmpty() && !saveRoot.endsWith(u'/'))
         saveRoot += u'/';
     saveFolder = saveRoot;
+    chosenRoot = chosen;
+    if (!chosenRoot.isEmpty() && !chosenRoot.endsWith(u'/'))
+        chosenRoot += u'/';
 }
 
 bool IsInsideFolder(const QString &path, const QString &folder)
@@ -42,6 +45,11 @@ bool HasLinkOnTheWay(const QString &path, const QString &root)
         folder = QFileInfo(folder).path();
     }
     return false;
+}
+
+bool WritesThroughLink(const DownloadJob &job, const QString &path)
+{
+    return HasLinkOnTheWay(path, job.LinkFreeBelow());
 }
 
 QString RowFilePath(const DownloadJob &job, qsizetype row)

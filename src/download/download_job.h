@@ -14,6 +14,8 @@ struct DownloadJob {
     QStringList referers; // extra request header lines of each row (may be "")
     QString saveFolder;   // folder the relative paths are joined to; ends with '/'
     QString saveRoot;     // the owner's save root; nothing is written outside it
+    QString chosenRoot;   // the save folder the user chose (saveRoot is below it or
+                          // is it); no folder below it is written through a link
 
     // Kept by AddPictureToJob, so that each added picture finds its name's
     // equals at once: the first row of each path (case-folded) among the
@@ -23,8 +25,11 @@ struct DownloadJob {
     qsizetype indexedRows = 0;
 
     // Empties the rows and points both folders at `root` (given a trailing
-    // '/' when it has none). The driver calls it before each album.
-    void reset(const QString &root);
+    // '/' when it has none); `chosen` is the user's save folder above it
+    // ("" = root itself). The driver calls it before each album.
+    void reset(const QString &root, const QString &chosen = QString());
+    // Where the check for links on the way to a file starts.
+    const QString &LinkFreeBelow() const { return chosenRoot.isEmpty() ? saveRoot : chosenRoot; }
 
     qsizetype size() const { return urls.size(); }
 };
@@ -57,6 +62,10 @@ bool HasLinkOnTheWay(const QString &path, const QString &root);
 
 // The file of row `row`: its path when that is absolute, else saveFolder
 // followed by it.
+// True when writing `path` (a file of the job) would go through a link
+// below the user's save folder.
+bool WritesThroughLink(const DownloadJob &job, const QString &path);
+
 QString RowFilePath(const DownloadJob &job, qsizetype row);
 
 // The album's side file "<saveFolder><album name><suffix>" (the title file

@@ -27,7 +27,7 @@ FetchResult FetchRow(const DownloadJob &job, qsizetype row, const PoolSettings &
     const URLRequest request = RowRequest(job, row, settings);
     if (!IsInsideFolder(request.savePath, job.saveRoot))
         return {FetchOutcome::Failed, QStringLiteral("保存位置在保存文件夹之外")};
-    if (HasLinkOnTheWay(request.savePath, job.saveRoot))
+    if (WritesThroughLink(job, request.savePath))
         return {FetchOutcome::Failed, QStringLiteral("保存位置经过符号链接")};
     HostPace &pace = pacer.For(request.url);
     const RetryPolicy policy{settings.retries, settings.retryPauseMs, settings.retryAfterCapMs};

@@ -56,7 +56,7 @@ bool EnsureFolderPath(QString &path, QString *failedFolder)
 
 bool ExportThunderList(const DownloadJob &job, const QString &listFile)
 {
-    if (!IsInsideFolder(listFile, job.saveRoot))
+    if (!IsInsideFolder(listFile, job.saveRoot) || WritesThroughLink(job, listFile))
         return false;
     QByteArray list;
     for (const QString &url : job.urls)

@@ -1,13 +1,16 @@
 #include "web/replacing_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,10 +37,22 @@ bool ReplacingFile::Open()
                              + QStringLiteral("/.kestrel-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         temporary_ = QFile::encodeName(name);
         fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ >= 0)
+        if (fd_ < 0) {
+            if (errno != EEXIST)
+                break;
+            continue;
+        }
+        // The lock marks the file as in use for as long as this process
+        // lives; the system drops it when the process ends in any way. A
+        // cleaner of another run may have taken the file for a stale one
+        // in the moment before the lock: then it is gone, and a new one is
+        // made. (Where the file system has no locks, no cleaner removes
+        // the file either.)
+        struct stat made {};
+        if (::flock(fd_, LOCK_EX) != 0 || ::fstat(fd_, &made) != 0 || made.st_nlink > 0)
             return true;
-        if (errno != EEXIST)
-            break;
+        ::close(fd_);
+        fd_ = -1;
     }
     temporary_.clear();
     failed_ = true;
@@ -92,6 +107,37 @@ void ReplacingFile::Discard()
         ::unlink(temporary_.constData());
         temporary_.clear();
     }
+}
+
+bool IsTemporaryFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.kestrel-[0-9a-f]{8}\\.part$"));
+    return pattern.match(name).hasMatch();
+}
+
+int RemoveStaleTemporaryFiles(const QString &folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral(".kestrel-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!IsTemporaryFileName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        // Never through a link, never anything but a plain file.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // A file still locked is being written by a running process.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool WriteReplacingFile(const QString &target, const QByteArray &bytes)

@@ -40,6 +40,16 @@ private:
     bool failed_ = false;
 };
 
+// True for the name of a new file as Open() makes it: ".kestrel-" and eight
+// hexadecimal digits, then ".part".
+bool IsTemporaryFileName(const QString &name);
+
+// Removes the new files a process left in `folder` when it ended before it
+// could put them in place or drop them (killed outright, a crash). A file
+// another running process is still writing is left alone; so is any other
+// name. Returns how many went.
+int RemoveStaleTemporaryFiles(const QString &folder);
+
 // Replaces `target` with `bytes` as above. True when the file is in place.
 bool WriteReplacingFile(const QString &target, const QByteArray &bytes);
 
