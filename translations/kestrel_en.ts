@@ -23,24 +23,6 @@
         <translation>--lang takes zh_CN, zh_TW or en: %1</translation>
     </message>
     <message>
-        <source>整本下载网络相册。
-
-退出状态：
-  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
-  1  什么也没找到，或一张也没保存
-  2  用法错误
-  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存</source>
-        <translation>Downloads whole on-line photo albums.
-
-Exit status:
-  0  every chosen picture was saved or skipped on purpose (size limits,
-     downloaded before), or the list was printed
-  1  nothing was found, or nothing was saved
-  2  usage error
-  3  some pictures failed, or an album&apos;s picture list could not be read
-     whole; the others were saved</translation>
-    </message>
-    <message>
         <source>QQ号、用户名，或主页、相册的网址。</source>
         <translation>A QQ number, a user id or the address of a home page or album.</translation>
     </message>
@@ -127,6 +109,30 @@ Exit status:
     <message>
         <source>没有该编号的相册</source>
         <translation>no album of that number</translation>
+    </message>
+    <message>
+        <source>整本下载网络相册。
+
+退出状态：
+  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
+  1  什么也没找到，或一张也没保存
+  2  用法错误
+  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存
+  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除</source>
+        <translation>Downloads whole on-line photo albums.
+
+Exit status:
+  0  every chosen picture was saved or skipped on purpose (size limits,
+     downloaded before), or the list was printed
+  1  nothing was found, or nothing was saved
+  2  usage error
+  3  some pictures failed, or an album&apos;s picture list could not be read
+     whole; the others were saved
+  130, 143  stopped by Ctrl-C or SIGTERM; unfinished files were removed</translation>
+    </message>
+    <message>
+        <source>已被 %1 终止，未下载完的文件已删除</source>
+        <translation>stopped by %1; unfinished files were removed</translation>
     </message>
 </context>
 <context>

@@ -23,22 +23,6 @@
         <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
     </message>
     <message>
-        <source>整本下载网络相册。
-
-退出状态：
-  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
-  1  什么也没找到，或一张也没保存
-  2  用法错误
-  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存</source>
-        <translation>整本下載網路相簿。
-
-結束狀態：
-  0  選取的圖片都已儲存或依設定略過（大小限制、以前下載過），或已列出相簿
-  1  什麼也沒找到，或一張也沒儲存
-  2  用法錯誤
-  3  部分圖片下載失敗，或某個相簿的圖片清單未能讀完；其餘已儲存</translation>
-    </message>
-    <message>
         <source>QQ号、用户名，或主页、相册的网址。</source>
         <translation>QQ 號碼、使用者名稱，或首頁、相簿的網址。</translation>
     </message>
@@ -125,6 +109,28 @@
     <message>
         <source>没有该编号的相册</source>
         <translation>沒有這個編號的相簿</translation>
+    </message>
+    <message>
+        <source>整本下载网络相册。
+
+退出状态：
+  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
+  1  什么也没找到，或一张也没保存
+  2  用法错误
+  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存
+  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除</source>
+        <translation>整本下載網路相簿。
+
+結束狀態：
+  0  選取的圖片都已儲存或依設定略過（大小限制、以前下載過），或已列出相簿
+  1  什麼也沒找到，或一張也沒儲存
+  2  用法錯誤
+  3  部分圖片下載失敗，或某個相簿的圖片清單未能讀完；其餘已儲存
+  130、143  被 Ctrl-C 或 SIGTERM 終止，未下載完的檔案已刪除</translation>
+    </message>
+    <message>
+        <source>已被 %1 终止，未下载完的文件已删除</source>
+        <translation>已被 %1 終止，未下載完的檔案已刪除</translation>
     </message>
 </context>
 <context>

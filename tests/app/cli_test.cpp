@@ -5,9 +5,17 @@
 #include "standin.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace kestrel::test;
 
@@ -16,6 +24,18 @@ namespace {
 class CliTest : public CliSiteTest {
 protected:
     void SetUp() override { ServeQzone(server); }
+
+    // The unfinished files under the save folder.
+    QStringList PartFiles() const
+    {
+        QStringList parts;
+        QDirIterator it(save.path(), {QStringLiteral(".kestrel-*")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            parts.append(QDir(save.path()).relativeFilePath(it.next()));
+        parts.sort();
+        return parts;
+    }
 };
 
 } // namespace
@@ -120,4 +140,72 @@ TEST_F(CliTest, OneRunOptionsNeverReachTheSettingsFile)
     // And a later run in the used profile downloads pictures again.
     EXPECT_EQ(Cli(download).exitCode, 0);
     EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/12345/旅行。2013/山顶.jpg")));
+}
+
+TEST_F(CliTest, ASignalStopsTheRunAndRemovesItsUnfinishedFiles)
+{
+    // A picture that sends its first bytes and then nothing: the run is
+    // mid-download, with its unfinished file on disk, when the signal comes.
+    StandInReply stalled;
+    stalled.contentType = "image/jpeg";
+    stalled.body = JpegPicture(4096).toStdString();
+    stalled.stallAfter = 1024;
+    server.Serve(kQzonePictureHost, "/a1/*", stalled);
+
+    const struct {
+        int signal;
+        const char *named;
+    } cases[] = {{SIGINT, "Ctrl-C"}, {SIGTERM, "SIGTERM"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        QProcess process;
+        process.start(QString::fromUtf8(kCliProgram),
+                      {QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
+                       QStringLiteral("::127.0.0.1:%1").arg(server.Port()), QStringLiteral("--save"), save.path(),
+                       QStringLiteral("--albums"), QStringLiteral("1"), QStringLiteral("--no"),
+                       QStringLiteral("12345")});
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (PartFiles().isEmpty() && waited.elapsed() < 30000 && process.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_FALSE(PartFiles().isEmpty()) << process.readAllStandardError().toStdString();
+
+        ASSERT_EQ(::kill(pid_t(process.processId()), c.signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + c.signal) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("已被 %1 终止").arg(QLatin1String(c.named)))) << err.toStdString();
+        EXPECT_EQ(PartFiles(), QStringList());
+        // A stopped album is not complete: nothing marks it so.
+        EXPECT_FALSE(QFile::exists(save.path() + QStringLiteral("/12345/旅行。2013/pic.zel")));
+    }
+}
+
+TEST_F(CliTest, ANewRunRemovesWhatAKilledRunLeftUnfinished)
+{
+    const QString album = save.path() + QStringLiteral("/12345/旅行。2013/");
+    ASSERT_TRUE(QDir().mkpath(album));
+    const auto make = [&album](const char *name) {
+        QFile file(album + QLatin1String(name));
+        return file.open(QIODevice::WriteOnly) && file.write("half a picture") > 0;
+    };
+    // Left by a run killed outright; a name that is not one of Kestrel's
+    // own; and one that a run still going (here: this test) holds.
+    ASSERT_TRUE(make(".kestrel-0badf00d.part"));
+    ASSERT_TRUE(make(".kestrel-notmine.part"));
+    ASSERT_TRUE(make(".kestrel-12345678.part"));
+    const int held = ::open(QFile::encodeName(album + QStringLiteral(".kestrel-12345678.part")).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const CliRun run = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1"),
+                            QStringLiteral("--no"), QStringLiteral("12345")});
+    ::close(held);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(PartFiles(), QStringList({QStringLiteral("12345/旅行。2013/.kestrel-12345678.part"),
+                                        QStringLiteral("12345/旅行。2013/.kestrel-notmine.part")}));
+    EXPECT_TRUE(QFile::exists(album + QStringLiteral("山顶.jpg")));
 }
