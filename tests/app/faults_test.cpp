@@ -10,6 +10,7 @@
 #include "slow_build.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <chrono>
@@ -240,4 +241,40 @@ TEST_F(FaultTest, AReadOnlySaveFolderIsNamedAsSuch)
     for (const auto &message : host.Messages())
         named = named || message.text == QStringLiteral("保存路径无法写入(只读或没有写入权限)：") + folder;
     EXPECT_TRUE(named);
+}
+
+TEST_F(FaultTest, NothingIsWrittenThroughALinkedFolder)
+{
+    // A link where the album's folder or the owner's folder would be: the
+    // pictures are refused, and no side file (title file, download list,
+    // the memory of the newest picture) lands where the link points.
+    const char *const album = "12345/旅行。2013";
+    const char *const owner = "12345";
+    const struct {
+        const char *label;
+        const char *linked;
+        std::uint16_t switches;
+    } cases[] = {
+        {"album folder, pictures and title file", album, SWITCH_TITLE_FILE},
+        {"album folder, download list", album, SWITCH_LIST_ONLY},
+        {"owner folder, pictures and title file", owner, SWITCH_TITLE_FILE},
+        {"owner folder, download list", owner, SWITCH_LIST_ONLY},
+    };
+    FetchList(QStringLiteral("12345"));
+    const std::uint16_t usual = dlg->Naming(dlg->ListKind()).switches;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QTemporaryDir save, outside;
+        host.SetControlText(IDC_SAVE_PATH, save.path() + u'/');
+        const QString link = save.path() + u'/' + QString::fromUtf8(c.linked);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        ASSERT_TRUE(QFile::link(outside.path(), link));
+        dlg->Naming(dlg->ListKind()).switches = usual | c.switches;
+        Download({0});
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        if (c.switches & SWITCH_TITLE_FILE) {
+            EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{0, 0, 3}));
+        }
+    }
 }
