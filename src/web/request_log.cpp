@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,41 @@ const QRegularExpression kSecretParam(
 // The password of an address's user part: http://user:password@host/.
 const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*:)[^/?#@\\s]*@"));
 const QRegularExpression kCookieLine(QStringLiteral("(cookie:)[^\\r\\n]*"), QRegularExpression::CaseInsensitiveOption);
+
+// The time stamps of the lines: the local wall clock to the millisecond.
+// The C library's time-zone code takes a lock of its own on every call,
+// shared with every other thread that asks for the local time; so the
+// offset from UTC is asked for once, then again only once an hour (for a
+// change to summer time), and each stamp is plain arithmetic.
+class LocalClock {
+public:
+    QString Stamp()
+    {
+        using namespace std::chrono;
+        const qint64 now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+        if (!known_ || now - readAt_ >= kRereadMs || now < readAt_) {
+            offsetMs_ = qint64(QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc()) * 1000;
+            readAt_ = now;
+            known_ = true;
+        }
+        constexpr qint64 kDayMs = 24 * 3600 * 1000;
+        qint64 ms = (now + offsetMs_) % kDayMs;
+        if (ms < 0)
+            ms += kDayMs;
+        const QLatin1Char zero('0');
+        return QStringLiteral("%1:%2:%3.%4 ")
+            .arg(ms / 3600000, 2, 10, zero)
+            .arg(ms / 60000 % 60, 2, 10, zero)
+            .arg(ms / 1000 % 60, 2, 10, zero)
+            .arg(ms % 1000, 3, 10, zero);
+    }
+
+private:
+    static constexpr qint64 kRereadMs = 3600 * 1000;
+    bool known_ = false;
+    qint64 readAt_ = 0;
+    qint64 offsetMs_ = 0;
+};
 
 } // namespace
 
@@ -78,6 +114,7 @@ struct RequestLog::Private {
     QString path;
     qint64 maxBytes = kDefaultFileBytes;
     std::unique_ptr<QFile> file;
+    LocalClock clock;
 
     void OpenFile()
     {
@@ -204,9 +241,7 @@ void RequestLog::Publish(const QString &text)
     QString line;
     {
         std::lock_guard lock(d->mutex);
-        // The local time is read under the log's lock: the C library's time
-        // zone state is shared by every thread that asks for it.
-        line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text;
+        line = d->clock.Stamp() + text;
         d->lines.append(line);
         if (d->lines.size() > kMemoryLines)
             d->lines.removeFirst();

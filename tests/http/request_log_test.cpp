@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTime>
+
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,34 @@ TEST(RequestLog, TwoRunsShorteningOneFileKeepBothRunsLines)
     // Every line whole: shortening cuts at line ends only.
     for (const QByteArray &line : text.split('\n'))
         EXPECT_TRUE(line.isEmpty() || line.contains(" line ") || line.endsWith(" last")) << line.constData();
+}
+
+// Each line begins with the local time, to the millisecond. A zone half
+// an hour off whole hours shows a wrong offset or its sign. The log reads
+// the zone with its first line: under ctest this test runs in a process of
+// its own and sets it first.
+TEST(RequestLog, LinesBeginWithTheLocalTime)
+{
+    RequestLog &log = RequestLog::Instance();
+    const bool ownZone = log.Lines().isEmpty();
+    if (ownZone) {
+        qputenv("TZ", "XST-5:30"); // needs no time-zone files
+        ::tzset();
+    }
+    const QTime before = QTime::currentTime();
+    log.AddNote(QStringLiteral("stamped"));
+    const QTime after = QTime::currentTime();
+    const QString line = log.Lines().last();
+    ASSERT_TRUE(line.endsWith(QStringLiteral(" stamped"))) << line.toStdString();
+    const QTime stamp = QTime::fromString(line.left(12), QStringLiteral("HH:mm:ss.zzz"));
+    ASSERT_TRUE(stamp.isValid()) << line.toStdString();
+    if (after < before)
+        GTEST_SKIP() << "midnight passed during the test";
+    EXPECT_TRUE(before <= stamp && stamp <= after) << line.toStdString() << " not within "
+                                                   << before.toString().toStdString() << " and "
+                                                   << after.toString().toStdString();
+    if (ownZone)
+        qunsetenv("TZ");
 }
 
 } // namespace
