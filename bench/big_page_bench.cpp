@@ -1,6 +1,6 @@
-// A 47 MiB page, just under the ceiling, read as text: the peak memory of
-// the whole process stays within the page's bytes and its text (UTF-16,
-// twice the bytes) and a little more. Then a 100 MB page, plain and
+// A 47 MiB page, just under the ceiling, read as text the way the page
+// fetcher reads it: the peak memory of the whole process stays near its
+// text (UTF-16, twice the bytes), the bytes going as they are decoded. Then a 100 MB page, plain and
 // gzip-encoded, from a local server that makes the bytes as it sends them:
 // the fetch must fail (pages stop at the ceiling) and the peak memory of
 // the whole process stays under 250 MB. Prints the time, the outcome and
@@ -55,12 +55,12 @@ int main()
         CURLSource source;
         const auto start = std::chrono::steady_clock::now();
         const bool fetched = source.Fetch(request);
-        const QString text = fetched ? source.GetText(TEXT_INFLATE) : QString();
+        const QString text = fetched ? source.TakeText(TEXT_INFLATE) : QString();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         const long peak = PeakKiB();
         const double ratio = double(peak - before) / double(kNearCeiling / 1024);
-        // The bytes and their text: three times the page, and a little more.
-        const bool bounded = fetched && text.size() == kNearCeiling && ratio < 3.3;
+        // The text, twice the page, and a little more.
+        const bool bounded = fetched && text.size() == kNearCeiling && ratio < 2.3;
         std::printf("47 MiB page as text            %6.2f s, %s, peak %6ld KiB, %.2f times the page%s\n", took.count(),
                     fetched ? "fetched" : qPrintable(FaultText(source.fault, source.status)), peak, ratio,
                     bounded ? "" : "  <-- over the bounds");

@@ -55,8 +55,6 @@ public:
 
     // The header block of the last answer (status line first).
     QString AnswerHeaders() const { return source_.headers; }
-    // The raw body of the last answer.
-    QByteArray AnswerBody() const { return source_.body; }
     // The address of the last fetch.
     QString LastUrl() const { return lastUrl_; }
 

@@ -2,8 +2,14 @@
 
 #include <iconv.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -108,7 +114,35 @@ QByteArray WideToGbk(QStringView text)
     return conv.run(units.constData(), static_cast<size_t>(units.size()), unitBytes, QByteArrayLiteral("?"));
 }
 
-QString BytesToWide(const char *bytes, qsizetype count, unsigned codePage)
+namespace {
+
+// Gives back to the system the memory pages wholly inside [from, to) of a
+// buffer that is read no more; the buffer stays allocated until it is
+// freed as usual (its owner never reads that part again).
+class PageRelease {
+public:
+    explicit PageRelease(const char *start) : next_(start) {}
+    void UpTo(const char *end)
+    {
+#ifdef __linux__
+        static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t from = (std::uintptr_t(next_) + page - 1) & ~(page - 1);
+        const std::uintptr_t to = std::uintptr_t(end) & ~(page - 1);
+        if (to >= from + kLeast) {
+            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+            next_ = reinterpret_cast<const char *>(to);
+        }
+#else
+        (void)end;
+#endif
+    }
+
+private:
+    static constexpr std::uintptr_t kLeast = 1 << 20; // a call for each megabyte at most
+    const char *next_;
+};
+
+QString Decode(const char *bytes, qsizetype count, unsigned codePage, PageRelease *release)
 {
     if (!bytes || count <= 0)
         return QString();
@@ -118,7 +152,8 @@ QString BytesToWide(const char *bytes, qsizetype count, unsigned codePage)
     // Straight into the text, in the machine's own order: no byte of the
     // decodings here gives more than one UTF-16 unit (a four-byte UTF-8
     // character gives two), nor does a bad byte (one U+FFFD), so `count`
-    // units always suffice, and a large page costs its text and nothing more.
+    // units always suffice, and a large page costs its text and nothing more
+    // (the system gives the text's memory only as it is written).
     Converter conv(Q_BYTE_ORDER == Q_BIG_ENDIAN ? "UTF-16BE" : "UTF-16LE", name);
     if (!conv.ok())
         return QString();
@@ -128,14 +163,26 @@ QString BytesToWide(const char *bytes, qsizetype count, unsigned codePage)
     size_t outLeft = static_cast<size_t>(count) * 2;
     char *in = const_cast<char *>(bytes);
     size_t inLeft = static_cast<size_t>(count);
+    // A window at a time, so that the decoded bytes can be let go.
+    constexpr size_t kWindow = 1 << 20;
     while (inLeft > 0 && outLeft >= 2) {
-        if (conv.Step(&in, &inLeft, &out, &outLeft))
+        const size_t offered = std::min(inLeft, kWindow);
+        size_t windowLeft = offered;
+        const bool converted = conv.Step(&in, &windowLeft, &out, &outLeft);
+        const bool atEnd = offered == inLeft;
+        inLeft -= offered - windowLeft;
+        if (release)
+            release->UpTo(in);
+        if (converted)
             continue;
         if (errno == E2BIG)
             break; // cannot happen, by the count above
+        // A sequence the window cut: the next window begins with it.
+        if (errno == EINVAL && !atEnd && windowLeft < offered)
+            continue;
         // EILSEQ, or EINVAL for a sequence cut off at the end: one U+FFFD
         // for one byte, or for the whole cut-off sequence.
-        const size_t step = errno == EINVAL ? inLeft : 1;
+        const size_t step = errno == EINVAL && atEnd ? inLeft : 1;
         in += step;
         inLeft -= step;
         const char16_t replacement = u'\uFFFD';
@@ -150,6 +197,25 @@ QString BytesToWide(const char *bytes, qsizetype count, unsigned codePage)
     if (nul >= 0)
         text.truncate(nul);
     return text;
+}
+
+} // namespace
+
+QString BytesToWide(const char *bytes, qsizetype count, unsigned codePage)
+{
+    return Decode(bytes, count, codePage, nullptr);
+}
+
+QString BytesToWide(QByteArray &&bytes, unsigned codePage)
+{
+    QByteArray owned = std::move(bytes);
+    bytes = QByteArray();
+    // Only a buffer nobody else shares may lose its pages.
+    if (!owned.isDetached())
+        return BytesToWide(owned.constData(), owned.size(), codePage);
+    char *const data = owned.data();
+    PageRelease release(data);
+    return Decode(data, owned.size(), codePage, &release);
 }
 
 bool IsUtf8(const char *bytes, qsizetype count)

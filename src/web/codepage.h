@@ -26,6 +26,10 @@ inline QString BytesToWide(const QByteArray &bytes, unsigned codePage)
 {
     return BytesToWide(bytes.constData(), bytes.size(), codePage);
 }
+// The same, for bytes no longer needed: the memory of what has been decoded
+// goes back to the system as the decoding walks on, so that a large page
+// never costs its bytes and its whole text at once. `bytes` ends empty.
+QString BytesToWide(QByteArray &&bytes, unsigned codePage);
 
 // True when the bytes are valid UTF-8 (in the loose sense of the old
 // five- and six-byte forms) and hold at least one multi-byte sequence.

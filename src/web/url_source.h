@@ -88,6 +88,9 @@ public:
     // reading, decoded as the flags say (or as GBK whatever they say when
     // the headers hold "charset=GBK"), with HTML entities decoded.
     QString GetText(int flags) const;
+    // The same, taking the body: `body` ends empty, and a large page never
+    // costs its bytes and its whole text at once.
+    QString TakeText(int flags);
 
     QString headers;            // raw header block of the last answer: status line, header lines, CRLFs
     QByteArray body;            // the body, cut by the markers unless it is gzip

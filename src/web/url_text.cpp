@@ -6,15 +6,17 @@
 #include "web/inflate.h"
 #include "web/text_decode.h"
 
+#include <utility>
+
 namespace kestrel {
 
-QString CURLSource::GetText(int flags) const
+namespace {
+
+// Decodes `bytes` (the body, or its inflated form) as GetText says; with
+// `own`, the bytes are this call's alone and are let go as they decode.
+QString BodyText(QByteArray &bytes, bool own, bool gzip, const QString &headers, const QByteArray &beginMarker,
+                 const QByteArray &endMarker, int flags)
 {
-    QByteArray bytes;
-    if ((flags & TEXT_INFLATE) && gzip)
-        InflateGzip(bytes, body); // whole: Transfer refuses a damaged stream
-    else
-        bytes = body;
     if (gzip) // the markers were not applied while reading
         CutByMarkers(bytes, 0, beginMarker, endMarker);
 
@@ -29,9 +31,33 @@ QString CURLSource::GetText(int flags) const
         else if (flags & TEXT_AUTODETECT)
             codePage = IsUtf8(bytes) ? CP_UTF8 : CP_ANSI;
     }
-    QString text = BytesToWide(bytes, codePage);
+    QString text = own ? BytesToWide(std::move(bytes), codePage) : BytesToWide(bytes, codePage);
     DecodeEntities(text);
     return text;
+}
+
+} // namespace
+
+QString CURLSource::GetText(int flags) const
+{
+    QByteArray bytes;
+    if ((flags & TEXT_INFLATE) && gzip)
+        InflateGzip(bytes, body); // whole: Transfer refuses a damaged stream
+    else
+        bytes = body;
+    return BodyText(bytes, false, gzip, headers, beginMarker, endMarker, flags);
+}
+
+QString CURLSource::TakeText(int flags)
+{
+    QByteArray bytes;
+    if ((flags & TEXT_INFLATE) && gzip) {
+        InflateGzip(bytes, body); // whole: Transfer refuses a damaged stream
+        body = QByteArray();
+    } else {
+        bytes = std::exchange(body, QByteArray());
+    }
+    return BodyText(bytes, true, gzip, headers, beginMarker, endMarker, flags);
 }
 
 } // namespace kestrel
