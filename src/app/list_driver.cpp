@@ -115,10 +115,12 @@ void CKestrelDlg::GetListFunc()
     }
     if (outcome.loss != ListOutcome::Whole)
         RequestLog::Instance().AddNote(ListOutcomeText(outcome));
-    host_.ListFetched(outcome);
-    FetchEnds();
+    // The history is written before the fetch counts as ended: once it
+    // has, the window may start a download, which writes the settings too.
     if (outcome.albums >= 1)
         PushInputHistory(host_.ControlText(IDC_INPUT).trimmed());
+    host_.ListFetched(outcome);
+    FetchEnds();
 }
 
 void CKestrelDlg::RunListReaders(const QString &typed)
