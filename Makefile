@@ -19,8 +19,8 @@ GUI ?= ON
 FUZZ_SECONDS ?= 60
 SANITIZER_FILES := $(CURDIR)/tests/sanitizers
 
-# Runtime options of the sanitized suites; the suppressions hold only
-# reports that lie wholly inside third-party libraries.
+# Runtime options of the sanitized suites; the suppressions hold only the
+# accesses third-party libraries make themselves (see tests/sanitizers/).
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
 	LSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
