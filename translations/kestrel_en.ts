@@ -489,6 +489,10 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
 Open it yourself:
 %1</translation>
     </message>
+    <message>
+        <source>怎么办？</source>
+        <translation>What can I do?</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -505,6 +509,20 @@ Open it yourself:
     </message>
 </context>
 <context>
+    <name>RequestLog</name>
+    <message>
+        <source>Kestrel 已启动</source>
+        <translation>Kestrel started</translation>
+    </message>
+    <message numerus="yes">
+        <source>尝试%n次</source>
+        <translation>
+            <numerusform>%n try</numerusform>
+            <numerusform>%n tries</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RequestLogWindow</name>
     <message>
         <source>请求日志</source>
@@ -517,6 +535,49 @@ Open it yourself:
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>SiteNames</name>
+    <message>
+        <source>QQ空间/群</source>
+        <translation>Qzone/QQ Groups</translation>
+    </message>
+    <message>
+        <source>百度</source>
+        <translation>Baidu</translation>
+    </message>
+    <message>
+        <source>网易</source>
+        <translation>NetEase</translation>
+    </message>
+    <message>
+        <source>人人</source>
+        <translation>Renren</translation>
+    </message>
+    <message>
+        <source>新浪/微博</source>
+        <translation>Sina/Weibo</translation>
+    </message>
+    <message>
+        <source>新浪微博</source>
+        <translation>Sina Weibo</translation>
+    </message>
+    <message>
+        <source>又拍</source>
+        <translation>Yupoo</translation>
+    </message>
+    <message>
+        <source>淘宝</source>
+        <translation>Taobao</translation>
+    </message>
+    <message>
+        <source>美空</source>
+        <translation>Moko</translation>
+    </message>
+    <message>
+        <source>宝宝树</source>
+        <translation>Babytree</translation>
     </message>
 </context>
 <context>
@@ -748,6 +809,38 @@ Open it yourself:
     <message>
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
         <translation>Cannot write to the save folder (read-only or no permission): %1</translation>
+    </message>
+    <message>
+        <source>请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。</source>
+        <translation>Check the network, a proxy (http_proxy, https_proxy) or a firewall, then try again.</translation>
+    </message>
+    <message>
+        <source>请稍后再试；如果一再出现，请检查网络连接或代理。</source>
+        <translation>Try again later; if it keeps happening, check the network or a proxy.</translation>
+    </message>
+    <message>
+        <source>请检查网址；HTTP 403 常常表示需要登录：请从“登录”菜单登录后再试。</source>
+        <translation>Check the address; HTTP 403 often means a login is needed: log in from the Log In menu and try again.</translation>
+    </message>
+    <message>
+        <source>网站暂时出错，请稍后再试。</source>
+        <translation>The site has a passing fault: try again later.</translation>
+    </message>
+    <message>
+        <source>请检查网址是否正确。</source>
+        <translation>Check that the address is right.</translation>
+    </message>
+    <message>
+        <source>请从“登录”菜单登录该网站，然后再试。</source>
+        <translation>Log in to the site from the Log In menu, then try again.</translation>
+    </message>
+    <message>
+        <source>网站可能已改版：请更新 Kestrel；如果最新版本仍然如此，请从“帮助”菜单的“问题反馈”报告这一行。</source>
+        <translation>The site may have changed its pages: update Kestrel; if the newest version says the same, report this line (Help &gt; Report a Problem).</translation>
+    </message>
+    <message>
+        <source>相册主人没有你可以看到的相册或图片；私密的相册需要先登录。</source>
+        <translation>The owner has no albums or pictures you may see; private albums need a login first.</translation>
     </message>
 </context>
 <context>

@@ -487,6 +487,10 @@
 請自行開啟：
 %1</translation>
     </message>
+    <message>
+        <source>怎么办？</source>
+        <translation>怎麼辦？</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -503,6 +507,19 @@
     </message>
 </context>
 <context>
+    <name>RequestLog</name>
+    <message>
+        <source>Kestrel 已启动</source>
+        <translation>Kestrel 已啟動</translation>
+    </message>
+    <message numerus="yes">
+        <source>尝试%n次</source>
+        <translation>
+            <numerusform>嘗試 %n 次</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RequestLogWindow</name>
     <message>
         <source>请求日志</source>
@@ -515,6 +532,49 @@
     <message>
         <source>关闭</source>
         <translation>關閉</translation>
+    </message>
+</context>
+<context>
+    <name>SiteNames</name>
+    <message>
+        <source>QQ空间/群</source>
+        <translation>QQ空間/群組</translation>
+    </message>
+    <message>
+        <source>百度</source>
+        <translation>百度</translation>
+    </message>
+    <message>
+        <source>网易</source>
+        <translation>網易</translation>
+    </message>
+    <message>
+        <source>人人</source>
+        <translation>人人網</translation>
+    </message>
+    <message>
+        <source>新浪/微博</source>
+        <translation>新浪/微博</translation>
+    </message>
+    <message>
+        <source>新浪微博</source>
+        <translation>新浪微博</translation>
+    </message>
+    <message>
+        <source>又拍</source>
+        <translation>又拍</translation>
+    </message>
+    <message>
+        <source>淘宝</source>
+        <translation>淘寶</translation>
+    </message>
+    <message>
+        <source>美空</source>
+        <translation>美空</translation>
+    </message>
+    <message>
+        <source>宝宝树</source>
+        <translation>寶寶樹</translation>
     </message>
 </context>
 <context>
@@ -746,6 +806,38 @@
     <message>
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
         <translation>儲存資料夾無法寫入（唯讀或沒有寫入權限）：%1</translation>
+    </message>
+    <message>
+        <source>请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。</source>
+        <translation>請檢查網路連線、Proxy（http_proxy、https_proxy）或防火牆，然後再試一次。</translation>
+    </message>
+    <message>
+        <source>请稍后再试；如果一再出现，请检查网络连接或代理。</source>
+        <translation>請稍後再試；如果一再發生，請檢查網路連線或 Proxy。</translation>
+    </message>
+    <message>
+        <source>请检查网址；HTTP 403 常常表示需要登录：请从“登录”菜单登录后再试。</source>
+        <translation>請檢查網址；HTTP 403 通常表示需要登入：請從「登入」選單登入後再試一次。</translation>
+    </message>
+    <message>
+        <source>网站暂时出错，请稍后再试。</source>
+        <translation>網站暫時發生錯誤，請稍後再試。</translation>
+    </message>
+    <message>
+        <source>请检查网址是否正确。</source>
+        <translation>請檢查網址是否正確。</translation>
+    </message>
+    <message>
+        <source>请从“登录”菜单登录该网站，然后再试。</source>
+        <translation>請從「登入」選單登入該網站，然後再試一次。</translation>
+    </message>
+    <message>
+        <source>网站可能已改版：请更新 Kestrel；如果最新版本仍然如此，请从“帮助”菜单的“问题反馈”报告这一行。</source>
+        <translation>網站可能已經改版：請更新 Kestrel；如果最新版本仍然如此，請從「說明」選單的「問題回報」回報這一行。</translation>
+    </message>
+    <message>
+        <source>相册主人没有你可以看到的相册或图片；私密的相册需要先登录。</source>
+        <translation>相簿擁有者沒有你可以看到的相簿或相片；私人相簿需要先登入。</translation>
     </message>
 </context>
 <context>
