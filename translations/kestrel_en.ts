@@ -521,6 +521,14 @@ Open it yourself:
             <numerusform>%n tries</numerusform>
         </translation>
     </message>
+    <message>
+        <source>没有可用的文字</source>
+        <translation>no usable text</translation>
+    </message>
+    <message>
+        <source>缺少“%1”</source>
+        <translation>no &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>

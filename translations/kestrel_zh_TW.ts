@@ -518,6 +518,14 @@
             <numerusform>嘗試 %n 次</numerusform>
         </translation>
     </message>
+    <message>
+        <source>没有可用的文字</source>
+        <translation>沒有可用的文字</translation>
+    </message>
+    <message>
+        <source>缺少“%1”</source>
+        <translation>缺少「%1」</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>

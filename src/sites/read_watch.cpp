@@ -7,6 +7,7 @@
 #include "web/retry_pause.h"
 #include "web/text_cursor.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <algorithm>
@@ -172,8 +173,8 @@ void PageNotes::Failure(const WhyEmpty &reason)
 
 void PageNotes::Missed(PageFetcher &page, const QString &marker)
 {
-    page.pending_.note = marker.isEmpty() ? QStringLiteral("no usable text")
-                                          : QStringLiteral("no \"%1\"").arg(marker);
+    page.pending_.note = marker.isEmpty() ? QCoreApplication::translate("RequestLog", "没有可用的文字")
+                                          : QCoreApplication::translate("RequestLog", "缺少“%1”").arg(marker);
     WhyEmpty reason;
     reason.kind = WhyEmpty::NotUnderstood;
     reason.address = page.pending_.url;
