@@ -546,6 +546,29 @@ Open it yourself:
     </message>
 </context>
 <context>
+    <name>SiteHints</name>
+    <message>
+        <source>1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试
+
+2、下载QQ空间相册请直接输入QQ号进行下载
+
+3、下载群相册请输入群空间网址或者群相册网址进行下载</source>
+        <translation>1. No albums came: the Qzone may not be public. Log in from the Log In menu with a QQ number that may see it, then try again.
+
+2. For Qzone albums, enter the QQ number itself.
+
+3. For group albums, enter the address of the group&apos;s space or of a group album.</translation>
+    </message>
+    <message>
+        <source>1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取</source>
+        <translation>1. No albums came: log in to a Renren account from the Log In menu (tick &quot;remember me&quot; when you log in), then get the list again.</translation>
+    </message>
+    <message>
+        <source>没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录</source>
+        <translation>No albums came: log in to a Sina (Weibo) account from the Log In menu, then try again; tick &quot;remember me&quot; when you log in.</translation>
+    </message>
+</context>
+<context>
     <name>SiteNames</name>
     <message>
         <source>QQ空间/群</source>

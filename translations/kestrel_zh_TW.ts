@@ -543,6 +543,29 @@
     </message>
 </context>
 <context>
+    <name>SiteHints</name>
+    <message>
+        <source>1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试
+
+2、下载QQ空间相册请直接输入QQ号进行下载
+
+3、下载群相册请输入群空间网址或者群相册网址进行下载</source>
+        <translation>1、沒有取得相簿，可能是因為空間沒有公開，可以先在「登入」選單登入有存取權限的 QQ 號碼後再試一次
+
+2、下載 QQ 空間相簿請直接輸入 QQ 號碼
+
+3、下載群組相簿請輸入群組空間網址或群組相簿網址</translation>
+    </message>
+    <message>
+        <source>1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取</source>
+        <translation>1、沒有取得相簿，需要先在「登入」選單登入一個人人網帳號（登入時勾選下次自動登入）後重新取得</translation>
+    </message>
+    <message>
+        <source>没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录</source>
+        <translation>沒有取得相簿，請在「登入」選單登入新浪（微博）帳號後再試一次，登入時請勾選下次自動登入</translation>
+    </message>
+</context>
+<context>
     <name>SiteNames</name>
     <message>
         <source>QQ空间/群</source>

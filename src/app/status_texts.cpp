@@ -122,6 +122,11 @@ QString SiteNameText(const QString &name)
     return QCoreApplication::translate("SiteNames", name.toUtf8().constData());
 }
 
+QString SiteHintText(const QString &hint)
+{
+    return QCoreApplication::translate("SiteHints", hint.toUtf8().constData());
+}
+
 QString GetListCaption(bool running)
 {
     return running ? StatusTexts::tr("终止获取") : StatusTexts::tr("获取相册");

@@ -29,6 +29,8 @@ QList<ControlWords> DownloadEndWords(const DownloadProgress &progress);
 // A site's name (from the site list or the login menu) in the user's
 // language.
 QString SiteNameText(const QString &name);
+// A site's hint on an empty list (its descriptor's emptyListHint), likewise.
+QString SiteHintText(const QString &hint);
 
 // "获取相册" / "终止获取", "下载" / "终止下载".
 QString GetListCaption(bool running);
