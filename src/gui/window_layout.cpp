@@ -150,6 +150,10 @@ void KestrelWindow::BuildControls()
             setTabOrder(previous, Control(id));
         previous = Control(id);
     }
+    // The advice link, when shown, comes after the grid's controls like the
+    // status line it belongs to.
+    setTabOrder(Control(IDC_FIND), advice_);
+    setTabOrder(advice_, Control(IDC_UPDATE));
     input_->setFocus(Qt::OtherFocusReason);
 
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
