@@ -59,6 +59,8 @@ void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
     };
     loop.nextMarkers = {kHomeNextPage};
     loop.options = EndingAt("vertical-align:middle");
+    // The list's script is there even when it lists no album.
+    loop.options.sign = QStringLiteral("album_list");
     ReadPages(page, host, loop, [&](ListPage &listPage) {
             QStringView text = listPage.text;
             if (listPage.number == 1)
