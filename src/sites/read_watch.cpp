@@ -24,7 +24,7 @@ struct ReadWatch::Private {
     std::chrono::steady_clock::time_point nextStart{};
     std::function<bool()> stop;
     ReadWatch *outer = nullptr;
-    WhyEmpty problem, login, firstPage, failed;
+    WhyEmpty problem, login, lastPage, failed;
     // The first marker a cut missed on a page that was understood: what an
     // album that should have had pictures lacked.
     WhyEmpty missed;
@@ -40,7 +40,7 @@ struct ReadWatch::Private {
     {
         WhyEmpty reason = login.kind != WhyEmpty::Unknown     ? login
                           : problem.kind != WhyEmpty::Unknown ? problem
-                                                              : firstPage;
+                                                              : lastPage;
         if (reason.said.isEmpty() && reason.kind == WhyEmpty::LoginAsked)
             reason.said = said;
         return reason;
@@ -182,9 +182,10 @@ void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, con
         Failure(reason);
         return;
     }
-    if (ReadWatch::Private *w = Watch(); w && w->firstPage.kind == WhyEmpty::Unknown) {
-        w->firstPage = reason;
-        w->firstPage.kind = WhyEmpty::ListsNothing;
+    if (ReadWatch::Private *w = Watch()) {
+        // What lists nothing is the last page read: the list after its route.
+        w->lastPage = reason;
+        w->lastPage.kind = WhyEmpty::ListsNothing;
     }
     if (text.isEmpty()) {
         Missed(page, QString());
@@ -363,7 +364,7 @@ void BeginReadStep(int site, int subKind)
         ReadStep done = w->step;
         done.reason = w->Current();
         w->steps.append(done);
-        w->problem = w->login = w->firstPage = w->failed = w->missed = WhyEmpty{};
+        w->problem = w->login = w->lastPage = w->failed = w->missed = WhyEmpty{};
         w->said.clear();
     }
     w->stepOpen = true;

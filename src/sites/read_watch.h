@@ -13,7 +13,7 @@ namespace kestrel {
 
 // Collects, on the calling thread and for its lifetime, what the page
 // fetches of the readers called meanwhile met: the first problem (no
-// answer, a refusal, a page not understood, a login asked), the first page
+// answer, a refusal, a page not understood, a login asked), the last page
 // read, and whether a page failed for good. The engine opens one around
 // each list read and each album's picture read; watches nest.
 class ReadWatch {
@@ -32,7 +32,7 @@ public:
     ReadWatch &operator=(const ReadWatch &) = delete;
 
     // Why the reads found nothing: a login asked wins, then the first
-    // problem met, then the first page read (which listed nothing).
+    // problem met, then the last page read (which listed nothing).
     // `listed` is how many items the read was expected to give (the
     // picture count the album list gave; -1: not known): for 0 the read
     // was empty as expected; above 0, a page that was understood but gave
