@@ -1,11 +1,8 @@
 #include "app/status_texts.h"
 
 #include "app/control_ids.h"
-#include "sites/babytree.h"
-#include "sites/qzone.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
-#include "sites/site_kind.h"
 #include "web/request_log.h"
 
 #include <QCoreApplication>
@@ -103,12 +100,12 @@ QString ReasonText(const WhyEmpty &reason)
 
 QString ReadStepName(int site, int subKind)
 {
-    if (site == QQ)
-        return subKind == SUB_QQ_GROUP ? StatusTexts::tr("QQ群相册") : StatusTexts::tr("QQ空间");
-    if (site == Babytree)
-        return subKind == SUB_BABYTREE_USER ? StatusTexts::tr("宝宝树用户页") : StatusTexts::tr("宝宝树主页");
     const SiteDescriptor *descriptor = FindSite(site);
-    return descriptor ? descriptor->name : QString();
+    if (!descriptor)
+        return QString();
+    if (const char *name = descriptor->StepName(subKind))
+        return QCoreApplication::translate("StatusTexts", name);
+    return descriptor->name;
 }
 
 QString GetListCaption(bool running)

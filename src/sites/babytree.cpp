@@ -6,6 +6,8 @@
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace {
@@ -187,6 +189,8 @@ const SiteDescriptor &BabytreeSite()
         };
         // The home layout first; the user-page layout when it lists nothing.
         site.fallbackSubKind = SUB_BABYTREE_USER;
+        site.stepNames = {{SUB_BABYTREE, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树主页")},
+                          {SUB_BABYTREE_USER, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树用户页")}};
         return site;
     }();
     return site;

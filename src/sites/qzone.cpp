@@ -7,6 +7,8 @@
 #include "web/cookie_jar.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace {
@@ -234,6 +236,8 @@ const SiteDescriptor &QqSite()
             {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
         };
         site.listPlan = ReadQqLists;
+        site.stepNames = {{SUB_QZONE, QT_TRANSLATE_NOOP("StatusTexts", "QQ空间")},
+                          {SUB_QQ_GROUP, QT_TRANSLATE_NOOP("StatusTexts", "QQ群相册")}};
         site.takesBareOwner = true;
         site.emptyListHint = kQqHint;
         site.logins = {{1, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
