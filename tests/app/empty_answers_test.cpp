@@ -10,6 +10,7 @@
 #include "app/status_texts.h"
 #include "fixture_paths.h"
 #include "site_pages.h"
+#include "sites/reader_kit.h"
 
 #include <vector>
 
@@ -209,6 +210,55 @@ TEST_P(EmptyAnswerTest, SaysWhatTheSiteAnswered)
         EXPECT_FALSE(reason.contains(QString::fromUtf8(part))) << reason.toStdString() << "\n  holds: " << part;
     if (row.askedHost) {
         EXPECT_EQ(RequestsFor(row.askedHost), row.asked);
+    }
+}
+
+// What decides that a page was understood: its sign, or any cut that found
+// its marker, whatever the order of the cuts.
+TEST(PageUnderstood, BySignOrAnyCutThatFoundItsMarker)
+{
+    struct Case {
+        const char *label;
+        const char *page;
+        const char *sign; // "" for none
+        std::vector<const char *> cuts;
+        WhyEmpty::Kind kind;
+        const char *marker; // the reason's detail
+    };
+    const std::vector<Case> cases = {
+        {"found after a miss", "<title>x</title>", "", {"\"items\"", "<title>"}, WhyEmpty::ListsNothing, ""},
+        {"found before a miss", "<title>x</title>", "", {"<title>", "\"items\""}, WhyEmpty::ListsNothing, ""},
+        {"every cut missed", "<p>x</p>", "", {"\"items\"", "<title>"}, WhyEmpty::EmptyOrChanged, "\"items\""},
+        {"no cut", "<p>x</p>", "", {}, WhyEmpty::ListsNothing, ""},
+        {"sign held", "{\"code\" : 0, \"data\" : {}}", "json", {"\"items\""}, WhyEmpty::ListsNothing, ""},
+        {"sign missing", "{\"code\":-1}", "json", {"\"items\""}, WhyEmpty::NotUnderstood, "\"code\":0"},
+        {"sign missing, a cut found", "{\"code\":-1,\"items\":[]}", "json", {"\"items\""},
+         WhyEmpty::ListsNothing, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray body(c.page);
+        ScopedPageFeed feed([&body](const URLRequest &, CURLSource &answer) {
+            answer.headers = QStringLiteral("HTTP/1.1 200 OK\r\n");
+            answer.status = 200;
+            answer.body = body;
+            return true;
+        });
+        ReadWatch watch;
+        {
+            PageFetcher page;
+            if (*c.sign)
+                page.ExpectMarker(JsonSuccess());
+            QString text;
+            ASSERT_TRUE(page.Fetch(QStringLiteral("http://a.example/list"), text));
+            TextCursor cut(text);
+            for (const char *marker : c.cuts)
+                (void)cut.Peek(QString::fromLatin1(marker), QStringLiteral("<"));
+        }
+        const WhyEmpty reason = watch.Reason();
+        EXPECT_EQ(int(reason.kind), int(c.kind));
+        EXPECT_EQ(reason.detail, QString::fromLatin1(c.marker));
+        EXPECT_EQ(reason.address, QStringLiteral("http://a.example/list"));
     }
 }
 
