@@ -873,6 +873,58 @@ Open it yourself:
         <source>相册主人没有你可以看到的相册或图片；私密的相册需要先登录。</source>
         <translation>The owner has no albums or pictures you may see; private albums need a login first.</translation>
     </message>
+    <message>
+        <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
+        <translation>page read, without &quot;%1&quot;: either there is nothing, or the site has changed its pages (status %2, %3, %4)</translation>
+    </message>
+    <message>
+        <source>网站回复：“%1”（%2）</source>
+        <translation>the site answered: &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>相册列表显示该相册没有图片：%1</source>
+        <translation>the album list shows no pictures in this album: %1</translation>
+    </message>
+    <message>
+        <source>；网站回复：“%1”</source>
+        <translation>; the site answered: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>QQ群相册</source>
+        <translation>QQ group albums</translation>
+    </message>
+    <message>
+        <source>QQ空间</source>
+        <translation>Qzone</translation>
+    </message>
+    <message>
+        <source>宝宝树用户页</source>
+        <translation>Babytree user page</translation>
+    </message>
+    <message>
+        <source>宝宝树主页</source>
+        <translation>Babytree home page</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>没有读取任何页面</source>
+        <translation>no page was read</translation>
+    </message>
+    <message>
+        <source>如果相册主人确实有你可以看到的相册或图片，网站可能已改版：请更新 Kestrel，或从“帮助”菜单的“问题反馈”报告这一行。</source>
+        <translation>If the owner does have albums or pictures you may see, the site may have changed its pages: update Kestrel, or report this line (Help &gt; Report a Problem).</translation>
+    </message>
+    <message>
+        <source>请按网站的回复处理，例如登录、检查网址或稍后再试。</source>
+        <translation>Do what the site&apos;s answer asks: log in, check the address or try again later.</translation>
+    </message>
+    <message>
+        <source>这个相册本来就没有图片，无需处理。</source>
+        <translation>The album has no pictures: there is nothing to do.</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

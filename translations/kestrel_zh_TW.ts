@@ -870,6 +870,58 @@
         <source>相册主人没有你可以看到的相册或图片；私密的相册需要先登录。</source>
         <translation>相簿擁有者沒有你可以看到的相簿或相片；私人相簿需要先登入。</translation>
     </message>
+    <message>
+        <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
+        <translation>頁面已讀取，其中沒有「%1」：可能確實沒有內容，也可能網站已改版（狀態 %2，%3，%4）</translation>
+    </message>
+    <message>
+        <source>网站回复：“%1”（%2）</source>
+        <translation>網站回覆：「%1」（%2）</translation>
+    </message>
+    <message>
+        <source>相册列表显示该相册没有图片：%1</source>
+        <translation>相簿清單顯示該相簿沒有圖片：%1</translation>
+    </message>
+    <message>
+        <source>；网站回复：“%1”</source>
+        <translation>；網站回覆：「%1」</translation>
+    </message>
+    <message>
+        <source>QQ群相册</source>
+        <translation>QQ群相簿</translation>
+    </message>
+    <message>
+        <source>QQ空间</source>
+        <translation>QQ空間</translation>
+    </message>
+    <message>
+        <source>宝宝树用户页</source>
+        <translation>寶寶樹使用者頁面</translation>
+    </message>
+    <message>
+        <source>宝宝树主页</source>
+        <translation>寶寶樹首頁</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>没有读取任何页面</source>
+        <translation>沒有讀取任何頁面</translation>
+    </message>
+    <message>
+        <source>如果相册主人确实有你可以看到的相册或图片，网站可能已改版：请更新 Kestrel，或从“帮助”菜单的“问题反馈”报告这一行。</source>
+        <translation>如果相簿擁有者確實有你可以看到的相簿或相片，網站可能已經改版：請更新 Kestrel，或從「說明」選單的「問題回報」回報這一行。</translation>
+    </message>
+    <message>
+        <source>请按网站的回复处理，例如登录、检查网址或稍后再试。</source>
+        <translation>請依網站的回覆處理，例如登入、檢查網址或稍後再試。</translation>
+    </message>
+    <message>
+        <source>这个相册本来就没有图片，无需处理。</source>
+        <translation>這本相簿本來就沒有相片，不需要處理。</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -2,6 +2,7 @@
 
 #include "app/control_ids.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "web/request_log.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,19 @@ QString ReasonText(const WhyEmpty &reason)
     case WhyEmpty::ListsNothing:
         text = StatusTexts::tr("网站没有列出任何内容：%1").arg(reason.address);
         break;
+    case WhyEmpty::EmptyOrChanged:
+        text = StatusTexts::tr("页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）")
+                   .arg(reason.detail, QString::number(reason.status), size, reason.address);
+        break;
+    case WhyEmpty::SiteSaid:
+        text = StatusTexts::tr("网站回复：“%1”（%2）").arg(reason.said, reason.address);
+        break;
+    case WhyEmpty::AlbumEmpty:
+        text = StatusTexts::tr("相册列表显示该相册没有图片：%1").arg(reason.address);
+        break;
     }
+    if (reason.kind != WhyEmpty::SiteSaid && !reason.said.isEmpty())
+        text += StatusTexts::tr("；网站回复：“%1”").arg(reason.said);
     return MaskSecrets(text);
 }
 
@@ -113,6 +126,10 @@ QString AdviceText(const WhyEmpty &reason)
     case WhyEmpty::NotUnderstood:
         return StatusTexts::tr("网站可能已改版：请更新 Kestrel；如果最新版本仍然如此，请从“帮助”菜单的“问题反馈”报告这一行。");
     case WhyEmpty::ListsNothing: return StatusTexts::tr("相册主人没有你可以看到的相册或图片；私密的相册需要先登录。");
+    case WhyEmpty::EmptyOrChanged:
+        return StatusTexts::tr("如果相册主人确实有你可以看到的相册或图片，网站可能已改版：请更新 Kestrel，或从“帮助”菜单的“问题反馈”报告这一行。");
+    case WhyEmpty::SiteSaid: return StatusTexts::tr("请按网站的回复处理，例如登录、检查网址或稍后再试。");
+    case WhyEmpty::AlbumEmpty: return StatusTexts::tr("这个相册本来就没有图片，无需处理。");
     }
     return QString();
 }
@@ -125,6 +142,16 @@ QString SiteNameText(const QString &name)
 QString SiteHintText(const QString &hint)
 {
     return QCoreApplication::translate("SiteHints", hint.toUtf8().constData());
+}
+
+QString ReadStepName(int site, int subKind)
+{
+    const SiteDescriptor *descriptor = FindSite(site);
+    if (!descriptor)
+        return QString();
+    if (const char *name = descriptor->StepName(subKind))
+        return QCoreApplication::translate("StatusTexts", name);
+    return SiteNameText(descriptor->name);
 }
 
 QString GetListCaption(bool running)
@@ -159,7 +186,19 @@ QString ListOutcomeText(const ListOutcome &outcome)
 {
     switch (outcome.loss) {
     case ListOutcome::Whole: break;
-    case ListOutcome::NothingFound: return StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
+    case ListOutcome::NothingFound: {
+        if (outcome.steps.size() <= 1)
+            return StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
+        // Every reader tried, in turn: the one the user meant first.
+        QStringList found;
+        for (const ReadStep &step : outcome.steps) {
+            const QString reason = ReasonText(step.reason);
+            found.append(StatusTexts::tr("%1：%2")
+                             .arg(ReadStepName(step.site, step.subKind),
+                                  reason.isEmpty() ? StatusTexts::tr("没有读取任何页面") : reason));
+        }
+        return StatusTexts::tr("什么也没找到：") + found.join(StatusTexts::tr("；"));
+    }
     case ListOutcome::MaybeIncomplete:
         return StatusTexts::tr("相册列表可能不完整：") + ReasonText(outcome.reason);
     }

@@ -51,6 +51,8 @@ QString ReasonText(const WhyEmpty &reason);
 // What the window's user can do about it, in a sentence or two; "" for
 // Unknown.
 QString AdviceText(const WhyEmpty &reason);
+// The name of one reader of a read that tries several in turn ("QQ空间").
+QString ReadStepName(int site, int subKind);
 
 // The status lines of a download.
 QString AlbumStartedText(int album, int albums);
