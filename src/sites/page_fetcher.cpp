@@ -70,6 +70,7 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     request_.waitTimeoutMs = options.waitTimeoutMs > 0 ? options.waitTimeoutMs : 20000;
     request_.postData = options.postData;
     request_.verb = options.postData.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
+    hasFallback_ = options.hasFallback;
 
     const auto started = std::chrono::steady_clock::now();
     bool fetched;

@@ -26,6 +26,11 @@ struct FetchOptions {
     QString extraHeaders;      // more header lines for this fetch only
     std::uint8_t retryPauseSec = 0; // pause after a failed try; 0: one second
     std::uint32_t waitTimeoutMs = 0; // wait for the answer to begin; 0: 20000 ms
+    // The reader has an address to use when this page fails (a picture's
+    // larger version is looked up here, the listed one stays otherwise):
+    // losing the page after its retries loses nothing, and the watch counts
+    // it as a fallback taken instead of a failed page.
+    bool hasFallback = false;
 };
 
 // One HTTP client and one request record for the length of a reader call:
@@ -78,6 +83,7 @@ private:
     int textFlags_;
     QString lastUrl_;
     QString expected_;
+    bool hasFallback_ = false; // of the last fetch
     RequestRecord pending_;
     bool hasPending_ = false;
 };

@@ -37,6 +37,9 @@ public:
     // after any retries): what was read is incomplete. Kind Unknown when
     // none did.
     WhyEmpty FailedPage() const;
+    // Pages fetched with a fallback (FetchOptions::hasFallback) that failed
+    // for good, so that the reader used what it had instead.
+    int FallbacksTaken() const;
 
 private:
     friend struct PageNotes;
