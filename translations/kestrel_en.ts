@@ -749,6 +749,34 @@ Open it yourself:
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
         <translation>Cannot write to the save folder (read-only or no permission): %1</translation>
     </message>
+    <message>
+        <source>下载结束，磁盘已满，部分图片未能保存</source>
+        <translation>Download ended; the disk is full, some pictures were not saved</translation>
+    </message>
+    <message>
+        <source>下载结束，部分图片无法写入文件</source>
+        <translation>Download ended; some pictures could not be written</translation>
+    </message>
+    <message>
+        <source>，%1张图片改用备用地址</source>
+        <translation>, %1 from their fallback address</translation>
+    </message>
+    <message>
+        <source>磁盘已满，%1张图片未能写入：%2</source>
+        <translation>disk full, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>文件夹只读，%1张图片未能写入：%2</source>
+        <translation>folder is read-only, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>没有写入权限，%1张图片未能写入：%2</source>
+        <translation>no permission to write, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>%1张图片无法写入文件：%2</source>
+        <translation>%1 pictures could not be written: %2</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -747,6 +747,34 @@
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
         <translation>儲存資料夾無法寫入（唯讀或沒有寫入權限）：%1</translation>
     </message>
+    <message>
+        <source>下载结束，磁盘已满，部分图片未能保存</source>
+        <translation>下載結束，磁碟已滿，部分圖片未能儲存</translation>
+    </message>
+    <message>
+        <source>下载结束，部分图片无法写入文件</source>
+        <translation>下載結束，部分圖片無法寫入檔案</translation>
+    </message>
+    <message>
+        <source>，%1张图片改用备用地址</source>
+        <translation>，%1 張圖片改用備用網址</translation>
+    </message>
+    <message>
+        <source>磁盘已满，%1张图片未能写入：%2</source>
+        <translation>磁碟已滿，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>文件夹只读，%1张图片未能写入：%2</source>
+        <translation>資料夾唯讀，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>没有写入权限，%1张图片未能写入：%2</source>
+        <translation>沒有寫入權限，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>%1张图片无法写入文件：%2</source>
+        <translation>%1 張圖片無法寫入檔案：%2</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>
