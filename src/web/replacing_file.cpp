@@ -29,6 +29,18 @@ FileFault FileFaultOf(int error)
     }
 }
 
+QString FileFaultWords(FileFault fault)
+{
+    switch (fault) {
+    case FileFault::None: return QString();
+    case FileFault::DiskFull: return QStringLiteral("disk full");
+    case FileFault::ReadOnly: return QStringLiteral("read-only file system");
+    case FileFault::NoPermission: return QStringLiteral("no permission");
+    case FileFault::Other: break;
+    }
+    return QStringLiteral("write error");
+}
+
 ReplacingFile::~ReplacingFile()
 {
     Discard();

@@ -21,6 +21,8 @@ enum class FileFault {
 
 // The fault an errno value stands for (None for 0).
 FileFault FileFaultOf(int error);
+// The fault in English words for logs ("disk full"); "" for None.
+QString FileFaultWords(FileFault fault);
 
 class ReplacingFile {
 public:

@@ -299,6 +299,8 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
     record.tries = attempts;
     if (source.fault != TransferFault::None)
         record.error = source.error.isEmpty() ? FaultWords(source.fault) : source.error;
+    if (source.fault == TransferFault::File)
+        record.error += QStringLiteral(": ") + FileFaultWords(source.fileFault);
     RequestLog::Instance().Add(record);
 }
 

@@ -8,6 +8,7 @@
 #include "app/status_texts.h"
 #include "sites/site_kind.h"
 #include "slow_build.h"
+#include "web/request_log.h"
 
 #include <QFile>
 
@@ -256,6 +257,7 @@ TEST_F(FaultTest, AFullDiskIsNamedWithItsFolder)
         ~Unmount() { ::umount(path.constData()); }
     } unmount{path};
 
+    RequestLog::Instance().Clear();
     server->Serve(kQzonePictureHost, "/a1/*", Picture(PngPicture(200 * 1024)));
     dlg->SetRetryPause(20);
     dlg->Download(QQ).threadCount = 1; // one picture at a time: the first fits
@@ -270,6 +272,8 @@ TEST_F(FaultTest, AFullDiskIsNamedWithItsFolder)
     EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载结束，磁盘已满，部分图片未能保存"));
     EXPECT_TRUE(host.Text(IDC_STATUS2).endsWith(QStringLiteral("；磁盘已满，2张图片未能写入：") + album))
         << host.Text(IDC_STATUS2).toStdString();
+    // The request log tells the same of the pictures' exchanges.
+    EXPECT_EQ(RequestLog::Instance().Lines().filter(QStringLiteral("file not written: disk full")).size(), 2);
     // Nothing half-written is left behind, and the album is read whole again next time.
     QStringList left = QDir(folder + QStringLiteral("/12345/旅行。2013")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
