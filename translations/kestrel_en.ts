@@ -874,6 +874,30 @@ Open it yourself:
         <translation>The owner has no albums or pictures you may see; private albums need a login first.</translation>
     </message>
     <message>
+        <source>下载结束，磁盘已满，部分图片未能保存</source>
+        <translation>Download ended; the disk is full, some pictures were not saved</translation>
+    </message>
+    <message>
+        <source>下载结束，部分图片无法写入文件</source>
+        <translation>Download ended; some pictures could not be written</translation>
+    </message>
+    <message>
+        <source>，%1张图片改用备用地址</source>
+        <translation>, %1 from their fallback address</translation>
+    </message>
+    <message>
+        <source>磁盘已满，%1张图片未能写入：%2</source>
+        <translation>disk full, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>文件夹只读，%1张图片未能写入：%2</source>
+        <translation>folder is read-only, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>没有写入权限，%1张图片未能写入：%2</source>
+        <translation>no permission to write, %1 pictures not written: %2</translation>
+    </message>
+    <message>
         <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
         <translation>page read, without &quot;%1&quot;: either there is nothing, or the site has changed its pages (status %2, %3, %4)</translation>
     </message>
@@ -924,6 +948,10 @@ Open it yourself:
     <message>
         <source>这个相册本来就没有图片，无需处理。</source>
         <translation>The album has no pictures: there is nothing to do.</translation>
+    </message>
+    <message>
+        <source>%1张图片无法写入文件：%2</source>
+        <translation>%1 pictures could not be written: %2</translation>
     </message>
 </context>
 <context>

@@ -871,6 +871,30 @@
         <translation>相簿擁有者沒有你可以看到的相簿或相片；私人相簿需要先登入。</translation>
     </message>
     <message>
+        <source>下载结束，磁盘已满，部分图片未能保存</source>
+        <translation>下載結束，磁碟已滿，部分圖片未能儲存</translation>
+    </message>
+    <message>
+        <source>下载结束，部分图片无法写入文件</source>
+        <translation>下載結束，部分圖片無法寫入檔案</translation>
+    </message>
+    <message>
+        <source>，%1张图片改用备用地址</source>
+        <translation>，%1 張圖片改用備用網址</translation>
+    </message>
+    <message>
+        <source>磁盘已满，%1张图片未能写入：%2</source>
+        <translation>磁碟已滿，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>文件夹只读，%1张图片未能写入：%2</source>
+        <translation>資料夾唯讀，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>没有写入权限，%1张图片未能写入：%2</source>
+        <translation>沒有寫入權限，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
         <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
         <translation>頁面已讀取，其中沒有「%1」：可能確實沒有內容，也可能網站已改版（狀態 %2，%3，%4）</translation>
     </message>
@@ -921,6 +945,10 @@
     <message>
         <source>这个相册本来就没有图片，无需处理。</source>
         <translation>這本相簿本來就沒有相片，不需要處理。</translation>
+    </message>
+    <message>
+        <source>%1张图片无法写入文件：%2</source>
+        <translation>%1 張圖片無法寫入檔案：%2</translation>
     </message>
 </context>
 <context>

@@ -237,6 +237,13 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
         return StatusTexts::tr("下载结束，部分下载列表未能写入");
     if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.incompleteAlbums == 0)
         return StatusTexts::tr("下载列表已生成");
+    // A full disk first: it is what the user must mend.
+    for (const WriteTrouble &trouble : progress.writeTroubles) {
+        if (trouble.fault == FileFault::DiskFull)
+            return StatusTexts::tr("下载结束，磁盘已满，部分图片未能保存");
+    }
+    if (!progress.writeTroubles.isEmpty())
+        return StatusTexts::tr("下载结束，部分图片无法写入文件");
     if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
         return StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
@@ -260,12 +267,17 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         summary =
             StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
     }
+    if (progress.fromFallback > 0)
+        summary += StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)
         summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
         summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
     if (progress.locked > 0)
         summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+    // Pictures that came but found no room or no right to be written, and where.
+    for (const WriteTrouble &trouble : progress.writeTroubles)
+        summary += StatusTexts::tr("；") + WriteTroubleText(trouble);
     // Hosts that refused for asking too fast: which, and how far they were slowed.
     for (const SlowedHost &host : progress.slowedHosts)
         summary += StatusTexts::tr("；") + SlowedHostText(host);
@@ -273,6 +285,22 @@ QString DownloadSummaryText(const DownloadProgress &progress)
     if (!progress.albumNotes.isEmpty())
         summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
+}
+
+QString WriteTroubleText(const WriteTrouble &trouble)
+{
+    switch (trouble.fault) {
+    case FileFault::DiskFull:
+        return StatusTexts::tr("磁盘已满，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::ReadOnly:
+        return StatusTexts::tr("文件夹只读，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::NoPermission:
+        return StatusTexts::tr("没有写入权限，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::None:
+    case FileFault::Other:
+        break;
+    }
+    return StatusTexts::tr("%1张图片无法写入文件：%2").arg(trouble.pictures).arg(trouble.folder);
 }
 
 QString SlowedHostText(const SlowedHost &host)

@@ -65,6 +65,8 @@ QString DownloadOutcomeText(const DownloadProgress &progress);
 QString DownloadSummaryText(const DownloadProgress &progress);
 // A host slowed for asking too fast, e.g. "pics.example.com 嫌请求过快（拒绝5次），已放慢到每秒4张".
 QString SlowedHostText(const SlowedHost &host);
+// Pictures not written, why and where, e.g. "磁盘已满，2张图片未能写入：/home/me/相册".
+QString WriteTroubleText(const WriteTrouble &trouble);
 // "《name》 incomplete: reason" or "《name》 nothing found: reason".
 QString AlbumNoteText(const AlbumNote &note);
 

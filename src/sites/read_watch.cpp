@@ -26,6 +26,7 @@ struct ReadWatch::Private {
     std::function<bool()> stop;
     ReadWatch *outer = nullptr;
     WhyEmpty problem, login, lastPage, failed;
+    int fallbacks = 0; // pages with a fallback that failed
     // The first marker a cut missed on a page that was understood: what an
     // album that should have had pictures lacked.
     WhyEmpty missed;
@@ -169,9 +170,16 @@ void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, con
         Missed(page, QString());
         return;
     }
+    if (!fetched && source.fault == TransferFault::Stopped)
+        return; // the user's stop is no fault of the site
+    if (page.hasFallback_ && (!fetched || source.status >= 400)) {
+        // The reader goes on with what it had: nothing is lost.
+        line.note = QStringLiteral("failed; the reader's fallback is used");
+        if (ReadWatch::Private *w = Watch())
+            ++w->fallbacks;
+        return;
+    }
     if (!fetched) {
-        if (source.fault == TransferFault::Stopped)
-            return; // the user's stop is no fault of the site
         const bool reached = source.fault == TransferFault::TooLarge || source.fault == TransferFault::Size;
         reason.kind = reached ? WhyEmpty::Failed : WhyEmpty::Unreachable;
         reason.detail = line.error;
@@ -320,6 +328,11 @@ WhyEmpty ReadWatch::Reason(int listed) const
 WhyEmpty ReadWatch::FailedPage() const
 {
     return d->failed;
+}
+
+int ReadWatch::FallbacksTaken() const
+{
+    return d->fallbacks;
 }
 
 QList<ReadStep> ReadWatch::Steps() const
