@@ -529,6 +529,10 @@ Open it yourself:
         <source>缺少“%1”</source>
         <translation>no &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>失败，改用读取器的备用地址</source>
+        <translation>failed; the reader&apos;s fallback is used</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>

@@ -526,6 +526,10 @@
         <source>缺少“%1”</source>
         <translation>缺少「%1」</translation>
     </message>
+    <message>
+        <source>失败，改用读取器的备用地址</source>
+        <translation>失敗，改用讀取器的備用網址</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>

@@ -174,7 +174,7 @@ void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, con
         return; // the user's stop is no fault of the site
     if (page.hasFallback_ && (!fetched || source.status >= 400)) {
         // The reader goes on with what it had: nothing is lost.
-        line.note = QStringLiteral("failed; the reader's fallback is used");
+        line.note = QCoreApplication::translate("RequestLog", "失败，改用读取器的备用地址");
         if (ReadWatch::Private *w = Watch())
             ++w->fallbacks;
         return;
