@@ -107,11 +107,7 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     if (fetched && source_.status < 400)
         PageNotes::Came();
     if (fetched)
-<<<<<<< HEAD
-        text = source_.TakeText(options.textFlags >= 0 ? options.textFlags : textFlags_);
-=======
-        text = source_.GetText(flags);
->>>>>>> main
+        text = source_.TakeText(flags);
     const qint64 ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     PageNotes::Ended(*this, fetched, tries, ms, text, sign);

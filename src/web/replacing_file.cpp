@@ -150,7 +150,6 @@ void ReplacingFile::Discard()
     }
 }
 
-<<<<<<< HEAD
 bool IsTemporaryFileName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\.kestrel-[0-9a-f]{8}\\.part$"));
@@ -182,10 +181,7 @@ int RemoveStaleTemporaryFiles(const QString &folder)
     return removed;
 }
 
-bool WriteReplacingFile(const QString &target, const QByteArray &bytes)
-=======
 bool WriteReplacingFile(const QString &target, const QByteArray &bytes, FileFault *fault)
->>>>>>> main
 {
     ReplacingFile file(target);
     const bool written = file.Open() && file.Write(bytes) && file.Commit();

@@ -57,7 +57,6 @@ private:
     int error_ = 0; // errno of the first failed step
 };
 
-<<<<<<< HEAD
 // True for the name of a new file as Open() makes it: ".kestrel-" and eight
 // hexadecimal digits, then ".part".
 bool IsTemporaryFileName(const QString &name);
@@ -68,12 +67,8 @@ bool IsTemporaryFileName(const QString &name);
 // name. Returns how many went.
 int RemoveStaleTemporaryFiles(const QString &folder);
 
-// Replaces `target` with `bytes` as above. True when the file is in place.
-bool WriteReplacingFile(const QString &target, const QByteArray &bytes);
-=======
 // Replaces `target` with `bytes` as above. True when the file is in place;
 // otherwise `fault`, when given, says why it is not.
 bool WriteReplacingFile(const QString &target, const QByteArray &bytes, FileFault *fault = nullptr);
->>>>>>> main
 
 } // namespace kestrel
