@@ -18,11 +18,21 @@ void PaceRule::Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs)
     const double ceiling = std::max(rules_.ceiling, 1);
     if (answer == PaceAnswer::Ok) {
         floorRun_ = 0;
-        ++okSinceSlowing_;
         okTimes_[okCount_++ % 32] = nowMs;
+        if (guessed_ && epoch != epoch_ && nowMs - slowedAtMs_ <= 1000) {
+            // The rest of the burst that was refused got through after all:
+            // what got through around the refusal replaces the guess.
+            gapMs_ = std::clamp(1000.0 / SeenSince(slowedAtMs_ - 1000), 1.0, gapMs_);
+            slowest_ = std::max(slowestBeforeGuess_, gapMs_);
+            learned_ = true;
+            return;
+        }
+        if (epoch == epoch_)
+            guessed_ = false;
+        ++okSinceSlowing_;
         limit_ = std::min(ceiling, limit_ + 1.0 / limit_);
         if (gapMs_ > 0) {
-            gapMs_ -= gapMs_ / 32;
+            gapMs_ -= gapMs_ * std::min(okSinceSlowing_, 32) / 1024;
             if (gapMs_ < 1)
                 gapMs_ = 0;
         }
@@ -39,18 +49,37 @@ void PaceRule::Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs)
     limit_ = std::max(1.0, std::floor(limit_ / 2));
     if (gapMs_ <= 0) {
         // What got through in the second before the refusal is what the
-        // host allows; with nothing seen, the first gap.
-        int seen = 0;
-        for (int i = 0; i < std::min(okCount_, 32); ++i)
-            if (okTimes_[i] > nowMs - 1000)
-                ++seen;
+        // host allows; with nothing seen, the first gap, a guess.
+        const int seen = SeenSince(nowMs - 1000);
         gapMs_ = seen > 0 ? 1000.0 / seen : double(rules_.firstGapMs);
+        learned_ = seen > 0;
+        guessed_ = !learned_;
+        slowestBeforeGuess_ = slowest_;
+        dryRun_ = 0;
+    } else if (okSinceSlowing_ > 0) {
+        // Successes came at this gap: the limit is just past it.
+        gapMs_ *= learned_ ? 1.125 : 1.25;
+        dryRun_ = 0;
     } else {
-        gapMs_ *= okSinceSlowing_ > 0 ? 1.25 : 2.0;
+        // Nothing got through since the last slowing: back off, gently
+        // once when the gap came from what the host let through.
+        gapMs_ *= learned_ && dryRun_ == 0 ? 1.25 : 2.0;
+        ++dryRun_;
+        guessed_ = false;
     }
     gapMs_ = std::clamp(gapMs_, 1.0, double(std::max(rules_.maxGapMs, 1)));
     slowest_ = std::max(slowest_, gapMs_);
     okSinceSlowing_ = 0;
+    slowedAtMs_ = nowMs;
+}
+
+int PaceRule::SeenSince(qint64 sinceMs) const
+{
+    int seen = 0;
+    for (int i = 0; i < std::min(okCount_, 32); ++i)
+        if (okTimes_[i] > sinceMs)
+            ++seen;
+    return seen;
 }
 
 HostPace::HostPace(QString host, const PaceRules &rules) : host_(std::move(host)), rule_(rules) {}
@@ -68,17 +97,19 @@ bool HostPace::Acquire(const std::function<bool()> &stop, std::uint64_t &epoch)
             return false;
         const auto now = Clock::now();
         const bool slotFree = inFlight_ < rule_.Limit();
-        if (slotFree && now >= nextStart_) {
+        // The gap counts from the last start or slowing, whichever is later;
+        // it is read afresh each time, as successes narrow it meanwhile.
+        const auto nextStart = anchor_ + std::chrono::microseconds(qint64(rule_.GapMs() * 1000));
+        if (slotFree && now >= nextStart) {
             ++inFlight_;
             epoch = rule_.Started();
-            if (const double gap = rule_.GapMs(); gap > 0)
-                nextStart_ = now + std::chrono::microseconds(qint64(gap * 1000));
+            anchor_ = now;
             return true;
         }
         // Wake for the next start, a freed slot, or a look at `stop`.
         auto until = now + std::chrono::milliseconds(10);
         if (slotFree)
-            until = std::min(until, nextStart_);
+            until = std::min(until, nextStart);
         freed_.wait_until(lock, until);
     }
 }
@@ -96,7 +127,12 @@ void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
             note = QStringLiteral("pace: %1 refused %2 times, the last ones in a row at one at a time: giving up")
                        .arg(host_)
                        .arg(rule_.Refusals());
-        else if (rule_.Started() != before)
+        else if (rule_.Started() != before) {
+            // The host just said its allowance is spent: the next start
+            // waits a whole gap from now.
+            anchor_ = Clock::now();
+        }
+        if (note.isEmpty() && rule_.Started() != before)
             note = QStringLiteral("pace: %1 refused (%2): now %3 at once, a start every %4 ms")
                        .arg(host_, status > 0 ? QString::number(status) : QStringLiteral("too fast"))
                        .arg(rule_.Limit())
