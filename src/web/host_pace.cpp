@@ -89,6 +89,19 @@ qint64 HostPace::NowMs() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - born_).count();
 }
 
+bool HostPace::StartIfFree(Clock::time_point now, std::uint64_t &epoch)
+{
+    // The gap counts from the last start or slowing, whichever is later;
+    // it is read afresh each time, as successes narrow it meanwhile.
+    const auto nextStart = anchor_ + std::chrono::microseconds(qint64(rule_.GapMs() * 1000));
+    if (inFlight_ >= rule_.Limit() || now < nextStart)
+        return false;
+    ++inFlight_;
+    epoch = rule_.Started();
+    anchor_ = now;
+    return true;
+}
+
 bool HostPace::Acquire(const std::function<bool()> &stop, std::uint64_t &epoch)
 {
     std::unique_lock lock(mutex_);
@@ -96,22 +109,20 @@ bool HostPace::Acquire(const std::function<bool()> &stop, std::uint64_t &epoch)
         if (rule_.GaveUp() || (stop && stop()))
             return false;
         const auto now = Clock::now();
-        const bool slotFree = inFlight_ < rule_.Limit();
-        // The gap counts from the last start or slowing, whichever is later;
-        // it is read afresh each time, as successes narrow it meanwhile.
-        const auto nextStart = anchor_ + std::chrono::microseconds(qint64(rule_.GapMs() * 1000));
-        if (slotFree && now >= nextStart) {
-            ++inFlight_;
-            epoch = rule_.Started();
-            anchor_ = now;
+        if (StartIfFree(now, epoch))
             return true;
-        }
         // Wake for the next start, a freed slot, or a look at `stop`.
         auto until = now + std::chrono::milliseconds(10);
-        if (slotFree)
-            until = std::min(until, nextStart);
+        if (inFlight_ < rule_.Limit())
+            until = std::min(until, anchor_ + std::chrono::microseconds(qint64(rule_.GapMs() * 1000)));
         freed_.wait_until(lock, until);
     }
+}
+
+bool HostPace::TryAcquire(std::uint64_t &epoch)
+{
+    std::lock_guard lock(mutex_);
+    return !rule_.GaveUp() && StartIfFree(Clock::now(), epoch);
 }
 
 void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)

@@ -116,6 +116,9 @@ public:
     // Waits until a transfer may start (a free slot, the gap kept); false
     // when `stop` asked to stop meanwhile or the host was given up.
     bool Acquire(const std::function<bool()> &stop, std::uint64_t &epoch);
+    // Starts a transfer only if one may start now, without waiting; false
+    // as well when the host was given up.
+    bool TryAcquire(std::uint64_t &epoch);
     // The transfer started by Acquire ended.
     void Release(std::uint64_t epoch, PaceAnswer answer, int status = 0);
 
@@ -126,6 +129,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     qint64 NowMs() const;
+    bool StartIfFree(Clock::time_point now, std::uint64_t &epoch); // under mutex_
 
     const QString host_;
     const Clock::time_point born_ = Clock::now();
