@@ -749,6 +749,18 @@ Open it yourself:
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
         <translation>Cannot write to the save folder (read-only or no permission): %1</translation>
     </message>
+    <message>
+        <source>每%1秒1页</source>
+        <translation>1 page every %1 s</translation>
+    </message>
+    <message>
+        <source>每秒%1页</source>
+        <translation>%1 pages a second</translation>
+    </message>
+    <message>
+        <source>%1 嫌翻页过快（拒绝%2次），已放慢到%3</source>
+        <translation>%1 said too fast for pages (refused %2 times); slowed down to %3</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

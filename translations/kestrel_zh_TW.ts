@@ -747,6 +747,18 @@
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
         <translation>儲存資料夾無法寫入（唯讀或沒有寫入權限）：%1</translation>
     </message>
+    <message>
+        <source>每%1秒1页</source>
+        <translation>每 %1 秒 1 頁</translation>
+    </message>
+    <message>
+        <source>每秒%1页</source>
+        <translation>每秒 %1 頁</translation>
+    </message>
+    <message>
+        <source>%1 嫌翻页过快（拒绝%2次），已放慢到%3</source>
+        <translation>%1 認為翻頁過於頻繁（拒絕 %2 次），已放慢至%3</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -163,6 +163,8 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
     pair.pictures(*this, index);
     if (job_.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked())
         pair.picturesWhenNone(*this, index);
+    if (const QList<SlowedHost> slowed = watch.SlowedPages(); !slowed.isEmpty())
+        Tally([&slowed](DownloadTally &tally) { tally.PagesSlowed(slowed); });
     if (DownloadStopAsked())
         return false;
     const WhyEmpty lost = watch.FailedPage();

@@ -86,6 +86,7 @@ struct DownloadProgress {
     QStringList listFiles;      // download lists written instead of downloading, in order
     int listsFailed = 0;        // download lists that could not be written
     QList<SlowedHost> slowedHosts; // hosts that refused for asking too fast, and the pace they got
+    QList<SlowedHost> slowedPages; // hosts whose picture-list pages were refused so, and the page pace they got
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "sites/reader_contract.h"
+#include "web/host_pace.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -37,6 +40,10 @@ public:
     // after any retries): what was read is incomplete. Kind Unknown when
     // none did.
     WhyEmpty FailedPage() const;
+    // The hosts whose pages were refused for asking too fast, in the order
+    // first met: the refusals and the widest gap between pages it came to
+    // (atOnce is 1: the loop asks one page at a time).
+    QList<SlowedHost> SlowedPages() const;
 
 private:
     friend struct PageNotes;
