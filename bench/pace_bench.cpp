@@ -101,9 +101,11 @@ int main(int argc, char **argv)
             if (line.contains(QLatin1String("pace:")))
                 std::printf("  %s\n", qPrintable(line));
         });
-    // PACE_RATE=R runs the 429 case at that rate alone.
+    // PACE_RATE=R runs the 429 case at that rate alone; PACE_503=1 the
+    // 503 case without "Retry-After" instead.
     if (const double only = qEnvironmentVariable("PACE_RATE").toDouble(); only > 0) {
-        Run(only, 429, "2", pictures);
+        const bool plain = qEnvironmentVariableIsSet("PACE_503");
+        Run(only, plain ? 503 : 429, plain ? nullptr : "2", pictures);
         return 0;
     }
     std::printf("%d pictures at 15 threads against a host allowing R a second\n", pictures);

@@ -19,16 +19,16 @@ void PaceRule::Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs)
     if (answer == PaceAnswer::Ok) {
         floorRun_ = 0;
         okTimes_[okCount_++ % 32] = nowMs;
-        if (guessed_ && epoch != epoch_ && nowMs - slowedAtMs_ <= 1000) {
-            // The rest of the burst that was refused got through after all:
-            // what got through around the refusal replaces the guess.
+        if (burstOpen_ && epoch != epoch_ && nowMs - slowedAtMs_ <= 1000) {
+            // More of the burst that was refused got through: what got
+            // through around the refusal is what the host allows.
             gapMs_ = std::clamp(1000.0 / SeenSince(slowedAtMs_ - 1000), 1.0, gapMs_);
-            slowest_ = std::max(slowestBeforeGuess_, gapMs_);
+            slowest_ = std::max(slowestBeforeBurst_, gapMs_);
             learned_ = true;
             return;
         }
         if (epoch == epoch_)
-            guessed_ = false;
+            burstOpen_ = false;
         ++okSinceSlowing_;
         limit_ = std::min(ceiling, limit_ + 1.0 / limit_);
         if (gapMs_ > 0) {
@@ -53,10 +53,11 @@ void PaceRule::Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs)
         const int seen = SeenSince(nowMs - 1000);
         gapMs_ = seen > 0 ? 1000.0 / seen : double(rules_.firstGapMs);
         learned_ = seen > 0;
-        guessed_ = !learned_;
-        slowestBeforeGuess_ = slowest_;
+        burstOpen_ = true;
+        slowestBeforeBurst_ = slowest_;
         dryRun_ = 0;
     } else if (okSinceSlowing_ > 0) {
+        burstOpen_ = false;
         // Successes came at this gap: the limit is just past it.
         gapMs_ *= learned_ ? 1.125 : 1.25;
         dryRun_ = 0;
@@ -65,7 +66,7 @@ void PaceRule::Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs)
         // once when the gap came from what the host let through.
         gapMs_ *= learned_ && dryRun_ == 0 ? 1.25 : 2.0;
         ++dryRun_;
-        guessed_ = false;
+        burstOpen_ = false;
     }
     gapMs_ = std::clamp(gapMs_, 1.0, double(std::max(rules_.maxGapMs, 1)));
     slowest_ = std::max(slowest_, gapMs_);

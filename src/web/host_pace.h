@@ -8,10 +8,10 @@
 //    below one); every success adds 1/limit, so a round of successes adds
 //    one, back up to the ceiling (the settings' thread count);
 //  - spacing: the first refusal sets a gap between starts from what the
-//    host was seen to allow (the successes of the second before it). With
-//    none seen yet it guesses `firstGapMs`, and the successes of the same
-//    burst that still arrive within the second after replace the guess: the
-//    answers of a burst come back in any order. A later refusal after
+//    host was seen to allow (the successes of the second before it; with
+//    none seen yet a guess, `firstGapMs`). The answers of a burst come back
+//    in any order, so the successes of the same burst that still arrive
+//    within the second after it count too, and narrow the gap to match. A later refusal after
 //    successes widens the gap by an eighth when it was learned from
 //    successes (the limit is just past it), by a quarter when it was a
 //    guess; a refusal with no success since the last slowing widens it by a
@@ -99,10 +99,10 @@ private:
     int okSinceSlowing_ = 0;
     bool gaveUp_ = false;
     bool learned_ = false;    // the gap came from successes seen, not a guess
-    bool guessed_ = false;    // the first gap is a guess the burst's successes may still replace
+    bool burstOpen_ = false;  // the first gap may still learn from the burst's late successes
     int dryRun_ = 0;          // slowings in a row without a success between
     qint64 slowedAtMs_ = 0;
-    double slowestBeforeGuess_ = 0;
+    double slowestBeforeBurst_ = 0;
     int SeenSince(qint64 sinceMs) const;
     qint64 okTimes_[32] = {}; // the times of the latest successes, a ring
     int okCount_ = 0;

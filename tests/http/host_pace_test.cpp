@@ -70,7 +70,8 @@ TEST(PaceRule, AnswerSequences)
         {"the rest of a burst slows nothing", "oooorsssssss", 7, 250, 8, false},
         // The burst's successes come back after its first refusal.
         {"the burst's successes replace the guess", "rpppp", 7, 250, 1, false},
-        {"learned: the burst's late successes only narrow", "oorpp", 7, Narrowed(500, 2), 1, false},
+        {"the burst's late successes count too", "oorpp", 7, 250, 1, false},
+        {"a second after the refusal they only narrow", "rxxxxxxxxxxp", 7, Narrowed(1000, 1), 1, false},
         {"refused again after successes: an eighth wider", "oooorooor", 3, Narrowed(250, 3) * 1.125, 2, false},
         {"after a guess: a quarter wider", "rooor", 3, Narrowed(1000, 3) * 1.25, 2, false},
         {"learned, then nothing through: a quarter once", "oooorr", 3, 312.5, 2, false},
