@@ -8,24 +8,24 @@
 //    below one); every success adds 1/limit, so a round of successes adds
 //    one, back up to the ceiling (the settings' thread count);
 //  - spacing: the first refusal sets a gap between starts from what the
-//    host was seen to allow (the successes of the second before it; with
-//    none seen yet a guess, `firstGapMs`). The answers of a burst come back
-//    in any order, so the successes of the same burst that still arrive
-//    within the second after it count too, and narrow the gap to match. A later refusal after
-//    successes widens the gap by an eighth when it was learned from
-//    successes (the limit is just past it), by a quarter when it was a
-//    guess; a refusal with no success since the last slowing widens it by a
-//    quarter once for a learned gap and doubles it otherwise (nothing gets
-//    through: back off). Successes narrow it, slowly right after a slowing
-//    and faster the longer all goes well: the k-th success since the last
-//    slowing narrows it by k/1024, from the 32nd on by 1/32. So the pace
-//    stays near the rate that was just refused for a while, an eighth wider
-//    is won back in about fifteen successes (a host that allows a steady
-//    rate sees about one refusal in fifteen starts), and a gap far too wide
-//    still closes at 1/32 a success.
-//    A slowing also restarts the gap: the next start waits a whole gap from
-//    the refusal, since the host just said its allowance is spent. Below a
-//    millisecond the gap is gone and the host runs unpaced again.
+//    host was seen to allow: the successes of the second before it, or,
+//    with none seen yet, a guess (`firstGapMs`). The answers of a burst
+//    come back in any order, so the burst's successes that still arrive
+//    within the second after the refusal count too and narrow the gap to
+//    match. A later refusal after successes widens the gap by an eighth
+//    when it was learned from successes (the limit is just past it), by a
+//    quarter when it was a guess; a refusal with no success since the last
+//    slowing widens it by a quarter once for a learned gap and doubles it
+//    otherwise (nothing gets through: back off). Successes narrow it,
+//    slowly right after a slowing and faster the longer all goes well: the
+//    k-th success since the last slowing narrows it by k/1024, from the
+//    32nd on by 1/32. So the pace stays near the rate just refused for a
+//    while, an eighth is won back in about fifteen successes (a host that
+//    allows a steady rate sees about one refusal in fifteen starts), and a
+//    gap far too wide still closes at 1/32 a success. A slowing restarts
+//    the gap: the next start waits a whole gap from the refusal, since the
+//    host just said its allowance is spent. Below a millisecond the gap is
+//    gone and the host runs unpaced again.
 // Only the first refusal among the transfers started under one pace slows
 // it: the rest of a burst that went out together says nothing new. A host
 // that refuses `floorRefusals` times in a row while down to one transfer
