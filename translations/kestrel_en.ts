@@ -758,6 +758,74 @@ Open it yourself:
         <translation>%1 pages a second</translation>
     </message>
     <message>
+        <source>下载结束，磁盘已满，部分图片未能保存</source>
+        <translation>Download ended; the disk is full, some pictures were not saved</translation>
+    </message>
+    <message>
+        <source>下载结束，部分图片无法写入文件</source>
+        <translation>Download ended; some pictures could not be written</translation>
+    </message>
+    <message>
+        <source>，%1张图片改用备用地址</source>
+        <translation>, %1 from their fallback address</translation>
+    </message>
+    <message>
+        <source>磁盘已满，%1张图片未能写入：%2</source>
+        <translation>disk full, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>文件夹只读，%1张图片未能写入：%2</source>
+        <translation>folder is read-only, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>没有写入权限，%1张图片未能写入：%2</source>
+        <translation>no permission to write, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
+        <translation>page read, without &quot;%1&quot;: either there is nothing, or the site has changed its pages (status %2, %3, %4)</translation>
+    </message>
+    <message>
+        <source>网站回复：“%1”（%2）</source>
+        <translation>the site answered: &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>相册列表显示该相册没有图片：%1</source>
+        <translation>the album list shows no pictures in this album: %1</translation>
+    </message>
+    <message>
+        <source>；网站回复：“%1”</source>
+        <translation>; the site answered: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>QQ群相册</source>
+        <translation>QQ group albums</translation>
+    </message>
+    <message>
+        <source>QQ空间</source>
+        <translation>Qzone</translation>
+    </message>
+    <message>
+        <source>宝宝树用户页</source>
+        <translation>Babytree user page</translation>
+    </message>
+    <message>
+        <source>宝宝树主页</source>
+        <translation>Babytree home page</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>没有读取任何页面</source>
+        <translation>no page was read</translation>
+    </message>
+    <message>
+        <source>%1张图片无法写入文件：%2</source>
+        <translation>%1 pictures could not be written: %2</translation>
+    </message>
+    <message>
         <source>%1 嫌翻页过快（拒绝%2次），已放慢到%3</source>
         <translation>%1 said too fast for pages (refused %2 times); slowed down to %3</translation>
     </message>

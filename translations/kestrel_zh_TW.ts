@@ -756,6 +756,74 @@
         <translation>每秒 %1 頁</translation>
     </message>
     <message>
+        <source>下载结束，磁盘已满，部分图片未能保存</source>
+        <translation>下載結束，磁碟已滿，部分圖片未能儲存</translation>
+    </message>
+    <message>
+        <source>下载结束，部分图片无法写入文件</source>
+        <translation>下載結束，部分圖片無法寫入檔案</translation>
+    </message>
+    <message>
+        <source>，%1张图片改用备用地址</source>
+        <translation>，%1 張圖片改用備用網址</translation>
+    </message>
+    <message>
+        <source>磁盘已满，%1张图片未能写入：%2</source>
+        <translation>磁碟已滿，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>文件夹只读，%1张图片未能写入：%2</source>
+        <translation>資料夾唯讀，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>没有写入权限，%1张图片未能写入：%2</source>
+        <translation>沒有寫入權限，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
+        <translation>頁面已讀取，其中沒有「%1」：可能確實沒有內容，也可能網站已改版（狀態 %2，%3，%4）</translation>
+    </message>
+    <message>
+        <source>网站回复：“%1”（%2）</source>
+        <translation>網站回覆：「%1」（%2）</translation>
+    </message>
+    <message>
+        <source>相册列表显示该相册没有图片：%1</source>
+        <translation>相簿清單顯示該相簿沒有圖片：%1</translation>
+    </message>
+    <message>
+        <source>；网站回复：“%1”</source>
+        <translation>；網站回覆：「%1」</translation>
+    </message>
+    <message>
+        <source>QQ群相册</source>
+        <translation>QQ群相簿</translation>
+    </message>
+    <message>
+        <source>QQ空间</source>
+        <translation>QQ空間</translation>
+    </message>
+    <message>
+        <source>宝宝树用户页</source>
+        <translation>寶寶樹使用者頁面</translation>
+    </message>
+    <message>
+        <source>宝宝树主页</source>
+        <translation>寶寶樹首頁</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>没有读取任何页面</source>
+        <translation>沒有讀取任何頁面</translation>
+    </message>
+    <message>
+        <source>%1张图片无法写入文件：%2</source>
+        <translation>%1 張圖片無法寫入檔案：%2</translation>
+    </message>
+    <message>
         <source>%1 嫌翻页过快（拒绝%2次），已放慢到%3</source>
         <translation>%1 認為翻頁過於頻繁（拒絕 %2 次），已放慢至%3</translation>
     </message>

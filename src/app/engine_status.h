@@ -7,6 +7,7 @@
 #include "download/download_job.h"
 #include "sites/reader_contract.h"
 #include "web/host_pace.h"
+#include "web/replacing_file.h"
 
 #include <QList>
 #include <QString>
@@ -60,6 +61,10 @@ struct ListOutcome {
     bool stopped = false; // the user stopped the fetch
     Loss loss = Whole;
     WhyEmpty reason;
+    // NothingFound after readers tried in turn (a site's fallback): each
+    // one and what it found, the first the one the user meant; `reason` is
+    // the first one's. Empty for one reader.
+    QList<ReadStep> steps;
 };
 
 // An album of a download that ended incomplete or with nothing, and why.
@@ -67,6 +72,15 @@ struct AlbumNote {
     QString album;           // its name
     bool incomplete = false; // its picture list could not be read whole; else it gave nothing
     WhyEmpty reason;
+};
+
+// Pictures of a download that came but could not be written, by why and
+// where.
+struct WriteTrouble {
+    FileFault fault = FileFault::None;
+    QString folder; // the folder they were to go into
+    int pictures = 0;
+    bool operator==(const WriteTrouble &) const = default;
 };
 
 // Where a download stands, for a progress display.
@@ -87,6 +101,8 @@ struct DownloadProgress {
     int listsFailed = 0;        // download lists that could not be written
     QList<SlowedHost> slowedHosts; // hosts that refused for asking too fast, and the pace they got
     QList<SlowedHost> slowedPages; // hosts whose picture-list pages were refused so, and the page pace they got
+    QList<WriteTrouble> writeTroubles; // pictures not written, one entry per cause and folder, in order met
+    int fromFallback = 0;       // pictures listed with the reader's fallback address: their page failed
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

@@ -2,6 +2,7 @@
 
 #include "app/control_ids.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "web/request_log.h"
 
 #include <QCoreApplication>
@@ -81,8 +82,30 @@ QString ReasonText(const WhyEmpty &reason)
     case WhyEmpty::ListsNothing:
         text = StatusTexts::tr("网站没有列出任何内容：%1").arg(reason.address);
         break;
+    case WhyEmpty::EmptyOrChanged:
+        text = StatusTexts::tr("页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）")
+                   .arg(reason.detail, QString::number(reason.status), size, reason.address);
+        break;
+    case WhyEmpty::SiteSaid:
+        text = StatusTexts::tr("网站回复：“%1”（%2）").arg(reason.said, reason.address);
+        break;
+    case WhyEmpty::AlbumEmpty:
+        text = StatusTexts::tr("相册列表显示该相册没有图片：%1").arg(reason.address);
+        break;
     }
+    if (reason.kind != WhyEmpty::SiteSaid && !reason.said.isEmpty())
+        text += StatusTexts::tr("；网站回复：“%1”").arg(reason.said);
     return MaskSecrets(text);
+}
+
+QString ReadStepName(int site, int subKind)
+{
+    const SiteDescriptor *descriptor = FindSite(site);
+    if (!descriptor)
+        return QString();
+    if (const char *name = descriptor->StepName(subKind))
+        return QCoreApplication::translate("StatusTexts", name);
+    return descriptor->name;
 }
 
 QString GetListCaption(bool running)
@@ -117,7 +140,19 @@ QString ListOutcomeText(const ListOutcome &outcome)
 {
     switch (outcome.loss) {
     case ListOutcome::Whole: break;
-    case ListOutcome::NothingFound: return StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
+    case ListOutcome::NothingFound: {
+        if (outcome.steps.size() <= 1)
+            return StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
+        // Every reader tried, in turn: the one the user meant first.
+        QStringList found;
+        for (const ReadStep &step : outcome.steps) {
+            const QString reason = ReasonText(step.reason);
+            found.append(StatusTexts::tr("%1：%2")
+                             .arg(ReadStepName(step.site, step.subKind),
+                                  reason.isEmpty() ? StatusTexts::tr("没有读取任何页面") : reason));
+        }
+        return StatusTexts::tr("什么也没找到：") + found.join(StatusTexts::tr("；"));
+    }
     case ListOutcome::MaybeIncomplete:
         return StatusTexts::tr("相册列表可能不完整：") + ReasonText(outcome.reason);
     }
@@ -156,6 +191,13 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
         return StatusTexts::tr("下载结束，部分下载列表未能写入");
     if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.incompleteAlbums == 0)
         return StatusTexts::tr("下载列表已生成");
+    // A full disk first: it is what the user must mend.
+    for (const WriteTrouble &trouble : progress.writeTroubles) {
+        if (trouble.fault == FileFault::DiskFull)
+            return StatusTexts::tr("下载结束，磁盘已满，部分图片未能保存");
+    }
+    if (!progress.writeTroubles.isEmpty())
+        return StatusTexts::tr("下载结束，部分图片无法写入文件");
     if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
         return StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
@@ -179,12 +221,17 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         summary =
             StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
     }
+    if (progress.fromFallback > 0)
+        summary += StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)
         summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
         summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
     if (progress.locked > 0)
         summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+    // Pictures that came but found no room or no right to be written, and where.
+    for (const WriteTrouble &trouble : progress.writeTroubles)
+        summary += StatusTexts::tr("；") + WriteTroubleText(trouble);
     // Hosts that refused for asking too fast: which, and how far they were slowed.
     for (const SlowedHost &host : progress.slowedHosts)
         summary += StatusTexts::tr("；") + SlowedHostText(host);
@@ -194,6 +241,22 @@ QString DownloadSummaryText(const DownloadProgress &progress)
     if (!progress.albumNotes.isEmpty())
         summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
+}
+
+QString WriteTroubleText(const WriteTrouble &trouble)
+{
+    switch (trouble.fault) {
+    case FileFault::DiskFull:
+        return StatusTexts::tr("磁盘已满，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::ReadOnly:
+        return StatusTexts::tr("文件夹只读，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::NoPermission:
+        return StatusTexts::tr("没有写入权限，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::None:
+    case FileFault::Other:
+        break;
+    }
+    return StatusTexts::tr("%1张图片无法写入文件：%2").arg(trouble.pictures).arg(trouble.folder);
 }
 
 QString SlowedHostText(const SlowedHost &host)

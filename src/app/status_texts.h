@@ -42,6 +42,8 @@ QString ListOutcomeText(const ListOutcome &outcome);
 // Why a read found nothing, in one line with the address it concerns;
 // "" for Unknown.
 QString ReasonText(const WhyEmpty &reason);
+// The name of one reader of a read that tries several in turn ("QQ空间").
+QString ReadStepName(int site, int subKind);
 
 // The status lines of a download.
 QString AlbumStartedText(int album, int albums);
@@ -57,6 +59,8 @@ QString SlowedHostText(const SlowedHost &host);
 // A host whose picture-list pages were refused so, e.g. "photo.example.com
 // 嫌翻页过快（拒绝3次），已放慢到每2.0秒1页".
 QString SlowedPagesText(const SlowedHost &host);
+// Pictures not written, why and where, e.g. "磁盘已满，2张图片未能写入：/home/me/相册".
+QString WriteTroubleText(const WriteTrouble &trouble);
 // "《name》 incomplete: reason" or "《name》 nothing found: reason".
 QString AlbumNoteText(const AlbumNote &note);
 

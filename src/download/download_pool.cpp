@@ -321,6 +321,8 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             std::lock_guard lock(mutex);
             if (result.outcome != FetchOutcome::Saved && callbacks.pictureFailed)
                 callbacks.pictureFailed(int(row), result.reason);
+            if (result.fileFault != FileFault::None && callbacks.fileNotWritten)
+                callbacks.fileNotWritten(int(row), result.fileFault);
             ++done;
             if (result.outcome == FetchOutcome::Saved)
                 ++counts.saved;

@@ -6,6 +6,8 @@
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace {
@@ -59,6 +61,8 @@ void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
     };
     loop.nextMarkers = {kHomeNextPage};
     loop.options = EndingAt("vertical-align:middle");
+    // The list's script is there even when it lists no album.
+    loop.options.sign = QStringLiteral("album_list");
     ReadPages(page, host, loop, [&](ListPage &listPage) {
             QStringView text = listPage.text;
             if (listPage.number == 1)
@@ -84,6 +88,8 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("mytree-tooltips");
+    FetchOptions photoOptions = options;
+    photoOptions.hasFallback = true; // the thumbnail
     PageFetcher page(kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
@@ -97,7 +103,7 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
                 QString picture = cut.Take(QStringLiteral("src=\""), kQuote); // the thumbnail, if nothing better
                 const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
                 QString photo;
-                if (page.Fetch(photoPage, photo, options) && !photo.isEmpty()) {
+                if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
                     const QString large = Unslash(CutBetween(photo, QStringLiteral("\"url\":\""), kQuote));
                     if (!large.isEmpty())
                         picture = large;
@@ -146,6 +152,8 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("vertical-align:middle;");
+    FetchOptions photoOptions = options;
+    photoOptions.hasFallback = true; // the thumbnail
     PageFetcher page(kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) {
@@ -162,7 +170,7 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
                 const QString title = cut.Take(QStringLiteral("alt=\""), kQuote);
                 photoPage.replace(QStringLiteral("#detail"), QStringLiteral("&show=big"));
                 QString photo;
-                if (page.Fetch(photoPage, photo, options) && !photo.isEmpty()) {
+                if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
                     const QString large = CutBetween(photo, QStringLiteral("src=\""), kQuote);
                     if (!large.isEmpty())
                         picture = large;
@@ -185,6 +193,8 @@ const SiteDescriptor &BabytreeSite()
         };
         // The home layout first; the user-page layout when it lists nothing.
         site.fallbackSubKind = SUB_BABYTREE_USER;
+        site.stepNames = {{SUB_BABYTREE, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树主页")},
+                          {SUB_BABYTREE_USER, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树用户页")}};
         return site;
     }();
     return site;

@@ -213,8 +213,10 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
             if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
                 const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
                 QString large;
+                FetchOptions largeOptions;
+                largeOptions.hasFallback = true;
                 if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
-                               large)
+                               large, largeOptions)
                     && FirstMatchPastStart(large, QStringLiteral("class=\"photoes-box\">"))) {
                     TextCursor largeCut(large);
                     while (largeCut.SkipPast(QStringLiteral("class=\"photoes-box\">"))) {
