@@ -7,6 +7,7 @@
 #include "web/retry_pause.h"
 #include "web/text_cursor.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <algorithm>
@@ -185,7 +186,7 @@ void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, con
         return; // the user's stop is no fault of the site
     if (page.hasFallback_ && (!fetched || source.status >= 400)) {
         // The reader goes on with what it had: nothing is lost.
-        line.note = QStringLiteral("failed; the reader's fallback is used");
+        line.note = QCoreApplication::translate("RequestLog", "失败，改用读取器的备用地址");
         if (ReadWatch::Private *w = Watch())
             ++w->fallbacks;
         return;
@@ -235,8 +236,8 @@ void PageNotes::Failure(const WhyEmpty &reason)
 
 void PageNotes::Missed(PageFetcher &page, const QString &marker, WhyEmpty::Kind kind)
 {
-    page.pending_.note = marker.isEmpty() ? QStringLiteral("no usable text")
-                                          : QStringLiteral("no \"%1\"").arg(marker);
+    page.pending_.note = marker.isEmpty() ? QCoreApplication::translate("RequestLog", "没有可用的文字")
+                                          : QCoreApplication::translate("RequestLog", "缺少“%1”").arg(marker);
     WhyEmpty reason;
     reason.kind = kind;
     reason.address = page.pending_.url;

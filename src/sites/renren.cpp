@@ -284,8 +284,9 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
 
 namespace {
 
-const QString kZhanHint = QStringLiteral(
-    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
+// Shown through translation (SiteHintText) by the front ends.
+const QString kZhanHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
+    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取"));
 
 } // namespace
 
