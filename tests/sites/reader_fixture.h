@@ -56,6 +56,11 @@ protected:
     // Serves a routes table (the format of tests/fixtures/site_pages.h)
     // whose files are this site's page files.
     void ServeRoutes(const QString &routes);
+    // Serves the routes file `file` of this site's page files (a case's own
+    // pages: "<case>.routes"), with the lines of `more` after its own: a
+    // line of `more` wins over the file's lines for the requests it matches.
+    // Serving again replaces every host the table names.
+    void ServeRoutesFile(const QString &file, const QString &more = QString());
     // An answer that breaks off: the fetch fails.
     void ServeBroken(const std::string &host, const std::string &path);
 
