@@ -7,7 +7,7 @@
 //         QzoneReaderTest() : ReaderTest("qzone") {}
 //     };
 //     TEST_F(QzoneReaderTest, Lists) {
-//         ServeFixture("route.store.qq.com", "/GetRoute", "route.json");
+//         ServeRoutesFile("pages.routes");   // route.store.qq.com /GetRoute route.json ...
 //         GetQzoneAlbumList("12345", host);
 //         ExpectAlbums("albums.expected");
 //         ExpectRequests("albums.requests");
@@ -48,6 +48,8 @@ protected:
     // The bytes of a fixture file of this site (test fails when missing).
     QByteArray Fixture(const QString &file) const;
     // Answers `host` and `path` with a fixture file, as it stands or gzip.
+    // Pages of a site come from its routes tables (ServeRoutesFile); these
+    // three are for answers a table cannot give.
     void ServeFixture(const std::string &host, const std::string &path, const QString &file,
                       const std::string &contentType = "text/html", bool gzip = false);
     // A fixed answer that is not a file (pictures, error answers).
