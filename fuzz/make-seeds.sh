@@ -38,6 +38,8 @@ readers_of() {
         taobao) echo "taobao taobao/cut" ;;
         moko) echo "moko moko/cut" ;;
         babytree) echo "babytree/home babytree/user babytree/cut" ;;
+        # Empty, changed and refusing answers of several readers.
+        outcomes) echo "qq/qzone qq/group babytree/home babytree/user zol netease/photo" ;;
         *) echo "" ;;
     esac
 }

@@ -749,6 +749,46 @@ Open it yourself:
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
         <translation>Cannot write to the save folder (read-only or no permission): %1</translation>
     </message>
+    <message>
+        <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
+        <translation>page read, without &quot;%1&quot;: either there is nothing, or the site has changed its pages (status %2, %3, %4)</translation>
+    </message>
+    <message>
+        <source>网站回复：“%1”（%2）</source>
+        <translation>the site answered: &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>相册列表显示该相册没有图片：%1</source>
+        <translation>the album list shows no pictures in this album: %1</translation>
+    </message>
+    <message>
+        <source>；网站回复：“%1”</source>
+        <translation>; the site answered: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>QQ群相册</source>
+        <translation>QQ group albums</translation>
+    </message>
+    <message>
+        <source>QQ空间</source>
+        <translation>Qzone</translation>
+    </message>
+    <message>
+        <source>宝宝树用户页</source>
+        <translation>Babytree user page</translation>
+    </message>
+    <message>
+        <source>宝宝树主页</source>
+        <translation>Babytree home page</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>没有读取任何页面</source>
+        <translation>no page was read</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -747,6 +747,46 @@
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
         <translation>儲存資料夾無法寫入（唯讀或沒有寫入權限）：%1</translation>
     </message>
+    <message>
+        <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
+        <translation>頁面已讀取，其中沒有「%1」：可能確實沒有內容，也可能網站已改版（狀態 %2，%3，%4）</translation>
+    </message>
+    <message>
+        <source>网站回复：“%1”（%2）</source>
+        <translation>網站回覆：「%1」（%2）</translation>
+    </message>
+    <message>
+        <source>相册列表显示该相册没有图片：%1</source>
+        <translation>相簿清單顯示該相簿沒有圖片：%1</translation>
+    </message>
+    <message>
+        <source>；网站回复：“%1”</source>
+        <translation>；網站回覆：「%1」</translation>
+    </message>
+    <message>
+        <source>QQ群相册</source>
+        <translation>QQ群相簿</translation>
+    </message>
+    <message>
+        <source>QQ空间</source>
+        <translation>QQ空間</translation>
+    </message>
+    <message>
+        <source>宝宝树用户页</source>
+        <translation>寶寶樹使用者頁面</translation>
+    </message>
+    <message>
+        <source>宝宝树主页</source>
+        <translation>寶寶樹首頁</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>没有读取任何页面</source>
+        <translation>沒有讀取任何頁面</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -178,8 +178,10 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
             std::lock_guard lock(countsMutex_);
             listedAny = tally_.AlbumListedAny();
         }
-        if (!listedAny && watch.Reason().kind != WhyEmpty::Unknown)
-            NoteAlbum(index, false, watch.Reason());
+        // The album list's count tells an empty album from a page that changed.
+        const WhyEmpty reason = watch.Reason(Album(index).picCount);
+        if (!listedAny && reason.kind != WhyEmpty::Unknown)
+            NoteAlbum(index, false, reason);
     }
     return false;
 }

@@ -60,6 +60,10 @@ struct ListOutcome {
     bool stopped = false; // the user stopped the fetch
     Loss loss = Whole;
     WhyEmpty reason;
+    // NothingFound after readers tried in turn (a site's fallback): each
+    // one and what it found, the first the one the user meant; `reason` is
+    // the first one's. Empty for one reader.
+    QList<ReadStep> steps;
 };
 
 // An album of a download that ended incomplete or with nothing, and why.

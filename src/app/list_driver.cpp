@@ -49,6 +49,7 @@ bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
         host_.ShowNotice(Notice::Unsupported);
         return false;
     }
+    BeginReadStep(listKind_.load(), subKind);
     pair->list(owner, *this);
     return true;
 }
@@ -102,7 +103,13 @@ void CKestrelDlg::GetListFunc()
     outcome.stopped = listStop_.load() == LIST_STOP;
     // Why nothing came, or why what came may not be all.
     const WhyEmpty lost = watch.FailedPage();
-    if (outcome.albums == 0 && watch.Reason().kind != WhyEmpty::Unknown) {
+    const QList<ReadStep> steps = watch.Steps();
+    if (outcome.albums == 0 && steps.size() > 1) {
+        // Each reader tried says what it found, the one the user meant first.
+        outcome.loss = ListOutcome::NothingFound;
+        outcome.reason = steps.first().reason;
+        outcome.steps = steps;
+    } else if (outcome.albums == 0 && watch.Reason().kind != WhyEmpty::Unknown) {
         outcome.loss = ListOutcome::NothingFound;
         outcome.reason = watch.Reason();
     } else if (outcome.albums > 0 && lost.kind != WhyEmpty::Unknown) {

@@ -2,6 +2,7 @@
 
 #include "app/control_ids.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "web/request_log.h"
 
 #include <QCoreApplication>
@@ -81,8 +82,30 @@ QString ReasonText(const WhyEmpty &reason)
     case WhyEmpty::ListsNothing:
         text = StatusTexts::tr("网站没有列出任何内容：%1").arg(reason.address);
         break;
+    case WhyEmpty::EmptyOrChanged:
+        text = StatusTexts::tr("页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）")
+                   .arg(reason.detail, QString::number(reason.status), size, reason.address);
+        break;
+    case WhyEmpty::SiteSaid:
+        text = StatusTexts::tr("网站回复：“%1”（%2）").arg(reason.said, reason.address);
+        break;
+    case WhyEmpty::AlbumEmpty:
+        text = StatusTexts::tr("相册列表显示该相册没有图片：%1").arg(reason.address);
+        break;
     }
+    if (reason.kind != WhyEmpty::SiteSaid && !reason.said.isEmpty())
+        text += StatusTexts::tr("；网站回复：“%1”").arg(reason.said);
     return MaskSecrets(text);
+}
+
+QString ReadStepName(int site, int subKind)
+{
+    const SiteDescriptor *descriptor = FindSite(site);
+    if (!descriptor)
+        return QString();
+    if (const char *name = descriptor->StepName(subKind))
+        return QCoreApplication::translate("StatusTexts", name);
+    return descriptor->name;
 }
 
 QString GetListCaption(bool running)
@@ -117,7 +140,19 @@ QString ListOutcomeText(const ListOutcome &outcome)
 {
     switch (outcome.loss) {
     case ListOutcome::Whole: break;
-    case ListOutcome::NothingFound: return StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
+    case ListOutcome::NothingFound: {
+        if (outcome.steps.size() <= 1)
+            return StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
+        // Every reader tried, in turn: the one the user meant first.
+        QStringList found;
+        for (const ReadStep &step : outcome.steps) {
+            const QString reason = ReasonText(step.reason);
+            found.append(StatusTexts::tr("%1：%2")
+                             .arg(ReadStepName(step.site, step.subKind),
+                                  reason.isEmpty() ? StatusTexts::tr("没有读取任何页面") : reason));
+        }
+        return StatusTexts::tr("什么也没找到：") + found.join(StatusTexts::tr("；"));
+    }
     case ListOutcome::MaybeIncomplete:
         return StatusTexts::tr("相册列表可能不完整：") + ReasonText(outcome.reason);
     }

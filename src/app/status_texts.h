@@ -42,6 +42,8 @@ QString ListOutcomeText(const ListOutcome &outcome);
 // Why a read found nothing, in one line with the address it concerns;
 // "" for Unknown.
 QString ReasonText(const WhyEmpty &reason);
+// The name of one reader of a read that tries several in turn ("QQ空间").
+QString ReadStepName(int site, int subKind);
 
 // The status lines of a download.
 QString AlbumStartedText(int album, int albums);

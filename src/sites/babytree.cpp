@@ -6,6 +6,8 @@
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace {
@@ -59,6 +61,8 @@ void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
     };
     loop.nextMarkers = {kHomeNextPage};
     loop.options = EndingAt("vertical-align:middle");
+    // The list's script is there even when it lists no album.
+    loop.options.sign = QStringLiteral("album_list");
     ReadPages(page, host, loop, [&](ListPage &listPage) {
             QStringView text = listPage.text;
             if (listPage.number == 1)
@@ -185,6 +189,8 @@ const SiteDescriptor &BabytreeSite()
         };
         // The home layout first; the user-page layout when it lists nothing.
         site.fallbackSubKind = SUB_BABYTREE_USER;
+        site.stepNames = {{SUB_BABYTREE, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树主页")},
+                          {SUB_BABYTREE_USER, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树用户页")}};
         return site;
     }();
     return site;

@@ -113,7 +113,9 @@ void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
         dataUrl = homeCut.Take(QStringLiteral("albumUrl : '"), kApostrophe);
     }
     QString data;
-    if (!page.Fetch(dataUrl, data) || data.isEmpty())
+    FetchOptions script;
+    script.sign = ScriptArray();
+    if (!page.Fetch(dataUrl, data, script) || data.isEmpty())
         return;
 
     for (QStringView item : Items(data, QStringLiteral("{id:"))) {
@@ -202,7 +204,9 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
     }
 
     QString data;
-    if (!page.Fetch(dataUrl, data))
+    FetchOptions script;
+    script.sign = ScriptArray();
+    if (!page.Fetch(dataUrl, data, script))
         return;
     if (data.size() < 10) {
         // Too short to be the data: ask the service where it is now.
@@ -211,7 +215,7 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
             || answer.isEmpty())
             return;
         dataUrl = ScriptAddressFrom(answer);
-        if (dataUrl.isEmpty() || !page.Fetch(dataUrl, data) || data.isEmpty())
+        if (dataUrl.isEmpty() || !page.Fetch(dataUrl, data, script) || data.isEmpty())
             return;
     }
 

@@ -71,8 +71,11 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     request_.postData = options.postData;
     request_.verb = options.postData.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
 
+    const PageSign &sign = options.sign.IsSet() ? options.sign : expected_;
+    const int flags = options.textFlags >= 0 ? options.textFlags : textFlags_;
     const auto started = std::chrono::steady_clock::now();
     bool fetched;
+    bool saidTooFast;
     int tries = 0;
     int paceTries = 0;
     do {
@@ -92,15 +95,91 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
         } else {
             fetched = source_.Fetch(request_, 0);
         }
-    } while (PageNotes::Again(fetched, source_, request_, tries, paceTries));
+        saidTooFast = false;
+        if (fetched && source_.status < 400 && !options.tooFastWords.isEmpty()) {
+            const QString page = source_.GetText(flags);
+            if (!sign.HeldBy(page))
+                for (const QString &words : options.tooFastWords)
+                    saidTooFast = saidTooFast || page.contains(words);
+        }
+    } while (PageNotes::Again(fetched, source_, request_, tries, paceTries, saidTooFast));
     if (fetched && source_.status < 400)
         PageNotes::Came();
     if (fetched)
-        text = source_.GetText(options.textFlags >= 0 ? options.textFlags : textFlags_);
+        text = source_.GetText(flags);
     const qint64 ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    PageNotes::Ended(*this, fetched, tries, ms, text);
+    PageNotes::Ended(*this, fetched, tries, ms, text, sign);
     return fetched;
+}
+
+namespace {
+
+// The value after `key` and its colon, blanks skipped; empty when missing.
+QStringView JsonValue(QStringView page, QLatin1StringView key)
+{
+    const qsizetype at = page.indexOf(key);
+    if (at < 0)
+        return {};
+    QStringView rest = page.mid(at + key.size()).trimmed();
+    if (!rest.startsWith(u':'))
+        return {};
+    return rest.mid(1).trimmed();
+}
+
+bool JsonSucceeded(QStringView page)
+{
+    int code = 0;
+    return JsonCode(page, code) && code == 0 && JsonValue(page, QLatin1StringView("\"data\"")).startsWith(u'{');
+}
+
+} // namespace
+
+bool JsonCode(QStringView page, int &code)
+{
+    const QStringView value = JsonValue(page, QLatin1StringView("\"code\""));
+    qsizetype end = value.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = end;
+    while (end < value.size() && value[end] >= u'0' && value[end] <= u'9')
+        ++end;
+    if (end == digits)
+        return false;
+    bool ok = false;
+    code = value.left(end).toInt(&ok);
+    return ok;
+}
+
+QString JsonMessage(QStringView page)
+{
+    for (const char *key : {"\"msg\"", "\"message\""}) {
+        const QStringView value = JsonValue(page, QLatin1StringView(key));
+        if (value.startsWith(u'"')) {
+            const qsizetype end = value.indexOf(u'"', 1);
+            if (end > 1)
+                return value.mid(1, end - 1).toString();
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+bool SetsArray(QStringView page)
+{
+    const qsizetype at = page.indexOf(u'=');
+    return at >= 0 && page.mid(at + 1).trimmed().startsWith(u'[');
+}
+
+} // namespace
+
+PageSign ScriptArray()
+{
+    return PageSign(QStringLiteral("=["), SetsArray);
+}
+
+PageSign JsonSuccess()
+{
+    return PageSign(QStringLiteral("\"code\":0"), JsonSucceeded);
 }
 
 QString WithReferer(const QString &headers, const QString &referer)

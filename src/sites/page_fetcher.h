@@ -8,11 +8,45 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
 
 namespace kestrel {
+
+// What a page of one kind holds when the site served the page the reader
+// knows, whatever it lists: a JSON answer's success code and data object,
+// a title or a container the reader cuts anyway. A page without it, on
+// which no cut of the reader found its marker either, was not understood;
+// `marker` names it in the reason.
+struct PageSign {
+    PageSign() = default;
+    PageSign(const QString &marker) : marker(marker) {}
+    PageSign(const QString &marker, bool (*test)(QStringView page)) : marker(marker), test(test) {}
+
+    QString marker;
+    bool (*test)(QStringView page) = nullptr; // null: the page holds `marker`
+
+    bool IsSet() const { return !marker.isEmpty(); }
+    bool HeldBy(QStringView page) const { return test ? test(page) : page.contains(marker); }
+};
+
+// A JSON (or JSONP) answer that says it succeeded: a "code" of 0 and a
+// "data" object, blanks allowed around the colons.
+PageSign JsonSuccess();
+
+// The "code" of a JSON answer; false when it has none.
+bool JsonCode(QStringView page, int &code);
+
+// The message of a JSON answer (its "msg" or "message" text); "" when it
+// has none.
+QString JsonMessage(QStringView page);
+
+// A script that sets a variable to an array ("var a=[...]"), blanks
+// allowed around the "=".
+PageSign ScriptArray();
 
 // What one fetch may change from the fetcher's defaults.
 struct FetchOptions {
@@ -26,6 +60,10 @@ struct FetchOptions {
     QString extraHeaders;      // more header lines for this fetch only
     std::uint8_t retryPauseSec = 0; // pause after a failed try; 0: one second
     std::uint32_t waitTimeoutMs = 0; // wait for the answer to begin; 0: 20000 ms
+    PageSign sign;             // what the page holds when understood; unset: the fetcher's
+    // The site's words for "too fast" in a page that lacks the sign: the
+    // page is waited out and asked again like an HTTP 429.
+    QStringList tooFastWords;
 };
 
 // One HTTP client and one request record for the length of a reader call:
@@ -60,11 +98,12 @@ public:
     // The address of the last fetch.
     QString LastUrl() const { return lastUrl_; }
 
-    // The marker every good answer of this reader holds. A page without it
-    // was not understood ("the site may have changed its pages"); a page
-    // with it that yields nothing lists nothing. Without one, the first
-    // marker the reader cuts the page by decides.
-    void ExpectMarker(const QString &marker) { expected_ = marker; }
+    // What every good answer of this reader holds, unless a fetch names its
+    // own (FetchOptions::sign). A page with it, or on which any cut of the
+    // reader found its marker, was understood: yielding nothing, it lists
+    // nothing. Without a sign, a page on which every cut missed may be
+    // empty or changed, and the reason says both.
+    void ExpectMarker(const PageSign &sign) { expected_ = sign; }
 
 private:
     friend struct PageNotes;
@@ -77,7 +116,7 @@ private:
     QString headers_;
     int textFlags_;
     QString lastUrl_;
-    QString expected_;
+    PageSign expected_;
     RequestRecord pending_;
     bool hasPending_ = false;
 };

@@ -52,7 +52,13 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
                                 "&outCharset=utf-8&source=jsapi&g_tk=%4")
                      .arg(owner, visitor, QString::number((at.number - 1) * kQqGroupAlbumsPerPage), token);
     };
+    loop.options.sign = JsonSuccess();
     ReadPages(page, host, loop, [&](ListPage &listPage) {
+        int code = 0;
+        if (JsonCode(listPage.text, code) && code != 0) {
+            const QString message = JsonMessage(listPage.text);
+            NoteSiteWords(listPage.url, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
+        }
         if (FirstMatchPastStart(listPage.text, kNotLoggedIn))
             return 0;
         const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"coverurl\" : \""));
@@ -86,6 +92,7 @@ void GetQqGroupPicList(ReaderHost &host, int albumIndex)
                                 "&%1&t=%2&start=%3&num=15")
                      .arg(album.listUrl, CacheBreaker(), QString::number((at.number - 1) * kQqGroupPicturesPerPage));
     };
+    loop.options.sign = JsonSuccess();
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"burl\" : \""));
         for (QStringView item : items) {

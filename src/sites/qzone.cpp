@@ -7,12 +7,16 @@
 #include "web/cookie_jar.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace {
 
 const QString kRefusal = QStringLiteral("\"msg\" : \"");
 const QString kTooOften = QStringLiteral("您的操作过于频繁");
+// A refusal for asking too fast, in any of the service's phrasings.
+const QStringList kTooFastWords = {QStringLiteral("操作过于频繁")};
 const QString kIdentityQuestion = QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
 const QString kQzonePasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
 const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
@@ -32,6 +36,26 @@ QString QzoneHeaders(const QString &owner)
 QString QzoneCookies()
 {
     return GetURLCookies(hosts::kQzoneUserSpace) + u';';
+}
+
+// The options of the album and photo lists: answers that succeeded say so,
+// and "too often" is waited out before it becomes the answer.
+FetchOptions ListOptions()
+{
+    FetchOptions options;
+    options.sign = JsonSuccess();
+    options.tooFastWords = kTooFastWords;
+    return options;
+}
+
+// An answer that failed in the service's terms: its message, or its code.
+void NoteFailedAnswer(const QString &address, QStringView text)
+{
+    int code = 0;
+    if (JsonCode(text, code) && code != 0) {
+        const QString message = JsonMessage(text);
+        NoteSiteWords(address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
+    }
 }
 
 } // namespace
@@ -86,19 +110,20 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(photoHost);
 
     // 3. The album list.
-    page.ExpectMarker(QStringLiteral("_Callback("));
     QString text;
-    if (!page.Fetch(listUrl, text) || text.isEmpty())
+    if (!page.Fetch(listUrl, text, ListOptions()) || text.isEmpty())
         return;
 
     if (FirstMatchPastStart(text, kRefusal)) {
         const QString message = CutBetween(text, kRefusal, kQuote);
+        NoteSiteWords(listUrl, message);
         if (FirstMatchPastStart(message, kTooOften))
             host.ShowMessage(message, QString(), BOX_OK);
         else
             AskThenLogin(host, kIdentityQuestion, HomePage(owner));
         return;
     }
+    NoteFailedAnswer(listUrl, text);
 
     for (QStringView item : Items(text, QStringLiteral("\"id\" : \""))) {
         TextCursor cut(item);
@@ -139,14 +164,16 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         }
 
         QString text;
-        if (!page.Fetch(url, text) || text.isEmpty())
+        if (!page.Fetch(url, text, ListOptions()) || text.isEmpty())
             return;
+        NoteFailedAnswer(url, text);
 
         if (FirstMatchPastStart(text, QStringLiteral("\"message\":\"对不起")) && (album.access & ACCESS_PASSWORD)) {
             QString albumPage = HomePage(album.listUrl);
             albumPage.replace(QStringLiteral("hostUin="), QString());
             albumPage.replace(QStringLiteral("&albumid="), QStringLiteral("/photo/"));
-            if (AskThenLogin(host, kQzonePasswordQuestion, albumPage) && (!page.Fetch(url, text) || text.isEmpty()))
+            if (AskThenLogin(host, kQzonePasswordQuestion, albumPage)
+                && (!page.Fetch(url, text, ListOptions()) || text.isEmpty()))
                 return;
         }
 
@@ -209,6 +236,8 @@ const SiteDescriptor &QqSite()
             {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
         };
         site.listPlan = ReadQqLists;
+        site.stepNames = {{SUB_QZONE, QT_TRANSLATE_NOOP("StatusTexts", "QQ空间")},
+                          {SUB_QQ_GROUP, QT_TRANSLATE_NOOP("StatusTexts", "QQ群相册")}};
         site.takesBareOwner = true;
         site.emptyListHint = kQqHint;
         site.logins = {{1, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};

@@ -24,19 +24,43 @@ struct ReadWatch::Private {
     std::chrono::steady_clock::time_point nextStart{};
     std::function<bool()> stop;
     ReadWatch *outer = nullptr;
-    WhyEmpty problem, login, firstPage, failed;
+    WhyEmpty problem, login, lastPage, failed;
+    // The first marker a cut missed on a page that was understood: what an
+    // album that should have had pictures lacked.
+    WhyEmpty missed;
+    // The site's own words, the first it gave.
+    QString said;
+    // The readers of a read that tries several: those done, and the one
+    // running.
+    QList<ReadStep> steps;
+    bool stepOpen = false;
+    ReadStep step;
+
+    WhyEmpty Current() const
+    {
+        WhyEmpty reason = login.kind != WhyEmpty::Unknown     ? login
+                          : problem.kind != WhyEmpty::Unknown ? problem
+                                                              : lastPage;
+        if (reason.said.isEmpty() && reason.kind == WhyEmpty::LoginAsked)
+            reason.said = said;
+        return reason;
+    }
 };
 
 namespace {
 
 thread_local ReadWatch *t_watch = nullptr;
 
-// The page the reader on this thread is looking at, until its first cut
-// tells whether the page held what the reader needed.
+// The page the reader on this thread is looking at, and what its cuts have
+// shown of it so far.
 struct OpenPage {
     const QChar *begin = nullptr;
     qsizetype size = 0;
     PageFetcher *fetcher = nullptr;
+    QString sign;        // the reader's sign, when the page lacks it
+    bool understood = false;
+    bool cut = false;    // a cut of the page was seen
+    QString firstMiss;   // the marker of the first cut that found nothing
 };
 thread_local OpenPage t_page;
 
@@ -82,12 +106,15 @@ void PageNotes::Came()
     }
 }
 
-bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries, int &paceTries)
+bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &request, int tries, int &paceTries,
+                      bool saidTooFast)
 {
     ReadWatch::Private *w = Watch();
-    if (!w || w->firstPauseMs <= 0 || request.tries > 1 || !Passing(fetched, source))
+    if (!w || w->firstPauseMs <= 0 || request.tries > 1 || !(saidTooFast || Passing(fetched, source)))
         return false;
-    const bool tooFast = TooFastAnswer(source.status, source.retryAfterMs) && paceTries < kPaceTries;
+    if (saidTooFast && paceTries >= kPaceTries)
+        return false; // the page goes to the reader, which tells the site's words
+    const bool tooFast = (saidTooFast || TooFastAnswer(source.status, source.retryAfterMs)) && paceTries < kPaceTries;
     if (!tooFast && tries - paceTries >= 4)
         return false;
     const int step = tooFast ? paceTries++ : tries - paceTries - 1;
@@ -98,15 +125,21 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
         w->gapMs = std::clamp(w->gapMs * 2, double(w->firstPauseMs), 8.0 * w->firstPauseMs);
         RequestLog::Instance().AddNote(QStringLiteral("pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms")
                                            .arg(QUrl(request.url).host())
-                                           .arg(source.status)
+                                           .arg(saidTooFast ? QStringLiteral("\"too fast\" in its page")
+                                                            : QString::number(source.status))
                                            .arg(pauseMs)
                                            .arg(qRound(w->gapMs)));
     }
     return PauseUnlessStopped(std::chrono::milliseconds(pauseMs), w->stop);
 }
 
-void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, const QString &text)
+void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, const QString &text,
+                      const PageSign &sign)
 {
+    // Another fetcher's page is done with once this one comes.
+    if (t_page.fetcher && t_page.fetcher != &page)
+        Closed(*t_page.fetcher);
+
     const CURLSource &source = page.source_;
     RequestRecord &line = page.pending_;
     line = RequestRecord{};
@@ -149,18 +182,28 @@ void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, con
         Failure(reason);
         return;
     }
-    if (ReadWatch::Private *w = Watch(); w && w->firstPage.kind == WhyEmpty::Unknown) {
-        w->firstPage = reason;
-        w->firstPage.kind = WhyEmpty::ListsNothing;
+    if (ReadWatch::Private *w = Watch()) {
+        // What lists nothing is the last page read: the list after its route.
+        w->lastPage = reason;
+        w->lastPage.kind = WhyEmpty::ListsNothing;
     }
-    if (text.isEmpty() || (!page.expected_.isEmpty() && !text.contains(page.expected_))) {
-        Missed(page, text.isEmpty() ? QString() : page.expected_);
+    if (text.isEmpty()) {
+        Missed(page, QString());
         return;
     }
-    if (page.expected_.isEmpty()) {
-        t_page = OpenPage{text.constData(), text.size(), &page};
-        SetCutListener(&PageNotes::Cut);
+    // Whether the page was understood shows once the reader is done with
+    // it: by the sign, or by any cut that found its marker.
+    t_page = OpenPage{};
+    t_page.begin = text.constData();
+    t_page.size = text.size();
+    t_page.fetcher = &page;
+    if (sign.IsSet()) {
+        if (sign.HeldBy(text))
+            t_page.understood = true;
+        else
+            t_page.sign = sign.marker;
     }
+    SetCutListener(&PageNotes::Cut);
 }
 
 void PageNotes::Failure(const WhyEmpty &reason)
@@ -170,12 +213,12 @@ void PageNotes::Failure(const WhyEmpty &reason)
         w->failed = reason;
 }
 
-void PageNotes::Missed(PageFetcher &page, const QString &marker)
+void PageNotes::Missed(PageFetcher &page, const QString &marker, WhyEmpty::Kind kind)
 {
     page.pending_.note = marker.isEmpty() ? QStringLiteral("no usable text")
                                           : QStringLiteral("no \"%1\"").arg(marker);
     WhyEmpty reason;
-    reason.kind = WhyEmpty::NotUnderstood;
+    reason.kind = kind;
     reason.address = page.pending_.url;
     reason.status = page.pending_.status;
     reason.bytes = page.pending_.bytes;
@@ -193,16 +236,44 @@ void PageNotes::Cut(QStringView in, const QString &marker)
     const QChar *at = in.data();
     if (!at || before(at, open.begin) || before(open.begin + open.size, at))
         return; // some other text
-    PageFetcher *page = open.fetcher;
-    open = OpenPage{};
-    if (!in.contains(marker))
-        Missed(*page, marker);
+    open.cut = true;
+    if (in.contains(marker))
+        open.understood = true;
+    else if (open.firstMiss.isEmpty())
+        open.firstMiss = marker;
 }
 
 void PageNotes::Closed(const PageFetcher &page)
 {
-    if (t_page.fetcher == &page)
-        t_page = OpenPage{};
+    if (t_page.fetcher != &page)
+        return;
+    const OpenPage open = t_page;
+    t_page = OpenPage{};
+    PageFetcher &fetcher = *open.fetcher;
+    if (open.understood) {
+        ReadWatch::Private *w = Watch();
+        if (w && !open.firstMiss.isEmpty() && w->missed.kind == WhyEmpty::Unknown) {
+            w->missed.kind = WhyEmpty::NotUnderstood;
+            w->missed.address = fetcher.pending_.url;
+            w->missed.status = fetcher.pending_.status;
+            w->missed.bytes = fetcher.pending_.bytes;
+            w->missed.tries = fetcher.pending_.tries;
+            w->missed.detail = open.firstMiss;
+        }
+        return;
+    }
+    if (!open.sign.isEmpty())
+        Missed(fetcher, open.sign);
+    else if (open.cut)
+        Missed(fetcher, open.firstMiss, WhyEmpty::EmptyOrChanged);
+}
+
+void PageNotes::SiteSaid(const QString &words)
+{
+    if (t_page.fetcher)
+        t_page.understood = true; // a refusal the reader knows
+    if (ReadWatch::Private *w = Watch(); w && w->said.isEmpty())
+        w->said = words;
 }
 
 ReadWatch::Private *PageNotes::Watch()
@@ -220,22 +291,45 @@ ReadWatch::ReadWatch(int firstRetryPauseMs, std::function<bool()> stop) : d(new 
 
 ReadWatch::~ReadWatch()
 {
+    if (t_page.fetcher)
+        PageNotes::Closed(*t_page.fetcher);
     t_watch = d->outer;
     delete d;
 }
 
-WhyEmpty ReadWatch::Reason() const
+WhyEmpty ReadWatch::Reason(int listed) const
 {
-    if (d->login.kind != WhyEmpty::Unknown)
-        return d->login;
-    if (d->problem.kind != WhyEmpty::Unknown)
-        return d->problem;
-    return d->firstPage;
+    if (t_page.fetcher && t_watch == this)
+        PageNotes::Closed(*t_page.fetcher);
+    WhyEmpty reason = d->Current();
+    const bool unsure = reason.kind == WhyEmpty::NotUnderstood || reason.kind == WhyEmpty::EmptyOrChanged
+                        || reason.kind == WhyEmpty::ListsNothing;
+    if (listed == 0 && unsure) {
+        // The album list said there is nothing here.
+        reason.kind = WhyEmpty::AlbumEmpty;
+        reason.detail.clear();
+    } else if (listed > 0 && reason.kind == WhyEmpty::EmptyOrChanged) {
+        reason.kind = WhyEmpty::NotUnderstood;
+    } else if (listed > 0 && reason.kind == WhyEmpty::ListsNothing && d->missed.kind != WhyEmpty::Unknown) {
+        reason = d->missed;
+    }
+    return reason;
 }
 
 WhyEmpty ReadWatch::FailedPage() const
 {
     return d->failed;
+}
+
+QList<ReadStep> ReadWatch::Steps() const
+{
+    QList<ReadStep> steps = d->steps;
+    if (d->stepOpen) {
+        ReadStep step = d->step;
+        step.reason = Reason();
+        steps.append(step);
+    }
+    return steps;
 }
 
 void NoteRefusal(const QString &address, const QString &words, bool declined)
@@ -246,6 +340,35 @@ void NoteRefusal(const QString &address, const QString &words, bool declined)
     reason.detail = words;
     reason.declined = declined;
     PageNotes::Problem(reason);
+}
+
+void NoteSiteWords(const QString &address, const QString &words)
+{
+    PageNotes::SiteSaid(words);
+    WhyEmpty reason;
+    reason.kind = WhyEmpty::SiteSaid;
+    reason.address = address;
+    reason.said = words;
+    PageNotes::Problem(reason);
+}
+
+void BeginReadStep(int site, int subKind)
+{
+    ReadWatch::Private *w = PageNotes::Watch();
+    if (!w)
+        return;
+    if (t_page.fetcher)
+        PageNotes::Closed(*t_page.fetcher);
+    if (w->stepOpen) {
+        // What the last reader found stays with it; the next starts afresh.
+        ReadStep done = w->step;
+        done.reason = w->Current();
+        w->steps.append(done);
+        w->problem = w->login = w->lastPage = w->failed = w->missed = WhyEmpty{};
+        w->said.clear();
+    }
+    w->stepOpen = true;
+    w->step = ReadStep{site, subKind, WhyEmpty{}};
 }
 
 } // namespace kestrel

@@ -4,6 +4,7 @@
 
 #include "sites/reader_contract.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace kestrel {
 
 // Collects, on the calling thread and for its lifetime, what the page
 // fetches of the readers called meanwhile met: the first problem (no
-// answer, a refusal, a page not understood, a login asked), the first page
+// answer, a refusal, a page not understood, a login asked), the last page
 // read, and whether a page failed for good. The engine opens one around
 // each list read and each album's picture read; watches nest.
 class ReadWatch {
@@ -31,15 +32,23 @@ public:
     ReadWatch &operator=(const ReadWatch &) = delete;
 
     // Why the reads found nothing: a login asked wins, then the first
-    // problem met, then the first page read (which listed nothing).
-    WhyEmpty Reason() const;
+    // problem met, then the last page read (which listed nothing).
+    // `listed` is how many items the read was expected to give (the
+    // picture count the album list gave; -1: not known): for 0 the read
+    // was empty as expected; above 0, a page that was understood but gave
+    // nothing names the marker it lacked.
+    WhyEmpty Reason(int listed = -1) const;
     // A page that failed for good (no answer, or a status of 400 or above,
     // after any retries): what was read is incomplete. Kind Unknown when
     // none did.
     WhyEmpty FailedPage() const;
+    // The readers run since BeginReadStep was first called, in order, each
+    // with why it found nothing; empty when it never was.
+    QList<ReadStep> Steps() const;
 
 private:
     friend struct PageNotes;
+    friend void BeginReadStep(int site, int subKind);
     struct Private;
     Private *d;
 };
@@ -47,5 +56,14 @@ private:
 // Tells the running watch that the site refused the visitor or asked for a
 // login at `address`, in the site's `words`. AskThenLogin does it itself.
 void NoteRefusal(const QString &address, const QString &words, bool declined = false);
+
+// Tells the running watch that the site answered the page at `address`
+// with a refusal or an error message of its own, `words`: the page was
+// understood, and the reason carries the words.
+void NoteSiteWords(const QString &address, const QString &words);
+
+// Tells the running watch that the reader of `subKind` of `site` starts:
+// what the readers before it met is kept apart (ReadWatch::Steps).
+void BeginReadStep(int site, int subKind);
 
 } // namespace kestrel

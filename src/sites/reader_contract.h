@@ -65,16 +65,28 @@ struct WhyEmpty {
         Failed,        // an answer that could not be taken (too large, cut short)
         Refused,       // an HTTP status of 400 or above
         LoginAsked,    // the site asks for a login or a password, or refused the visitor
-        NotUnderstood, // a page came but lacked the marker the reader needed first
+        NotUnderstood, // a page came without what shows the reader understood it (`detail`: the marker)
         ListsNothing,  // the page was understood and lists nothing
+        EmptyOrChanged, // nothing on the page tells an empty page from a changed one (`detail`: the marker)
+        SiteSaid,      // the site answered with its own refusal or error (`said`)
+        AlbumEmpty,    // the album list gave this album no picture, and it has none
     };
     Kind kind = Unknown;
     QString address;  // the page it concerns
     QString detail;   // the error in words, the missing marker, or the site's question
+    QString said;     // the site's own message on that page, when it gave one
     int status = 0;   // the answer's HTTP status; 0 when none came
     qint64 bytes = 0; // the answer's size
     int tries = 0;    // attempts made
     bool declined = false; // LoginAsked: the user answered no
+};
+
+// One reader of a read that tries several in turn (a QQ number: the
+// personal space, then the group), and why it found nothing.
+struct ReadStep {
+    int site = -1;    // the site kind
+    int subKind = -1; // the reader's sub-kind
+    WhyEmpty reason;
 };
 
 class ReaderHost {

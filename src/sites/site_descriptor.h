@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -90,9 +91,24 @@ struct SiteDescriptor {
 
     std::vector<SiteLogin> logins;
 
+    // What the reader of a sub-kind is called when the list driver tries
+    // several in turn (`listPlan`, `fallbackSubKind`): source texts of the
+    // translation context "StatusTexts" (QT_TRANSLATE_NOOP), by sub-kind.
+    std::vector<std::pair<int, const char *>> stepNames;
+
     // The site's albums are shop items: the "main pictures only" switch
     // applies to it.
     bool offersMainPicturesOnly = false;
+
+    // The name of the reader of `subKind` among the site's steps; null
+    // when it has none.
+    const char *StepName(int subKind) const
+    {
+        for (const auto &[kind, name] : stepNames)
+            if (kind == subKind)
+                return name;
+        return nullptr;
+    }
 
     // The hint for a list that stayed empty after the reader of `subKind`.
     QString EmptyListHint(int subKind) const

@@ -87,7 +87,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
          {"要求登录或密码，已拒绝", "http://user.qzone.qq.com/666"}},
         {"qzone page changed", QStringLiteral("12345"),
          serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", GbkPage(QStringLiteral("<html>维护中</html>"))), {},
-         {"无法识别：状态 200，19 B，" + qzoneList, " 中没有“_Callback(”（网站可能已改版）"}},
+         {"无法识别：状态 200，19 B，" + qzoneList, " 中没有“\"code\":0”（网站可能已改版）"}},
         // ZOL: paged HTML in GBK.
         {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"无法连接 photo.zol.com.cn", zolPage}},
         {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)), {},
@@ -111,7 +111,7 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
         // NetEase: the albums come from a script the home page names.
         {"netease unreachable", netease, {}, QStringLiteral("photo.163.com"), {"无法连接 photo.163.com", netease}},
         {"netease script changed", netease, serve("s1.ph.126.net", "/demo163/albums.js", GbkPage(QStringLiteral("var a=0;"))),
-         {}, {"http://s1.ph.126.net/demo163/albums.js 中没有“{id:”"}},
+         {}, {"http://s1.ph.126.net/demo163/albums.js 中没有“=[”"}},
     };
 
     for (const Case &c : cases) {
