@@ -489,6 +489,10 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
 Open it yourself:
 %1</translation>
     </message>
+    <message>
+        <source>怎么办？</source>
+        <translation>What can I do?</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -505,6 +509,32 @@ Open it yourself:
     </message>
 </context>
 <context>
+    <name>RequestLog</name>
+    <message>
+        <source>Kestrel 已启动</source>
+        <translation>Kestrel started</translation>
+    </message>
+    <message numerus="yes">
+        <source>尝试%n次</source>
+        <translation>
+            <numerusform>%n try</numerusform>
+            <numerusform>%n tries</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可用的文字</source>
+        <translation>no usable text</translation>
+    </message>
+    <message>
+        <source>缺少“%1”</source>
+        <translation>no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>失败，改用读取器的备用地址</source>
+        <translation>failed; the reader&apos;s fallback is used</translation>
+    </message>
+</context>
+<context>
     <name>RequestLogWindow</name>
     <message>
         <source>请求日志</source>
@@ -517,6 +547,72 @@ Open it yourself:
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>SiteHints</name>
+    <message>
+        <source>1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试
+
+2、下载QQ空间相册请直接输入QQ号进行下载
+
+3、下载群相册请输入群空间网址或者群相册网址进行下载</source>
+        <translation>1. No albums came: the Qzone may not be public. Log in from the Log In menu with a QQ number that may see it, then try again.
+
+2. For Qzone albums, enter the QQ number itself.
+
+3. For group albums, enter the address of the group&apos;s space or of a group album.</translation>
+    </message>
+    <message>
+        <source>1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取</source>
+        <translation>1. No albums came: log in to a Renren account from the Log In menu (tick &quot;remember me&quot; when you log in), then get the list again.</translation>
+    </message>
+    <message>
+        <source>没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录</source>
+        <translation>No albums came: log in to a Sina (Weibo) account from the Log In menu, then try again; tick &quot;remember me&quot; when you log in.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteNames</name>
+    <message>
+        <source>QQ空间/群</source>
+        <translation>Qzone/QQ Groups</translation>
+    </message>
+    <message>
+        <source>百度</source>
+        <translation>Baidu</translation>
+    </message>
+    <message>
+        <source>网易</source>
+        <translation>NetEase</translation>
+    </message>
+    <message>
+        <source>人人</source>
+        <translation>Renren</translation>
+    </message>
+    <message>
+        <source>新浪/微博</source>
+        <translation>Sina/Weibo</translation>
+    </message>
+    <message>
+        <source>新浪微博</source>
+        <translation>Sina Weibo</translation>
+    </message>
+    <message>
+        <source>又拍</source>
+        <translation>Yupoo</translation>
+    </message>
+    <message>
+        <source>淘宝</source>
+        <translation>Taobao</translation>
+    </message>
+    <message>
+        <source>美空</source>
+        <translation>Moko</translation>
+    </message>
+    <message>
+        <source>宝宝树</source>
+        <translation>Babytree</translation>
     </message>
 </context>
 <context>
@@ -750,6 +846,62 @@ Open it yourself:
         <translation>Cannot write to the save folder (read-only or no permission): %1</translation>
     </message>
     <message>
+        <source>请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。</source>
+        <translation>Check the network, a proxy (http_proxy, https_proxy) or a firewall, then try again.</translation>
+    </message>
+    <message>
+        <source>请稍后再试；如果一再出现，请检查网络连接或代理。</source>
+        <translation>Try again later; if it keeps happening, check the network or a proxy.</translation>
+    </message>
+    <message>
+        <source>请检查网址；HTTP 403 常常表示需要登录：请从“登录”菜单登录后再试。</source>
+        <translation>Check the address; HTTP 403 often means a login is needed: log in from the Log In menu and try again.</translation>
+    </message>
+    <message>
+        <source>网站暂时出错，请稍后再试。</source>
+        <translation>The site has a passing fault: try again later.</translation>
+    </message>
+    <message>
+        <source>请检查网址是否正确。</source>
+        <translation>Check that the address is right.</translation>
+    </message>
+    <message>
+        <source>请从“登录”菜单登录该网站，然后再试。</source>
+        <translation>Log in to the site from the Log In menu, then try again.</translation>
+    </message>
+    <message>
+        <source>网站可能已改版：请更新 Kestrel；如果最新版本仍然如此，请从“帮助”菜单的“问题反馈”报告这一行。</source>
+        <translation>The site may have changed its pages: update Kestrel; if the newest version says the same, report this line (Help &gt; Report a Problem).</translation>
+    </message>
+    <message>
+        <source>相册主人没有你可以看到的相册或图片；私密的相册需要先登录。</source>
+        <translation>The owner has no albums or pictures you may see; private albums need a login first.</translation>
+    </message>
+    <message>
+        <source>下载结束，磁盘已满，部分图片未能保存</source>
+        <translation>Download ended; the disk is full, some pictures were not saved</translation>
+    </message>
+    <message>
+        <source>下载结束，部分图片无法写入文件</source>
+        <translation>Download ended; some pictures could not be written</translation>
+    </message>
+    <message>
+        <source>，%1张图片改用备用地址</source>
+        <translation>, %1 from their fallback address</translation>
+    </message>
+    <message>
+        <source>磁盘已满，%1张图片未能写入：%2</source>
+        <translation>disk full, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>文件夹只读，%1张图片未能写入：%2</source>
+        <translation>folder is read-only, %1 pictures not written: %2</translation>
+    </message>
+    <message>
+        <source>没有写入权限，%1张图片未能写入：%2</source>
+        <translation>no permission to write, %1 pictures not written: %2</translation>
+    </message>
+    <message>
         <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
         <translation>page read, without &quot;%1&quot;: either there is nothing, or the site has changed its pages (status %2, %3, %4)</translation>
     </message>
@@ -788,6 +940,22 @@ Open it yourself:
     <message>
         <source>没有读取任何页面</source>
         <translation>no page was read</translation>
+    </message>
+    <message>
+        <source>如果相册主人确实有你可以看到的相册或图片，网站可能已改版：请更新 Kestrel，或从“帮助”菜单的“问题反馈”报告这一行。</source>
+        <translation>If the owner does have albums or pictures you may see, the site may have changed its pages: update Kestrel, or report this line (Help &gt; Report a Problem).</translation>
+    </message>
+    <message>
+        <source>请按网站的回复处理，例如登录、检查网址或稍后再试。</source>
+        <translation>Do what the site&apos;s answer asks: log in, check the address or try again later.</translation>
+    </message>
+    <message>
+        <source>这个相册本来就没有图片，无需处理。</source>
+        <translation>The album has no pictures: there is nothing to do.</translation>
+    </message>
+    <message>
+        <source>%1张图片无法写入文件：%2</source>
+        <translation>%1 pictures could not be written: %2</translation>
     </message>
 </context>
 <context>

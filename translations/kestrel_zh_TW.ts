@@ -487,6 +487,10 @@
 請自行開啟：
 %1</translation>
     </message>
+    <message>
+        <source>怎么办？</source>
+        <translation>怎麼辦？</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -503,6 +507,31 @@
     </message>
 </context>
 <context>
+    <name>RequestLog</name>
+    <message>
+        <source>Kestrel 已启动</source>
+        <translation>Kestrel 已啟動</translation>
+    </message>
+    <message numerus="yes">
+        <source>尝试%n次</source>
+        <translation>
+            <numerusform>嘗試 %n 次</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可用的文字</source>
+        <translation>沒有可用的文字</translation>
+    </message>
+    <message>
+        <source>缺少“%1”</source>
+        <translation>缺少「%1」</translation>
+    </message>
+    <message>
+        <source>失败，改用读取器的备用地址</source>
+        <translation>失敗，改用讀取器的備用網址</translation>
+    </message>
+</context>
+<context>
     <name>RequestLogWindow</name>
     <message>
         <source>请求日志</source>
@@ -515,6 +544,72 @@
     <message>
         <source>关闭</source>
         <translation>關閉</translation>
+    </message>
+</context>
+<context>
+    <name>SiteHints</name>
+    <message>
+        <source>1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试
+
+2、下载QQ空间相册请直接输入QQ号进行下载
+
+3、下载群相册请输入群空间网址或者群相册网址进行下载</source>
+        <translation>1、沒有取得相簿，可能是因為空間沒有公開，可以先在「登入」選單登入有存取權限的 QQ 號碼後再試一次
+
+2、下載 QQ 空間相簿請直接輸入 QQ 號碼
+
+3、下載群組相簿請輸入群組空間網址或群組相簿網址</translation>
+    </message>
+    <message>
+        <source>1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取</source>
+        <translation>1、沒有取得相簿，需要先在「登入」選單登入一個人人網帳號（登入時勾選下次自動登入）後重新取得</translation>
+    </message>
+    <message>
+        <source>没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录</source>
+        <translation>沒有取得相簿，請在「登入」選單登入新浪（微博）帳號後再試一次，登入時請勾選下次自動登入</translation>
+    </message>
+</context>
+<context>
+    <name>SiteNames</name>
+    <message>
+        <source>QQ空间/群</source>
+        <translation>QQ空間/群組</translation>
+    </message>
+    <message>
+        <source>百度</source>
+        <translation>百度</translation>
+    </message>
+    <message>
+        <source>网易</source>
+        <translation>網易</translation>
+    </message>
+    <message>
+        <source>人人</source>
+        <translation>人人網</translation>
+    </message>
+    <message>
+        <source>新浪/微博</source>
+        <translation>新浪/微博</translation>
+    </message>
+    <message>
+        <source>新浪微博</source>
+        <translation>新浪微博</translation>
+    </message>
+    <message>
+        <source>又拍</source>
+        <translation>又拍</translation>
+    </message>
+    <message>
+        <source>淘宝</source>
+        <translation>淘寶</translation>
+    </message>
+    <message>
+        <source>美空</source>
+        <translation>美空</translation>
+    </message>
+    <message>
+        <source>宝宝树</source>
+        <translation>寶寶樹</translation>
     </message>
 </context>
 <context>
@@ -748,6 +843,62 @@
         <translation>儲存資料夾無法寫入（唯讀或沒有寫入權限）：%1</translation>
     </message>
     <message>
+        <source>请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。</source>
+        <translation>請檢查網路連線、Proxy（http_proxy、https_proxy）或防火牆，然後再試一次。</translation>
+    </message>
+    <message>
+        <source>请稍后再试；如果一再出现，请检查网络连接或代理。</source>
+        <translation>請稍後再試；如果一再發生，請檢查網路連線或 Proxy。</translation>
+    </message>
+    <message>
+        <source>请检查网址；HTTP 403 常常表示需要登录：请从“登录”菜单登录后再试。</source>
+        <translation>請檢查網址；HTTP 403 通常表示需要登入：請從「登入」選單登入後再試一次。</translation>
+    </message>
+    <message>
+        <source>网站暂时出错，请稍后再试。</source>
+        <translation>網站暫時發生錯誤，請稍後再試。</translation>
+    </message>
+    <message>
+        <source>请检查网址是否正确。</source>
+        <translation>請檢查網址是否正確。</translation>
+    </message>
+    <message>
+        <source>请从“登录”菜单登录该网站，然后再试。</source>
+        <translation>請從「登入」選單登入該網站，然後再試一次。</translation>
+    </message>
+    <message>
+        <source>网站可能已改版：请更新 Kestrel；如果最新版本仍然如此，请从“帮助”菜单的“问题反馈”报告这一行。</source>
+        <translation>網站可能已經改版：請更新 Kestrel；如果最新版本仍然如此，請從「說明」選單的「問題回報」回報這一行。</translation>
+    </message>
+    <message>
+        <source>相册主人没有你可以看到的相册或图片；私密的相册需要先登录。</source>
+        <translation>相簿擁有者沒有你可以看到的相簿或相片；私人相簿需要先登入。</translation>
+    </message>
+    <message>
+        <source>下载结束，磁盘已满，部分图片未能保存</source>
+        <translation>下載結束，磁碟已滿，部分圖片未能儲存</translation>
+    </message>
+    <message>
+        <source>下载结束，部分图片无法写入文件</source>
+        <translation>下載結束，部分圖片無法寫入檔案</translation>
+    </message>
+    <message>
+        <source>，%1张图片改用备用地址</source>
+        <translation>，%1 張圖片改用備用網址</translation>
+    </message>
+    <message>
+        <source>磁盘已满，%1张图片未能写入：%2</source>
+        <translation>磁碟已滿，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>文件夹只读，%1张图片未能写入：%2</source>
+        <translation>資料夾唯讀，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
+        <source>没有写入权限，%1张图片未能写入：%2</source>
+        <translation>沒有寫入權限，%1 張圖片未能寫入：%2</translation>
+    </message>
+    <message>
         <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
         <translation>頁面已讀取，其中沒有「%1」：可能確實沒有內容，也可能網站已改版（狀態 %2，%3，%4）</translation>
     </message>
@@ -786,6 +937,22 @@
     <message>
         <source>没有读取任何页面</source>
         <translation>沒有讀取任何頁面</translation>
+    </message>
+    <message>
+        <source>如果相册主人确实有你可以看到的相册或图片，网站可能已改版：请更新 Kestrel，或从“帮助”菜单的“问题反馈”报告这一行。</source>
+        <translation>如果相簿擁有者確實有你可以看到的相簿或相片，網站可能已經改版：請更新 Kestrel，或從「說明」選單的「問題回報」回報這一行。</translation>
+    </message>
+    <message>
+        <source>请按网站的回复处理，例如登录、检查网址或稍后再试。</source>
+        <translation>請依網站的回覆處理，例如登入、檢查網址或稍後再試。</translation>
+    </message>
+    <message>
+        <source>这个相册本来就没有图片，无需处理。</source>
+        <translation>這本相簿本來就沒有相片，不需要處理。</translation>
+    </message>
+    <message>
+        <source>%1张图片无法写入文件：%2</source>
+        <translation>%1 張圖片無法寫入檔案：%2</translation>
     </message>
 </context>
 <context>

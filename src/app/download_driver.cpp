@@ -159,13 +159,24 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
     albumAsked_ = false;
     // Pages of the picture list get the pictures' retries; one that still
     // fails leaves the album incomplete.
-    ReadWatch watch(retryPauseMs_.load(), [this] { return DownloadStopAsked(); });
+    const auto stopAsked = [this] { return DownloadStopAsked(); };
+    ReadWatch watch(retryPauseMs_.load(), stopAsked);
     pair.pictures(*this, index);
-    if (job_.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked())
+    WhyEmpty lost = watch.FailedPage();
+    int fallbacks = watch.FallbacksTaken();
+    if (job_.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked()) {
+        // The site's second way to the same pictures: when it lists them
+        // all, a page the first way lost is no loss.
+        ReadWatch second(retryPauseMs_.load(), stopAsked);
         pair.picturesWhenNone(*this, index);
+        if (!job_.urls.isEmpty() || lost.kind == WhyEmpty::Unknown)
+            lost = second.FailedPage();
+        fallbacks += second.FallbacksTaken();
+    }
     if (DownloadStopAsked())
         return false;
-    const WhyEmpty lost = watch.FailedPage();
+    if (fallbacks > 0)
+        Tally([fallbacks](DownloadTally &tally) { tally.FromFallback(fallbacks); });
     if (lost.kind != WhyEmpty::Unknown) {
         NoteAlbum(index, true, lost);
         return true;
@@ -200,6 +211,11 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int
         if (!GlobalStopRequested())
             failedBeforeStop = counts.failed;
         CountAlbum(counts, total);
+    };
+    callbacks.fileNotWritten = [this](int row, FileFault fault) {
+        // The pool works on a copy; the job stays as it is until it ends.
+        const QString folder = QDir::toNativeSeparators(QFileInfo(RowFilePath(job_, row)).absolutePath());
+        Tally([fault, &folder](DownloadTally &tally) { tally.NotWritten(fault, folder); });
     };
     callbacks.finished = [this, &poolCounts](int elapsed, int total, const PictureCounts &counts) {
         poolCounts = counts; // read after the pool's thread is joined

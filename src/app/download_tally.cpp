@@ -58,6 +58,17 @@ void DownloadTally::ListWritten(const QString &path, bool written)
         ++progress_.listsFailed;
 }
 
+void DownloadTally::NotWritten(FileFault fault, const QString &folder)
+{
+    for (WriteTrouble &trouble : progress_.writeTroubles) {
+        if (trouble.fault == fault && trouble.folder == folder) {
+            ++trouble.pictures;
+            return;
+        }
+    }
+    progress_.writeTroubles.append({fault, folder, 1});
+}
+
 void DownloadTally::Note(const AlbumNote &note)
 {
     progress_.albumNotes.append(note);

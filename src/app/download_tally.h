@@ -37,6 +37,11 @@ public:
     // The album under way was written as the download list `path` instead
     // of being downloaded; `written` false when the file could not be made.
     void ListWritten(const QString &path, bool written);
+    // A picture came but its file in `folder` could not be written.
+    void NotWritten(FileFault fault, const QString &folder);
+    // `pictures` of the album were listed with the address the reader falls
+    // back on, the page that would have told a better one having failed.
+    void FromFallback(int pictures) { progress_.fromFallback += pictures; }
     // Why an album ended incomplete or with nothing.
     void Note(const AlbumNote &note);
     // The hosts slowed so far for asking too fast (all of them, each time).

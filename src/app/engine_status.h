@@ -7,6 +7,7 @@
 #include "download/download_job.h"
 #include "sites/reader_contract.h"
 #include "web/host_pace.h"
+#include "web/replacing_file.h"
 
 #include <QList>
 #include <QString>
@@ -73,6 +74,15 @@ struct AlbumNote {
     WhyEmpty reason;
 };
 
+// Pictures of a download that came but could not be written, by why and
+// where.
+struct WriteTrouble {
+    FileFault fault = FileFault::None;
+    QString folder; // the folder they were to go into
+    int pictures = 0;
+    bool operator==(const WriteTrouble &) const = default;
+};
+
 // Where a download stands, for a progress display.
 struct DownloadProgress {
     int album = 0;              // the album under way, from 1; 0 before the first
@@ -90,6 +100,8 @@ struct DownloadProgress {
     QStringList listFiles;      // download lists written instead of downloading, in order
     int listsFailed = 0;        // download lists that could not be written
     QList<SlowedHost> slowedHosts; // hosts that refused for asking too fast, and the pace they got
+    QList<WriteTrouble> writeTroubles; // pictures not written, one entry per cause and folder, in order met
+    int fromFallback = 0;       // pictures listed with the reader's fallback address: their page failed
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

@@ -11,6 +11,7 @@
 #include "web/request_log.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -66,7 +67,7 @@ void CKestrelDlg::Initialize(const QString &startText)
     programFolder_ = ProgramFolder();
     // The request log of the last runs, beside the settings.
     RequestLog::Instance().SetFile(QDir(programFolder_).filePath(QStringLiteral("requests.log")));
-    RequestLog::Instance().AddNote(QStringLiteral("---- Kestrel started"));
+    RequestLog::Instance().AddNote(QStringLiteral("---- ") + QCoreApplication::translate("RequestLog", "Kestrel 已启动"));
 
     // The program folder is a hidden data folder here, so pictures go to
     // the user's documents by default.

@@ -142,7 +142,7 @@ void CKestrelDlg::RunListReaders(const QString &typed)
 
     const QString hint = site->EmptyListHint(subKind_.load());
     if (read && AlbumCount() == 0 && !hint.isEmpty())
-        host_.ShowMessage(hint, QString(), BOX_OK);
+        host_.ShowMessage(SiteHintText(hint), QString(), BOX_OK);
 }
 
 } // namespace kestrel

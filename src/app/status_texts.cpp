@@ -41,6 +41,17 @@ QString ListFilesText(const QStringList &files)
         .arg(QDir::toNativeSeparators(shared));
 }
 
+// The sites' names as the site selector, the login menu and the settings'
+// titles show them: each language calls a site what its users call it. A
+// name not listed (a number, a Latin brand) is the same in every language.
+[[maybe_unused]] constexpr const char *kSiteNames[] = {
+    QT_TRANSLATE_NOOP("SiteNames", "QQ空间/群"), QT_TRANSLATE_NOOP("SiteNames", "百度"),
+    QT_TRANSLATE_NOOP("SiteNames", "网易"),      QT_TRANSLATE_NOOP("SiteNames", "人人"),
+    QT_TRANSLATE_NOOP("SiteNames", "新浪/微博"), QT_TRANSLATE_NOOP("SiteNames", "新浪微博"),
+    QT_TRANSLATE_NOOP("SiteNames", "又拍"),      QT_TRANSLATE_NOOP("SiteNames", "淘宝"),
+    QT_TRANSLATE_NOOP("SiteNames", "美空"),      QT_TRANSLATE_NOOP("SiteNames", "宝宝树"),
+};
+
 } // namespace
 
 QString ReasonText(const WhyEmpty &reason)
@@ -98,6 +109,41 @@ QString ReasonText(const WhyEmpty &reason)
     return MaskSecrets(text);
 }
 
+QString AdviceText(const WhyEmpty &reason)
+{
+    switch (reason.kind) {
+    case WhyEmpty::Unknown: break;
+    case WhyEmpty::Unreachable:
+        return StatusTexts::tr("请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。");
+    case WhyEmpty::Failed: return StatusTexts::tr("请稍后再试；如果一再出现，请检查网络连接或代理。");
+    case WhyEmpty::Refused:
+        if (reason.status == 403)
+            return StatusTexts::tr("请检查网址；HTTP 403 常常表示需要登录：请从“登录”菜单登录后再试。");
+        if (reason.status >= 500)
+            return StatusTexts::tr("网站暂时出错，请稍后再试。");
+        return StatusTexts::tr("请检查网址是否正确。");
+    case WhyEmpty::LoginAsked: return StatusTexts::tr("请从“登录”菜单登录该网站，然后再试。");
+    case WhyEmpty::NotUnderstood:
+        return StatusTexts::tr("网站可能已改版：请更新 Kestrel；如果最新版本仍然如此，请从“帮助”菜单的“问题反馈”报告这一行。");
+    case WhyEmpty::ListsNothing: return StatusTexts::tr("相册主人没有你可以看到的相册或图片；私密的相册需要先登录。");
+    case WhyEmpty::EmptyOrChanged:
+        return StatusTexts::tr("如果相册主人确实有你可以看到的相册或图片，网站可能已改版：请更新 Kestrel，或从“帮助”菜单的“问题反馈”报告这一行。");
+    case WhyEmpty::SiteSaid: return StatusTexts::tr("请按网站的回复处理，例如登录、检查网址或稍后再试。");
+    case WhyEmpty::AlbumEmpty: return StatusTexts::tr("这个相册本来就没有图片，无需处理。");
+    }
+    return QString();
+}
+
+QString SiteNameText(const QString &name)
+{
+    return QCoreApplication::translate("SiteNames", name.toUtf8().constData());
+}
+
+QString SiteHintText(const QString &hint)
+{
+    return QCoreApplication::translate("SiteHints", hint.toUtf8().constData());
+}
+
 QString ReadStepName(int site, int subKind)
 {
     const SiteDescriptor *descriptor = FindSite(site);
@@ -105,7 +151,7 @@ QString ReadStepName(int site, int subKind)
         return QString();
     if (const char *name = descriptor->StepName(subKind))
         return QCoreApplication::translate("StatusTexts", name);
-    return descriptor->name;
+    return SiteNameText(descriptor->name);
 }
 
 QString GetListCaption(bool running)
@@ -191,6 +237,13 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
         return StatusTexts::tr("下载结束，部分下载列表未能写入");
     if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.incompleteAlbums == 0)
         return StatusTexts::tr("下载列表已生成");
+    // A full disk first: it is what the user must mend.
+    for (const WriteTrouble &trouble : progress.writeTroubles) {
+        if (trouble.fault == FileFault::DiskFull)
+            return StatusTexts::tr("下载结束，磁盘已满，部分图片未能保存");
+    }
+    if (!progress.writeTroubles.isEmpty())
+        return StatusTexts::tr("下载结束，部分图片无法写入文件");
     if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
         return StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
@@ -214,12 +267,17 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         summary =
             StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
     }
+    if (progress.fromFallback > 0)
+        summary += StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)
         summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
         summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
     if (progress.locked > 0)
         summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+    // Pictures that came but found no room or no right to be written, and where.
+    for (const WriteTrouble &trouble : progress.writeTroubles)
+        summary += StatusTexts::tr("；") + WriteTroubleText(trouble);
     // Hosts that refused for asking too fast: which, and how far they were slowed.
     for (const SlowedHost &host : progress.slowedHosts)
         summary += StatusTexts::tr("；") + SlowedHostText(host);
@@ -227,6 +285,22 @@ QString DownloadSummaryText(const DownloadProgress &progress)
     if (!progress.albumNotes.isEmpty())
         summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
+}
+
+QString WriteTroubleText(const WriteTrouble &trouble)
+{
+    switch (trouble.fault) {
+    case FileFault::DiskFull:
+        return StatusTexts::tr("磁盘已满，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::ReadOnly:
+        return StatusTexts::tr("文件夹只读，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::NoPermission:
+        return StatusTexts::tr("没有写入权限，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+    case FileFault::None:
+    case FileFault::Other:
+        break;
+    }
+    return StatusTexts::tr("%1张图片无法写入文件：%2").arg(trouble.pictures).arg(trouble.folder);
 }
 
 QString SlowedHostText(const SlowedHost &host)

@@ -26,6 +26,12 @@ QList<ControlWords> ListFetchedWords(const ListOutcome &outcome);
 // Only a progress that has `ended` sets texts.
 QList<ControlWords> DownloadEndWords(const DownloadProgress &progress);
 
+// A site's name (from the site list or the login menu) in the user's
+// language.
+QString SiteNameText(const QString &name);
+// A site's hint on an empty list (its descriptor's emptyListHint), likewise.
+QString SiteHintText(const QString &hint);
+
 // "获取相册" / "终止获取", "下载" / "终止下载".
 QString GetListCaption(bool running);
 QString DownloadCaption(bool running);
@@ -42,6 +48,9 @@ QString ListOutcomeText(const ListOutcome &outcome);
 // Why a read found nothing, in one line with the address it concerns;
 // "" for Unknown.
 QString ReasonText(const WhyEmpty &reason);
+// What the window's user can do about it, in a sentence or two; "" for
+// Unknown.
+QString AdviceText(const WhyEmpty &reason);
 // The name of one reader of a read that tries several in turn ("QQ空间").
 QString ReadStepName(int site, int subKind);
 
@@ -56,6 +65,8 @@ QString DownloadOutcomeText(const DownloadProgress &progress);
 QString DownloadSummaryText(const DownloadProgress &progress);
 // A host slowed for asking too fast, e.g. "pics.example.com 嫌请求过快（拒绝5次），已放慢到每秒4张".
 QString SlowedHostText(const SlowedHost &host);
+// Pictures not written, why and where, e.g. "磁盘已满，2张图片未能写入：/home/me/相册".
+QString WriteTroubleText(const WriteTrouble &trouble);
 // "《name》 incomplete: reason" or "《name》 nothing found: reason".
 QString AlbumNoteText(const AlbumNote &note);
 

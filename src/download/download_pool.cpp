@@ -171,6 +171,8 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
                 std::lock_guard lock(mutex);
                 if (outcome != FetchOutcome::Saved && callbacks.pictureFailed)
                     callbacks.pictureFailed(int(row), result.reason);
+                if (result.fileFault != FileFault::None && callbacks.fileNotWritten)
+                    callbacks.fileNotWritten(int(row), result.fileFault);
                 ++done;
                 if (outcome == FetchOutcome::Saved)
                     ++counts.saved;

@@ -64,6 +64,8 @@ struct PoolCallbacks {
     // A picture was not saved (failed, or outside the size limits): its row
     // and why, in words for the user.
     std::function<void(int row, const QString &reason)> pictureFailed;
+    // A picture came but its file could not be written (after pictureFailed).
+    std::function<void(int row, FileFault fault)> fileNotWritten;
 };
 
 // The process-wide stop request the workers look at after each picture.

@@ -19,6 +19,11 @@ FetchResult FetchPicture(const URLRequest &request)
     const QString reason = FaultText(source.fault, source.status);
     if (source.fault == TransferFault::Size)
         return {FetchOutcome::OutOfLimits, reason};
+    if (source.fault == TransferFault::File) {
+        FetchResult result(FetchOutcome::Failed, reason);
+        result.fileFault = source.fileFault;
+        return result;
+    }
     if (FaultMayPass(source.fault, source.status)) {
         FetchResult result(FetchOutcome::Passing, reason, source.retryAfterMs);
         result.status = source.status;

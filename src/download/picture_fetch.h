@@ -1,6 +1,7 @@
 // How the download pool fetches one row, and the fetch it uses by default.
 #pragma once
 
+#include "web/replacing_file.h"
 #include "web/url_request.h"
 
 #include <QString>
@@ -30,6 +31,7 @@ struct FetchResult {
     int retryAfterMs = -1; // the pause a busy server asked for; -1 when none
     int status = 0;        // of the answer; 0 when none came
     bool tooFast = false;  // refused for asking too fast (429, 503, "Retry-After")
+    FileFault fileFault = FileFault::None; // the picture came but its file could not be written
 };
 
 using RowFetch = std::function<FetchResult(const URLRequest &request)>;

@@ -17,6 +17,7 @@
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "gui/splash_screen.h"
+#include "gui/status_line.h"
 #include "web/url_source.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -44,8 +46,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 static void InitArtwork()
 {
@@ -299,6 +305,53 @@ void KestrelWindow::OpenHelpPage(const QString &page)
     OpenUrl(url.toString());
 }
 
+void KestrelWindow::ShowAdvice()
+{
+    const auto *line = static_cast<StatusLine *>(Control(IDC_STATUS2));
+    if (line->Advice().isEmpty())
+        return;
+    // Not a message box: the reason holds addresses that do not break at
+    // spaces, and a message box would grow past the screen to show them.
+    // Here the reason wraps anywhere and can be selected and copied as it is.
+    QDialog box(this);
+    box.setObjectName(QStringLiteral("adviceBox"));
+    box.setWindowTitle(windowTitle());
+    auto *reason = new QTextEdit(&box);
+    reason->setObjectName(QStringLiteral("reason"));
+    reason->setPlainText(line->text());
+    reason->setReadOnly(true);
+    reason->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    reason->setFrameShape(QFrame::NoFrame);
+    reason->viewport()->setAutoFillBackground(false);
+    reason->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *advice = new QLabel(line->Advice(), &box);
+    advice->setObjectName(QStringLiteral("advice"));
+    advice->setTextFormat(Qt::PlainText);
+    advice->setWordWrap(true);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(reason);
+    layout->addWidget(advice);
+    layout->addWidget(buttons);
+
+    // As wide as a message box, never wider than the screen; as high as
+    // the reason needs, up to half the screen (it scrolls beyond).
+    const QRect area = screen()->availableGeometry();
+    const int width = std::min(520, area.width() - 40);
+    const QMargins margins = layout->contentsMargins();
+    QTextDocument measure;
+    measure.setDefaultFont(reason->font());
+    measure.setDefaultTextOption(reason->document()->defaultTextOption());
+    measure.setDocumentMargin(reason->document()->documentMargin());
+    measure.setPlainText(line->text());
+    measure.setTextWidth(width - margins.left() - margins.right() - 2 * reason->frameWidth());
+    const int textHeight = int(std::ceil(measure.size().height())) + 2 * reason->frameWidth();
+    reason->setFixedHeight(std::min(textHeight, area.height() / 2));
+    box.setFixedWidth(width);
+    box.exec();
+}
+
 void KestrelWindow::ShowAbout()
 {
     CAboutDlg about(this);
@@ -322,13 +375,13 @@ void KestrelWindow::RunMenuCommand(int command)
     const int kind = engine_->SiteKind();
     switch (command) {
     case ID_DOWNLOAD_SETTINGS: {
-        CDlgDownSet dialog(engine_->Download(kind), SiteNames().value(kind), this);
+        CDlgDownSet dialog(engine_->Download(kind), SiteNameText(SiteNames().value(kind)), this);
         if (dialog.exec() == QDialog::Accepted)
             engine_->SaveSettings();
         return;
     }
     case ID_NAME_SETTINGS: {
-        CDlgSaveSet dialog(engine_->Naming(kind), SiteNames().value(kind), this);
+        CDlgSaveSet dialog(engine_->Naming(kind), SiteNameText(SiteNames().value(kind)), this);
         connect(&dialog, &CDlgSaveSet::HelpAsked, this, [this] { OpenHelpPage(pages::kNaming); });
         if (dialog.exec() == QDialog::Accepted)
             engine_->SaveSettings();
@@ -374,6 +427,8 @@ void KestrelWindow::SetTextNow(int id, const QString &text)
         combo->setEditText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
         button->setText(text);
+    else if (auto *line = qobject_cast<StatusLine *>(widget))
+        line->SetLine(text); // a new line: the advice of the old one goes with it
     else if (auto *label = qobject_cast<QLabel *>(widget))
         label->setText(text);
     else if (auto *box = qobject_cast<QGroupBox *>(widget))
@@ -435,7 +490,8 @@ void KestrelWindow::SetSiteNames(const QStringList &names)
     }
     bridge_.Post([this, names] {
         site_->clear();
-        site_->addItems(names);
+        for (const QString &name : names)
+            site_->addItem(SiteNameText(name));
     });
 }
 
@@ -645,12 +701,23 @@ void KestrelWindow::ListFetched(const ListOutcome &outcome)
 {
     for (const ControlWords &words : ListFetchedWords(outcome))
         SetControlText(words.id, words.text);
+    if (outcome.loss != ListOutcome::Whole)
+        SetAdvice(AdviceText(outcome.reason));
+}
+
+void KestrelWindow::SetAdvice(const QString &advice)
+{
+    // After the line it belongs to, which the bridge sets first.
+    bridge_.Post([this, advice] { static_cast<StatusLine *>(Control(IDC_STATUS2))->SetAdvice(advice); });
 }
 
 void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
 {
     for (const ControlWords &words : DownloadEndWords(progress))
         SetControlText(words.id, words.text);
+    // The first album that came short says why, and what to do.
+    if (progress.ended && !progress.albumNotes.isEmpty())
+        SetAdvice(AdviceText(progress.albumNotes.first().reason));
     bridge_.Post([this, progress] {
         if (progress.ended || progress.album <= 0) {
             progress_->hide();

@@ -79,6 +79,10 @@ public:
 
     void OpenFind();
     void ShowAbout();
+    // The whole reason of the second status line with what the user can do
+    // about it (the "怎么办？" link beside the line).
+    void ShowAdvice();
+    QLabel *AdviceLink() const { return advice_; }
     // Opens one of the help pages (a part of one after "#") in the default
     // browser, from the copy in the program folder's "help" folder (written
     // when missing or stale).
@@ -142,6 +146,8 @@ private:
     // Hands `url` to the desktop; when nothing takes it, says so and shows
     // `shown` (a path or the address).
     void OpenOrSay(const QUrl &url, const QString &shown);
+    // Puts what the user can do beside the reason the second status line shows.
+    void SetAdvice(const QString &advice);
     // True for this window and every window and control it owns.
     bool IsOurs(const QWidget *widget) const;
 
@@ -161,6 +167,7 @@ private:
     QComboBox *site_ = nullptr;
     CMyGridCtrl *grid_ = nullptr;
     QProgressBar *progress_ = nullptr;
+    QLabel *advice_ = nullptr;
     QHash<int, QAction *> actions_;
     QList<QMenu *> menus_;
     CDlgFind *find_ = nullptr;

@@ -9,6 +9,7 @@
 #include "gui/link_label.h"
 #include "gui/my_grid_ctrl.h"
 #include "gui/request_log_window.h"
+#include "gui/status_line.h"
 #include "sites/site_descriptor.h"
 
 #include <QAction>
@@ -70,8 +71,14 @@ void KestrelWindow::BuildControls()
     keepPlace.setRetainSizeWhenHidden(true);
     banner->setSizePolicy(keepPlace);
     AddControl(IDC_BANNER, banner);
-    AddControl(IDC_STATUS1, new QLabel(central));
-    AddControl(IDC_STATUS2, new QLabel(central));
+    AddControl(IDC_STATUS1, new StatusLine(central));
+    auto *status2 = new StatusLine(central);
+    AddControl(IDC_STATUS2, status2);
+    // Beside a reason why nothing came: what the user can do about it.
+    advice_ = Link(QCoreApplication::translate("KestrelWindow", "怎么办？"), central);
+    advice_->setObjectName(QStringLiteral("advice"));
+    advice_->hide();
+    connect(status2, &StatusLine::AdviceChanged, advice_, &QWidget::setVisible);
     auto *update = Link(QCoreApplication::translate("KestrelWindow", "程序有更新"), central);
     update->hide();
     AddControl(IDC_UPDATE, update);
@@ -120,7 +127,10 @@ void KestrelWindow::BuildControls()
     auto *statusRow = new QHBoxLayout;
     auto *statusLines = new QVBoxLayout;
     statusLines->addWidget(Control(IDC_STATUS1));
-    statusLines->addWidget(Control(IDC_STATUS2));
+    auto *reasonLine = new QHBoxLayout;
+    reasonLine->addWidget(status2, 1);
+    reasonLine->addWidget(advice_);
+    statusLines->addLayout(reasonLine);
     statusRow->addLayout(statusLines, 1);
     statusRow->addWidget(progress_, 0, Qt::AlignVCenter);
     layout->addLayout(statusRow);
@@ -140,6 +150,10 @@ void KestrelWindow::BuildControls()
             setTabOrder(previous, Control(id));
         previous = Control(id);
     }
+    // The advice link, when shown, comes after the grid's controls like the
+    // status line it belongs to.
+    setTabOrder(Control(IDC_FIND), advice_);
+    setTabOrder(advice_, Control(IDC_UPDATE));
     input_->setFocus(Qt::OtherFocusReason);
 
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
@@ -176,7 +190,7 @@ void KestrelWindow::BuildMenu()
     for (const SiteLogin &site : LoginMenu()) {
         if (loginCommand > ID_LOGIN_LAST)
             break; // more site logins than numbers: the test of the menu says so
-        item(login, site.menuText, loginCommand++);
+        item(login, SiteNameText(site.menuText), loginCommand++);
     }
     item(login, QCoreApplication::translate("KestrelWindow", "自定义登录"), ID_LOGIN_CUSTOM);
 
@@ -293,6 +307,7 @@ void KestrelWindow::Connect()
     connect(preview, &QCheckBox::clicked, this, [this](bool on) { engine_->OnPreviewToggled(on); });
 
     connect(static_cast<QLabel *>(Control(IDC_FIND)), &QLabel::linkActivated, this, [this] { OpenFind(); });
+    connect(advice_, &QLabel::linkActivated, this, [this] { ShowAdvice(); });
     connect(static_cast<QLabel *>(Control(IDC_UPDATE)), &QLabel::linkActivated, this,
             [this] { OpenHelpPage(pages::kHelp); });
     connect(static_cast<QLabel *>(Control(IDC_MAKER)), &QLabel::linkActivated, this,

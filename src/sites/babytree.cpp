@@ -88,6 +88,8 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("mytree-tooltips");
+    FetchOptions photoOptions = options;
+    photoOptions.hasFallback = true; // the thumbnail
     PageFetcher page(kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
@@ -101,7 +103,7 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
                 QString picture = cut.Take(QStringLiteral("src=\""), kQuote); // the thumbnail, if nothing better
                 const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
                 QString photo;
-                if (page.Fetch(photoPage, photo, options) && !photo.isEmpty()) {
+                if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
                     const QString large = Unslash(CutBetween(photo, QStringLiteral("\"url\":\""), kQuote));
                     if (!large.isEmpty())
                         picture = large;
@@ -150,6 +152,8 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const FetchOptions options = EndingAt("vertical-align:middle;");
+    FetchOptions photoOptions = options;
+    photoOptions.hasFallback = true; // the thumbnail
     PageFetcher page(kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) {
@@ -166,7 +170,7 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
                 const QString title = cut.Take(QStringLiteral("alt=\""), kQuote);
                 photoPage.replace(QStringLiteral("#detail"), QStringLiteral("&show=big"));
                 QString photo;
-                if (page.Fetch(photoPage, photo, options) && !photo.isEmpty()) {
+                if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
                     const QString large = CutBetween(photo, QStringLiteral("src=\""), kQuote);
                     if (!large.isEmpty())
                         picture = large;

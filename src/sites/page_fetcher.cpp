@@ -70,6 +70,7 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
     request_.waitTimeoutMs = options.waitTimeoutMs > 0 ? options.waitTimeoutMs : 20000;
     request_.postData = options.postData;
     request_.verb = options.postData.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
+    hasFallback_ = options.hasFallback;
 
     const PageSign &sign = options.sign.IsSet() ? options.sign : expected_;
     const int flags = options.textFlags >= 0 ? options.textFlags : textFlags_;

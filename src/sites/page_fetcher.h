@@ -64,6 +64,11 @@ struct FetchOptions {
     // The site's words for "too fast" in a page that lacks the sign: the
     // page is waited out and asked again like an HTTP 429.
     QStringList tooFastWords;
+    // The reader has an address to use when this page fails (a picture's
+    // larger version is looked up here, the listed one stays otherwise):
+    // losing the page after its retries loses nothing, and the watch counts
+    // it as a fallback taken instead of a failed page.
+    bool hasFallback = false;
 };
 
 // One HTTP client and one request record for the length of a reader call:
@@ -117,6 +122,7 @@ private:
     int textFlags_;
     QString lastUrl_;
     PageSign expected_;
+    bool hasFallback_ = false; // of the last fetch
     RequestRecord pending_;
     bool hasPending_ = false;
 };

@@ -196,9 +196,10 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
 
 namespace {
 
-const QString kQqHint = QStringLiteral(
+// Shown through translation (SiteHintText) by the front ends.
+const QString kQqHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
     "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"
-    "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载");
+    "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载"));
 
 // A personal space, then a group: a bare number that names no open
 // personal space is tried as a group.

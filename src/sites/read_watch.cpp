@@ -7,6 +7,7 @@
 #include "web/retry_pause.h"
 #include "web/text_cursor.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ struct ReadWatch::Private {
     std::function<bool()> stop;
     ReadWatch *outer = nullptr;
     WhyEmpty problem, login, lastPage, failed;
+    int fallbacks = 0; // pages with a fallback that failed
     // The first marker a cut missed on a page that was understood: what an
     // album that should have had pictures lacked.
     WhyEmpty missed;
@@ -168,9 +170,16 @@ void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, con
         Missed(page, QString());
         return;
     }
+    if (!fetched && source.fault == TransferFault::Stopped)
+        return; // the user's stop is no fault of the site
+    if (page.hasFallback_ && (!fetched || source.status >= 400)) {
+        // The reader goes on with what it had: nothing is lost.
+        line.note = QCoreApplication::translate("RequestLog", "失败，改用读取器的备用地址");
+        if (ReadWatch::Private *w = Watch())
+            ++w->fallbacks;
+        return;
+    }
     if (!fetched) {
-        if (source.fault == TransferFault::Stopped)
-            return; // the user's stop is no fault of the site
         const bool reached = source.fault == TransferFault::TooLarge || source.fault == TransferFault::Size;
         reason.kind = reached ? WhyEmpty::Failed : WhyEmpty::Unreachable;
         reason.detail = line.error;
@@ -215,8 +224,8 @@ void PageNotes::Failure(const WhyEmpty &reason)
 
 void PageNotes::Missed(PageFetcher &page, const QString &marker, WhyEmpty::Kind kind)
 {
-    page.pending_.note = marker.isEmpty() ? QStringLiteral("no usable text")
-                                          : QStringLiteral("no \"%1\"").arg(marker);
+    page.pending_.note = marker.isEmpty() ? QCoreApplication::translate("RequestLog", "没有可用的文字")
+                                          : QCoreApplication::translate("RequestLog", "缺少“%1”").arg(marker);
     WhyEmpty reason;
     reason.kind = kind;
     reason.address = page.pending_.url;
@@ -319,6 +328,11 @@ WhyEmpty ReadWatch::Reason(int listed) const
 WhyEmpty ReadWatch::FailedPage() const
 {
     return d->failed;
+}
+
+int ReadWatch::FallbacksTaken() const
+{
+    return d->fallbacks;
 }
 
 QList<ReadStep> ReadWatch::Steps() const

@@ -42,6 +42,9 @@ public:
     // after any retries): what was read is incomplete. Kind Unknown when
     // none did.
     WhyEmpty FailedPage() const;
+    // Pages fetched with a fallback (FetchOptions::hasFallback) that failed
+    // for good, so that the reader used what it had instead.
+    int FallbacksTaken() const;
     // The readers run since BeginReadStep was first called, in order, each
     // with why it found nothing; empty when it never was.
     QList<ReadStep> Steps() const;

@@ -213,8 +213,10 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
             if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
                 const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
                 QString large;
+                FetchOptions largeOptions;
+                largeOptions.hasFallback = true;
                 if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
-                               large)
+                               large, largeOptions)
                     && FirstMatchPastStart(large, QStringLiteral("class=\"photoes-box\">"))) {
                     TextCursor largeCut(large);
                     while (largeCut.SkipPast(QStringLiteral("class=\"photoes-box\">"))) {
@@ -282,8 +284,9 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
 
 namespace {
 
-const QString kZhanHint = QStringLiteral(
-    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
+// Shown through translation (SiteHintText) by the front ends.
+const QString kZhanHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
+    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取"));
 
 } // namespace
 

@@ -183,6 +183,7 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
             // the fallback.
             FetchOptions zoomOptions = Patient(15000);
             zoomOptions.referer = zoom;
+            zoomOptions.hasFallback = true;
             QString zoomText;
             if (page.Fetch(zoom, zoomText, zoomOptions)) {
                 if (zoomText.contains(kNoOriginal)) {

@@ -13,6 +13,34 @@
 
 namespace kestrel {
 
+FileFault FileFaultOf(int error)
+{
+    switch (error) {
+    case 0: return FileFault::None;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return FileFault::DiskFull;
+    case EROFS: return FileFault::ReadOnly;
+    case EACCES:
+    case EPERM: return FileFault::NoPermission;
+    default: return FileFault::Other;
+    }
+}
+
+QString FileFaultWords(FileFault fault)
+{
+    switch (fault) {
+    case FileFault::None: return QString();
+    case FileFault::DiskFull: return QStringLiteral("disk full");
+    case FileFault::ReadOnly: return QStringLiteral("read-only file system");
+    case FileFault::NoPermission: return QStringLiteral("no permission");
+    case FileFault::Other: break;
+    }
+    return QStringLiteral("write error");
+}
+
 ReplacingFile::~ReplacingFile()
 {
     Discard();
@@ -22,8 +50,11 @@ bool ReplacingFile::Open()
 {
     Discard();
     failed_ = false;
-    if (target_.isEmpty())
+    error_ = 0;
+    if (target_.isEmpty()) {
+        error_ = ENOENT;
         return false;
+    }
     const QFileInfo info(target_);
     // The new file is made beside the target with O_EXCL: it is always a new
     // file of ours, whatever already stands in the folder.
@@ -39,6 +70,7 @@ bool ReplacingFile::Open()
         if (errno != EEXIST)
             break;
     }
+    error_ = errno;
     temporary_.clear();
     failed_ = true;
     return false;
@@ -55,6 +87,8 @@ bool ReplacingFile::Write(const char *data, qint64 length)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            // A write that takes nothing has found the disk full.
+            error_ = n < 0 ? errno : ENOSPC;
             failed_ = true;
             return false;
         }
@@ -68,11 +102,18 @@ bool ReplacingFile::Commit()
 {
     if (fd_ < 0)
         return false;
+    // close() is where some file systems tell that the data found no room.
     const bool closed = ::close(fd_) == 0;
+    if (!closed && error_ == 0)
+        error_ = errno;
     fd_ = -1;
     // rename() replaces whatever has the name, a symbolic link included,
     // without following it.
-    if (failed_ || !closed || ::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0) {
+    const bool renamed =
+        !failed_ && closed && ::rename(temporary_.constData(), QFile::encodeName(target_).constData()) == 0;
+    if (!renamed && error_ == 0)
+        error_ = errno;
+    if (!renamed) {
         ::unlink(temporary_.constData());
         temporary_.clear();
         failed_ = true;
@@ -94,10 +135,13 @@ void ReplacingFile::Discard()
     }
 }
 
-bool WriteReplacingFile(const QString &target, const QByteArray &bytes)
+bool WriteReplacingFile(const QString &target, const QByteArray &bytes, FileFault *fault)
 {
     ReplacingFile file(target);
-    return file.Open() && file.Write(bytes) && file.Commit();
+    const bool written = file.Open() && file.Write(bytes) && file.Commit();
+    if (fault)
+        *fault = written ? FileFault::None : file.Fault();
+    return written;
 }
 
 } // namespace kestrel

@@ -10,6 +10,20 @@
 
 namespace kestrel {
 
+// Why a file could not be written, as far as the system said.
+enum class FileFault {
+    None,
+    DiskFull,     // no space left (or the user's quota is used up)
+    ReadOnly,     // a read-only file system
+    NoPermission, // the folder takes no writing from this user
+    Other,        // anything else: a name too long, an input/output error...
+};
+
+// The fault an errno value stands for (None for 0).
+FileFault FileFaultOf(int error);
+// The fault in English words for logs ("disk full"); "" for None.
+QString FileFaultWords(FileFault fault);
+
 class ReplacingFile {
 public:
     ReplacingFile() = default;
@@ -32,15 +46,19 @@ public:
     void Discard();
     bool IsOpen() const { return fd_ >= 0; }
     bool Failed() const { return failed_; }
+    // Why the first failed step failed; None while none has.
+    FileFault Fault() const { return failed_ && error_ == 0 ? FileFault::Other : FileFaultOf(error_); }
 
 private:
     QString target_;
     QByteArray temporary_; // the new file's path, as the system takes it
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0; // errno of the first failed step
 };
 
-// Replaces `target` with `bytes` as above. True when the file is in place.
-bool WriteReplacingFile(const QString &target, const QByteArray &bytes);
+// Replaces `target` with `bytes` as above. True when the file is in place;
+// otherwise `fault`, when given, says why it is not.
+bool WriteReplacingFile(const QString &target, const QByteArray &bytes, FileFault *fault = nullptr);
 
 } // namespace kestrel

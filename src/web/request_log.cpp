@@ -1,5 +1,6 @@
 #include "web/request_log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -56,13 +57,14 @@ QString MaskSecrets(const QString &text)
 
 QString RequestLine(const RequestRecord &record)
 {
-    QString line = QStringLiteral("%1 %2 %3 %4 B %5 ms %6 %7")
+    // The method, the address, the numbers and libcurl's words stay as
+    // they are; the log's own words speak the user's language.
+    QString line = QStringLiteral("%1 %2 %3 %4 B %5 ms ")
                        .arg(record.method.isEmpty() ? QStringLiteral("GET") : record.method, record.url)
                        .arg(record.status)
                        .arg(record.bytes)
-                       .arg(record.ms)
-                       .arg(record.tries)
-                       .arg(record.tries == 1 ? QStringLiteral("try") : QStringLiteral("tries"));
+                       .arg(record.ms) +
+                   QCoreApplication::translate("RequestLog", "尝试%n次", nullptr, record.tries);
     if (!record.error.isEmpty())
         line += QStringLiteral(" [%1]").arg(record.error);
     if (!record.note.isEmpty())

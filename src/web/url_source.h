@@ -9,6 +9,7 @@
 #pragma once
 
 #include "web/cookie_jar.h"
+#include "web/replacing_file.h"
 #include "web/url_request.h"
 
 #include <QByteArray>
@@ -104,6 +105,7 @@ public:
     // for none or was not a 429 or 503.
     int retryAfterMs = -1;
     TransferFault fault = TransferFault::None; // why the last attempt failed
+    FileFault fileFault = FileFault::None;     // with TransferFault::File: why the file was not written
     QString error;              // libcurl's words for a failed last attempt; "" when it has none
 
     // Polled while an exchange waits and during the retry pause; returning

@@ -64,6 +64,7 @@ struct Exchange {
     bool final = false;
     bool failed = false;           // a size limit or the status went wrong
     TransferFault fault = TransferFault::None;
+    FileFault fileFault = FileFault::None; // with TransferFault::File
     bool endReached = false;
     bool stream = false;
     bool decode = false;           // a picture's encoded body, inflated on its way to the file
@@ -123,6 +124,7 @@ struct Exchange {
         if (stream) {
             file = std::make_unique<ReplacingFile>(request.savePath);
             if (!file->Open()) {
+                fileFault = file->Fault();
                 file.reset(); // a page's file that cannot be written does not change the result ...
                 if (request.picture) { // ... a picture's does
                     failed = true;
@@ -203,6 +205,7 @@ struct Exchange {
                 fault = TransferFault::TooLarge;
                 return 0;
             case StreamInflater::Refused:
+                fileFault = file ? file->Fault() : FileFault::Other;
                 file.reset();
                 failed = true;
                 fault = TransferFault::File;
@@ -210,6 +213,7 @@ struct Exchange {
             }
         } else if (stream) {
             if (file && !file->Write(data, qint64(length))) {
+                fileFault = file->Fault();
                 file.reset();
                 // A full disk: reading on would only waste the transfer.
                 if (request.picture) {
@@ -295,6 +299,8 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
     record.tries = attempts;
     if (source.fault != TransferFault::None)
         record.error = source.error.isEmpty() ? FaultWords(source.fault) : source.error;
+    if (source.fault == TransferFault::File)
+        record.error += QStringLiteral(": ") + FileFaultWords(source.fileFault);
     RequestLog::Instance().Add(record);
 }
 
@@ -310,6 +316,7 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
     status = 0;
     retryAfterMs = -1;
     fault = TransferFault::None;
+    fileFault = FileFault::None;
     error.clear();
 
     const QUrl start(request.url);
@@ -580,12 +587,15 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
 
     bool written = false;
     if (ex.stream) {
-        if (ok && ex.file)
+        if (ok && ex.file) {
             written = ex.file->Commit();
+            if (!written)
+                ex.fileFault = ex.file->Fault();
+        }
         // otherwise the new file goes with the ReplacingFile, and an
         // existing file of that name stays as it was
     } else if (ok && !request.savePath.isEmpty()) {
-        written = WriteReplacingFile(request.savePath, body);
+        written = WriteReplacingFile(request.savePath, body, &ex.fileFault);
     }
     // A file that cannot be written does not change the result of a page
     // fetch; a picture that is not on disk has failed.
@@ -594,6 +604,9 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
         ex.fault = TransferFault::File;
     }
     fault = ok ? TransferFault::None : ex.fault;
+    fileFault = fault != TransferFault::File         ? FileFault::None
+                : ex.fileFault == FileFault::None ? FileFault::Other
+                                                  : ex.fileFault;
     return ok;
 }
 

@@ -85,6 +85,29 @@ TEST_F(CliSiteTest, AnEmptyListPrintsItsReasonInOneLine)
     }
 }
 
+// The request lines' own words follow the language; the address, the
+// numbers and the units do not.
+TEST_F(CliSiteTest, RequestLinesSpeakTheChosenLanguage)
+{
+    ServeSitePages(server, {"zol"});
+    server.Serve("photo.zol.com.cn", "/xiaoming/album_1.html", Status(403));
+    const QString asked = QStringLiteral(" GET http://photo.zol.com.cn/xiaoming/album_1.html 403 ");
+    const struct {
+        const char *language;
+        const char *tries;
+    } cases[] = {{"zh_CN", " 尝试1次"}, {"zh_TW", " 嘗試 1 次"}, {"en", " 1 try"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        Output({QStringLiteral("--lang"), QString::fromLatin1(c.language), QStringLiteral("-v"), QStringLiteral("-q"),
+                QStringLiteral("--list"), kOwner},
+               1);
+        const QStringList lines = err.split(u'\n').filter(asked);
+        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral(" B ")) && lines.first().contains(QStringLiteral(" ms ")));
+        EXPECT_TRUE(lines.first().endsWith(QString::fromUtf8(c.tries))) << lines.first().toStdString();
+    }
+}
+
 // The reason speaks the language chosen by --lang, else by the locale.
 TEST_F(CliSiteTest, TheReasonSpeaksTheChosenLanguage)
 {

@@ -8,6 +8,7 @@
 #include "app/status_texts.h"
 #include "sites/site_kind.h"
 #include "slow_build.h"
+#include "web/request_log.h"
 
 #include <QFile>
 
@@ -240,4 +241,41 @@ TEST_F(FaultTest, AReadOnlySaveFolderIsNamedAsSuch)
     for (const auto &message : host.Messages())
         named = named || message.text == QStringLiteral("保存路径无法写入(只读或没有写入权限)：") + folder;
     EXPECT_TRUE(named);
+}
+
+TEST_F(FaultTest, AFullDiskIsNamedWithItsFolder)
+{
+    // A small file system of its own, where this test may mount one: room
+    // for the album's folder and its first picture, not for the others.
+    const QString folder = SaveRoot() + QStringLiteral("small");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mount("tmpfs", path.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount(path.constData()); }
+    } unmount{path};
+
+    RequestLog::Instance().Clear();
+    server->Serve(kQzonePictureHost, "/a1/*", Picture(PngPicture(200 * 1024)));
+    dlg->SetRetryPause(20);
+    dlg->Download(QQ).threadCount = 1; // one picture at a time: the first fits
+    FetchList(QStringLiteral("12345"));
+    host.SetControlText(IDC_SAVE_PATH, folder);
+    Download({0});
+
+    const DownloadProgress progress = dlg->LastDownloadProgress();
+    const QString album = QDir::toNativeSeparators(folder + QStringLiteral("/12345/旅行。2013"));
+    EXPECT_EQ(progress.counts, (PictureCounts{1, 0, 2}));
+    ASSERT_EQ(progress.writeTroubles, (QList<WriteTrouble>{{FileFault::DiskFull, album, 2}}));
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载结束，磁盘已满，部分图片未能保存"));
+    EXPECT_TRUE(host.Text(IDC_STATUS2).endsWith(QStringLiteral("；磁盘已满，2张图片未能写入：") + album))
+        << host.Text(IDC_STATUS2).toStdString();
+    // The request log tells the same of the pictures' exchanges.
+    EXPECT_EQ(RequestLog::Instance().Lines().filter(QStringLiteral("file not written: disk full")).size(), 2);
+    // Nothing half-written is left behind, and the album is read whole again next time.
+    QStringList left = QDir(folder + QStringLiteral("/12345/旅行。2013")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    EXPECT_FALSE(left.contains(QStringLiteral("pic.zel")));
 }

@@ -1,5 +1,9 @@
 // Which language the programs choose from --lang and the locale variables.
 #include "app/language.h"
+#include "app/status_texts.h"
+#include "sites/site_descriptor.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -62,4 +66,26 @@ TEST(LanguageTest, TheLangOptionTakesThreeCodes)
     EXPECT_EQ(LanguageArgument({program, QStringLiteral("--lang=zh_TW")}), QStringLiteral("zh_TW"));
     EXPECT_EQ(LanguageArgument({program, QStringLiteral("--"), QStringLiteral("--lang=en")}), QString());
     EXPECT_FALSE(LanguageArgument({program, QStringLiteral("--lang")}).isEmpty()); // a value is missing
+}
+
+// What the site files hand the front ends to show (the site's name, its
+// login menu items, its hint on an empty list) has a translation: in
+// English not one Chinese character is left.
+TEST(LanguageTest, EveryWordOfTheSitesIsTranslated)
+{
+    ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), Language::English));
+    QStringList untranslated;
+    for (const SiteDescriptor *site : Sites()) {
+        QStringList words{SiteNameText(site->name)};
+        for (const SiteLogin &login : site->logins)
+            words.append(SiteNameText(login.menuText));
+        if (!site->emptyListHint.isEmpty())
+            words.append(SiteHintText(site->emptyListHint));
+        for (const QString &word : words) {
+            if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }))
+                untranslated.append(word);
+        }
+    }
+    InstallLanguage(*QCoreApplication::instance(), Language::SimplifiedChinese);
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(QStringLiteral(" | ")).toStdString();
 }

@@ -105,7 +105,8 @@ struct Recorder {
                 [this](int row, const QString &reason) {
                     std::lock_guard lock(mutex);
                     failures << QString("%1: %2").arg(row).arg(reason);
-                }};
+                },
+                {}};
     }
     std::mutex mutex;
     QStringList calls;

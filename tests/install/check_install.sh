@@ -77,7 +77,17 @@ for size in 16 32 48 128 256; do
         fail "the ${size}px icon is $dims"
 done
 grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "no scalable icon named $icon"
-grep -q '^Name\[zh_CN\]=' "$desktop" || fail "no Chinese name"
+# Each text a menu shows, in English (the plain key) and in both Chinese
+# scripts; Traditional Chinese is its own text, not the Simplified one.
+for key in Name GenericName Comment Keywords; do
+    english=$(sed -n "s/^$key=//p" "$desktop")
+    simplified=$(sed -n "s/^$key\[zh_CN\]=//p" "$desktop")
+    traditional=$(sed -n "s/^$key\[zh_TW\]=//p" "$desktop")
+    [ -n "$english" ] && [ -n "$simplified" ] && [ -n "$traditional" ] ||
+        fail "the desktop entry's $key lacks a language: '$english' '$simplified' '$traditional'"
+    [ "$simplified" != "$english" ] && [ "$traditional" != "$simplified" ] ||
+        fail "the desktop entry's $key is not translated: '$english' '$simplified' '$traditional'"
+done
 # One main category, so that menus list Kestrel once.
 categories=$(sed -n 's/^Categories=//p' "$desktop")
 main=0
@@ -100,6 +110,20 @@ appstreamcli validate --no-net --strict "$usr/share/metainfo/$id.metainfo.xml" >
     fail "$(appstreamcli validate --no-net --strict "$usr/share/metainfo/$id.metainfo.xml")"
 appstreamcli validate-tree --no-net --strict "$usr" >/dev/null ||
     fail "$(appstreamcli validate-tree --no-net --strict "$usr")"
+# Its name, summary and description in English and both Chinese scripts.
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+for tag in name summary; do
+    english=$(sed -n "s|^ *<$tag>\(.*\)</$tag>|\1|p" "$metainfo")
+    simplified=$(sed -n "s|^ *<$tag xml:lang=\"zh-CN\">\(.*\)</$tag>|\1|p" "$metainfo")
+    traditional=$(sed -n "s|^ *<$tag xml:lang=\"zh-TW\">\(.*\)</$tag>|\1|p" "$metainfo")
+    [ -n "$english" ] && [ -n "$simplified" ] && [ -n "$traditional" ] &&
+        [ "$simplified" != "$english" ] && [ "$traditional" != "$simplified" ] ||
+        fail "the metainfo's $tag is not in all three languages: '$english' '$simplified' '$traditional'"
+done
+for lang in zh-CN zh-TW; do
+    [ "$(grep -c "<p xml:lang=\"$lang\">" "$metainfo")" = "$(grep -c '<p>' "$metainfo")" ] ||
+        fail "the metainfo's description is not whole in $lang"
+done
 
 # Man pages: made from --help, so they name the options.
 if [ "$with_man" = 1 ]; then
