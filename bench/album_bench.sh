@@ -1,6 +1,7 @@
 #!/bin/sh
 # One album of 2000 pictures of 40 KB, 20 ms per answer, 15 at a time:
-# kestrel-cli against aria2c -j15 -i and wget -i on the album's list file,
+# kestrel-cli against curl -Z (15 in parallel), aria2c -j15 -i and wget -i
+# on the album's list file,
 # which Kestrel itself exports. Prints wall times, their ratios and peak
 # memory. Usage: bench/album_bench.sh [BUILD_DIR] [PICTURES]
 set -eu
@@ -16,6 +17,7 @@ need() {
 }
 need aria2c aria2
 need wget wget
+need curl curl
 [ -x /usr/bin/time ] || { SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo; $SUDO apt-get install -y -qq time >/dev/null; }
 
 WORK=$(mktemp -d)
@@ -41,6 +43,10 @@ echo "album: $(wc -l < "$WORK/urls.txt") pictures of 40 KB, 20 ms per answer"
 
 set -- $(measure $CLI --save "$WORK/k" --albums all --threads 15 20001)
 K_T=$1; K_M=$2
+mkdir -p "$WORK/c"
+awk -v dir="$WORK/c" '{ printf "url = \"%s\"\noutput = \"%s/%d.jpg\"\n", $0, dir, NR }' "$WORK/urls.txt" > "$WORK/curl.cfg"
+set -- $(measure curl -s -Z --parallel-max 15 -K "$WORK/curl.cfg")
+C_T=$1; C_M=$2
 set -- $(measure aria2c -q -j15 -x1 --max-connection-per-server=1 --allow-overwrite=true -d "$WORK/a" -i "$WORK/urls.txt")
 A_T=$1; A_M=$2
 set -- $(measure wget -q -P "$WORK/w" -i "$WORK/urls.txt")
@@ -49,6 +55,8 @@ W_T=$1; W_M=$2
 K_FILES=$(find "$WORK/k" -type f -name '*.jpg' | wc -l)
 A_FILES=$(find "$WORK/a" -type f | wc -l)
 printf "kestrel-cli (15 threads): %6.2f s, peak %6d KiB, %d files\n" "$K_T" "$K_M" "$K_FILES"
+C_FILES=$(find "$WORK/c" -type f | wc -l)
+printf "curl -Z (15 at a time):   %6.2f s, peak %6d KiB, %d files\n" "$C_T" "$C_M" "$C_FILES"
 printf "aria2c -j15:              %6.2f s, peak %6d KiB, %d files\n" "$A_T" "$A_M" "$A_FILES"
 printf "wget (one at a time):     %6.2f s, peak %6d KiB\n" "$W_T" "$W_M"
 # Memory against album size: the same download of a quarter of the album.
@@ -62,7 +70,8 @@ set -- $(measure "$BUILD/src/cli/kestrel-cli" --profile "$WORK/profile2" --conne
     --save "$WORK/k2" --albums all --threads 15 20001)
 Q_M=$2
 printf "kestrel-cli peak memory: %d KiB for %d pictures, %d KiB for %d\n" "$Q_M" $((PICTURES / 4)) "$K_M" "$PICTURES"
-awk -v k="$K_T" -v a="$A_T" -v w="$W_T" 'BEGIN {
+awk -v k="$K_T" -v c="$C_T" -v a="$A_T" -v w="$W_T" 'BEGIN {
+    printf "wall-time ratio curl -Z/kestrel: %.2f (above 1: Kestrel is faster)\n", c / k
     printf "wall-time ratio aria2c/kestrel: %.2f (above 1: Kestrel is faster)\n", a / k
     printf "wall-time ratio wget/kestrel:   %.2f\n", w / k
 }'

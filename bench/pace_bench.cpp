@@ -7,6 +7,7 @@
 #include "download/download_pool.h"
 
 #include "standin.h"
+#include "web/request_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,6 +95,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int pictures = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    // PACE_TRACE=1 prints the pace's notes as they come.
+    if (qEnvironmentVariableIsSet("PACE_TRACE"))
+        RequestLog::Instance().AddListener([](const QString &line) {
+            if (line.contains(QLatin1String("pace:")))
+                std::printf("  %s\n", qPrintable(line));
+        });
+    // PACE_RATE=R runs the 429 case at that rate alone; PACE_503=1 the
+    // 503 case without "Retry-After" instead.
+    if (const double only = qEnvironmentVariable("PACE_RATE").toDouble(); only > 0) {
+        const bool plain = qEnvironmentVariableIsSet("PACE_503");
+        Run(only, plain ? 503 : 429, plain ? nullptr : "2", pictures);
+        return 0;
+    }
     std::printf("%d pictures at 15 threads against a host allowing R a second\n", pictures);
     for (double rate : {3.0, 4.0, 10.0})
         Run(rate, 429, "2", pictures);

@@ -852,6 +852,10 @@ Open it yourself:
         <translation>Cannot write to the save folder (read-only or no permission): %1</translation>
     </message>
     <message>
+        <source>每%1秒1页</source>
+        <translation>1 page every %1 s</translation>
+    </message>
+    <message>
         <source>请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。</source>
         <translation>Check the network, a proxy (http_proxy, https_proxy) or a firewall, then try again.</translation>
     </message>
@@ -962,6 +966,14 @@ Open it yourself:
     <message>
         <source>%1张图片无法写入文件：%2</source>
         <translation>%1 pictures could not be written: %2</translation>
+    </message>
+    <message>
+        <source>%1 嫌翻页过快（拒绝%2次），已放慢到%3</source>
+        <translation>%1 said too fast for pages (refused %2 times); slowed down to %3</translation>
+    </message>
+    <message>
+        <source>每秒%1页</source>
+        <translation>%1 pages a second</translation>
     </message>
 </context>
 <context>

@@ -849,6 +849,10 @@
         <translation>儲存資料夾無法寫入（唯讀或沒有寫入權限）：%1</translation>
     </message>
     <message>
+        <source>每%1秒1页</source>
+        <translation>每 %1 秒 1 頁</translation>
+    </message>
+    <message>
         <source>请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。</source>
         <translation>請檢查網路連線、Proxy（http_proxy、https_proxy）或防火牆，然後再試一次。</translation>
     </message>
@@ -959,6 +963,14 @@
     <message>
         <source>%1张图片无法写入文件：%2</source>
         <translation>%1 張圖片無法寫入檔案：%2</translation>
+    </message>
+    <message>
+        <source>%1 嫌翻页过快（拒绝%2次），已放慢到%3</source>
+        <translation>%1 認為翻頁過於頻繁（拒絕 %2 次），已放慢至%3</translation>
+    </message>
+    <message>
+        <source>每秒%1页</source>
+        <translation>每秒 %1 頁</translation>
     </message>
 </context>
 <context>

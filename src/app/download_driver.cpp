@@ -166,6 +166,7 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
     pair.pictures(*this, index);
     WhyEmpty lost = watch.FailedPage();
     int fallbacks = watch.FallbacksTaken();
+    QList<SlowedHost> slowed = watch.SlowedPages();
     if (job_.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked()) {
         // The site's second way to the same pictures: when it lists them
         // all, a page the first way lost is no loss.
@@ -174,7 +175,10 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
         if (!job_.urls.isEmpty() || lost.kind == WhyEmpty::Unknown)
             lost = second.FailedPage();
         fallbacks += second.FallbacksTaken();
+        slowed += second.SlowedPages();
     }
+    if (!slowed.isEmpty())
+        Tally([&slowed](DownloadTally &tally) { tally.PagesSlowed(slowed); });
     if (DownloadStopAsked())
         return false;
     if (fallbacks > 0)

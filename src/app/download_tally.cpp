@@ -76,6 +76,21 @@ void DownloadTally::Note(const AlbumNote &note)
         ++progress_.incompleteAlbums;
 }
 
+void DownloadTally::PagesSlowed(const QList<SlowedHost> &hosts)
+{
+    for (const SlowedHost &host : hosts) {
+        auto it = std::find_if(progress_.slowedPages.begin(), progress_.slowedPages.end(),
+                               [&](const SlowedHost &known) { return known.host == host.host; });
+        if (it == progress_.slowedPages.end()) {
+            progress_.slowedPages.append(host);
+            continue;
+        }
+        it->refusals += host.refusals;
+        it->gapMs = host.gapMs;
+        it->slowest = std::max(it->slowest, host.slowest);
+    }
+}
+
 void DownloadTally::Finish(bool stopped)
 {
     progress_.ended = true;

@@ -46,6 +46,9 @@ public:
     void Note(const AlbumNote &note);
     // The hosts slowed so far for asking too fast (all of them, each time).
     void HostsSlowed(const QList<SlowedHost> &hosts) { progress_.slowedHosts = hosts; }
+    // An album's picture-list pages were refused for asking too fast by
+    // these hosts: their refusals add up, the widest gap is kept.
+    void PagesSlowed(const QList<SlowedHost> &hosts);
     // The download has ended.
     void Finish(bool stopped);
 

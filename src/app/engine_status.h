@@ -100,6 +100,7 @@ struct DownloadProgress {
     QStringList listFiles;      // download lists written instead of downloading, in order
     int listsFailed = 0;        // download lists that could not be written
     QList<SlowedHost> slowedHosts; // hosts that refused for asking too fast, and the pace they got
+    QList<SlowedHost> slowedPages; // hosts whose picture-list pages were refused so, and the page pace they got
     QList<WriteTrouble> writeTroubles; // pictures not written, one entry per cause and folder, in order met
     int fromFallback = 0;       // pictures listed with the reader's fallback address: their page failed
     // Pictures the whole download is expected to end with: those of the

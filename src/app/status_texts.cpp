@@ -281,6 +281,8 @@ QString DownloadSummaryText(const DownloadProgress &progress)
     // Hosts that refused for asking too fast: which, and how far they were slowed.
     for (const SlowedHost &host : progress.slowedHosts)
         summary += StatusTexts::tr("；") + SlowedHostText(host);
+    for (const SlowedHost &host : progress.slowedPages)
+        summary += StatusTexts::tr("；") + SlowedPagesText(host);
     // The first album that ended incomplete or with nothing says why.
     if (!progress.albumNotes.isEmpty())
         summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
@@ -312,6 +314,15 @@ QString SlowedHostText(const SlowedHost &host)
     const QString pace = gapMs > 1000 ? StatusTexts::tr("每%1秒1张").arg(QString::number(gapMs / 1000.0, 'f', 1))
                                       : StatusTexts::tr("每秒%1张").arg(QString::number(perSecond, 'f', perSecond >= 10 ? 0 : 1));
     return StatusTexts::tr("%1 嫌请求过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
+}
+
+QString SlowedPagesText(const SlowedHost &host)
+{
+    const int gapMs = std::max(host.slowest, 1);
+    const double perSecond = 1000.0 / gapMs;
+    const QString pace = gapMs > 1000 ? StatusTexts::tr("每%1秒1页").arg(QString::number(gapMs / 1000.0, 'f', 1))
+                                      : StatusTexts::tr("每秒%1页").arg(QString::number(perSecond, 'f', perSecond >= 10 ? 0 : 1));
+    return StatusTexts::tr("%1 嫌翻页过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
 }
 
 QString AlbumNoteText(const AlbumNote &note)

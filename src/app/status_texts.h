@@ -65,6 +65,9 @@ QString DownloadOutcomeText(const DownloadProgress &progress);
 QString DownloadSummaryText(const DownloadProgress &progress);
 // A host slowed for asking too fast, e.g. "pics.example.com 嫌请求过快（拒绝5次），已放慢到每秒4张".
 QString SlowedHostText(const SlowedHost &host);
+// A host whose picture-list pages were refused so, e.g. "photo.example.com
+// 嫌翻页过快（拒绝3次），已放慢到每2.0秒1页".
+QString SlowedPagesText(const SlowedHost &host);
 // Pictures not written, why and where, e.g. "磁盘已满，2张图片未能写入：/home/me/相册".
 QString WriteTroubleText(const WriteTrouble &trouble);
 // "《name》 incomplete: reason" or "《name》 nothing found: reason".

@@ -1,6 +1,7 @@
 // The worker pool that downloads the rows of one album: at most threadCount
 // transfers at once, rows taken in order, the next one started as soon as a
-// transfer ends.
+// transfer ends; a row whose host makes it wait (its pace, a pause between
+// tries) gives way to the rows of other hosts.
 #pragma once
 
 #include "download/download_job.h"

@@ -26,6 +26,7 @@ struct ReadWatch::Private {
     std::function<bool()> stop;
     ReadWatch *outer = nullptr;
     WhyEmpty problem, login, lastPage, failed;
+    QList<SlowedHost> slowed; // hosts whose pages were refused for pace
     int fallbacks = 0; // pages with a fallback that failed
     // The first marker a cut missed on a page that was understood: what an
     // album that should have had pictures lacked.
@@ -114,9 +115,18 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
     ReadWatch::Private *w = Watch();
     if (!w || w->firstPauseMs <= 0 || request.tries > 1 || !(saidTooFast || Passing(fetched, source)))
         return false;
+    const bool refused = saidTooFast || TooFastAnswer(source.status, source.retryAfterMs);
+    const QString host = QUrl(request.url).host().toLower();
+    auto slowed = std::find_if(w->slowed.begin(), w->slowed.end(), [&](const SlowedHost &s) { return s.host == host; });
+    if (refused) {
+        // Every such answer counts, the ones past the waited-out few too.
+        if (slowed == w->slowed.end())
+            slowed = w->slowed.insert(w->slowed.end(), SlowedHost{host, 1});
+        ++slowed->refusals;
+    }
     if (saidTooFast && paceTries >= kPaceTries)
         return false; // the page goes to the reader, which tells the site's words
-    const bool tooFast = (saidTooFast || TooFastAnswer(source.status, source.retryAfterMs)) && paceTries < kPaceTries;
+    const bool tooFast = refused && paceTries < kPaceTries;
     if (!tooFast && tries - paceTries >= 4)
         return false;
     const int step = tooFast ? paceTries++ : tries - paceTries - 1;
@@ -125,8 +135,10 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
     if (tooFast) {
         // The pages after this one keep to a slower pace too.
         w->gapMs = std::clamp(w->gapMs * 2, double(w->firstPauseMs), 8.0 * w->firstPauseMs);
+        slowed->gapMs = qRound(w->gapMs);
+        slowed->slowest = std::max(slowed->slowest, slowed->gapMs);
         RequestLog::Instance().AddNote(QStringLiteral("pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms")
-                                           .arg(QUrl(request.url).host())
+                                           .arg(host)
                                            .arg(saidTooFast ? QStringLiteral("\"too fast\" in its page")
                                                             : QString::number(source.status))
                                            .arg(pauseMs)
@@ -344,6 +356,11 @@ QList<ReadStep> ReadWatch::Steps() const
         steps.append(step);
     }
     return steps;
+}
+
+QList<SlowedHost> ReadWatch::SlowedPages() const
+{
+    return d->slowed;
 }
 
 void NoteRefusal(const QString &address, const QString &words, bool declined)

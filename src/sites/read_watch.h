@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sites/reader_contract.h"
+#include "web/host_pace.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +49,10 @@ public:
     // The readers run since BeginReadStep was first called, in order, each
     // with why it found nothing; empty when it never was.
     QList<ReadStep> Steps() const;
+    // The hosts whose pages were refused for asking too fast, in the order
+    // first met: the refusals and the widest gap between pages it came to
+    // (atOnce is 1: the loop asks one page at a time).
+    QList<SlowedHost> SlowedPages() const;
 
 private:
     friend struct PageNotes;

@@ -18,11 +18,21 @@ void PaceRule::Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs)
     const double ceiling = std::max(rules_.ceiling, 1);
     if (answer == PaceAnswer::Ok) {
         floorRun_ = 0;
-        ++okSinceSlowing_;
         okTimes_[okCount_++ % 32] = nowMs;
+        if (burstOpen_ && epoch != epoch_ && nowMs - slowedAtMs_ <= 1000) {
+            // More of the burst that was refused got through: what got
+            // through around the refusal is what the host allows.
+            gapMs_ = std::clamp(1000.0 / SeenSince(slowedAtMs_ - 1000), 1.0, gapMs_);
+            slowest_ = std::max(slowestBeforeBurst_, gapMs_);
+            learned_ = true;
+            return;
+        }
+        if (epoch == epoch_)
+            burstOpen_ = false;
+        ++okSinceSlowing_;
         limit_ = std::min(ceiling, limit_ + 1.0 / limit_);
         if (gapMs_ > 0) {
-            gapMs_ -= gapMs_ / 32;
+            gapMs_ -= gapMs_ * std::min(okSinceSlowing_, 32) / 1024;
             if (gapMs_ < 1)
                 gapMs_ = 0;
         }
@@ -39,18 +49,38 @@ void PaceRule::Answer(PaceAnswer answer, std::uint64_t epoch, qint64 nowMs)
     limit_ = std::max(1.0, std::floor(limit_ / 2));
     if (gapMs_ <= 0) {
         // What got through in the second before the refusal is what the
-        // host allows; with nothing seen, the first gap.
-        int seen = 0;
-        for (int i = 0; i < std::min(okCount_, 32); ++i)
-            if (okTimes_[i] > nowMs - 1000)
-                ++seen;
+        // host allows; with nothing seen, the first gap, a guess.
+        const int seen = SeenSince(nowMs - 1000);
         gapMs_ = seen > 0 ? 1000.0 / seen : double(rules_.firstGapMs);
+        learned_ = seen > 0;
+        burstOpen_ = true;
+        slowestBeforeBurst_ = slowest_;
+        dryRun_ = 0;
+    } else if (okSinceSlowing_ > 0) {
+        burstOpen_ = false;
+        // Successes came at this gap: the limit is just past it.
+        gapMs_ *= learned_ ? 1.125 : 1.25;
+        dryRun_ = 0;
     } else {
-        gapMs_ *= okSinceSlowing_ > 0 ? 1.25 : 2.0;
+        // Nothing got through since the last slowing: back off, gently
+        // once when the gap came from what the host let through.
+        gapMs_ *= learned_ && dryRun_ == 0 ? 1.25 : 2.0;
+        ++dryRun_;
+        burstOpen_ = false;
     }
     gapMs_ = std::clamp(gapMs_, 1.0, double(std::max(rules_.maxGapMs, 1)));
     slowest_ = std::max(slowest_, gapMs_);
     okSinceSlowing_ = 0;
+    slowedAtMs_ = nowMs;
+}
+
+int PaceRule::SeenSince(qint64 sinceMs) const
+{
+    int seen = 0;
+    for (int i = 0; i < std::min(okCount_, 32); ++i)
+        if (okTimes_[i] > sinceMs)
+            ++seen;
+    return seen;
 }
 
 HostPace::HostPace(QString host, const PaceRules &rules) : host_(std::move(host)), rule_(rules) {}
@@ -60,6 +90,19 @@ qint64 HostPace::NowMs() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - born_).count();
 }
 
+bool HostPace::StartIfFree(Clock::time_point now, std::uint64_t &epoch)
+{
+    // The gap counts from the last start or slowing, whichever is later;
+    // it is read afresh each time, as successes narrow it meanwhile.
+    const auto nextStart = anchor_ + std::chrono::microseconds(qint64(rule_.GapMs() * 1000));
+    if (inFlight_ >= rule_.Limit() || now < nextStart)
+        return false;
+    ++inFlight_;
+    epoch = rule_.Started();
+    anchor_ = now;
+    return true;
+}
+
 bool HostPace::Acquire(const std::function<bool()> &stop, std::uint64_t &epoch)
 {
     std::unique_lock lock(mutex_);
@@ -67,20 +110,20 @@ bool HostPace::Acquire(const std::function<bool()> &stop, std::uint64_t &epoch)
         if (rule_.GaveUp() || (stop && stop()))
             return false;
         const auto now = Clock::now();
-        const bool slotFree = inFlight_ < rule_.Limit();
-        if (slotFree && now >= nextStart_) {
-            ++inFlight_;
-            epoch = rule_.Started();
-            if (const double gap = rule_.GapMs(); gap > 0)
-                nextStart_ = now + std::chrono::microseconds(qint64(gap * 1000));
+        if (StartIfFree(now, epoch))
             return true;
-        }
         // Wake for the next start, a freed slot, or a look at `stop`.
         auto until = now + std::chrono::milliseconds(10);
-        if (slotFree)
-            until = std::min(until, nextStart_);
+        if (inFlight_ < rule_.Limit())
+            until = std::min(until, anchor_ + std::chrono::microseconds(qint64(rule_.GapMs() * 1000)));
         freed_.wait_until(lock, until);
     }
+}
+
+bool HostPace::TryAcquire(std::uint64_t &epoch)
+{
+    std::lock_guard lock(mutex_);
+    return !rule_.GaveUp() && StartIfFree(Clock::now(), epoch);
 }
 
 void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
@@ -96,7 +139,12 @@ void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
             note = QStringLiteral("pace: %1 refused %2 times, the last ones in a row at one at a time: giving up")
                        .arg(host_)
                        .arg(rule_.Refusals());
-        else if (rule_.Started() != before)
+        else if (rule_.Started() != before) {
+            // The host just said its allowance is spent: the next start
+            // waits a whole gap from now.
+            anchor_ = Clock::now();
+        }
+        if (note.isEmpty() && rule_.Started() != before)
             note = QStringLiteral("pace: %1 refused (%2): now %3 at once, a start every %4 ms")
                        .arg(host_, status > 0 ? QString::number(status) : QStringLiteral("too fast"))
                        .arg(rule_.Limit())

@@ -8,13 +8,24 @@
 //    below one); every success adds 1/limit, so a round of successes adds
 //    one, back up to the ceiling (the settings' thread count);
 //  - spacing: the first refusal sets a gap between starts from what the
-//    host was seen to allow (the successes of the second before it; with
-//    none, `firstGapMs`); a later refusal widens the gap by a quarter when
-//    successes came since the last slowing (the limit is near), or doubles
-//    it when none did (nothing gets through: back off); every success
-//    narrows it by 1/32, so the pace probes upward slowly and drops back
-//    just below the host's rate when refused. Below a millisecond the gap
-//    is gone and the host runs unpaced again.
+//    host was seen to allow: the successes of the second before it, or,
+//    with none seen yet, a guess (`firstGapMs`). The answers of a burst
+//    come back in any order, so the burst's successes that still arrive
+//    within the second after the refusal count too and narrow the gap to
+//    match. A later refusal after successes widens the gap by an eighth
+//    when it was learned from successes (the limit is just past it), by a
+//    quarter when it was a guess; a refusal with no success since the last
+//    slowing widens it by a quarter once for a learned gap and doubles it
+//    otherwise (nothing gets through: back off). Successes narrow it,
+//    slowly right after a slowing and faster the longer all goes well: the
+//    k-th success since the last slowing narrows it by k/1024, from the
+//    32nd on by 1/32. So the pace stays near the rate just refused for a
+//    while, an eighth is won back in about fifteen successes (a host that
+//    allows a steady rate sees about one refusal in fifteen starts), and a
+//    gap far too wide still closes at 1/32 a success. A slowing restarts
+//    the gap: the next start waits a whole gap from the refusal, since the
+//    host just said its allowance is spent. Below a millisecond the gap is
+//    gone and the host runs unpaced again.
 // Only the first refusal among the transfers started under one pace slows
 // it: the rest of a burst that went out together says nothing new. A host
 // that refuses `floorRefusals` times in a row while down to one transfer
@@ -87,6 +98,12 @@ private:
     int floorRun_ = 0;        // refusals in a row at one transfer at a time
     int okSinceSlowing_ = 0;
     bool gaveUp_ = false;
+    bool learned_ = false;    // the gap came from successes seen, not a guess
+    bool burstOpen_ = false;  // the first gap may still learn from the burst's late successes
+    int dryRun_ = 0;          // slowings in a row without a success between
+    qint64 slowedAtMs_ = 0;
+    double slowestBeforeBurst_ = 0;
+    int SeenSince(qint64 sinceMs) const;
     qint64 okTimes_[32] = {}; // the times of the latest successes, a ring
     int okCount_ = 0;
 };
@@ -99,6 +116,9 @@ public:
     // Waits until a transfer may start (a free slot, the gap kept); false
     // when `stop` asked to stop meanwhile or the host was given up.
     bool Acquire(const std::function<bool()> &stop, std::uint64_t &epoch);
+    // Starts a transfer only if one may start now, without waiting; false
+    // as well when the host was given up.
+    bool TryAcquire(std::uint64_t &epoch);
     // The transfer started by Acquire ended.
     void Release(std::uint64_t epoch, PaceAnswer answer, int status = 0);
 
@@ -109,6 +129,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     qint64 NowMs() const;
+    bool StartIfFree(Clock::time_point now, std::uint64_t &epoch); // under mutex_
 
     const QString host_;
     const Clock::time_point born_ = Clock::now();
@@ -116,7 +137,7 @@ private:
     std::condition_variable freed_;
     PaceRule rule_;
     int inFlight_ = 0;
-    Clock::time_point nextStart_{};
+    Clock::time_point anchor_{}; // the last start or slowing
 };
 
 // The paces of every host met by one download.

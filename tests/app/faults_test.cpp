@@ -174,6 +174,21 @@ TEST_F(FaultTest, AFailedPictureIsFetchedAgainNextTime)
     EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
 }
 
+TEST_F(FaultTest, AnAlbumsPageRefusedForPaceIsWaitedOutAndNamed)
+{
+    // The album's photo list says "too many requests" twice: its pages are
+    // waited out, every picture comes, and the summary names the host.
+    fixtureOptions.photoListRefusals = 2;
+    ServeQzone(*server, fixtureOptions);
+    dlg->SetRetryPause(20);
+    FetchList(QStringLiteral("12345"));
+    Download({0});
+    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{3, 0, 0}));
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
+    EXPECT_TRUE(host.Text(IDC_STATUS2).contains(QStringLiteral("%1 嫌翻页过快（拒绝2次）").arg(kQzonePhotoHost)))
+        << host.Text(IDC_STATUS2).toStdString();
+}
+
 TEST_F(FaultTest, StoppedDownloadSaysSo)
 {
     dlg->SetRetryPause(60000);

@@ -200,9 +200,12 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     EXPECT_EQ(dlg->IncompleteAlbums(), QStringList{QStringLiteral("春游")});
     EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载结束，部分图片下载失败"));
     const QString summary = host.ControlText(IDC_STATUS2);
-    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(1).arg(0).arg(0) + QStringLiteral("，1个图集不完整；《春游》不完整："
-                                                                                          "网站拒绝了请求：HTTP 503，"
-                                                                                          "http://photo.zol.com.cn/xiaoming/301/p_2.html（已尝试10次）")))
+    // The busy answers also name the host that slowed the pages.
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(1).arg(0).arg(0)
+                                   + QStringLiteral("，1个图集不完整；photo.zol.com.cn 嫌翻页过快（拒绝10次）")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("；《春游》不完整：网站拒绝了请求：HTTP 503，"
+                                                "http://photo.zol.com.cn/xiaoming/301/p_2.html（已尝试10次）")))
         << summary.toStdString();
 
     ServeSitePages(*server, {"zol"});

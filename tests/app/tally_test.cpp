@@ -155,3 +155,20 @@ TEST(DownloadWords, SlowedHostsAreNamed)
                              "b.example.com 嫌请求过快（拒绝2次），已放慢到每2.5秒1张；"
                              "c.example.com 一再拒绝请求（9次），其余图片未下载"));
 }
+
+// Picture-list pages refused for pace: the albums' refusals add up per host,
+// the widest gap stays, and the summary names the page pace.
+TEST(DownloadWords, SlowedPagesAddUpOverAlbums)
+{
+    DownloadTally tally;
+    tally.Start({-1, -1});
+    tally.PagesSlowed({{QStringLiteral("photo.example.com"), 1, 2000, 2000, 2, false}});
+    tally.PagesSlowed({{QStringLiteral("list.example.com"), 1, 250, 250, 1, false},
+                       {QStringLiteral("photo.example.com"), 1, 1000, 1000, 1, false}});
+    tally.Finish(false);
+    DownloadProgress progress = tally.Progress();
+    progress.counts = {5, 0, 0};
+    EXPECT_EQ(DownloadSummaryText(progress),
+              QStringLiteral("已保存5张，跳过0张，失败0张；photo.example.com 嫌翻页过快（拒绝3次），已放慢到每2.0秒1页；"
+                             "list.example.com 嫌翻页过快（拒绝1次），已放慢到每秒4.0页"));
+}

@@ -71,14 +71,16 @@ struct PoolRun {
     std::chrono::steady_clock::duration took{};
 };
 
-PoolRun Download(const QString &root, int pictures, int threads)
+// Downloads `pictures` pictures; with `hosts` given, the pictures take turns
+// among those hosts.
+PoolRun Download(const QString &root, int pictures, int threads, const QStringList &hosts = {"pics.example.com"})
 {
     DownloadJob job;
     job.reset(root + "/");
     job.saveFolder = root + "/album/";
     QDir().mkpath(job.saveFolder);
     for (int i = 0; i < pictures; ++i) {
-        job.urls << QString("http://pics.example.com/%1.jpg").arg(i);
+        job.urls << QString("http://%1/%2.jpg").arg(hosts.at(i % hosts.size())).arg(i);
         job.paths << QString("%1.jpg").arg(i);
     }
     PoolSettings settings;
@@ -150,4 +152,38 @@ TEST(PacedPool, AHostRefusingEverythingIsGivenUp)
               25);
     EXPECT_LT(host.refused.load(), 80);
     EXPECT_LT(run.took, 5s);
+}
+
+// Two hosts in one download, their pictures taking turns: one allows 4
+// pictures a second, the other never refuses. The busy host's waits do not
+// hold the calm host's pictures back: they are all fetched while the busy
+// host is still early in its pictures, at the calm host's own speed.
+TEST(PacedPool, ABusyHostDoesNotSlowAnother)
+{
+    StandIn server;
+    server.RouteAllHosts();
+    BusyHost busy(4, Refusal(429, "1"));
+    server.Route("busy.example.com", "/*", [&busy](const StandInRequest &q, StandInReply &r) { busy(q, r); });
+    using Clock = std::chrono::steady_clock;
+    std::mutex mutex;
+    std::vector<Clock::time_point> calmTimes;
+    server.Route("calm.example.com", "/*", [&](const StandInRequest &, StandInReply &reply) {
+        {
+            std::lock_guard lock(mutex);
+            calmTimes.push_back(Clock::now());
+        }
+        reply.contentType = "image/jpeg";
+        reply.body = kPicture;
+    });
+    QTemporaryDir dir;
+    const auto started = Clock::now();
+    const PoolRun run = Download(dir.path(), 48, 4, {"busy.example.com", "calm.example.com"});
+
+    EXPECT_EQ(run.counts.saved, 48);
+    EXPECT_EQ(run.failures, QStringList{});
+    ASSERT_EQ(calmTimes.size(), 24u);
+    // The busy host's 24 pictures need 5 s at least (a burst of 4, then 4 a
+    // second); the calm host's are done in a small part of that.
+    EXPECT_GT(run.took, 4s);
+    EXPECT_LT(calmTimes.back() - started, run.took / 4);
 }

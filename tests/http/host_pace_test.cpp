@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -12,9 +13,9 @@ using namespace kestrel;
 namespace {
 
 // One answer of a sequence: 'o' a success, 'r' a refusal of a transfer
-// started under the current pace, 's' a refusal of one started before the
-// last slowing (the rest of a burst), 'x' another failure; each 100 ms after
-// the one before.
+// started under the current pace, 's' a refusal and 'p' a success of one
+// started before the last slowing (the rest of a burst), 'x' another
+// failure; each 100 ms after the one before.
 struct PaceCase {
     const char *name;
     std::string answers;
@@ -39,10 +40,20 @@ PaceRule Play(const std::string &answers, PaceRules rules = {})
             rule.Answer(PaceAnswer::TooFast, current, now);
         } else if (c == 's')
             rule.Answer(PaceAnswer::TooFast, stale, now);
+        else if (c == 'p')
+            rule.Answer(PaceAnswer::Ok, stale, now);
         else
             rule.Answer(PaceAnswer::Other, current, now);
     }
     return rule;
+}
+
+// The gap after `n` successes since a slowing: the k-th narrows it by k/1024.
+double Narrowed(double gapMs, int n)
+{
+    for (int k = 1; k <= n; ++k)
+        gapMs -= gapMs * std::min(k, 32) / 1024;
+    return gapMs;
 }
 
 } // namespace
@@ -57,8 +68,14 @@ TEST(PaceRule, AnswerSequences)
         {"first refusal learns the rate", "oooor", 7, 250, 1, false},
         {"nothing seen: the first gap", "r", 7, 1000, 1, false},
         {"the rest of a burst slows nothing", "oooorsssssss", 7, 250, 8, false},
-        {"refused again after successes: a quarter wider", "oooorooor", 3, 250 * 0.9091 * 1.25, 2, false},
-        {"refused again with nothing through: doubled", "oooorr", 3, 500, 2, false},
+        // The burst's successes come back after its first refusal.
+        {"the burst's successes replace the guess", "rpppp", 7, 250, 1, false},
+        {"the burst's late successes count too", "oorpp", 7, 250, 1, false},
+        {"a second after the refusal they only narrow", "rxxxxxxxxxxp", 7, Narrowed(1000, 1), 1, false},
+        {"refused again after successes: an eighth wider", "oooorooor", 3, Narrowed(250, 3) * 1.125, 2, false},
+        {"after a guess: a quarter wider", "rooor", 3, Narrowed(1000, 3) * 1.25, 2, false},
+        {"learned, then nothing through: a quarter once", "oooorr", 3, 312.5, 2, false},
+        {"learned, nothing through twice: doubled", "oooorrr", 1, 625, 3, false},
         {"nothing got through: halve and double", "rr", 3, 2000, 2, false},
         {"down to one at a time", "rrr", 1, 4000, 3, false},
         {"the gap stops at its cap", "rrrrr", 1, 8000, 5, false},

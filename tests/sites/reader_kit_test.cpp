@@ -337,6 +337,13 @@ TEST_F(PageFetcherTest, TooFastAnswersSlowTheLoopInsteadOfFailingIt)
     EXPECT_EQ(RequestsFor("a.example").size(), 6u + 10u); // six waited out, then the four ordinary tries
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_NE(int(watch.FailedPage().kind), int(WhyEmpty::Unknown));
+    // The watch tells who slowed its pages and how far: the gap doubles
+    // from the first pause up to eight of them.
+    const QList<SlowedHost> slowed = watch.SlowedPages();
+    ASSERT_EQ(slowed.size(), 1);
+    EXPECT_EQ(slowed[0].host, QStringLiteral("a.example"));
+    EXPECT_EQ(slowed[0].refusals, 5 + 10); // the ordinary tries were refused too
+    EXPECT_EQ(slowed[0].slowest, 80);
 }
 
 TEST_F(PageFetcherTest, BusyAndDamagedPagesAreTriedAgain)
