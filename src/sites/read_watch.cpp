@@ -19,6 +19,7 @@ namespace kestrel {
 
 struct ReadWatch::Private {
     int firstPauseMs = 0;
+    bool paceOnly = false;
     // The loop's pace once a host said "too fast": the least time between
     // two page fetches, narrowed by 1/32 with every page that comes.
     double gapMs = 0;
@@ -126,6 +127,8 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
     }
     if (saidTooFast && paceTries >= kPaceTries)
         return false; // the page goes to the reader, which tells the site's words
+    if (!refused && w->paceOnly)
+        return false;
     const bool tooFast = refused && paceTries < kPaceTries;
     if (!tooFast && tries - paceTries >= 4)
         return false;
@@ -302,9 +305,10 @@ ReadWatch::Private *PageNotes::Watch()
     return t_watch ? t_watch->d : nullptr;
 }
 
-ReadWatch::ReadWatch(int firstRetryPauseMs, std::function<bool()> stop) : d(new Private)
+ReadWatch::ReadWatch(int firstRetryPauseMs, std::function<bool()> stop, Retries retries) : d(new Private)
 {
     d->firstPauseMs = firstRetryPauseMs;
+    d->paceOnly = retries == PaceOnly;
     d->stop = std::move(stop);
     d->outer = t_watch;
     t_watch = this;
