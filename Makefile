@@ -13,6 +13,9 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Tests run two to a core: most of a test's time goes to waiting on its
+# stand-in server and its pauses, not to computing.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 PREFIX ?= /usr/local
 WERROR ?= OFF
 GUI ?= ON
@@ -49,7 +52,7 @@ run: build
 	fi
 
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 # Only what the suite needs: no window, no benchmarks, no installation.
 check-asan:

@@ -70,8 +70,9 @@ n=0
 for site in "$fixtures"/*/; do
     [ -d "$site" ] || continue
     name=$(basename "$site")
-    # Pages only: not the expected albums and requests kept beside them.
-    files=$(find "$site" -maxdepth 1 -type f ! -name '*.expected' ! -name '*.requests' | LC_ALL=C sort)
+    # Pages only: not the expected albums, requests and routes kept beside
+    # them.
+    files=$(find "$site" -maxdepth 1 -type f ! -name '*.expected' ! -name '*.requests' ! -name '*.routes' | LC_ALL=C sort)
     readers=$(readers_of "$name")
     if [ -z "$readers" ]; then
         echo "make-seeds.sh: no readers listed for the page folder $name" >&2

@@ -5,8 +5,6 @@
 #include "sites/babytree.h"
 #include "sites/reader_kit.h"
 
-#include <map>
-
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -19,30 +17,6 @@ class BabytreeReaderTest : public ReaderTest {
 protected:
     BabytreeReaderTest() : ReaderTest("babytree") {}
 
-    // Answers `path` by the value of its query parameter `key`: a fixture
-    // file, "broken" for an answer that breaks off; anything else is a 404.
-    void ServeBy(const std::string &hostName, const std::string &path, const std::string &key,
-                 const std::map<std::string, QString> &files)
-    {
-        std::map<std::string, std::string> bodies;
-        for (const auto &[value, file] : files)
-            bodies[value] = file == u"broken" ? std::string() : Fixture(file).toStdString();
-        server->Route(hostName, path, [key, bodies](const StandInRequest &request, StandInReply &reply) {
-            const auto it = bodies.find(request.Query(key));
-            if (it == bodies.end()) {
-                reply.status = 404;
-                reply.body = "not here";
-            } else if (it->second.empty()) {
-                reply.body = "{\"broken";
-                reply.contentLength = 400;
-                reply.cutAfter = 4;
-            } else {
-                reply.body = it->second;
-                reply.gzip = true;
-            }
-        });
-    }
-
     void AddAlbum(const QString &listUrl)
     {
         ST_PERLISTRECORD album;
@@ -54,8 +28,7 @@ protected:
 
 TEST_F(BabytreeReaderTest, HomeLayoutListsAlbumsFromTheJsonOfEveryPage)
 {
-    ServeBy(kHome, "/u123/photo/list", "pg",
-            {{"1", QStringLiteral("home_list_1.html")}, {"2", QStringLiteral("home_list_2.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetBabytreeAlbumList(QStringLiteral("123"), host);
 
@@ -69,10 +42,7 @@ TEST_F(BabytreeReaderTest, HomeLayoutListsAlbumsFromTheJsonOfEveryPage)
 
 TEST_F(BabytreeReaderTest, UserLayoutListsAlbumsPageByPage)
 {
-    ServeBy(kMain, "/user/showuser.php", "pg",
-            {{"1", QStringLiteral("user_list_1.html")},
-             {"2", QStringLiteral("user_list_2.html")},
-             {"3", QStringLiteral("user_list_3.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetBabytreeUserAlbumList(QStringLiteral("456"), host);
 
@@ -90,13 +60,7 @@ TEST_F(BabytreeReaderTest, UserLayoutListsAlbumsPageByPage)
 
 TEST_F(BabytreeReaderTest, HomeLayoutTakesTheLargePictureOrFallsBackToTheThumbnail)
 {
-    ServeBy(kHome, "/u123/photo/album", "pg",
-            {{"1", QStringLiteral("home_pictures_1.html")}, {"2", QStringLiteral("home_pictures_2.html")}});
-    ServeBy(kHome, "/u123/photo/show", "id",
-            {{"1", QStringLiteral("photo_with_url.html")},
-             {"2", QStringLiteral("photo_without_url.html")},
-             {"4", QStringLiteral("photo_with_url.html")}});
-    ServeBroken(kHome, "/u123/photo/broken");
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     AddAlbum(QStringLiteral("http://home.babytree.com/u123/photo/album?id=501"));
 
     GetBabytreePicList(host, 0);
@@ -122,9 +86,7 @@ TEST_F(BabytreeReaderTest, HomeLayoutTakesTheLargePictureOrFallsBackToTheThumbna
 
 TEST_F(BabytreeReaderTest, UserLayoutAsksTheBigPhotoPage)
 {
-    ServeBy(kMain, "/user/photo_album.php", "pg", {{"1", QStringLiteral("user_pictures_1.html")}});
-    ServeBy(kMain, "/user/photo.php", "id",
-            {{"81", QStringLiteral("user_photo.html")}, {"82", QStringLiteral("photo_without_url.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     AddAlbum(QStringLiteral("/user/photo_album.php?uid=u456&album=71"));
 
     GetBabytreeUserPicList(host, 0);
@@ -143,11 +105,7 @@ TEST_F(BabytreeReaderTest, UserLayoutAsksTheBigPhotoPage)
 
 TEST_F(BabytreeReaderTest, PictureReadsStopWithTheDownload)
 {
-    ServeBy(kMain, "/user/photo_album.php", "pg", {{"1", QStringLiteral("user_pictures_1.html")}});
-    ServeBy(kMain, "/user/photo.php", "id", {{"81", QStringLiteral("user_photo.html")}});
-    ServeBy(kHome, "/u123/photo/album", "pg",
-            {{"1", QStringLiteral("home_pictures_1.html")}, {"2", QStringLiteral("home_pictures_2.html")}});
-    ServeBy(kHome, "/u123/photo/show", "id", {{"1", QStringLiteral("photo_with_url.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     const struct {
         const char *name;
         void (*read)(ReaderHost &, int);

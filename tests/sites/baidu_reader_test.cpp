@@ -16,21 +16,6 @@ class BaiduReaderTest : public ReaderTest {
 protected:
     BaiduReaderTest() : ReaderTest("baidu") {}
 
-    // The picture list of album "a1b2c3": the page at pn 0 holds three
-    // pictures, the one at pn 3 two, every later one none.
-    void ServePictureList()
-    {
-        const QByteArray first = Fixture(QStringLiteral("list_0.json"));
-        const QByteArray second = Fixture(QStringLiteral("list_3.json"));
-        const QByteArray end = Fixture(QStringLiteral("list_end.json"));
-        server->Route(kHost, "/picture/album/list/a1b2c3", [=](const StandInRequest &request, StandInReply &reply) {
-            const std::string pn = request.Query("pn");
-            reply.contentType = "application/json";
-            reply.gzip = true;
-            reply.body = (pn == "0" ? first : pn == "3" ? second : end).toStdString();
-        });
-    }
-
     void ReadPictures()
     {
         ST_PERLISTRECORD album;
@@ -43,7 +28,7 @@ protected:
 
 TEST_F(BaiduReaderTest, ListsTheSignedBoxesAboveTheFeedbackBox)
 {
-    ServeFixture(kHost, "/xiaoming", QStringLiteral("home.html"), "text/html; charset=utf-8", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetBaiduAlbumList(kHome, host);
 
@@ -59,7 +44,7 @@ TEST_F(BaiduReaderTest, ListsTheSignedBoxesAboveTheFeedbackBox)
 
 TEST_F(BaiduReaderTest, ReadsPagesUntilOneHasNoPicture)
 {
-    ServePictureList();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     ReadPictures();
 
     EXPECT_EQ(host.PictureUrls(), QStringList({"http://b.hiphotos.baidu.com/album/pic/item/p1.jpg",
@@ -104,8 +89,7 @@ TEST_F(BaiduReaderTest, FullSizeAddress)
 TEST_F(BaiduReaderTest, FailuresEndQuietlyAndStopFlagsEndAtOnce)
 {
     // The home page breaks off, or comes back empty.
-    ServeBroken(kHost, "/broken");
-    ServeBytes(kHost, "/empty", QByteArray());
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     for (const char *path : {"/broken", "/empty"}) {
         host = ScriptedHost();
         GetBaiduAlbumList(QStringLiteral("http://xiangce.baidu.com") + QLatin1String(path), host);
@@ -113,13 +97,11 @@ TEST_F(BaiduReaderTest, FailuresEndQuietlyAndStopFlagsEndAtOnce)
         EXPECT_TRUE(host.messages.isEmpty()) << path;
     }
 
-    ServeFixture(kHost, "/xiaoming", QStringLiteral("home.html"));
     host = ScriptedHost();
     host.stopListAfter = 1;
     GetBaiduAlbumList(kHome, host);
     EXPECT_EQ(host.albums.size(), 1u);
 
-    ServePictureList();
     for (int stop : {int(DOWN_STOP), int(DOWN_END_ALBUM)}) {
         host = ScriptedHost();
         server->ClearRequests();
@@ -132,7 +114,7 @@ TEST_F(BaiduReaderTest, FailuresEndQuietlyAndStopFlagsEndAtOnce)
 
     // A picture page that breaks off ends the read; what came before stays.
     server->ClearRequests();
-    ServeBroken(kHost, "/picture/album/list/a1b2c3");
+    ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("xiangce.baidu.com /picture/album/list/a1b2c3 cut"));
     host = ScriptedHost();
     ReadPictures();
     EXPECT_TRUE(host.pictures.empty());

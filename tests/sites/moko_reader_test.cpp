@@ -17,15 +17,6 @@ class MokoReaderTest : public ReaderTest {
 protected:
     MokoReaderTest() : ReaderTest("moko") {}
 
-    void ServeUser()
-    {
-        ServeFixture(kHost, "/post/lily/list.html", QStringLiteral("overview.html"), "text/html", true);
-        ServeFixture(kHost, "/post/lily/category/11/1.html", QStringLiteral("category11_1.html"), "text/html", true);
-        ServeFixture(kHost, "/post/lily/category/11/2.html", QStringLiteral("category11_2.html"));
-        ServeFixture(kHost, "/post/lily/category/12/1.html", QStringLiteral("category12_1.html"), "text/html", true);
-        ServeFixture(kHost, "/post/lily/category/12/2.html", QStringLiteral("category12_2.html"), "text/html", true);
-    }
-
     std::vector<std::string> PathsAsked() const
     {
         std::vector<std::string> paths;
@@ -37,7 +28,7 @@ protected:
 
 TEST_F(MokoReaderTest, ReadsEveryCategoryOfTheOverviewInBothLayouts)
 {
-    ServeUser();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/lily/list.html"), host);
 
     // Category 11 is layout A ("&gt;" link), 12 layout B (plain ">" link).
@@ -55,27 +46,20 @@ TEST_F(MokoReaderTest, OwnerTextsAndFailures)
     const struct {
         const char *name;
         const char *owner;
-        bool overviewBreaks;
-        bool category11Breaks;
+        const char *routes; // over the owner's pages
         size_t albums;
         const char *ownerName;
     } cases[] = {
         // A category address skips the overview; the name comes from that
         // category's first page.
-        {"category address", "http://www.moko.cc/post/lily/category/12/1.html", false, false, 2, "Someone else"},
-        {"overview fails", "http://www.moko.cc/post/lily/list.html", true, false, 0, ""},
-        {"a failed category page ends only that category", "http://www.moko.cc/post/lily/list.html", false, true, 2,
-         "Lily"},
+        {"category address", "http://www.moko.cc/post/lily/category/12/1.html", "", 2, "Someone else"},
+        {"overview fails", "http://www.moko.cc/post/lily/list.html", "www.moko.cc /post/lily/list.html cut", 0, ""},
+        {"a failed category page ends only that category", "http://www.moko.cc/post/lily/list.html",
+         "www.moko.cc /post/lily/category/11/1.html cut", 2, "Lily"},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        ServeUser();
-        if (c.overviewBreaks)
-            ServeBroken(kHost, "/post/lily/list.html");
-        if (c.category11Breaks)
-            ServeBroken(kHost, "/post/lily/category/11/1.html");
+        ServeRoutesFile(QStringLiteral("pages.routes"), QString::fromLatin1(c.routes));
         GetMokoAlbumList(QString::fromLatin1(c.owner), host);
         EXPECT_EQ(host.albums.size(), c.albums) << c.name;
         EXPECT_EQ(host.ownerName, QString::fromLatin1(c.ownerName)) << c.name;
@@ -94,7 +78,7 @@ TEST_F(MokoReaderTest, StopsListingWhenAsked)
     for (const auto &c : cases) {
         host = ScriptedHost();
         server->ClearRequests();
-        ServeUser();
+        ServeRoutesFile(QStringLiteral("pages.routes"));
         host.stopListAfter = c.stopAfter;
         GetMokoAlbumList(QStringLiteral("http://www.moko.cc/post/lily/list.html"), host);
         EXPECT_EQ(host.albums.size(), size_t(c.stopAfter)) << c.stopAfter;
@@ -104,7 +88,7 @@ TEST_F(MokoReaderTest, StopsListingWhenAsked)
 
 TEST_F(MokoReaderTest, EveryPictureBoxTakesItsPlaceTitledWithThePost)
 {
-    ServeFixture(kHost, "/post/1001.html", QStringLiteral("post.html"), "text/html", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     ST_PERLISTRECORD album;
     album.name = QStringLiteral("晨光");
     album.listUrl = QStringLiteral("/post/1001.html");
@@ -119,7 +103,7 @@ TEST_F(MokoReaderTest, EveryPictureBoxTakesItsPlaceTitledWithThePost)
     ExpectRequests(QStringLiteral("post.requests"));
 
     host.pictures.clear();
-    ServeBroken(kHost, "/post/1001.html");
+    ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("www.moko.cc /post/1001.html cut"));
     GetMokoPicList(host, 0);
     EXPECT_TRUE(host.pictures.empty());
 }

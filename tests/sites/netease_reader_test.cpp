@@ -14,36 +14,9 @@ const std::string kAlbumSite = "photo.163.com";
 const std::string kDataHost = "s1.ph.126.net";
 const char *const kRemotePath = "/photo/zhangsan/dwr/call/plaincall/AlbumBean.getAlbumData.dwr";
 
-StandInReply Callback(const std::string &dataAddress)
-{
-    StandInReply reply;
-    reply.contentType = "text/javascript";
-    reply.body = "//#DWR-INSERT\r\ndwr.engine._remoteHandleCallback('530377','0'," + dataAddress + ");\r\n";
-    return reply;
-}
-
 class NetEaseReaderTest : public ReaderTest {
 protected:
     NetEaseReaderTest() : ReaderTest("netease") {}
-
-    // The service's remote call: it names a data script per album id, or
-    // none, or breaks off.
-    void ServeRemoteCall()
-    {
-        server->Route(kAlbumSite, kRemotePath, [](const StandInRequest &request, StandInReply &reply) {
-            const std::string album = request.Query("c0-param0");
-            if (album == "number:104") {
-                reply.body = "dwr.engine";
-                reply.contentLength = 400;
-                reply.cutAfter = 4;
-            } else if (album == "number:103") {
-                reply = Callback("null");
-            } else {
-                const std::string id = album.substr(album.find(':') + 1);
-                reply = Callback("\"s1.ph.126.net/zhangsan/" + (id == "107" ? std::string("101") : id) + ".js\"");
-            }
-        });
-    }
 
     void ReadPictures(const QString &listUrl, const QString &id = QStringLiteral("101"))
     {
@@ -59,9 +32,7 @@ protected:
 
 TEST_F(NetEaseReaderTest, ListsAlbumsWithTheirAccessKindsAndCovers)
 {
-    ServeFixture(kAlbumSite, "/zhangsan/", QStringLiteral("home.html"), "text/html; charset=GBK", true);
-    ServeFixture(kDataHost, "/zhangsan/albums.js", QStringLiteral("albums.js"), "text/javascript", true);
-    ServeRemoteCall();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetNetEaseAlbumList(QStringLiteral("http://photo.163.com/zhangsan/"), host);
 
@@ -82,10 +53,7 @@ TEST_F(NetEaseReaderTest, ListsAlbumsWithTheirAccessKindsAndCovers)
 
 TEST_F(NetEaseReaderTest, OwnerNameShapesAndTheHomeFallback)
 {
-    ServeFixture(kAlbumSite, "/lisi/visit", QStringLiteral("home_hostname.html"), "text/html", true);
-    ServeFixture(kAlbumSite, "/lisi", QStringLiteral("lisi_home.html"), "text/html", true);
-    ServeFixture(kDataHost, "/lisi/albums.js", QStringLiteral("albums.js"), "text/javascript", true);
-    ServeFixture(kAlbumSite, "/nobody", QStringLiteral("no_owner.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetNetEaseAlbumList(QStringLiteral("http://photo.163.com/lisi/visit"), host);
     EXPECT_EQ(host.ownerName, QStringLiteral("lisi"));
@@ -115,7 +83,7 @@ TEST_F(NetEaseReaderTest, PictureHostRule)
 
 TEST_F(NetEaseReaderTest, ReadsPicturesByTheirLargestPath)
 {
-    ServeFixture(kDataHost, "/zhangsan/101.js", QStringLiteral("pictures.js"), "text/javascript", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     ReadPictures(QStringLiteral("s1.ph.126.net/zhangsan/101.js"));
 
     // The entry without any path is skipped; a missing description gives
@@ -156,12 +124,8 @@ TEST_F(NetEaseReaderTest, PictureCases)
     for (const auto &c : cases) {
         host = ScriptedHost();
         host.answers = c.answers;
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        ServeRemoteCall();
-        ServeFixture(kDataHost, "/zhangsan/101.js", QStringLiteral("pictures.js"), "text/javascript");
-        ServeBytes(kDataHost, "/zhangsan/short.js", "var a;");
-        ServeBroken(kDataHost, "/zhangsan/broken.js");
+        server->ClearRequests();
+        ServeRoutesFile(QStringLiteral("pages.routes"));
         ReadPictures(QString::fromLatin1(c.listUrl), QString::fromLatin1(c.id));
         EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
         EXPECT_EQ(host.MessageTexts(), c.messages) << c.name;
@@ -177,8 +141,7 @@ TEST_F(NetEaseReaderTest, PictureCases)
 
 TEST_F(NetEaseReaderTest, PpListsCoverBoxesAndReadsOnlyThePictureList)
 {
-    ServeFixture("zhangsan.pp.163.com", "/", QStringLiteral("pp_home.html"), "text/html", true);
-    ServeFixture("zhangsan.pp.163.com", "/album/11/", QStringLiteral("pp_album.html"), "text/html", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetNetEasePpAlbumList(QStringLiteral("http://zhangsan.pp.163.com/"), host);
     ExpectAlbums(QStringLiteral("pp_albums.expected"));
@@ -196,10 +159,7 @@ TEST_F(NetEaseReaderTest, PpListsCoverBoxesAndReadsOnlyThePictureList)
 
 TEST_F(NetEaseReaderTest, StopsWhenAsked)
 {
-    ServeFixture(kAlbumSite, "/zhangsan/", QStringLiteral("home.html"));
-    ServeFixture(kDataHost, "/zhangsan/albums.js", QStringLiteral("albums.js"));
-    ServeFixture(kDataHost, "/zhangsan/101.js", QStringLiteral("pictures.js"));
-    ServeRemoteCall();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopListAfter = 2;
     GetNetEaseAlbumList(QStringLiteral("http://photo.163.com/zhangsan/"), host);
     EXPECT_EQ(host.albums.size(), 2u);

@@ -17,11 +17,6 @@ class PCHomeReaderTest : public ReaderTest {
 protected:
     PCHomeReaderTest() : ReaderTest("pchome") {}
 
-    void ServePage(const std::string &path, const QString &file)
-    {
-        ServeFixture(kHost, path, file, "text/html", true);
-    }
-
     void ReadPictures(const QString &ownerName)
     {
         ST_PERLISTRECORD album;
@@ -35,8 +30,7 @@ protected:
 
 TEST_F(PCHomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
 {
-    ServePage("/meimei*1", QStringLiteral("albums_1.html"));
-    ServePage("/meimei*2", QStringLiteral("albums_2.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetPCHomeAlbumList(QStringLiteral("meimei"), host);
 
@@ -48,8 +42,7 @@ TEST_F(PCHomeReaderTest, ListsAlbumsBeforeTheMainListOnEveryPage)
 
 TEST_F(PCHomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
 {
-    ServePage("/meimei/a1*1", QStringLiteral("pictures_1.html"));
-    ServePage("/meimei/a1*2", QStringLiteral("pictures_2.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     // The owner name as the list driver leaves it: a folder level.
     ReadPictures(QStringLiteral("meimei/"));

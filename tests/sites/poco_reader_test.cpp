@@ -5,8 +5,6 @@
 
 #include "sites/poco.h"
 
-#include <map>
-
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -18,28 +16,6 @@ const std::string kPhotoHost = "photo.poco.cn";
 class PocoReaderTest : public ReaderTest {
 protected:
     PocoReaderTest() : ReaderTest("poco") {}
-
-    // Pages told apart by `param` ("p" for "&p=N" anywhere in the address,
-    // which the album list carries in its path). Pages not named break off.
-    void ServePages(const std::string &hostName, const std::string &path, const std::map<std::string, QString> &pages)
-    {
-        std::map<std::string, std::string> bodies;
-        for (const auto &[page, file] : pages)
-            bodies[page] = Fixture(file).toStdString();
-        server->Route(hostName, path, [bodies](const StandInRequest &request, StandInReply &reply) {
-            const std::string &target = request.target;
-            const size_t at = target.rfind("&p=");
-            const auto it = at == std::string::npos ? bodies.end() : bodies.find(target.substr(at + 3));
-            if (it == bodies.end()) {
-                reply.contentLength = 400;
-                reply.cutAfter = 0;
-                return;
-            }
-            reply.contentType = "text/html";
-            reply.gzip = true;
-            reply.body = it->second;
-        });
-    }
 
     void ReadPictures(void (*reader)(ReaderHost &, int), const QString &listUrl)
     {
@@ -70,8 +46,7 @@ TEST_F(PocoReaderTest, OwnerCutChoosesTheForm)
 
 TEST_F(PocoReaderTest, UserAlbumsPageByPage)
 {
-    ServePages(kUserHost, "/album/album_show_all.htx*",
-               {{"1", QStringLiteral("albums_1.html")}, {"2", QStringLiteral("albums_2.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetPocoAlbumList(QStringLiteral("12345"), host);
 
@@ -88,8 +63,7 @@ TEST_F(PocoReaderTest, UserAlbumsPageByPage)
 
 TEST_F(PocoReaderTest, UserAlbumPicturesWithoutTheThumbnailMark)
 {
-    ServePages(kUserHost, "/album/album_show_photo_list.php",
-               {{"1", QStringLiteral("photos_1.html")}, {"2", QStringLiteral("photos_2.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     ReadPictures(GetPocoPicList,
                  QStringLiteral("http://my.poco.cn/album/album_show_photo_list.php?user_id=12345&set_hash=h2b"));
@@ -109,7 +83,7 @@ TEST_F(PocoReaderTest, UserAlbumPicturesWithoutTheThumbnailMark)
 
 TEST_F(PocoReaderTest, OtherPagesListTheirLinkedAlbums)
 {
-    ServePages(kPhotoHost, "/like/index.php", {{"1", QStringLiteral("page_1.html")}, {"2", QStringLiteral("page_2.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetPocoPageAlbumList(QStringLiteral("http://photo.poco.cn/like/index.php?id=7&zel=2"), host);
 
@@ -125,20 +99,20 @@ TEST_F(PocoReaderTest, OtherPagesListTheirLinkedAlbums)
 TEST_F(PocoReaderTest, OtherPagePicturesPreferTheOriginals)
 {
     const struct {
-        const char *page;
+        const char *route; // the page
         QStringList urls;
     } cases[] = {
-        {"original.html", {"http://image17-c.poco.cn/big/a.jpg", "http://image17-c.poco.cn/big/b.jpg"}},
-        {"shown.html", {"http://image17-c.poco.cn/show/a.jpg", "http://image17-c.poco.cn/show/b.jpg"}},
+        {"photo.poco.cn /lastphoto-htx-id-111.shtml original.html gzip", {"http://image17-c.poco.cn/big/a.jpg", "http://image17-c.poco.cn/big/b.jpg"}},
+        {"photo.poco.cn /lastphoto-htx-id-111.shtml shown.html gzip", {"http://image17-c.poco.cn/show/a.jpg", "http://image17-c.poco.cn/show/b.jpg"}},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
         server->ClearRequests();
-        ServeFixture(kPhotoHost, "/lastphoto-htx-id-111.shtml", QString::fromLatin1(c.page), "text/html", true);
+        ServeRoutesFile(QStringLiteral("pages.routes"), QString::fromLatin1(c.route));
         ReadPictures(GetPocoPagePicList, QStringLiteral("http://photo.poco.cn/lastphoto-htx-id-111.shtml"));
-        EXPECT_EQ(host.PictureUrls(), c.urls) << c.page;
+        EXPECT_EQ(host.PictureUrls(), c.urls) << c.route;
         for (const AddedPicture &p : host.pictures)
-            EXPECT_EQ(p.title, QStringLiteral("风景")) << c.page;
+            EXPECT_EQ(p.title, QStringLiteral("风景")) << c.route;
         ExpectRequests(QStringLiteral("page_photo.requests"));
     }
 }
@@ -146,17 +120,13 @@ TEST_F(PocoReaderTest, OtherPagePicturesPreferTheOriginals)
 TEST_F(PocoReaderTest, FailuresAndStops)
 {
     // The first list page breaks off: nothing, no message.
-    ServePages(kUserHost, "/album/album_show_all.htx*", {});
+    ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("my.poco.cn /album/album_show_all.htx* cut"));
     GetPocoAlbumList(QStringLiteral("12345"), host);
     EXPECT_TRUE(host.albums.empty());
     EXPECT_TRUE(host.messages.isEmpty());
 
     // A stop after the first album or picture asks no further page.
-    ServePages(kUserHost, "/album/album_show_all.htx*",
-               {{"1", QStringLiteral("albums_1.html")}, {"2", QStringLiteral("albums_2.html")}});
-    ServePages(kUserHost, "/album/album_show_photo_list.php",
-               {{"1", QStringLiteral("photos_1.html")}, {"2", QStringLiteral("photos_2.html")}});
-    ServePages(kPhotoHost, "/like/index.php", {{"1", QStringLiteral("page_1.html")}, {"2", QStringLiteral("page_2.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     const struct {
         const char *name;
         bool pictures;
@@ -184,7 +154,8 @@ TEST_F(PocoReaderTest, FailuresAndStops)
     }
 
     // A page of pictures that breaks off keeps what came before.
-    ServePages(kUserHost, "/album/album_show_photo_list.php", {{"1", QStringLiteral("photos_1.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"),
+                    QStringLiteral("my.poco.cn /album/album_show_photo_list.php?p=2 cut"));
     host = ScriptedHost();
     ReadPictures(GetPocoPicList, QStringLiteral("http://my.poco.cn/album/album_show_photo_list.php?set_hash=h2b"));
     EXPECT_EQ(host.pictures.size(), 2u);

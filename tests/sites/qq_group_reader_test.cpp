@@ -6,8 +6,6 @@
 #include "sites/qq_group.h"
 #include "sites/reader_kit.h"
 
-#include <QFile>
-#include <map>
 #include <optional>
 
 using namespace kestrel;
@@ -22,28 +20,6 @@ const std::string kPhotoPath = "/cgi-bin/upp/qun_list_photo_v2";
 class QqGroupReaderTest : public ReaderTest {
 protected:
     QqGroupReaderTest() : ReaderTest("qq_group") {}
-
-    // Answers each "start" with its own fixture (UTF-8, gzip); any other
-    // start gets `otherwise`.
-    void ServePages(const std::string &path, const std::map<std::string, QString> &pages, const QString &otherwise)
-    {
-        std::map<std::string, std::string> bodies;
-        for (const auto &[start, file] : pages)
-            bodies[start] = Fixture(file).toStdString();
-        const std::string rest = Fixture(otherwise).toStdString();
-        server->Route(kService, path, [bodies, rest](const StandInRequest &request, StandInReply &reply) {
-            const auto it = bodies.find(request.Query("start"));
-            reply.contentType = "application/x-javascript";
-            reply.body = it == bodies.end() ? rest : it->second;
-            reply.gzip = true;
-        });
-    }
-
-    void ServeAlbums()
-    {
-        ServePages(kAlbumPath, {{"0", QStringLiteral("albums_0.jsonp")}, {"12", QStringLiteral("albums_12.jsonp")}},
-                   QStringLiteral("albums_end.jsonp"));
-    }
 
     std::vector<std::string> Starts(const std::string &path) const
     {
@@ -75,7 +51,7 @@ TEST_F(QqGroupReaderTest, ListsAlbumsPageByPage)
 {
     SetCookie(QStringLiteral(".qq.com"), "pt2gguin", "o0012345");
     SetCookie(QStringLiteral(".qq.com"), "skey", "@abc");
-    ServeAlbums();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetQqGroupAlbumList(QStringLiteral("777"), host);
 
@@ -94,35 +70,9 @@ TEST_F(QqGroupReaderTest, ListsAlbumsPageByPage)
     ExpectRequests(QStringLiteral("albums.requests"));
 }
 
-TEST_F(QqGroupReaderTest, ListEndsQuietly)
-{
-    const struct {
-        const char *name;
-        const char *firstPage; // "" = the fetch fails
-        size_t albums;
-    } cases[] = {
-        {"not logged in", "not_logged_in.jsonp", 0},
-        {"no albums", "albums_end.jsonp", 0},
-        {"fetch fails", "", 0},
-    };
-    for (const auto &c : cases) {
-        host = ScriptedHost();
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        if (*c.firstPage)
-            ServePages(kAlbumPath, {}, QString::fromLatin1(c.firstPage));
-        else
-            ServeBroken(kService, kAlbumPath);
-        GetQqGroupAlbumList(QStringLiteral("777"), host);
-        EXPECT_EQ(host.albums.size(), c.albums) << c.name;
-        EXPECT_TRUE(host.messages.isEmpty()) << c.name;
-        EXPECT_EQ(RequestsFor(kService).size(), 1u) << c.name;
-    }
-}
-
 TEST_F(QqGroupReaderTest, StopsListingWhenAsked)
 {
-    ServeAlbums();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopListAfter = 1;
     GetQqGroupAlbumList(QStringLiteral("777"), host);
     EXPECT_EQ(host.albums.size(), 1u);
@@ -131,8 +81,7 @@ TEST_F(QqGroupReaderTest, StopsListingWhenAsked)
 
 TEST_F(QqGroupReaderTest, PicturesPageByPageInTheLargeForm)
 {
-    ServePages(kPhotoPath, {{"0", QStringLiteral("photos_0.jsonp")}, {"15", QStringLiteral("photos_15.jsonp")}},
-               QStringLiteral("photos_end.jsonp"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     ST_PERLISTRECORD album;
     album.listUrl = QStringLiteral("qunId=777&albumId=A1&uin=012345&g_tk=5381");
     host.AddAlbum(album);
@@ -164,20 +113,18 @@ TEST_F(QqGroupReaderTest, PictureReadStopsWhenTheDownloadStopsOrAPageFails)
         host.AddAlbum(album);
         host.stopPicturesAfter = 1;
         host.pictureStopValue = stop;
-        ServePages(kPhotoPath, {}, QStringLiteral("photos_0.jsonp")); // every page has pictures
+        // Every page has pictures.
+        ServeRoutesFile(QStringLiteral("pages.routes"),
+                        QStringLiteral("qun.photo.qq.com /cgi-bin/upp/qun_list_photo_v2 photos_0.jsonp gzip"));
         GetQqGroupPicList(host, 0);
         EXPECT_EQ(host.pictures.size(), 1u) << stop;
         EXPECT_EQ(Starts(kPhotoPath), std::vector<std::string>{"0"}) << stop;
     }
     host = ScriptedHost();
     host.AddAlbum(album);
-    server->Route(kService, kPhotoPath, [](const StandInRequest &request, StandInReply &reply) {
-        reply.body = request.Query("start") == "0" ? "\"burl\" : \"http:\\/\\/h\\/1\\/200\"" : "";
-        if (request.Query("start") != "0") {
-            reply.contentLength = 400;
-            reply.cutAfter = 0;
-        }
-    });
+    ServeRoutesFile(QStringLiteral("pages.routes"),
+                    QStringLiteral("qun.photo.qq.com /cgi-bin/upp/qun_list_photo_v2 cut\n"
+                                   "qun.photo.qq.com /cgi-bin/upp/qun_list_photo_v2?start=0 one_photo.jsonp"));
     GetQqGroupPicList(host, 0);
     EXPECT_EQ(host.PictureUrls(), QStringList{QStringLiteral("http://h/1/800")});
 }

@@ -10,23 +10,13 @@ using namespace kestrel::test;
 
 namespace qzone_reader_test {
 
-const std::string kRoute = "route.store.qq.com";
 const std::string kListHost = "xalist.photo.qq.com";
 const std::string kPhotoHost = "xaplist.photo.qq.com";
 const std::string kViewHost = "xaview.photo.qq.com";
-const std::string kListPath = "/fcgi-bin/fcg_list_album_v2";
-const std::string kPhotoPath = "/fcgi-bin/fcg_list_photo_v2";
-const std::string kViewPath = "/cgi-bin/common/cgi_view_album_v2";
 
 class QzoneReaderTest : public ReaderTest {
 protected:
     QzoneReaderTest() : ReaderTest("qzone") {}
-
-    void ServeList(const QString &albums)
-    {
-        ServeFixture(kRoute, "/GetRoute", QStringLiteral("route.json"), "application/json");
-        ServeFixture(kListHost, kListPath, albums, "application/x-javascript", true);
-    }
 
     // The picture reader on one album, as the list reader left the fields.
     void ReadPictures(const QString &albumId, int access)
@@ -47,7 +37,7 @@ TEST_F(QzoneReaderTest, ListsAlbumsFromTheRoutedHosts)
 {
     SetCookie(QStringLiteral(".qq.com"), "pt2gguin", "o0012345");
     SetCookie(QStringLiteral(".qq.com"), "skey", "@abc");
-    ServeList(QStringLiteral("albums.jsonp"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetQzoneAlbumList(QStringLiteral("12345"), host);
 
@@ -79,7 +69,7 @@ TEST_F(QzoneReaderTest, AccessFlagsFromPriv)
 
 TEST_F(QzoneReaderTest, StopsListingWhenAsked)
 {
-    ServeList(QStringLiteral("albums.jsonp"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopListAfter = 1;
     GetQzoneAlbumList(QStringLiteral("12345"), host);
     EXPECT_EQ(host.albums.size(), 1u);
@@ -89,32 +79,24 @@ TEST_F(QzoneReaderTest, RefusalsAndFailures)
 {
     const struct {
         const char *name;
-        const char *albums; // fixture of the album list; "" = route breaks off, "-" = list breaks off
+        const char *routes; // over the owner's pages
         QList<int> answers;
         QStringList messages;
         QStringList logins;
     } cases[] = {
-        {"too often", "too_often.jsonp", {}, {QStringLiteral("请稍后再试，您的操作过于频繁")}, {}},
-        {"refused, No", "refused.jsonp", {ANSWER_NO},
+        {"too often", "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 too_often.jsonp", {}, {QStringLiteral("请稍后再试，您的操作过于频繁")}, {}},
+        {"refused, No", "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 refused.jsonp", {ANSWER_NO},
          {QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)")}, {}},
-        {"refused, Yes", "refused.jsonp", {ANSWER_YES},
+        {"refused, Yes", "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 refused.jsonp", {ANSWER_YES},
          {QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)")},
          {QStringLiteral("http://user.qzone.qq.com/12345")}},
-        {"route fails", "", {}, {QStringLiteral("QQ空间相册错误1")}, {}},
-        {"list fails", "-", {}, {}, {}},
+        {"route fails", "route.store.qq.com /GetRoute cut", {}, {QStringLiteral("QQ空间相册错误1")}, {}},
+        {"list fails", "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 cut", {}, {}, {}},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
         host.answers = c.answers;
-        const QString albums = QString::fromLatin1(c.albums);
-        if (albums.isEmpty()) {
-            ServeBroken(kRoute, "/GetRoute");
-        } else if (albums == u"-") {
-            ServeFixture(kRoute, "/GetRoute", QStringLiteral("route.json"));
-            ServeBroken(kListHost, kListPath);
-        } else {
-            ServeList(albums);
-        }
+        ServeRoutesFile(QStringLiteral("pages.routes"), QString::fromLatin1(c.routes));
         GetQzoneAlbumList(QStringLiteral("12345"), host);
         EXPECT_TRUE(host.albums.empty()) << c.name;
         EXPECT_EQ(host.MessageTexts(), c.messages) << c.name;
@@ -126,8 +108,8 @@ TEST_F(QzoneReaderTest, OpenAlbumWithoutPicturesIsAskedFromTheAlbumView)
 {
     SetCookie(QStringLiteral(".qq.com"), "pt2gguin", "o0012345");
     SetCookie(QStringLiteral(".qq.com"), "uin", "o0012345");
-    ServeFixture(kPhotoHost, kPhotoPath, QStringLiteral("no_photos.jsonp"), "text/html", true);
-    ServeFixture(kViewHost, kViewPath, QStringLiteral("photos.jsonp"), "text/html", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"),
+                    QStringLiteral("xaplist.photo.qq.com /fcgi-bin/fcg_list_photo_v2 no_photos.jsonp gzip"));
 
     ReadPictures(QStringLiteral("A1"), 0);
 
@@ -149,7 +131,7 @@ TEST_F(QzoneReaderTest, PictureListCases)
     const struct {
         const char *name;
         int access;
-        const char *photoList; // answer of the photo list ("" = not served)
+        const char *photoList; // answer of the photo list (a page file or "status:404")
         const char *view;      // answer of the album view
         QList<int> answers;
         size_t pictures;
@@ -159,18 +141,18 @@ TEST_F(QzoneReaderTest, PictureListCases)
         {"open album", 0, "photos.jsonp", "locked.jsonp", {}, 3, 1, 0, 0},
         {"open album, neither answer lists pictures", 0, "no_photos.jsonp", "no_photos.jsonp", {}, 0, 1, 1, 0},
         {"private album goes to the view at once", ACCESS_PRIVATE, "photos.jsonp", "photos.jsonp", {}, 3, 0, 1, 0},
-        {"encrypted, password declined", ACCESS_PASSWORD, "", "locked.jsonp", {ANSWER_NO}, 0, 0, 1, 0},
-        {"encrypted, password page opened", ACCESS_PASSWORD, "", "locked.jsonp", {ANSWER_YES}, 0, 0, 2, 1},
-        {"private album refused: no question", ACCESS_PRIVATE, "", "locked.jsonp", {ANSWER_YES}, 0, 0, 1, 0},
+        {"encrypted, password declined", ACCESS_PASSWORD, "status:404", "locked.jsonp", {ANSWER_NO}, 0, 0, 1, 0},
+        {"encrypted, password page opened", ACCESS_PASSWORD, "status:404", "locked.jsonp", {ANSWER_YES}, 0, 0, 2, 1},
+        {"private album refused: no question", ACCESS_PRIVATE, "status:404", "locked.jsonp", {ANSWER_YES}, 0, 0, 1, 0},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
         host.answers = c.answers;
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        if (*c.photoList)
-            ServeFixture(kPhotoHost, kPhotoPath, QString::fromLatin1(c.photoList), "text/html", true);
-        ServeFixture(kViewHost, kViewPath, QString::fromLatin1(c.view), "text/html", true);
+        server->ClearRequests();
+        ServeRoutesFile(QStringLiteral("pages.routes"),
+                        QStringLiteral("xaplist.photo.qq.com /fcgi-bin/fcg_list_photo_v2 %1 gzip\n"
+                                       "xaview.photo.qq.com /cgi-bin/common/cgi_view_album_v2 %2 gzip")
+                            .arg(QString::fromLatin1(c.photoList), QString::fromLatin1(c.view)));
         ReadPictures(QStringLiteral("A2"), c.access);
         EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
         EXPECT_EQ(RequestsFor(kPhotoHost).size(), c.photoAsks) << c.name;
@@ -184,7 +166,7 @@ TEST_F(QzoneReaderTest, PictureListCases)
 
 TEST_F(QzoneReaderTest, StopsAddingPicturesWhenTheDownloadStopsOrTheAlbumEnds)
 {
-    ServeFixture(kPhotoHost, kPhotoPath, QStringLiteral("photos.jsonp"), "text/html", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     for (int stop : {int(DOWN_STOP), int(DOWN_END_ALBUM)}) {
         host = ScriptedHost();
         host.stopPicturesAfter = 1;

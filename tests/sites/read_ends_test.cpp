@@ -1,13 +1,23 @@
-// How paged reads end, for every reader in one table: a page that breaks
-// off ends the read with what the pages before it gave, and the user's stop
-// ends it at once. Each row serves a routes table of the site's page files
-// ("cut": an answer that breaks off) and counts what the reader added and
-// how many pages it asked for.
+// How reads end, for every reader in one table: a page that breaks off or
+// holds nothing to read ends the read with what the pages before it gave,
+// quietly, and the user's stop ends it at once. Each row serves a routes
+// table of the site's page files ("cut": an answer that breaks off) and
+// counts what the reader added and how many pages it asked for.
+#include "qt_printers.h"
 #include "reader_fixture.h"
 
 #include "sites/babytree.h"
 #include "sites/pchome.h"
+#include "sites/qq_group.h"
+#include "sites/site56.h"
+#include "sites/taobao.h"
+#include "sites/weibo.h"
 #include "sites/zol.h"
+#include "web/program_folder.h"
+
+#include <QFile>
+
+#include <ostream>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -23,7 +33,17 @@ struct ReadEnd {
     int stopAfter;     // the user stops after this many albums or pictures
     std::size_t added; // albums or pictures
     std::size_t asked; // requests to any host
+    // A page the reader leaves in the program folder for the user to send
+    // in, and whether the read must leave it (else must not).
+    const char *dump = nullptr;
+    bool dumped = false;
 };
+
+// A row as GoogleTest names it in a failure: by its test name.
+void PrintTo(const ReadEnd &c, std::ostream *os)
+{
+    *os << c.site << '_' << c.name;
+}
 
 void PCHomeAlbums(ScriptedHost &host)
 {
@@ -53,6 +73,30 @@ void BabytreeHomeAlbums(ScriptedHost &host)
 void BabytreeUserAlbums(ScriptedHost &host)
 {
     GetBabytreeUserAlbumList(QStringLiteral("456"), host);
+}
+
+void Site56Pictures(ScriptedHost &host)
+{
+    ST_PERLISTRECORD album;
+    album.name = QStringLiteral("毕业照");
+    album.listUrl = QStringLiteral("1001");
+    host.AddAlbum(album);
+    GetSite56PicList(host, 0);
+}
+
+void TaobaoShop(ScriptedHost &host)
+{
+    GetTaobaoItemList(QStringLiteral("http://shop55.taobao.com/?search=y"), host);
+}
+
+void QqGroupAlbums(ScriptedHost &host)
+{
+    GetQqGroupAlbumList(QStringLiteral("777"), host);
+}
+
+void WeiboAlbums(ScriptedHost &host)
+{
+    GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1"), host);
 }
 
 const ReadEnd kReadEnds[] = {
@@ -109,6 +153,51 @@ const ReadEnd kReadEnds[] = {
      "www.babytree.com /user/showuser.php?pg=2 user_list_2.html gzip\n"
      "www.babytree.com /user/showuser.php?pg=3 user_list_3.html gzip",
      BabytreeUserAlbums, false, 1, 1, 1},
+    // A page without pictures ends the album even with a next link.
+    {"site56", "pictures_page_1_cut", "photo.56.com /album/ cut", Site56Pictures, true, -1, 0, 1},
+    {"site56", "pictures_page_without_pictures",
+     "photo.56.com /album/ cut\n"
+     "photo.56.com /album/?page=1 albums_2.html gzip\n"
+     "photo.56.com /album/?page=2 photos_1.html gzip",
+     Site56Pictures, true, -1, 0, 1},
+    {"site56", "pictures_page_without_next_link",
+     "photo.56.com /album/ cut\n"
+     "photo.56.com /album/?page=1 photos_2.html gzip\n"
+     "photo.56.com /album/?page=2 photos_1.html gzip",
+     Site56Pictures, true, -1, 1, 1},
+    {"site56", "pictures_page_2_cut",
+     "photo.56.com /album/ cut\n"
+     "photo.56.com /album/?page=1 photos_1.html gzip",
+     Site56Pictures, true, -1, 2, 2},
+    // The shop answers only its grid view; a page it cannot read is left
+    // for the user only when it is not the shop's "nothing found".
+    {"taobao", "shop_nothing_found",
+     "shop55.taobao.com / cut\n"
+     "shop55.taobao.com /?pageNum=1&viewType=grid zero.html gzip",
+     TaobaoShop, false, -1, 0, 1, "taobao.tmp", false},
+    {"taobao", "shop_page_without_items",
+     "shop55.taobao.com / cut\n"
+     "shop55.taobao.com /?pageNum=1&viewType=grid no_items.html gzip",
+     TaobaoShop, false, -1, 0, 1, "taobao.tmp", true},
+    {"taobao", "shop_page_without_submit_button",
+     "shop55.taobao.com / cut\n"
+     "shop55.taobao.com /?pageNum=1&viewType=grid item_no_desc.html gzip",
+     TaobaoShop, false, -1, 0, 1, "taobao.tmp", false},
+    {"taobao", "shop_page_1_cut", "shop55.taobao.com / cut", TaobaoShop, false, -1, 0, 1, "taobao.tmp", false},
+    {"qq_group", "not_logged_in",
+     "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 not_logged_in.jsonp type=application/x-javascript gzip",
+     QqGroupAlbums, false, -1, 0, 1},
+    {"qq_group", "no_albums",
+     "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 albums_end.jsonp type=application/x-javascript gzip",
+     QqGroupAlbums, false, -1, 0, 1},
+    {"qq_group", "album_page_1_cut", "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 cut", QqGroupAlbums, false,
+     -1, 0, 1},
+    // No owner without the user's page: the album list is not asked.
+    {"weibo", "user_page_cut", "weibo.com /u/1 cut", WeiboAlbums, false, -1, 0, 1},
+    {"weibo", "album_list_cut",
+     "weibo.com /u/1 home_tight.html type=application/json;charset=utf-8 gzip\n"
+     "photo.weibo.com /albums/get_all cut",
+     WeiboAlbums, false, -1, 0, 2},
 };
 
 class ReadEndsTest : public ReaderTest, public ::testing::WithParamInterface<ReadEnd> {
@@ -124,9 +213,18 @@ TEST_P(ReadEndsTest, EndsWithWhatThePagesBeforeGave)
         host.stopPicturesAfter = c.stopAfter;
     else
         host.stopListAfter = c.stopAfter;
+    if (c.dump)
+        QFile::remove(ProgramFolder() + QString::fromLatin1(c.dump));
     c.read(host);
     EXPECT_EQ(c.pictures ? host.pictures.size() : host.albums.size(), c.added);
     EXPECT_EQ(RequestsFor("").size(), c.asked);
+    EXPECT_EQ(host.MessageTexts(), QStringList());
+    if (c.dump) {
+        // The dump is the page as UTF-16 with its byte-order mark.
+        QFile file(ProgramFolder() + QString::fromLatin1(c.dump));
+        const QByteArray dumped = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        EXPECT_EQ(dumped.startsWith("\xff\xfe"), c.dumped) << c.dump;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReadEndsTest, ::testing::ValuesIn(kReadEnds),

@@ -63,6 +63,13 @@ void ReaderTest::ServeRoutes(const QString &routes)
                       QStringLiteral("the routes of a %1 test").arg(site_));
 }
 
+void ReaderTest::ServeRoutesFile(const QString &file, const QString &more)
+{
+    const QString folder = QString::fromUtf8(kPageFilesRoot) + u'/' + site_;
+    const QString text = QString::fromUtf8(Fixture(file)) + u'\n' + more;
+    test::ServeRoutes(*server, folder, text, QStringLiteral("%1/%2 and the lines after it").arg(site_, file));
+}
+
 void ReaderTest::ServeBroken(const std::string &hostName, const std::string &path)
 {
     StandInReply reply;

@@ -7,7 +7,7 @@
 //         QzoneReaderTest() : ReaderTest("qzone") {}
 //     };
 //     TEST_F(QzoneReaderTest, Lists) {
-//         ServeFixture("route.store.qq.com", "/GetRoute", "route.json");
+//         ServeRoutesFile("pages.routes");   // route.store.qq.com /GetRoute route.json ...
 //         GetQzoneAlbumList("12345", host);
 //         ExpectAlbums("albums.expected");
 //         ExpectRequests("albums.requests");
@@ -48,6 +48,8 @@ protected:
     // The bytes of a fixture file of this site (test fails when missing).
     QByteArray Fixture(const QString &file) const;
     // Answers `host` and `path` with a fixture file, as it stands or gzip.
+    // Pages of a site come from its routes tables (ServeRoutesFile); these
+    // three are for answers a table cannot give.
     void ServeFixture(const std::string &host, const std::string &path, const QString &file,
                       const std::string &contentType = "text/html", bool gzip = false);
     // A fixed answer that is not a file (pictures, error answers).
@@ -56,6 +58,11 @@ protected:
     // Serves a routes table (the format of tests/fixtures/site_pages.h)
     // whose files are this site's page files.
     void ServeRoutes(const QString &routes);
+    // Serves the routes file `file` of this site's page files (a case's own
+    // pages: "<case>.routes"), with the lines of `more` after its own: a
+    // line of `more` wins over the file's lines for the requests it matches.
+    // Serving again replaces every host the table names.
+    void ServeRoutesFile(const QString &file, const QString &more = QString());
     // An answer that breaks off: the fetch fails.
     void ServeBroken(const std::string &host, const std::string &path);
 

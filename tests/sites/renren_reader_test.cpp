@@ -12,28 +12,11 @@ namespace renren_reader_test {
 
 const std::string kPhotoSite = "photo.renren.com";
 const char *const kRelatives = "/photo/100/album/relatives";
-const char *const kAjax = "/photo/100/album/relatives/ajax";
-const char *const kFallback = "/photo/100";
 const char *const kAlbum = "http://photo.renren.com/photo/100/album-1";
 
 class RenrenReaderTest : public ReaderTest {
 protected:
     RenrenReaderTest() : ReaderTest("renren") {}
-
-    void ServePage(const char *path, const char *file)
-    {
-        ServeFixture(kPhotoSite, path, QString::fromLatin1(file), "text/html; charset=utf-8", true);
-    }
-
-    // Ajax pages: offset 40 lists one album, any later offset none.
-    void ServeAjax()
-    {
-        const QByteArray more = Fixture(QStringLiteral("relatives_ajax.html"));
-        const QByteArray end = Fixture(QStringLiteral("relatives_end.html"));
-        server->Route(kPhotoSite, kAjax, [more, end](const StandInRequest &request, StandInReply &reply) {
-            reply.body = (request.Query("offset") == "40" ? more : end).toStdString();
-        });
-    }
 
     void AddAlbum(int access = 0)
     {
@@ -43,27 +26,11 @@ protected:
         album.access = access;
         host.AddAlbum(album);
     }
-
-    // The album's page-by-page listing: page 0 lists three photos, later
-    // pages none; photo 12 has a large page, photo 13's breaks off.
-    void ServeAlbumPages()
-    {
-        ServePage("/photo/100/album-1", "album.html");
-        const QByteArray photos = Fixture(QStringLiteral("bypage.json"));
-        const QByteArray none = Fixture(QStringLiteral("bypage_end.json"));
-        server->Route(kPhotoSite, "/photo/100/album-1/bypage/ajax",
-                      [photos, none](const StandInRequest &request, StandInReply &reply) {
-                          reply.body = (request.Query("curPage") == "0" ? photos : none).toStdString();
-                      });
-        ServePage("/photo/100/photo-12/large", "large_12.html");
-        ServeBroken(kPhotoSite, "/photo/100/photo-13/large");
-    }
 };
 
 TEST_F(RenrenReaderTest, ListsAUsersAlbumsPageByPage)
 {
-    ServePage(kRelatives, "relatives.html");
-    ServeAjax();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetRenrenAlbumList(QStringLiteral("100"), host);
 
@@ -82,9 +49,9 @@ TEST_F(RenrenReaderTest, FallbackPageAndRefusal)
 {
     // Without the relatives page's marker the fallback page holds every
     // album: no ajax page is asked.
-    ServePage(kRelatives, "no_first_page.html");
-    ServePage(kFallback, "relatives.html");
-    ServeAjax();
+    ServeRoutesFile(QStringLiteral("pages.routes"),
+                    QStringLiteral("photo.renren.com /photo/100/album/relatives no_first_page.html gzip\n"
+                                   "photo.renren.com /photo/100 relatives.html gzip"));
     GetRenrenAlbumList(QStringLiteral("100"), host);
     EXPECT_EQ(host.albums.size(), 4u);
     EXPECT_EQ(RequestsFor(kPhotoSite).size(), 2u);
@@ -92,7 +59,9 @@ TEST_F(RenrenReaderTest, FallbackPageAndRefusal)
     EXPECT_TRUE(host.messages.isEmpty());
 
     host = ScriptedHost();
-    ServePage(kFallback, "no_first_page.html");
+    ServeRoutesFile(QStringLiteral("pages.routes"),
+                    QStringLiteral("photo.renren.com /photo/100/album/relatives no_first_page.html gzip\n"
+                                   "photo.renren.com /photo/100 no_first_page.html gzip"));
     GetRenrenAlbumList(QStringLiteral("100"), host);
     EXPECT_TRUE(host.albums.empty());
     EXPECT_EQ(host.MessageTexts(),
@@ -115,7 +84,8 @@ TEST_F(RenrenReaderTest, SingleAlbumCases)
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
-        ServePage("/photo/100/album-9", c.page);
+        ServeRoutesFile(QStringLiteral("pages.routes"),
+                        QStringLiteral("photo.renren.com /photo/100/album-9 %1 gzip").arg(QString::fromLatin1(c.page)));
         GetRenrenAlbumList(QStringLiteral("http://photo.renren.com/photo/100/album-9"), host);
         EXPECT_EQ(host.ownerName, QString::fromUtf8(c.ownerName)) << c.name;
         ASSERT_EQ(host.albums.size(), c.albumName ? 1u : 0u) << c.name;
@@ -129,7 +99,7 @@ TEST_F(RenrenReaderTest, SingleAlbumCases)
 
 TEST_F(RenrenReaderTest, ReadsPicturesPageByPageWithTheirLargeAddresses)
 {
-    ServeAlbumPages();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     AddAlbum();
     GetRenrenPicList(host, 0);
 
@@ -152,9 +122,7 @@ TEST_F(RenrenReaderTest, ReadsPicturesPageByPageWithTheirLargeAddresses)
 
 TEST_F(RenrenReaderTest, LinkWalkTakesOnlyFallingPositions)
 {
-    ServePage("/photo/100/album-1", "album.html");
-    ServePage("/photo/100/photo-7", "link_a.json");
-    ServePage("/photo/100/photo-b", "link_b.json");
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     AddAlbum();
     GetRenrenPicListByLink(host, 0);
 
@@ -173,7 +141,7 @@ TEST_F(RenrenReaderTest, LinkWalkTakesOnlyFallingPositions)
 
 TEST_F(RenrenReaderTest, PasswordQuestion)
 {
-    ServeAlbumPages();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     for (int answer : {int(ANSWER_NO), int(ANSWER_YES)}) {
         host = ScriptedHost();
         host.answers = {answer};
@@ -190,11 +158,7 @@ TEST_F(RenrenReaderTest, PasswordQuestion)
 // A stop during the first page asks no later page.
 TEST_F(RenrenReaderTest, StopsWhenAsked)
 {
-    ServePage(kRelatives, "relatives.html");
-    ServeAjax();
-    ServeAlbumPages();
-    ServePage("/photo/100/photo-7", "link_a.json");
-    ServePage("/photo/100/photo-b", "link_b.json");
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     const struct {
         const char *name;
         bool pictures;

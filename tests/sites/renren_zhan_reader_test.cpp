@@ -15,35 +15,11 @@ const std::string kZhan = "zhan.renren.com";
 class RenrenZhanReaderTest : public ReaderTest {
 protected:
     RenrenZhanReaderTest() : ReaderTest("renren_zhan") {}
-
-    // Archive pages: June has posts on page 0 only, May breaks off, April
-    // has one post; the tag has one page of posts.
-    void ServeSite()
-    {
-        ServeFixture(kZhan, "/photoclub", QStringLiteral("site.html"), "text/html", true);
-        ServeFixture(kZhan, "/archive", QStringLiteral("archive.html"), "text/html", true);
-        const QByteArray a = Fixture(QStringLiteral("posts_a.json"));
-        const QByteArray b = Fixture(QStringLiteral("posts_b.json"));
-        const QByteArray end = Fixture(QStringLiteral("posts_end.json"));
-        server->Route(kZhan, "/archive/archiveByTime", [a, b, end](const StandInRequest &request, StandInReply &reply) {
-            const std::string month = request.Query("month"), page = request.Query("page");
-            if (month == "201305") {
-                reply.body = "{\"code";
-                reply.contentLength = 400;
-                reply.cutAfter = 4;
-                return;
-            }
-            reply.body = (page != "0" ? end : month == "201306" ? a : b).toStdString();
-        });
-        server->Route(kZhan, "/archive/archiveByTag", [b, end](const StandInRequest &request, StandInReply &reply) {
-            reply.body = (request.Query("page") == "0" && request.Query("tag_id") == "55" ? b : end).toStdString();
-        });
-    }
 };
 
 TEST_F(RenrenZhanReaderTest, ListsPostsMonthByMonth)
 {
-    ServeSite();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     GetRenrenZhanAlbumList(QStringLiteral("http://zhan.renren.com/photoclub?from=nav"), host);
 
     ASSERT_EQ(host.albums.size(), 3u);
@@ -70,7 +46,7 @@ TEST_F(RenrenZhanReaderTest, ListsPostsMonthByMonth)
 
 TEST_F(RenrenZhanReaderTest, ATagIsReadOnItsOwnIntoASubFolder)
 {
-    ServeSite();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     GetRenrenZhanAlbumList(QStringLiteral("http://zhan.renren.com/photoclub?tagId=55&from=tag"), host);
 
     ASSERT_EQ(host.albums.size(), 1u);
@@ -87,7 +63,7 @@ TEST_F(RenrenZhanReaderTest, ATagIsReadOnItsOwnIntoASubFolder)
 // no later month.
 TEST_F(RenrenZhanReaderTest, StopsWhenAsked)
 {
-    ServeSite();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     const struct {
         const char *owner;
         std::vector<std::string> asked;
@@ -120,7 +96,8 @@ TEST_F(RenrenZhanReaderTest, TakesThePostsFirstPicture)
     for (const auto &c : cases) {
         host = ScriptedHost();
         server->ClearRequests();
-        ServeFixture(kZhan, "/photoclub", QString::fromLatin1(c.page), "text/html", true);
+        ServeRoutesFile(QStringLiteral("pages.routes"),
+                        QStringLiteral("zhan.renren.com /photoclub %1 gzip").arg(QString::fromLatin1(c.page)));
         ST_PERLISTRECORD album;
         album.name = QStringLiteral("湖边");
         album.listUrl = QStringLiteral("http://zhan.renren.com/photoclub?gid=111&ajax=true");

@@ -28,8 +28,7 @@ protected:
 
 TEST_F(SinaReaderTest, ListsTheBlogsPhotoCategories)
 {
-    ServeFixture(kBlog, "/xiaoming", QStringLiteral("blog.html"), "text/html", true);
-    ServeFixture(kPhoto, "/services/ctg_list_ctg.php", QStringLiteral("categories.json"), "application/json", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetSinaAlbumList(QStringLiteral("http://blog.sina.com.cn/xiaoming"), host);
 
@@ -45,8 +44,7 @@ TEST_F(SinaReaderTest, ListsTheBlogsPhotoCategories)
 
 TEST_F(SinaReaderTest, ReadsCategoryPagesUntilThereIsNoNextPage)
 {
-    ServeFixture(kPhoto, "/category/u/1234/s/1/page1", QStringLiteral("category_page1.html"));
-    ServeFixture(kPhoto, "/category/u/1234/s/1/page2", QStringLiteral("category_page2.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     AddAlbum(QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234/s/1"));
 
     GetSinaPicList(host, 0);
@@ -62,8 +60,7 @@ TEST_F(SinaReaderTest, ReadsCategoryPagesUntilThereIsNoNextPage)
 
 TEST_F(SinaReaderTest, ArticleListsAndTheirTwoLayouts)
 {
-    ServeFixture(kBlog, "/s/articlelist_1234_0_1.html", QStringLiteral("articles1.html"), "text/html", true);
-    ServeFixture(kBlog, "/s/articlelist_1234_0_2.html", QStringLiteral("articles2.html"), "text/html", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     GetSinaArticleList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234_0"), host);
 
     // The article without a title is skipped; the owner comes from page 1.
@@ -76,7 +73,6 @@ TEST_F(SinaReaderTest, ArticleListsAndTheirTwoLayouts)
     ExpectRequests(QStringLiteral("articles.requests"));
 
     host = ScriptedHost();
-    ServeFixture(kBlog, "/s/articlelist_9_0_1.html", QStringLiteral("articles_linedot.html"));
     GetSinaArticleList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_9_0"), host);
     ASSERT_EQ(host.albums.size(), 1u);
     EXPECT_EQ(host.albums[0].listUrl, QStringLiteral("http://blog.sina.com.cn/s/blog_9.html"));
@@ -86,19 +82,23 @@ TEST_F(SinaReaderTest, ArticleListsAndTheirTwoLayouts)
 TEST_F(SinaReaderTest, TakesTheArticlesFirstPictureInEitherForm)
 {
     const struct {
-        const char *page;
+        const char *route; // the article page
         const char *picture;
     } cases[] = {
-        {"article_links.html", "http://s1.sinaimg.cn/orignal/a1"}, // as many links as lazy images
-        {"article_lazy.html", "http://s1.sinaimg.cn/orignal/b1"},  // counts differ: the lazy form
+        // as many links as lazy images
+        {"blog.sina.com.cn /s/blog_1.html article_links.html type=text/html;charset=GBK gzip",
+         "http://s1.sinaimg.cn/orignal/a1"},
+        // counts differ: the lazy form
+        {"blog.sina.com.cn /s/blog_1.html article_lazy.html type=text/html;charset=GBK gzip",
+         "http://s1.sinaimg.cn/orignal/b1"},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
         server->ClearRequests();
-        ServeFixture(kBlog, "/s/blog_1.html", QString::fromLatin1(c.page), "text/html; charset=GBK", true);
+        ServeRoutesFile(QStringLiteral("pages.routes"), QString::fromLatin1(c.route));
         AddAlbum(QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
         GetSinaArticlePicList(host, 0);
-        EXPECT_EQ(host.PictureUrls(), QStringList{QString::fromLatin1(c.picture)}) << c.page;
+        EXPECT_EQ(host.PictureUrls(), QStringList{QString::fromLatin1(c.picture)}) << c.route;
         ASSERT_EQ(host.pictures.size(), 1u);
         EXPECT_EQ(host.pictures[0].title, QStringLiteral("游记"));
         ExpectRequests(QStringLiteral("article.requests"));
@@ -108,8 +108,7 @@ TEST_F(SinaReaderTest, TakesTheArticlesFirstPictureInEitherForm)
 TEST_F(SinaReaderTest, PagesThatNeverEndAreNotAskedForever)
 {
     // A page that offers a next page but holds nothing ends the read.
-    ServeBytes(kPhoto, "/category/u/1/s/1/*", "<a href=\"#\">下一页</a>");
-    ServeBytes(kBlog, "/s/*", "<span class=\"blogtitle\">x</span><a href=\"#\">下一页</a>");
+    ServeRoutesFile(QStringLiteral("never_ending.routes"));
     AddAlbum(QStringLiteral("http://photo.blog.sina.com.cn/category/u/1/s/1"));
     GetSinaPicList(host, 0);
     EXPECT_TRUE(host.pictures.empty());
@@ -122,10 +121,7 @@ TEST_F(SinaReaderTest, PagesThatNeverEndAreNotAskedForever)
 // A stop during the first page asks no second page.
 TEST_F(SinaReaderTest, StopsWhenAsked)
 {
-    ServeFixture(kPhoto, "/category/u/1234/s/1/page1", QStringLiteral("category_page1.html"));
-    ServeFixture(kPhoto, "/category/u/1234/s/1/page2", QStringLiteral("category_page2.html"));
-    ServeFixture(kBlog, "/s/articlelist_1234_0_1.html", QStringLiteral("articles1.html"));
-    ServeFixture(kBlog, "/s/articlelist_1234_0_2.html", QStringLiteral("articles2.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     const struct {
         const char *name;
         bool pictures;

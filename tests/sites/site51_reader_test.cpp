@@ -5,7 +5,6 @@
 #include "sites/site51.h"
 #include "web/cookie_jar.h"
 
-#include <map>
 #include <memory>
 
 using namespace kestrel;
@@ -24,32 +23,6 @@ public:
 class Site51ReaderTest : public ReaderTest {
 protected:
     Site51ReaderTest() : ReaderTest("site51") {}
-
-    // The data service: the album list for gid 0, pages of album 11, album
-    // 12 locked until the visitor has been through its page (a cookie the
-    // login leaves).
-    void ServeData()
-    {
-        std::map<std::string, std::string> files;
-        for (const char *f : {"albums.json", "photos_1.json", "photos_end.json", "locked.json"})
-            files[f] = Fixture(QString::fromLatin1(f)).toStdString();
-        server->Route(kHost, "/", [files](const StandInRequest &request, StandInReply &reply) {
-            const std::string gid = request.Query("gid");
-            const std::string page = request.Query("page");
-            const bool unlocked = request.Header("Cookie").find("grouppass=1") != std::string::npos;
-            std::string file = "photos_end.json";
-            if (gid == "0")
-                file = "albums.json";
-            else if (gid == "12" && !unlocked)
-                file = "locked.json";
-            else if (page == "1")
-                file = "photos_1.json";
-            reply.contentType = "application/json";
-            reply.gzip = true;
-            reply.body = files.at(file);
-        });
-        ServeFixture(kHost, "/zhangsan/photo/view/502", QStringLiteral("photo_502.html"));
-    }
 
     void ReadPictures(ScriptedHost &on, const QString &gid, int access)
     {
@@ -73,7 +46,7 @@ protected:
 
 TEST_F(Site51ReaderTest, AlbumListInOneRequest)
 {
-    ServeData();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     const OwnerCut cut = CutSite51Owner(QStringLiteral("http://photo.51.com/zhangsan/photo"));
     EXPECT_EQ(cut.owner, QStringLiteral("zhangsan"));
@@ -91,7 +64,7 @@ TEST_F(Site51ReaderTest, AlbumListInOneRequest)
 
 TEST_F(Site51ReaderTest, PicturesAndTheirWholeTitles)
 {
-    ServeData();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     ReadPictures(host, QStringLiteral("11"), 0);
 
     EXPECT_EQ(host.PictureUrls(), QStringList({"http://img.51.com/p/501.jpg", "http://img.51.com/p/502.jpg",
@@ -134,7 +107,7 @@ TEST_F(Site51ReaderTest, PasswordAlbums)
         host.onLogin = [](const QString &) { SetCookie(QStringLiteral("home.51.com"), "grouppass", "1"); };
         CookieJar::Instance().Clear();
         server->ClearRequests();
-        ServeData();
+        ServeRoutesFile(QStringLiteral("pages.routes"));
         ReadPictures(host, QString::fromLatin1(c.gid), c.access);
         EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
         EXPECT_EQ(host.messages.size(), c.questions) << c.name;
@@ -151,14 +124,14 @@ TEST_F(Site51ReaderTest, PasswordAlbums)
 
 TEST_F(Site51ReaderTest, FailuresAndStops)
 {
-    ServeBroken(kHost, "/");
+    ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("home.51.com / cut"));
     GetSite51AlbumList(QStringLiteral("zhangsan"), host);
     EXPECT_TRUE(host.albums.empty());
     EXPECT_EQ(host.ownerId, QStringLiteral("zhangsan")); // stored before the fetch
     ReadPictures(host, QStringLiteral("11"), 0);
     EXPECT_TRUE(host.pictures.empty());
 
-    ServeData();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host = ScriptedHost();
     host.stopListAfter = 1;
     GetSite51AlbumList(QStringLiteral("zhangsan"), host);

@@ -4,8 +4,6 @@
 
 #include "sites/site56.h"
 
-#include <map>
-
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -16,26 +14,6 @@ const std::string kHost = "photo.56.com";
 class Site56ReaderTest : public ReaderTest {
 protected:
     Site56ReaderTest() : ReaderTest("site56") {}
-
-    // Pages of one address told apart by their "page" parameter; pages not
-    // named here break off.
-    void ServePages(const std::string &path, const std::map<std::string, QString> &pages)
-    {
-        std::map<std::string, std::string> bodies;
-        for (const auto &[page, file] : pages)
-            bodies[page] = Fixture(file).toStdString();
-        server->Route(kHost, path, [bodies](const StandInRequest &request, StandInReply &reply) {
-            const auto it = bodies.find(request.Query("page"));
-            if (it == bodies.end()) {
-                reply.contentLength = 400;
-                reply.cutAfter = 0;
-                return;
-            }
-            reply.contentType = "text/html; charset=utf-8";
-            reply.gzip = true;
-            reply.body = it->second;
-        });
-    }
 
     void ReadPictures()
     {
@@ -49,9 +27,7 @@ protected:
 
 TEST_F(Site56ReaderTest, ListPagesFollowTheNextLinkEvenThroughAnEmptyPage)
 {
-    ServePages("/album/index.php", {{"1", QStringLiteral("albums_1.html")},
-                                    {"2", QStringLiteral("albums_2.html")},
-                                    {"3", QStringLiteral("albums_3.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     const OwnerCut cut = CutSite56Owner(QStringLiteral("http://photo.56.com/album/zhangsan/?x=1"));
     EXPECT_EQ(cut.ownerName, QStringLiteral("zhangsan"));
@@ -65,7 +41,7 @@ TEST_F(Site56ReaderTest, ListPagesFollowTheNextLinkEvenThroughAnEmptyPage)
 
 TEST_F(Site56ReaderTest, PicturesCarryTheirListPageAsReferer)
 {
-    ServePages("/album/", {{"1", QStringLiteral("photos_1.html")}, {"2", QStringLiteral("photos_2.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     ReadPictures();
 
@@ -80,42 +56,15 @@ TEST_F(Site56ReaderTest, PicturesCarryTheirListPageAsReferer)
     ExpectRequests(QStringLiteral("photos.requests"));
 }
 
-TEST_F(Site56ReaderTest, EndsOfTheReads)
-{
-    const struct {
-        const char *name;
-        std::map<std::string, QString> pages;
-        size_t pictures;
-        size_t asked;
-    } cases[] = {
-        {"first page breaks off", {}, 0, 1},
-        {"a page without pictures ends even with a next link",
-         {{"1", QStringLiteral("albums_2.html")}, {"2", QStringLiteral("photos_1.html")}}, 0, 1},
-        {"a page without a next link is the last",
-         {{"1", QStringLiteral("photos_2.html")}, {"2", QStringLiteral("photos_1.html")}}, 1, 1},
-        {"a later page breaks off: what came before stays", {{"1", QStringLiteral("photos_1.html")}}, 2, 2},
-    };
-    for (const auto &c : cases) {
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        host = ScriptedHost();
-        ServePages("/album/", c.pages);
-        ReadPictures();
-        EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
-        EXPECT_EQ(RequestsFor(kHost).size(), c.asked) << c.name;
-    }
-}
-
 TEST_F(Site56ReaderTest, StopFlagsEndAtOnce)
 {
-    ServePages("/album/index.php", {{"1", QStringLiteral("albums_1.html")}, {"2", QStringLiteral("albums_2.html")},
-                                    {"3", QStringLiteral("albums_3.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopListAfter = 1;
     GetSite56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=zhangsan"), host);
     EXPECT_EQ(host.albums.size(), 1u);
     EXPECT_EQ(RequestsFor(kHost).size(), 1u);
 
-    ServePages("/album/", {{"1", QStringLiteral("photos_1.html")}, {"2", QStringLiteral("photos_2.html")}});
+    server->ClearRequests();
     host = ScriptedHost();
     host.stopPicturesAfter = 1;
     host.pictureStopValue = DOWN_END_ALBUM;

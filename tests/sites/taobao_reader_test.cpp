@@ -7,7 +7,6 @@
 #include "web/program_folder.h"
 
 #include <QFile>
-#include <map>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -15,7 +14,6 @@ using namespace kestrel::test;
 namespace taobao_reader_test {
 
 const std::string kShop = "shop55.taobao.com";
-const std::string kItemHost = "item.taobao.com";
 const QString kShopOwner = QStringLiteral("http://shop55.taobao.com/?search=y");
 const QString kNoPicture = QStringLiteral("没有在这件宝贝的页面上找到图片");
 const QString kReadFailed2 = QStringLiteral("获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改");
@@ -23,25 +21,6 @@ const QString kReadFailed2 = QStringLiteral("获取信息出错(2),请将程序�
 class TaobaoReaderTest : public ReaderTest {
 protected:
     TaobaoReaderTest() : ReaderTest("taobao") {}
-
-    // The shop's search pages by "pageNum" (GBK, gzip); other pages fail.
-    void ServeShop(const std::map<std::string, QString> &pages)
-    {
-        std::map<std::string, std::string> bodies;
-        for (const auto &[n, file] : pages)
-            bodies[n] = Fixture(file).toStdString();
-        server->Route(kShop, "/", [bodies](const StandInRequest &request, StandInReply &reply) {
-            const auto it = bodies.find(request.Query("pageNum"));
-            if (it == bodies.end() || request.Query("viewType") != "grid") {
-                reply.contentLength = 400;
-                reply.cutAfter = 0;
-                return;
-            }
-            reply.contentType = "text/html";
-            reply.body = it->second;
-            reply.gzip = true;
-        });
-    }
 
     std::vector<std::string> PagesAsked() const
     {
@@ -55,7 +34,7 @@ protected:
     {
         host = ScriptedHost();
         server->ClearRequests();
-        ServeFixture(kItemHost, "/item.htm", itemPage, "text/html", true);
+        ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("item.taobao.com /item.htm %1 gzip").arg(itemPage));
         ST_PERLISTRECORD album;
         album.name = QStringLiteral("碎花连衣裙");
         album.listUrl = QStringLiteral("http://item.taobao.com/item.htm?id=101");
@@ -73,9 +52,7 @@ protected:
 
 TEST_F(TaobaoReaderTest, ListsAShopPageByPage)
 {
-    ServeShop({{"1", QStringLiteral("search_1.html")},
-               {"2", QStringLiteral("search_2.html")},
-               {"3", QStringLiteral("search_3.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetTaobaoItemList(kShopOwner, host);
 
@@ -93,35 +70,9 @@ TEST_F(TaobaoReaderTest, ListsAShopPageByPage)
     ExpectRequests(QStringLiteral("shop.requests"));
 }
 
-TEST_F(TaobaoReaderTest, ListEnds)
-{
-    const struct {
-        const char *name;
-        const char *page; // "" = the fetch fails
-        bool dump;        // "taobao.tmp" written
-    } cases[] = {
-        {"nothing found", "zero.html", false},
-        {"no item marker", "no_items.html", true},
-        {"no submit button", "item_no_desc.html", false},
-        {"fetch fails", "", false},
-    };
-    for (const auto &c : cases) {
-        host = ScriptedHost();
-        server->ClearRequests();
-        QFile::remove(ProgramFolder() + QStringLiteral("taobao.tmp"));
-        ServeShop(*c.page ? std::map<std::string, QString>{{"1", QString::fromLatin1(c.page)}}
-                          : std::map<std::string, QString>{});
-        GetTaobaoItemList(kShopOwner, host);
-        EXPECT_TRUE(host.albums.empty()) << c.name;
-        EXPECT_TRUE(host.messages.isEmpty()) << c.name;
-        EXPECT_EQ(PagesAsked().size(), 1u) << c.name;
-        EXPECT_EQ(Dump(QStringLiteral("taobao.tmp")).startsWith("\xff\xfe"), c.dump) << c.name;
-    }
-}
-
 TEST_F(TaobaoReaderTest, StopsListingWhenAsked)
 {
-    ServeShop({{"1", QStringLiteral("search_1.html")}, {"2", QStringLiteral("search_2.html")}});
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopListAfter = 1;
     GetTaobaoItemList(kShopOwner, host);
     EXPECT_EQ(host.albums.size(), 1u);
@@ -130,7 +81,7 @@ TEST_F(TaobaoReaderTest, StopsListingWhenAsked)
 
 TEST_F(TaobaoReaderTest, OneItemAddressIsOneAlbum)
 {
-    ServeFixture(kItemHost, "/item.htm", QStringLiteral("item.html"), "text/html", true);
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     GetTaobaoItemList(QStringLiteral("http://item.taobao.com/item.htm?id=101&Zel1=2"), host);
     ASSERT_EQ(host.albums.size(), 1u);
     EXPECT_EQ(host.albums[0].name, QStringLiteral("碎花连衣裙-新款"));
@@ -178,7 +129,7 @@ TEST_F(TaobaoReaderTest, ItemPageCases)
         EXPECT_EQ(!Dump(QStringLiteral("log.err")).isEmpty(), c.logErr) << c.page;
     }
     host = ScriptedHost();
-    ServeBroken(kItemHost, "/item.htm");
+    ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("item.taobao.com /item.htm cut"));
     ST_PERLISTRECORD album;
     album.listUrl = QStringLiteral("http://item.taobao.com/item.htm?id=1");
     host.AddAlbum(album);

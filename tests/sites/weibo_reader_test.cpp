@@ -22,11 +22,6 @@ class WeiboReaderTest : public ReaderTest {
 protected:
     WeiboReaderTest() : ReaderTest("weibo") {}
 
-    void ServeJson(const std::string &hostName, const std::string &path, const QString &file)
-    {
-        ServeFixture(hostName, path, file, "application/json; charset=utf-8", true);
-    }
-
     // One album of `count` pictures whose every page is photos.json.
     void ReadPictures(int count)
     {
@@ -59,8 +54,7 @@ protected:
 
 TEST_F(WeiboReaderTest, ListsAlbumsOfTheUserOnThePage)
 {
-    ServeJson(kHome, "/u/1001", QStringLiteral("home_spaced.html"));
-    ServeJson(kPhotoService, "/albums/get_all", QStringLiteral("albums.json"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1001"), host);
 
@@ -96,8 +90,9 @@ TEST_F(WeiboReaderTest, OwnerFromEachShapeOfThePage)
     for (const auto &c : cases) {
         host = ScriptedHost();
         server->ClearRequests();
-        ServeJson(kHome, "/u/1", QString::fromLatin1(c.page));
-        ServeJson(kPhotoService, "/albums/get_all", QStringLiteral("albums.json"));
+        ServeRoutesFile(QStringLiteral("pages.routes"),
+                        QStringLiteral("weibo.com /u/1 %1 type=application/json;charset=utf-8 gzip")
+                            .arg(QString::fromLatin1(c.page)));
         GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1"), host);
         EXPECT_EQ(host.ownerId, QString::fromUtf8(c.id)) << c.page;
         if (*c.name == '*')
@@ -108,23 +103,9 @@ TEST_F(WeiboReaderTest, OwnerFromEachShapeOfThePage)
     }
 }
 
-TEST_F(WeiboReaderTest, ListEndsQuietlyWhenAFetchFails)
-{
-    ServeBroken(kHome, "/u/1");
-    GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1"), host);
-    EXPECT_TRUE(RequestsFor(kPhotoService).empty());
-
-    ServeJson(kHome, "/u/1", QStringLiteral("home_tight.html"));
-    ServeBroken(kPhotoService, "/albums/get_all");
-    GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1"), host);
-    EXPECT_TRUE(host.albums.empty());
-    EXPECT_TRUE(host.messages.isEmpty());
-}
-
 TEST_F(WeiboReaderTest, StopsListingWhenAsked)
 {
-    ServeJson(kHome, "/u/1001", QStringLiteral("home_spaced.html"));
-    ServeJson(kPhotoService, "/albums/get_all", QStringLiteral("albums.json"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopListAfter = 1;
     GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1001"), host);
     EXPECT_EQ(host.albums.size(), 1u);
@@ -135,9 +116,7 @@ TEST_F(WeiboReaderTest, StopsListingWhenAsked)
 TEST_F(WeiboReaderTest, LoginCookieOnlyForWeiboHosts)
 {
     SetCookie(QStringLiteral(".weibo.com"), "SUB", "secret");
-    ServeJson("elsewhere.example", "/weibo.com/u/1", QStringLiteral("home_tight.html"));
-    ServeJson(kHome, "/u/1", QStringLiteral("home_tight.html"));
-    ServeJson(kPhotoService, "/albums/get_all", QStringLiteral("albums.json"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetWeiboAlbumList(QStringLiteral("http://elsewhere.example/weibo.com/u/1"), host);
     const auto elsewhere = RequestsFor("elsewhere.example");
@@ -154,7 +133,7 @@ TEST_F(WeiboReaderTest, LoginCookieOnlyForWeiboHosts)
 
 TEST_F(WeiboReaderTest, PicturesWithTheirFallbackAddressesAndTitles)
 {
-    ServeJson(kPhotoService, "/photos/get_all", QStringLiteral("photos.json"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     ReadPictures(3);
 
@@ -177,12 +156,8 @@ TEST_F(WeiboReaderTest, PicturesWithTheirFallbackAddressesAndTitles)
 
 TEST_F(WeiboReaderTest, PagesOfThirtyTwo)
 {
-    // Every page is photos.json, told apart by its number at the end.
-    const std::string photos = Fixture(QStringLiteral("photos.json")).toStdString();
-    server->Route(kPhotoService, "/photos/get_all", [photos](const StandInRequest &request, StandInReply &reply) {
-        reply.contentType = "application/json; charset=utf-8";
-        reply.body = photos + "\n" + request.Query("page");
-    });
+    // Pages 2 and 3 hold the photos of page 1 again.
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     const struct {
         int count;
         std::vector<std::string> pages;
@@ -210,23 +185,13 @@ TEST_F(WeiboReaderTest, PagesOfThirtyTwo)
 // A picture page that fails is tried three times, four seconds apart.
 TEST_F(WeiboReaderTest, FailedPicturePageIsTriedThreeTimes)
 {
-    const QByteArray page = Fixture(QStringLiteral("photos.json"));
-    // Counted on the server's thread, read on this one.
-    auto asked = std::make_shared<std::atomic<int>>(0);
-    server->Route(kPhotoService, "/photos/get_all", [asked, page](const StandInRequest &, StandInReply &reply) {
-        if (++*asked <= 2) {
-            reply.contentLength = 400;
-            reply.cutAfter = 0;
-            return;
-        }
-        reply.body = page.toStdString();
-    });
+    ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("photo.weibo.com /photos/get_all cut first=2"));
     // Four-second pauses, at 100 ms a second.
     const PauseUnit unit(std::chrono::milliseconds(100));
     QElapsedTimer clock;
     clock.start();
     ReadPictures(3);
-    EXPECT_EQ(asked->load(), 3);
+    EXPECT_EQ(RequestsFor(kPhotoService).size(), 3u);
     EXPECT_EQ(host.pictures.size(), 3u);
     EXPECT_GE(clock.elapsed(), 790);
 }

@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-#include <map>
-#include <memory>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -21,25 +19,6 @@ const QString kAlbum = QStringLiteral("http://www.yupoo.com/photos/lily/albums/1
 class YupooReaderTest : public ReaderTest {
 protected:
     YupooReaderTest() : ReaderTest("yupoo") {}
-
-    void ServePage(const std::string &path, const QString &file)
-    {
-        ServeFixture(kHost, path, file, "text/html; charset=utf-8", true);
-    }
-
-    // Album 1001 of owner lily: one page of four photos, then a page
-    // without photos; zoom pages for 3001 (full size), 3002 (no address)
-    // and 3004 (no address either). 3003's zoom page is the fallback case of
-    // the feed test below.
-    void ServeAlbum()
-    {
-        ServePage("/photos/lily/albums/1001/page1/", QStringLiteral("photos_1.html"));
-        ServePage("/photos/lily/albums/1001/page2/", QStringLiteral("photos_end.html"));
-        ServePage("/photos/lily/3001/zoom/original/", QStringLiteral("zoom_3001.html"));
-        ServePage("/photos/lily/3002/zoom/original/", QStringLiteral("zoom_plain.html"));
-        ServePage("/photos/lily/3003/zoom/original/", QStringLiteral("zoom_plain.html"));
-        ServePage("/photos/lily/3004/zoom/original/", QStringLiteral("zoom_plain.html"));
-    }
 
     void ReadPictures(const QString &listUrl, int access = 0)
     {
@@ -68,9 +47,7 @@ TEST_F(YupooReaderTest, OwnerAddressForms)
 
 TEST_F(YupooReaderTest, AlbumSetsUntilTheLastPageMark)
 {
-    ServePage("/photos/lily/albums/page1/", QStringLiteral("sets_1.html"));
-    ServePage("/photos/lily/albums/page2/", QStringLiteral("sets_2.html"));
-    ServePage("/photos/lily/albums/page3/", QStringLiteral("sets_1.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetYupooAlbumList(kSets, host);
 
@@ -88,8 +65,7 @@ TEST_F(YupooReaderTest, AlbumSetsUntilTheLastPageMark)
 
 TEST_F(YupooReaderTest, RelativeLinksTakeTheHostOfTheOwnerAddress)
 {
-    server->Serve("x.yupoo.com", "/photos/lily/albums/page1/",
-                  QByteArray(Fixture(QStringLiteral("sets_2.html"))), "text/html");
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     GetYupooAlbumList(QStringLiteral("http://x.yupoo.com/photos/lily/albums/"), host);
     // This page 1 has a "set-case" block, so only that block is an album.
     ASSERT_EQ(host.albums.size(), 1u);
@@ -99,7 +75,7 @@ TEST_F(YupooReaderTest, RelativeLinksTakeTheHostOfTheOwnerAddress)
 
 TEST_F(YupooReaderTest, OneAlbumAddressGivesThatAlbum)
 {
-    ServePage("/photos/lily/albums/1001/", QStringLiteral("album.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetYupooAlbumList(kAlbum + QStringLiteral("?from=home"), host);
 
@@ -115,7 +91,7 @@ TEST_F(YupooReaderTest, OneAlbumAddressGivesThatAlbum)
 
 TEST_F(YupooReaderTest, PicturesComeFromTheirZoomPages)
 {
-    ServeAlbum();
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     ReadPictures(kAlbum);
 
@@ -163,18 +139,17 @@ TEST_F(YupooReaderTest, PasswordAlbumsAndRefusedOriginals)
          {QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录")}},
     };
     for (const auto &c : cases) {
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
+        server->ClearRequests();
         host = ScriptedHost();
         host.answers = c.answers;
-        ServePage("/photos/lily/*", QString::fromLatin1(c.zoom));
-        ServePage("/photos/lily/albums/1002/page2/", QStringLiteral("photos_end.html"));
-        const std::string locked = Fixture(QStringLiteral("locked.html")).toStdString();
-        const std::string photos = Fixture(QStringLiteral("photos_1.html")).toStdString();
-        auto asked = std::make_shared<int>(c.locked ? 0 : 1);
-        server->Route(kHost, "/photos/lily/albums/1002/page1/", [=](const StandInRequest &, StandInReply &reply) {
-            reply.body = (*asked)++ == 0 ? locked : photos;
-        });
+        // Every zoom page answers alike; album 1002 is one page of photos.
+        QString routes = QStringLiteral("www.yupoo.com /photos/lily/* %1 gzip\n"
+                                        "www.yupoo.com /photos/lily/albums/1002/page1/ photos_1.html gzip\n"
+                                        "www.yupoo.com /photos/lily/albums/1002/page2/ photos_end.html gzip\n")
+                             .arg(QString::fromLatin1(c.zoom));
+        if (c.locked)
+            routes += QStringLiteral("www.yupoo.com /photos/lily/albums/1002/page1/ locked.html gzip first=1\n");
+        ServeRoutes(routes);
 
         ReadPictures(QStringLiteral("http://www.yupoo.com/photos/lily/albums/1002/"), c.access);
 
@@ -245,15 +220,13 @@ TEST_F(YupooReaderTest, PatientRequestsAndAFailedZoomPage)
 
 TEST_F(YupooReaderTest, StopFlagsEndAtOnce)
 {
-    ServePage("/photos/lily/albums/page1/", QStringLiteral("sets_1.html"));
-    ServePage("/photos/lily/albums/page2/", QStringLiteral("sets_2.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopListAfter = 1;
     GetYupooAlbumList(kSets, host);
     EXPECT_EQ(host.albums.size(), 1u);
     EXPECT_EQ(RequestsFor(kHost).size(), 1u);
 
     // The first picture ends the album: no further zoom page, no page 2.
-    ServeAlbum();
     server->ClearRequests();
     host = ScriptedHost();
     host.stopPicturesAfter = 1;

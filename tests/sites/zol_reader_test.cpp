@@ -19,11 +19,6 @@ class ZolReaderTest : public ReaderTest {
 protected:
     ZolReaderTest() : ReaderTest("zol") {}
 
-    void ServePage(const std::string &path, const QString &file)
-    {
-        ServeFixture(kHost, path, file, "text/html", true);
-    }
-
     void ReadPictures()
     {
         ST_PERLISTRECORD album;
@@ -36,8 +31,7 @@ protected:
 
 TEST_F(ZolReaderTest, ListsEveryPageUntilTheNextPageLinkEnds)
 {
-    ServePage("/xiaoming/album_1.html", QStringLiteral("albums_1.html"));
-    ServePage("/xiaoming/album_2.html", QStringLiteral("albums_2.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     GetZolAlbumList(QStringLiteral("xiaoming"), host);
 
@@ -63,10 +57,9 @@ TEST_F(ZolReaderTest, OwnerNames)
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
-        server = std::make_unique<StandIn>(true);
-        server->RouteAllHosts();
-        ServePage("/xiaoming/album_1.html", QString::fromLatin1(c.title));
-        ServePage("/xiaoming/album_2.html", QStringLiteral("albums_2.html"));
+        server->ClearRequests();
+        ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("photo.zol.com.cn /xiaoming/album_1.html %1 gzip")
+                                                            .arg(QString::fromLatin1(c.title)));
         GetZolAlbumList(QStringLiteral("xiaoming"), host);
         EXPECT_EQ(host.albums.size(), c.albums) << c.name;
         if (c.timeStamp) {
@@ -80,8 +73,7 @@ TEST_F(ZolReaderTest, OwnerNames)
 
 TEST_F(ZolReaderTest, StopsListingWhenAsked)
 {
-    ServePage("/xiaoming/album_1.html", QStringLiteral("albums_1.html"));
-    ServePage("/xiaoming/album_2.html", QStringLiteral("albums_2.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopListAfter = 2;
     GetZolAlbumList(QStringLiteral("xiaoming"), host);
     EXPECT_EQ(host.albums.size(), 2u);
@@ -90,9 +82,7 @@ TEST_F(ZolReaderTest, StopsListingWhenAsked)
 
 TEST_F(ZolReaderTest, PicturesAtTheirLargeSizeUntilAPageWithoutPictures)
 {
-    ServePage("/xiaoming/301/p_1.html", QStringLiteral("pictures_1.html"));
-    ServePage("/xiaoming/301/p_2.html", QStringLiteral("pictures_2.html"));
-    ServePage("/xiaoming/301/p_3.html", QStringLiteral("pictures_3.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
 
     ReadPictures();
 
@@ -109,8 +99,7 @@ TEST_F(ZolReaderTest, PicturesAtTheirLargeSizeUntilAPageWithoutPictures)
 
 TEST_F(ZolReaderTest, PictureReadStopsWithTheDownload)
 {
-    ServePage("/xiaoming/301/p_1.html", QStringLiteral("pictures_1.html"));
-    ServePage("/xiaoming/301/p_2.html", QStringLiteral("pictures_2.html"));
+    ServeRoutesFile(QStringLiteral("pages.routes"));
     host.stopPicturesAfter = 1;
     host.pictureStopValue = DOWN_END_ALBUM;
     ReadPictures();
@@ -156,7 +145,7 @@ TEST(ZolGarbage, ReadersSurviveGarbagePages)
 TEST_F(ZolReaderTest, ASiteThatRepeatsItsLastPageForEveryNumberEndsTheList)
 {
     // Every page number answers with page 1, next-page link and all.
-    ServePage("/xiaoming/album_*", QStringLiteral("albums_1.html"));
+    ServeRoutes(QStringLiteral("photo.zol.com.cn /xiaoming/album_* albums_1.html gzip"));
     GetZolAlbumList(QStringLiteral("xiaoming"), host);
     EXPECT_EQ(host.albums.size(), 3u);
     EXPECT_EQ(RequestsFor(kHost).size(), 2u);
