@@ -140,9 +140,9 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
         w->gapMs = std::clamp(w->gapMs * 2, double(w->firstPauseMs), 8.0 * w->firstPauseMs);
         slowed->gapMs = qRound(w->gapMs);
         slowed->slowest = std::max(slowed->slowest, slowed->gapMs);
-        RequestLog::Instance().AddNote(QStringLiteral("pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms")
+        RequestLog::Instance().AddNote(QCoreApplication::translate("RequestLog", "限速：%1 拒绝（%2）：等待%3毫秒，之后每%4毫秒一页")
                                            .arg(host)
-                                           .arg(saidTooFast ? QStringLiteral("\"too fast\" in its page")
+                                           .arg(saidTooFast ? QCoreApplication::translate("RequestLog", "页面说操作过快")
                                                             : QString::number(source.status))
                                            .arg(pauseMs)
                                            .arg(qRound(w->gapMs)));

@@ -315,7 +315,7 @@ TEST_F(FaultTest, AFullDiskIsNamedWithItsFolder)
     EXPECT_TRUE(host.Text(IDC_STATUS2).endsWith(QStringLiteral("；磁盘已满，2张图片未能写入：") + album))
         << host.Text(IDC_STATUS2).toStdString();
     // The request log tells the same of the pictures' exchanges.
-    EXPECT_EQ(RequestLog::Instance().Lines().filter(QStringLiteral("file not written: disk full")).size(), 2);
+    EXPECT_EQ(RequestLog::Instance().Lines().filter(QStringLiteral("文件未写入：磁盘已满")).size(), 2);
     // Nothing half-written is left behind, and the album is read whole again next time.
     QStringList left = QDir(folder + QStringLiteral("/12345/旅行。2013")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
