@@ -539,6 +539,102 @@ Open it yourself:
         <source>失败，改用读取器的备用地址</source>
         <translation>failed; the reader&apos;s fallback is used</translation>
     </message>
+    <message>
+        <source>限速：等待%1毫秒后再试 %2</source>
+        <translation>pace: waiting %1 ms before trying %2 again</translation>
+    </message>
+    <message>
+        <source>限速：%1 拒绝（%2）：等待%3毫秒，之后每%4毫秒一页</source>
+        <translation>pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms</translation>
+    </message>
+    <message>
+        <source>页面说操作过快</source>
+        <translation>&quot;too fast&quot; in its page</translation>
+    </message>
+    <message>
+        <source>不是网址</source>
+        <translation>not a web address</translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation>connection failed</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <source>服务器回答错误状态</source>
+        <translation>refused with an error status</translation>
+    </message>
+    <message>
+        <source>大小超出范围</source>
+        <translation>size outside the limits</translation>
+    </message>
+    <message>
+        <source>回答过大</source>
+        <translation>too large</translation>
+    </message>
+    <message>
+        <source>跳转过多</source>
+        <translation>too many redirects</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>文件未写入</source>
+        <translation>file not written</translation>
+    </message>
+    <message>
+        <source>证书被拒绝</source>
+        <translation>certificate refused</translation>
+    </message>
+    <message>
+        <source>空回答</source>
+        <translation>empty answer</translation>
+    </message>
+    <message>
+        <source>是网页，不是图片</source>
+        <translation>a web page, not a picture</translation>
+    </message>
+    <message>
+        <source>回答过短或要求重试</source>
+        <translation>answer too short or asking to retry</translation>
+    </message>
+    <message>
+        <source>限速：%1 拒绝了%2次，一次只传一个时仍连续被拒：放弃</source>
+        <translation>pace: %1 refused %2 times, the last ones in a row at one at a time: giving up</translation>
+    </message>
+    <message>
+        <source>限速：%1 拒绝（%2）：现在同时%3个，每%4毫秒开始一个</source>
+        <translation>pace: %1 refused (%2): now %3 at once, a start every %4 ms</translation>
+    </message>
+    <message>
+        <source>过快</source>
+        <translation>too fast</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>只读文件系统</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>没有写入权限</source>
+        <translation>no permission</translation>
+    </message>
+    <message>
+        <source>写入出错</source>
+        <translation>write error</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>

@@ -536,6 +536,102 @@
         <source>失败，改用读取器的备用地址</source>
         <translation>失敗，改用讀取器的備用網址</translation>
     </message>
+    <message>
+        <source>限速：等待%1毫秒后再试 %2</source>
+        <translation>限速：等待%1毫秒後再試 %2</translation>
+    </message>
+    <message>
+        <source>限速：%1 拒绝（%2）：等待%3毫秒，之后每%4毫秒一页</source>
+        <translation>限速：%1 拒絕（%2）：等待%3毫秒，之後每%4毫秒一頁</translation>
+    </message>
+    <message>
+        <source>页面说操作过快</source>
+        <translation>頁面說操作過快</translation>
+    </message>
+    <message>
+        <source>不是网址</source>
+        <translation>不是網址</translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation>連線失敗</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>逾時</translation>
+    </message>
+    <message>
+        <source>服务器回答错误状态</source>
+        <translation>伺服器回應錯誤狀態</translation>
+    </message>
+    <message>
+        <source>大小超出范围</source>
+        <translation>大小超出範圍</translation>
+    </message>
+    <message>
+        <source>回答过大</source>
+        <translation>回應過大</translation>
+    </message>
+    <message>
+        <source>跳转过多</source>
+        <translation>重新導向過多</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>文件未写入</source>
+        <translation>檔案未寫入</translation>
+    </message>
+    <message>
+        <source>证书被拒绝</source>
+        <translation>憑證被拒絕</translation>
+    </message>
+    <message>
+        <source>空回答</source>
+        <translation>空白回應</translation>
+    </message>
+    <message>
+        <source>是网页，不是图片</source>
+        <translation>是網頁，不是圖片</translation>
+    </message>
+    <message>
+        <source>回答过短或要求重试</source>
+        <translation>回應過短或要求重試</translation>
+    </message>
+    <message>
+        <source>限速：%1 拒绝了%2次，一次只传一个时仍连续被拒：放弃</source>
+        <translation>限速：%1 拒絕了%2次，一次只傳一個時仍連續被拒：放棄</translation>
+    </message>
+    <message>
+        <source>限速：%1 拒绝（%2）：现在同时%3个，每%4毫秒开始一个</source>
+        <translation>限速：%1 拒絕（%2）：現在同時%3個，每%4毫秒開始一個</translation>
+    </message>
+    <message>
+        <source>过快</source>
+        <translation>過快</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>磁碟已滿</translation>
+    </message>
+    <message>
+        <source>只读文件系统</source>
+        <translation>唯讀檔案系統</translation>
+    </message>
+    <message>
+        <source>没有写入权限</source>
+        <translation>沒有寫入權限</translation>
+    </message>
+    <message>
+        <source>写入出错</source>
+        <translation>寫入錯誤</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>

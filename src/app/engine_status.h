@@ -65,6 +65,9 @@ struct ListOutcome {
     // one and what it found, the first the one the user meant; `reason` is
     // the first one's. Empty for one reader.
     QList<ReadStep> steps;
+    // Hosts that refused the list's pages for asking too fast, and the page
+    // pace they got.
+    QList<SlowedHost> slowedPages;
 };
 
 // An album of a download that ended incomplete or with nothing, and why.

@@ -85,7 +85,10 @@ void CKestrelDlg::GetListFunc()
     }
 
     FetchStarts();
-    ReadWatch watch; // what the pages told, for a list that stays empty
+    // What the pages told, for a list that stays empty. A host that says the
+    // list's pages come too fast is waited out and the loop slowed; other
+    // failures end the list as they come (its outcome tells them).
+    ReadWatch watch(retryPauseMs_.load(), [this] { return listStop_.load() == LIST_STOP; }, ReadWatch::PaceOnly);
 
     const SiteDescriptor *site = FindSite(listKind_.load());
     if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
@@ -101,6 +104,7 @@ void CKestrelDlg::GetListFunc()
     ListOutcome outcome;
     outcome.albums = AlbumCount();
     outcome.stopped = listStop_.load() == LIST_STOP;
+    outcome.slowedPages = watch.SlowedPages();
     // Why nothing came, or why what came may not be all.
     const WhyEmpty lost = watch.FailedPage();
     const QList<ReadStep> steps = watch.Steps();

@@ -205,6 +205,18 @@ QString ListOutcomeText(const ListOutcome &outcome)
     return QString();
 }
 
+QString ListNotesText(const ListOutcome &outcome)
+{
+    // Why nothing came, or why what came may not be all; then the hosts
+    // that made the list's pages wait.
+    QStringList notes;
+    if (const QString reason = ListOutcomeText(outcome); !reason.isEmpty())
+        notes.append(reason);
+    for (const SlowedHost &host : outcome.slowedPages)
+        notes.append(SlowedPagesText(host));
+    return notes.join(StatusTexts::tr("；"));
+}
+
 QString AlbumStartedText(int album, int albums)
 {
     return StatusTexts::tr("正在下载第%1/%2个图集").arg(album).arg(albums);
@@ -388,9 +400,8 @@ QList<ControlWords> ListFetchedWords(const ListOutcome &outcome)
 {
     QList<ControlWords> words{{IDC_ALBUM_GROUP, AlbumGroupCaption(outcome.albums)},
                               {IDC_STATUS1, FetchedText(outcome.albums, outcome.stopped)}};
-    // Why nothing came, or why what came may not be all.
-    if (const QString reason = ListOutcomeText(outcome); !reason.isEmpty())
-        words.append({IDC_STATUS2, reason});
+    if (const QString notes = ListNotesText(outcome); !notes.isEmpty())
+        words.append({IDC_STATUS2, notes});
     return words;
 }
 

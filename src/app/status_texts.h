@@ -44,6 +44,9 @@ QString FetchedText(int albums, bool stopped = false);
 // Why the list came short: "nothing found: ..." or "the list may be
 // incomplete: ..."; "" for a whole list.
 QString ListOutcomeText(const ListOutcome &outcome);
+// The second status line at a list's end: ListOutcomeText, then the hosts
+// that made the list's pages wait.
+QString ListNotesText(const ListOutcome &outcome);
 
 // Why a read found nothing, in one line with the address it concerns;
 // "" for Unknown.

@@ -119,7 +119,7 @@ void ConsoleHost::ListFetched(const ListOutcome &outcome)
 {
     std::lock_guard lock(mutex_);
     ShowStatus(0, FetchedText(outcome.albums, outcome.stopped), true);
-    ShowStatus(1, ListOutcomeText(outcome), !logShown_);
+    ShowStatus(1, ListNotesText(outcome), !logShown_);
 }
 
 void ConsoleHost::EnableControl(int, bool) {}

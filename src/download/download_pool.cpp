@@ -3,6 +3,8 @@
 #include "web/request_log.h"
 #include "web/retry_pause.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -110,7 +112,7 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
         return end({FetchOutcome::Failed, result.reason}); // no time left for another try
     if (tooFast && pause.count() > 0)
         RequestLog::Instance().AddNote(
-            QStringLiteral("pace: waiting %1 ms before trying %2 again").arg(pause.count()).arg(state.request.url));
+            QCoreApplication::translate("RequestLog", "限速：等待%1毫秒后再试 %2").arg(pause.count()).arg(state.request.url));
     state.result = std::move(result);
     state.notBefore = Clock::now() + pause;
     return false;

@@ -19,6 +19,7 @@ namespace kestrel {
 
 struct ReadWatch::Private {
     int firstPauseMs = 0;
+    bool paceOnly = false;
     // The loop's pace once a host said "too fast": the least time between
     // two page fetches, narrowed by 1/32 with every page that comes.
     double gapMs = 0;
@@ -126,6 +127,8 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
     }
     if (saidTooFast && paceTries >= kPaceTries)
         return false; // the page goes to the reader, which tells the site's words
+    if (!refused && w->paceOnly)
+        return false;
     const bool tooFast = refused && paceTries < kPaceTries;
     if (!tooFast && tries - paceTries >= 4)
         return false;
@@ -137,9 +140,9 @@ bool PageNotes::Again(bool fetched, const CURLSource &source, const URLRequest &
         w->gapMs = std::clamp(w->gapMs * 2, double(w->firstPauseMs), 8.0 * w->firstPauseMs);
         slowed->gapMs = qRound(w->gapMs);
         slowed->slowest = std::max(slowed->slowest, slowed->gapMs);
-        RequestLog::Instance().AddNote(QStringLiteral("pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms")
+        RequestLog::Instance().AddNote(QCoreApplication::translate("RequestLog", "限速：%1 拒绝（%2）：等待%3毫秒，之后每%4毫秒一页")
                                            .arg(host)
-                                           .arg(saidTooFast ? QStringLiteral("\"too fast\" in its page")
+                                           .arg(saidTooFast ? QCoreApplication::translate("RequestLog", "页面说操作过快")
                                                             : QString::number(source.status))
                                            .arg(pauseMs)
                                            .arg(qRound(w->gapMs)));
@@ -302,9 +305,10 @@ ReadWatch::Private *PageNotes::Watch()
     return t_watch ? t_watch->d : nullptr;
 }
 
-ReadWatch::ReadWatch(int firstRetryPauseMs, std::function<bool()> stop) : d(new Private)
+ReadWatch::ReadWatch(int firstRetryPauseMs, std::function<bool()> stop, Retries retries) : d(new Private)
 {
     d->firstPauseMs = firstRetryPauseMs;
+    d->paceOnly = retries == PaceOnly;
     d->stop = std::move(stop);
     d->outer = t_watch;
     t_watch = this;

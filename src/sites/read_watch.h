@@ -27,7 +27,11 @@ public:
     // A "too fast" answer (429, 503, "Retry-After") does not use up those
     // tries: a few such answers a page are waited out, each pause twice the
     // one before, and the watch's later pages keep a slower pace.
-    explicit ReadWatch(int firstRetryPauseMs = 0, std::function<bool()> stop = {});
+    // With `retries` PaceOnly, only those "too fast" answers are waited out
+    // and tried again; any other failure is the page's end, as without a
+    // pause.
+    enum Retries { AllPassing, PaceOnly };
+    explicit ReadWatch(int firstRetryPauseMs = 0, std::function<bool()> stop = {}, Retries retries = AllPassing);
     ~ReadWatch();
     ReadWatch(const ReadWatch &) = delete;
     ReadWatch &operator=(const ReadWatch &) = delete;

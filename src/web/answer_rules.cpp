@@ -3,6 +3,7 @@
 #include "web/codepage.h"
 #include "web/url_source.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <curl/curl.h>
@@ -20,24 +21,24 @@ namespace {
 struct FaultName {
     TransferFault fault;
     const char *text;  // UTF-8; "%1" is the status
-    const char *words;
+    const char *words; // the request log's, UTF-8, translated in its context
 };
 
 constexpr FaultName kFaultNames[] = {
     {TransferFault::None, "", ""},
-    {TransferFault::Address, "地址不是网址", "not a web address"},
-    {TransferFault::Network, "网络连接出错或回答不完整", "connection failed"},
-    {TransferFault::TimedOut, "等待超时", "timed out"},
-    {TransferFault::Status, "服务器回答%1", "refused with an error status"},
-    {TransferFault::Size, "大小超出设置的范围", "size outside the limits"},
-    {TransferFault::TooLarge, "回答过大，超过上限", "too large"},
-    {TransferFault::Redirects, "跳转过多或跳转到非网址", "too many redirects"},
-    {TransferFault::Stopped, "已停止", "stopped"},
-    {TransferFault::File, "文件无法写入", "file not written"},
-    {TransferFault::Certificate, "服务器证书无效", "certificate refused"},
-    {TransferFault::Empty, "回答是空的", "empty answer"},
-    {TransferFault::NotPicture, "回答是网页，不是图片", "a web page, not a picture"},
-    {TransferFault::Unwanted, "回答过短或要求重试", "answer too short or asking to retry"},
+    {TransferFault::Address, "地址不是网址", QT_TRANSLATE_NOOP("RequestLog", "不是网址")},
+    {TransferFault::Network, "网络连接出错或回答不完整", QT_TRANSLATE_NOOP("RequestLog", "连接失败")},
+    {TransferFault::TimedOut, "等待超时", QT_TRANSLATE_NOOP("RequestLog", "超时")},
+    {TransferFault::Status, "服务器回答%1", QT_TRANSLATE_NOOP("RequestLog", "服务器回答错误状态")},
+    {TransferFault::Size, "大小超出设置的范围", QT_TRANSLATE_NOOP("RequestLog", "大小超出范围")},
+    {TransferFault::TooLarge, "回答过大，超过上限", QT_TRANSLATE_NOOP("RequestLog", "回答过大")},
+    {TransferFault::Redirects, "跳转过多或跳转到非网址", QT_TRANSLATE_NOOP("RequestLog", "跳转过多")},
+    {TransferFault::Stopped, "已停止", QT_TRANSLATE_NOOP("RequestLog", "已停止")},
+    {TransferFault::File, "文件无法写入", QT_TRANSLATE_NOOP("RequestLog", "文件未写入")},
+    {TransferFault::Certificate, "服务器证书无效", QT_TRANSLATE_NOOP("RequestLog", "证书被拒绝")},
+    {TransferFault::Empty, "回答是空的", QT_TRANSLATE_NOOP("RequestLog", "空回答")},
+    {TransferFault::NotPicture, "回答是网页，不是图片", QT_TRANSLATE_NOOP("RequestLog", "是网页，不是图片")},
+    {TransferFault::Unwanted, "回答过短或要求重试", QT_TRANSLATE_NOOP("RequestLog", "回答过短或要求重试")},
 };
 
 constexpr bool FaultNamesInOrder()
@@ -59,7 +60,8 @@ const FaultName &FaultNames(TransferFault fault)
 
 QString FaultWords(TransferFault fault)
 {
-    return QString::fromLatin1(FaultNames(fault).words);
+    const char *words = FaultNames(fault).words;
+    return *words ? QCoreApplication::translate("RequestLog", words) : QString();
 }
 
 QString FaultText(TransferFault fault, int status)

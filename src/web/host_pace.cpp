@@ -2,6 +2,7 @@
 
 #include "web/request_log.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include <algorithm>
@@ -136,7 +137,7 @@ void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
         const std::uint64_t before = rule_.Started();
         rule_.Answer(answer, epoch, NowMs());
         if (rule_.GaveUp() && !wasGivenUp)
-            note = QStringLiteral("pace: %1 refused %2 times, the last ones in a row at one at a time: giving up")
+            note = QCoreApplication::translate("RequestLog", "限速：%1 拒绝了%2次，一次只传一个时仍连续被拒：放弃")
                        .arg(host_)
                        .arg(rule_.Refusals());
         else if (rule_.Started() != before) {
@@ -145,8 +146,9 @@ void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
             anchor_ = Clock::now();
         }
         if (note.isEmpty() && rule_.Started() != before)
-            note = QStringLiteral("pace: %1 refused (%2): now %3 at once, a start every %4 ms")
-                       .arg(host_, status > 0 ? QString::number(status) : QStringLiteral("too fast"))
+            note = QCoreApplication::translate("RequestLog", "限速：%1 拒绝（%2）：现在同时%3个，每%4毫秒开始一个")
+                       .arg(host_, status > 0 ? QString::number(status)
+                                              : QCoreApplication::translate("RequestLog", "过快"))
                        .arg(rule_.Limit())
                        .arg(qRound(rule_.GapMs()));
     }

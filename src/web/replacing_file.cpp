@@ -1,5 +1,6 @@
 #include "web/replacing_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,12 +37,12 @@ QString FileFaultWords(FileFault fault)
 {
     switch (fault) {
     case FileFault::None: return QString();
-    case FileFault::DiskFull: return QStringLiteral("disk full");
-    case FileFault::ReadOnly: return QStringLiteral("read-only file system");
-    case FileFault::NoPermission: return QStringLiteral("no permission");
+    case FileFault::DiskFull: return QCoreApplication::translate("RequestLog", "磁盘已满");
+    case FileFault::ReadOnly: return QCoreApplication::translate("RequestLog", "只读文件系统");
+    case FileFault::NoPermission: return QCoreApplication::translate("RequestLog", "没有写入权限");
     case FileFault::Other: break;
     }
-    return QStringLiteral("write error");
+    return QCoreApplication::translate("RequestLog", "写入出错");
 }
 
 ReplacingFile::~ReplacingFile()

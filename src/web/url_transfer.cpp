@@ -11,6 +11,7 @@
 #include "web/request_log.h"
 #include "web/retry_pause.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -300,7 +301,7 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
     if (source.fault != TransferFault::None)
         record.error = source.error.isEmpty() ? FaultWords(source.fault) : source.error;
     if (source.fault == TransferFault::File)
-        record.error += QStringLiteral(": ") + FileFaultWords(source.fileFault);
+        record.error = QCoreApplication::translate("RequestLog", "%1：%2").arg(record.error, FileFaultWords(source.fileFault));
     RequestLog::Instance().Add(record);
 }
 

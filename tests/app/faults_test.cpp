@@ -189,6 +189,33 @@ TEST_F(FaultTest, AnAlbumsPageRefusedForPaceIsWaitedOutAndNamed)
         << host.Text(IDC_STATUS2).toStdString();
 }
 
+TEST_F(FaultTest, AnAlbumListRefusedForPaceIsWaitedOutAndNamed)
+{
+    // The album list says "too many requests" twice: it is waited out, the
+    // albums come, and the list's end names the host and its page pace.
+    fixtureOptions.albumListRefusals = 2;
+    ServeQzone(*server, fixtureOptions);
+    dlg->SetRetryPause(20);
+    FetchList(QStringLiteral("12345"));
+    EXPECT_EQ(dlg->AlbumCount(), 4);
+    EXPECT_EQ(dlg->LastListOutcome().loss, ListOutcome::Whole);
+    ASSERT_EQ(dlg->LastListOutcome().slowedPages.size(), 1);
+    EXPECT_EQ(dlg->LastListOutcome().slowedPages[0].refusals, 2);
+    EXPECT_TRUE(host.Text(IDC_STATUS2).startsWith(QStringLiteral("%1 嫌翻页过快（拒绝2次）").arg(kQzoneListHost)))
+        << host.Text(IDC_STATUS2).toStdString();
+
+    // Any other failure of a list page is not tried again: the list's
+    // outcome tells it at once.
+    fixtureOptions.albumListRefusals = 0;
+    server->Route(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", [](auto &, auto &r) { r = ErrorAnswer(500); });
+    FetchList(QStringLiteral("12345"));
+    EXPECT_EQ(dlg->AlbumCount(), 0);
+    int listAsks = 0;
+    for (const StandInRequest &r : server->Requests())
+        listAsks += r.path == "/fcgi-bin/fcg_list_album_v2" ? 1 : 0;
+    EXPECT_EQ(listAsks, 3 + 1); // two refused and one answer before, one 500 now
+}
+
 TEST_F(FaultTest, StoppedDownloadSaysSo)
 {
     dlg->SetRetryPause(60000);
@@ -325,7 +352,7 @@ TEST_F(FaultTest, AFullDiskIsNamedWithItsFolder)
     EXPECT_TRUE(host.Text(IDC_STATUS2).endsWith(QStringLiteral("；磁盘已满，2张图片未能写入：") + album))
         << host.Text(IDC_STATUS2).toStdString();
     // The request log tells the same of the pictures' exchanges.
-    EXPECT_EQ(RequestLog::Instance().Lines().filter(QStringLiteral("file not written: disk full")).size(), 2);
+    EXPECT_EQ(RequestLog::Instance().Lines().filter(QStringLiteral("文件未写入：磁盘已满")).size(), 2);
     // Nothing half-written is left behind, and the album is read whole again next time.
     QStringList left = QDir(folder + QStringLiteral("/12345/旅行。2013")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();

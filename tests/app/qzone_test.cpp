@@ -89,7 +89,9 @@ TEST_F(QzoneTest, RefusalsAndFailures)
     EXPECT_EQ(host.Logins(), QStringList{QStringLiteral("http://user.qzone.qq.com/666")});
     EXPECT_FALSE(host.Enabled(IDC_DOWNLOAD));
 
-    // Too many requests: the service's own words, no question.
+    // Too many requests: waited out a few times, then the service's own
+    // words, no question.
+    dlg->SetRetryPause(5);
     FetchList(QStringLiteral("777"));
     EXPECT_TRUE(host.MessageTexts().contains(QStringLiteral("请稍后再试，您的操作过于频繁")));
 
