@@ -155,13 +155,18 @@ public:
         }
     }
 
-    // The row taken last by this worker is to be tried again later.
+    // The row taken last by this worker is to be tried again later. A row
+    // its host refused for pace lets the next row of that host go first:
+    // a host that refuses one picture only (one bad address) still serves
+    // the others, and their answers tell the pace whether the host itself
+    // is refusing.
     void PutBack(RowTry state)
     {
         {
             std::lock_guard lock(mutex_);
             --running_;
-            Enqueue(std::move(state));
+            const bool refusedForPace = state.result.outcome == FetchOutcome::Passing && state.result.tooFast;
+            Enqueue(std::move(state), refusedForPace);
         }
         changed_.notify_all();
     }
@@ -202,11 +207,13 @@ private:
         return state;
     }
 
-    void Enqueue(RowTry state)
+    void Enqueue(RowTry state, bool behindNext = false)
     {
         std::deque<RowTry> &rows = queues_[state.pace];
-        const auto at = std::upper_bound(rows.begin(), rows.end(), state.row,
-                                         [](qsizetype row, const RowTry &other) { return row < other.row; });
+        // In row order, but for rows that let their next go first.
+        auto at = std::find_if(rows.begin(), rows.end(), [&](const RowTry &other) { return other.row > state.row; });
+        if (behindNext && at != rows.end())
+            ++at;
         rows.insert(at, std::move(state));
         ++queued_;
     }

@@ -325,6 +325,32 @@ TEST(DownloadPool, BusyServersGetThePauseTheyAskFor)
     EXPECT_EQ(recorder.failures, QStringList{"1: gone"});
 }
 
+// A host that refuses one picture for pace, over and over, while it serves
+// the others: the refused row lets the next go first, so the others are
+// saved and the host is not given up for one bad address.
+TEST(DownloadPool, OnePictureRefusedForPaceDoesNotHoldUpItsHost)
+{
+    FakeFetch fake;
+    fake.outcome = [](const URLRequest &request) -> FetchResult {
+        if (request.url != "0")
+            return FetchOutcome::Saved;
+        FetchResult refused(FetchOutcome::Passing, "too many requests");
+        refused.status = 429;
+        refused.tooFast = true;
+        return refused;
+    };
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 1;
+    settings.retryPauseMs = 10;
+    RunPool(MakeJob(4), settings, recorder, fake);
+
+    EXPECT_EQ(recorder.counts.saved, 3);
+    EXPECT_EQ(recorder.counts.failed, 1);
+    ASSERT_EQ(recorder.failures.size(), 1);
+    EXPECT_TRUE(recorder.failures[0].startsWith("0: ")) << recorder.failures[0].toStdString();
+}
+
 // One picture's tries and pauses together end by a multiple of its time
 // limit: each try gets what is left, and no pause runs past the end.
 TEST(DownloadPool, APicturesWholeTimeIsBounded)
