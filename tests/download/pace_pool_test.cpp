@@ -117,9 +117,11 @@ TEST(PacedPool, LimitedHostsGetEveryPictureWithFewRefusals)
     const Case cases[] = {{"429 with Retry-After", Refusal(429, "1")}, {"503 without", Refusal(503, nullptr)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // The host outlives the server: a handler may still be answering a
+        // transfer the pool abandoned.
+        BusyHost host(25, c.refusal);
         StandIn server;
         server.RouteAllHosts();
-        BusyHost host(25, c.refusal);
         server.Route("pics.example.com", "/*", [&host](const StandInRequest &q, StandInReply &r) { host(q, r); });
         QTemporaryDir dir;
         const PoolRun run = Download(dir.path(), 50, 15);
@@ -136,9 +138,9 @@ TEST(PacedPool, LimitedHostsGetEveryPictureWithFewRefusals)
 // with the reason named, and far fewer requests than unbounded tries.
 TEST(PacedPool, AHostRefusingEverythingIsGivenUp)
 {
+    BusyHost host(0, Refusal(429, "1")); // outlives the server's handlers
     StandIn server;
     server.RouteAllHosts();
-    BusyHost host(0, Refusal(429, "1"));
     server.Route("pics.example.com", "/*", [&host](const StandInRequest &q, StandInReply &r) { host(q, r); });
     QTemporaryDir dir;
     const PoolRun run = Download(dir.path(), 40, 15);
@@ -160,13 +162,14 @@ TEST(PacedPool, AHostRefusingEverythingIsGivenUp)
 // host is still early in its pictures, at the calm host's own speed.
 TEST(PacedPool, ABusyHostDoesNotSlowAnother)
 {
-    StandIn server;
-    server.RouteAllHosts();
-    BusyHost busy(4, Refusal(429, "1"));
-    server.Route("busy.example.com", "/*", [&busy](const StandInRequest &q, StandInReply &r) { busy(q, r); });
+    // What the handlers use outlives the server.
     using Clock = std::chrono::steady_clock;
+    BusyHost busy(4, Refusal(429, "1"));
     std::mutex mutex;
     std::vector<Clock::time_point> calmTimes;
+    StandIn server;
+    server.RouteAllHosts();
+    server.Route("busy.example.com", "/*", [&busy](const StandInRequest &q, StandInReply &r) { busy(q, r); });
     server.Route("calm.example.com", "/*", [&](const StandInRequest &, StandInReply &reply) {
         {
             std::lock_guard lock(mutex);

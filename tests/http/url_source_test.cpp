@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <thread>
 
 using namespace kestrel;
@@ -469,14 +470,17 @@ TEST_F(HttpTest, RetryTextNeverReachesAPicturesFile)
     busy.contentType = "image/jpeg";
     StandInReply gone;
     gone.status = 500;
-    std::atomic<int> calls{0};
-    server.Route("", "/pic", [&](const StandInRequest &, StandInReply &reply) { reply = ++calls == 1 ? busy : gone; });
+    // The server outlives this test's locals: its handler keeps copies.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    server.Route("", "/pic", [busy, gone, calls](const StandInRequest &, StandInReply &reply) {
+        reply = ++*calls == 1 ? busy : gone;
+    });
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("p.jpg"));
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "over a saved file" : "no file yet");
-        calls = 0;
+        *calls = 0;
         if (existing) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
