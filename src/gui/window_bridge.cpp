@@ -10,7 +10,7 @@ void WindowBridge::Enqueue(std::function<void()> task)
     }
     // One wake-up per task, so the tasks keep their places among the
     // window's other events.
-    QMetaObject::invokeMethod(window_, [this] { RunQueuedTask(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&waker_, "Wake", Qt::QueuedConnection);
 }
 
 void WindowBridge::RunQueuedTask()

@@ -17,11 +17,24 @@
 
 namespace kestrel {
 
+// Wakes the bridge on the window's thread. It is called by name, so the
+// queued call crossing the threads is made and freed by Qt alone: nothing
+// of ours travels through Qt's event queue.
+class BridgeWaker : public QObject {
+    Q_OBJECT
+public:
+    explicit BridgeWaker(std::function<void()> wake) : wake_(std::move(wake)) {}
+    Q_INVOKABLE void Wake() { wake_(); }
+
+private:
+    std::function<void()> wake_;
+};
+
 class WindowBridge {
 public:
-    // The calls run on the thread of `window`, carried by its event queue,
-    // so that they go with the window when it is deleted.
-    explicit WindowBridge(QObject *window) : window_(window) {}
+    // The calls run on the thread of `window`, carried by its event queue;
+    // those still queued go with the bridge (made with the window).
+    explicit WindowBridge(QObject *window) : window_(window), waker_([this] { RunQueuedTask(); }) {}
     WindowBridge(const WindowBridge &) = delete;
     WindowBridge &operator=(const WindowBridge &) = delete;
 
@@ -42,6 +55,7 @@ private:
     void RunQueuedTask();
 
     QObject *window_;
+    BridgeWaker waker_;
 
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queued_; // for the window's thread, oldest first

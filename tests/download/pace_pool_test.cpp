@@ -184,6 +184,7 @@ TEST(PacedPool, ABusyHostDoesNotSlowAnother)
 
     EXPECT_EQ(run.counts.saved, 48);
     EXPECT_EQ(run.failures, QStringList{});
+    std::lock_guard lock(mutex); // a handler may still be running
     ASSERT_EQ(calmTimes.size(), 24u);
     // The busy host's 24 pictures need 5 s at least (a burst of 4, then 4 a
     // second); the calm host's are done in a small part of that.

@@ -34,6 +34,18 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <string_view>
+
+#if defined(__SANITIZE_THREAD__)
+#define KESTREL_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KESTREL_UNDER_TSAN 1
+#endif
+#endif
+#ifndef KESTREL_UNDER_TSAN
+#define KESTREL_UNDER_TSAN 0
+#endif
 
 namespace kestrel::test {
 namespace {
@@ -170,6 +182,12 @@ TEST_F(GuiTest, EveryWindowShowsItsTextsWhole)
         {"request-log", [&] { return static_cast<QWidget *>(ShowRequestLog(window.get())); }},
     };
     for (const auto &shown : windows) {
+#if KESTREL_UNDER_TSAN
+        // The login browser stays out of ThreadSanitizer runs: Chromium and
+        // the libraries under it are not built for it.
+        if (std::string_view(shown.name) == "login")
+            continue;
+#endif
         QWidget *top = shown.open();
         ASSERT_TRUE(top) << shown.name;
         top->show();

@@ -12,6 +12,7 @@
 #include "gui/my_grid_ctrl.h"
 #include "sites/site_kind.h"
 #include "gui/splash_screen.h"
+#include "gui/window_bridge.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -756,19 +757,19 @@ TEST_F(GuiTest, ClosingDuringADownloadAsksAndYesStopsAtOnce)
 
 TEST_F(GuiTest, ClosingReleasesAWorkerWaitingOnTheWindow)
 {
-    // The window closes the moment the worker's queued question reaches it,
-    // before it is shown.
+    // The window closes the moment the worker's queued question reaches its
+    // thread (the bridge's wake-up), before it is shown.
     struct CloseOnQueuedCall : QObject {
         KestrelWindow *target = nullptr;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (watched == target && event->type() == QEvent::MetaCall && target->isVisible())
+            if (qobject_cast<BridgeWaker *>(watched) && event->type() == QEvent::MetaCall && target->isVisible())
                 target->close();
             return false;
         }
     } closer;
     closer.target = window.get();
-    window->installEventFilter(&closer);
+    qApp->installEventFilter(&closer);
 
     std::atomic<int> answer{-1};
     std::thread worker([&] { answer = window->ShowMessage(QStringLiteral("?"), QString(), BOX_YESNO); });
@@ -777,7 +778,7 @@ TEST_F(GuiTest, ClosingReleasesAWorkerWaitingOnTheWindow)
     EXPECT_TRUE(answered);
     EXPECT_EQ(answer.load(), 0);
     EXPECT_FALSE(window->isVisible());
-    window->removeEventFilter(&closer);
+    qApp->removeEventFilter(&closer);
     window.reset();
 }
 
