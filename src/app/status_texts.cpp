@@ -317,23 +317,31 @@ QString WriteTroubleText(const WriteTrouble &trouble)
     return StatusTexts::tr("%1张图片无法写入文件：%2").arg(trouble.pictures).arg(trouble.folder);
 }
 
+namespace {
+
+// The pace a host was slowed to, in `slow` ("every %1 s one") when it is
+// under one a second, else in `fast` ("%1 a second").
+QString PaceText(int slowestMs, const QString &slow, const QString &fast)
+{
+    const int gapMs = std::max(slowestMs, 1);
+    const double perSecond = 1000.0 / gapMs;
+    return gapMs > 1000 ? slow.arg(QString::number(gapMs / 1000.0, 'f', 1))
+                        : fast.arg(QString::number(perSecond, 'f', perSecond >= 10 ? 0 : 1));
+}
+
+} // namespace
+
 QString SlowedHostText(const SlowedHost &host)
 {
     if (host.gaveUp)
         return StatusTexts::tr("%1 一再拒绝请求（%2次），其余图片未下载").arg(host.host).arg(host.refusals);
-    const int gapMs = std::max(host.slowest, 1);
-    const double perSecond = 1000.0 / gapMs;
-    const QString pace = gapMs > 1000 ? StatusTexts::tr("每%1秒1张").arg(QString::number(gapMs / 1000.0, 'f', 1))
-                                      : StatusTexts::tr("每秒%1张").arg(QString::number(perSecond, 'f', perSecond >= 10 ? 0 : 1));
+    const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1张"), StatusTexts::tr("每秒%1张"));
     return StatusTexts::tr("%1 嫌请求过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
 }
 
 QString SlowedPagesText(const SlowedHost &host)
 {
-    const int gapMs = std::max(host.slowest, 1);
-    const double perSecond = 1000.0 / gapMs;
-    const QString pace = gapMs > 1000 ? StatusTexts::tr("每%1秒1页").arg(QString::number(gapMs / 1000.0, 'f', 1))
-                                      : StatusTexts::tr("每秒%1页").arg(QString::number(perSecond, 'f', perSecond >= 10 ? 0 : 1));
+    const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1页"), StatusTexts::tr("每秒%1页"));
     return StatusTexts::tr("%1 嫌翻页过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
 }
 
