@@ -68,6 +68,19 @@ struct OpenPage {
 };
 thread_local OpenPage t_page;
 
+// A reason about the page of the request line `line`.
+WhyEmpty PageReason(const RequestRecord &line, WhyEmpty::Kind kind, const QString &detail)
+{
+    WhyEmpty reason;
+    reason.kind = kind;
+    reason.address = line.url;
+    reason.status = line.status;
+    reason.bytes = line.bytes;
+    reason.tries = line.tries;
+    reason.detail = detail;
+    return reason;
+}
+
 bool Passing(bool fetched, const CURLSource &source)
 {
     if (fetched)
@@ -172,11 +185,7 @@ void PageNotes::Ended(PageFetcher &page, bool fetched, int tries, qint64 ms, con
                                                            : QStringLiteral("no answer");
     page.hasPending_ = true;
 
-    WhyEmpty reason;
-    reason.address = page.lastUrl_;
-    reason.status = source.status;
-    reason.bytes = source.bodySize;
-    reason.tries = tries;
+    WhyEmpty reason = PageReason(line, WhyEmpty::Unknown, QString());
     if (!fetched && (source.fault == TransferFault::Unwanted || source.fault == TransferFault::None)
         && source.status > 0 && source.status < 400) {
         // The answer came but was shorter than the reader takes (or held
@@ -241,14 +250,7 @@ void PageNotes::Missed(PageFetcher &page, const QString &marker, WhyEmpty::Kind 
 {
     page.pending_.note = marker.isEmpty() ? QCoreApplication::translate("RequestLog", "没有可用的文字")
                                           : QCoreApplication::translate("RequestLog", "缺少“%1”").arg(marker);
-    WhyEmpty reason;
-    reason.kind = kind;
-    reason.address = page.pending_.url;
-    reason.status = page.pending_.status;
-    reason.bytes = page.pending_.bytes;
-    reason.tries = page.pending_.tries;
-    reason.detail = marker;
-    Problem(reason);
+    Problem(PageReason(page.pending_, kind, marker));
 }
 
 void PageNotes::Cut(QStringView in, const QString &marker)
@@ -276,14 +278,8 @@ void PageNotes::Closed(const PageFetcher &page)
     PageFetcher &fetcher = *open.fetcher;
     if (open.understood) {
         ReadWatch::Private *w = Watch();
-        if (w && !open.firstMiss.isEmpty() && w->missed.kind == WhyEmpty::Unknown) {
-            w->missed.kind = WhyEmpty::NotUnderstood;
-            w->missed.address = fetcher.pending_.url;
-            w->missed.status = fetcher.pending_.status;
-            w->missed.bytes = fetcher.pending_.bytes;
-            w->missed.tries = fetcher.pending_.tries;
-            w->missed.detail = open.firstMiss;
-        }
+        if (w && !open.firstMiss.isEmpty() && w->missed.kind == WhyEmpty::Unknown)
+            w->missed = PageReason(fetcher.pending_, WhyEmpty::NotUnderstood, open.firstMiss);
         return;
     }
     if (!open.sign.isEmpty())
