@@ -22,6 +22,16 @@ GUI ?= ON
 FUZZ_SECONDS ?= 60
 SANITIZER_FILES := $(CURDIR)/tests/sanitizers
 
+# The main build compiles with clang++ when the machine has one (Debian's
+# clang-tidy brings clang++-14 along): it compiles this tree in about 60%
+# of g++'s time. CXX=g++ (or any other compiler) chooses for yourself; the
+# checked builds keep the system's compiler.
+ifeq ($(origin CXX),default)
+MAIN_CXX := $(shell command -v clang++ 2>/dev/null || ls /usr/bin/clang++-[0-9]* 2>/dev/null | sort -t- -k2 -n | tail -n 1)
+else
+MAIN_CXX := $(CXX)
+endif
+
 # Runtime options of the sanitized suites; the suppressions hold only the
 # accesses third-party libraries make themselves (see tests/sanitizers/).
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
@@ -39,7 +49,8 @@ deps:
 	@./scripts/install-deps.sh $(if $(filter OFF,$(GUI)),--no-gui)
 
 configure: deps
-	@./scripts/configure.sh $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTREL_WERROR=$(WERROR) -DKESTREL_BUILD_GUI=$(GUI)
+	@./scripts/configure.sh $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTREL_WERROR=$(WERROR) -DKESTREL_BUILD_GUI=$(GUI) \
+		$(if $(MAIN_CXX),-DCMAKE_CXX_COMPILER=$(MAIN_CXX))
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
