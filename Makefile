@@ -13,9 +13,9 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# Tests run two to a core: most of a test's time goes to waiting on its
+# Tests run three to a core: most of a test's time goes to waiting on its
 # stand-in server and its pauses, not to computing.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
 PREFIX ?= /usr/local
 WERROR ?= OFF
 GUI ?= ON

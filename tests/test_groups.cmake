@@ -1,0 +1,90 @@
+# Run after a test program is linked (cmake -P): lists its cases and writes
+# the ctest file that runs them in groups, one process per group.
+#
+#   -DPROGRAM=<test program>  -DPREFIX=<name of its ctest tests>
+#   -DOUT=<ctest file to write>  -DLONG=<long_tests.txt>
+#   -DPER_GROUP=<cases a group>  -DTIMEOUT=<seconds a group>
+#   -DCASE_TENTHS=<tenths of a second a usual case of the program takes>
+#   -DENVIRONMENT=<VAR=value pairs joined by '|'>
+#
+# Starting a test process costs more than most cases take (Qt and the
+# libraries are loaded, the platform set up): a case a process made the
+# suite spend most of its time starting processes. The long cases in
+# LONG run alone, each as a test of its own named after the case, with
+# its cost, so ctest starts the costliest first on a build with no timings
+# of its own yet; the others run in groups of
+# PER_GROUP cases in the program's order (a suite's cases stay together),
+# each group a test named PREFIX.<first case>. Every case the program
+# lists runs in exactly one test.
+cmake_minimum_required(VERSION 3.22)
+
+execute_process(COMMAND ${PROGRAM} --gtest_list_tests
+                RESULT_VARIABLE listed OUTPUT_VARIABLE listing ERROR_VARIABLE errors
+                TIMEOUT 60)
+if(NOT listed EQUAL 0)
+  file(REMOVE ${OUT})
+  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${listed}):\n${listing}${errors}")
+endif()
+
+# "Suite." lines, then "  Case" lines; parameterised ones carry a comment.
+set(cases "")
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " *#.*" "" line "${line}")
+  if(line MATCHES "^  +([^ ]+)$")
+    list(APPEND cases "${suite}${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^([^ ]+\\.)$")
+    set(suite "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(LENGTH cases count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} lists no test cases")
+endif()
+
+# LONG: "<case> <seconds it about takes>" a line.
+set(long_names "")
+file(STRINGS ${LONG} long_lines REGEX "^[^#].* [0-9]+$")
+foreach(line IN LISTS long_lines)
+  string(REGEX MATCH "^([^ ]+) ([0-9]+)$" _ "${line}")
+  math(EXPR cost_${CMAKE_MATCH_1} "${CMAKE_MATCH_2} * 10")
+  list(APPEND long_names ${CMAKE_MATCH_1})
+endforeach()
+
+string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+set(properties "ENVIRONMENT [==[${environment}]==] TIMEOUT ${TIMEOUT}")
+set(text "# Made by test_groups.cmake from ${PROGRAM} --gtest_list_tests\n")
+
+function(add_group name filter cost)
+  string(APPEND text "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
+  string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES ${properties} COST ${cost})\n")
+  set(text "${text}" PARENT_SCOPE)
+endfunction()
+
+set(group "")
+set(group_size 0)
+foreach(case IN LISTS cases)
+  if(case IN_LIST long_names)
+    add_group("${case}" "${case}" ${cost_${case}})
+    continue()
+  endif()
+  if(group_size EQUAL 0)
+    set(group_name "${PREFIX}.${case}")
+  endif()
+  list(APPEND group "${case}")
+  math(EXPR group_size "${group_size} + 1")
+  if(group_size EQUAL PER_GROUP)
+    list(JOIN group ":" filter)
+    math(EXPR cost "${group_size} * ${CASE_TENTHS}")
+    add_group("${group_name}" "${filter}" ${cost})
+    set(group "")
+    set(group_size 0)
+  endif()
+endforeach()
+if(group_size GREATER 0)
+  list(JOIN group ":" filter)
+  math(EXPR cost "${group_size} * ${CASE_TENTHS}")
+  add_group("${group_name}" "${filter}" ${cost})
+endif()
+
+file(WRITE ${OUT} "${text}")
