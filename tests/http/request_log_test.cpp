@@ -61,7 +61,9 @@ TEST(RequestLog, AddressesKeepWhatIsNotSecret)
 
 // Two runs on one program folder write one log file, both shortening it
 // as it grows: the lines of the run that did not shorten it last still land
-// in it, whole.
+// in it, whole. The two write at once; the child's last line waits until
+// the parent has written all of its own, so that no number of the parent's
+// lines can rightly push it out however the two are scheduled.
 TEST(RequestLog, TwoRunsShorteningOneFileKeepBothRunsLines)
 {
     QTemporaryDir dir;
@@ -69,19 +71,28 @@ TEST(RequestLog, TwoRunsShorteningOneFileKeepBothRunsLines)
     RequestLog &log = RequestLog::Instance();
     log.SetFile(path, 4096);
     constexpr int kLines = 200;
+    int parentDone[2];
+    ASSERT_EQ(::pipe(parentDone), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(parentDone[1]);
         log.SetFile(path, 4096); // a run of its own opens the file itself
         for (int i = 0; i < kLines; ++i)
             log.AddNote(QStringLiteral("child line %1 of a run that shares its log").arg(i));
+        char byte = 0;
+        const bool told = ::read(parentDone[0], &byte, 1) == 1;
         log.AddNote(QStringLiteral("child last"));
-        ::_exit(0);
+        ::_exit(told ? 0 : 1);
     }
+    ::close(parentDone[0]);
     for (int i = 0; i < kLines; ++i)
         log.AddNote(QStringLiteral("parent line %1 of a run that shares its log").arg(i));
+    ASSERT_EQ(::write(parentDone[1], "x", 1), 1);
+    ::close(parentDone[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     log.AddNote(QStringLiteral("parent last"));
     log.SetFile(QString());
 
