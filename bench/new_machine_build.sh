@@ -67,5 +67,5 @@ chroot "$root" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/
     t3=$(date +%s)
     echo "packages $((t1 - t0)) s, configure and build $((t2 - t1)) s, tests $((t3 - t2)) s:" \
          "fresh make test $((t3 - t0)) s"
-    tail -n 3 /root/test.log | head -n 1
+    grep -E "tests passed|Errors while" /root/test.log
     exit $rc'
