@@ -484,6 +484,12 @@ void CKestrelDlg::ClearAlbums()
 void CKestrelDlg::AddPicture(const QString &url, const QString &description, const QString &headers,
                              int albumIndex)
 {
+    AddMedia(url, description, headers, albumIndex, {});
+}
+
+void CKestrelDlg::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
+                           const PictureFacts &facts)
+{
     const ST_PERLISTRECORD album = Album(albumIndex);
     AlbumContext context;
     context.name = album.name;
@@ -500,7 +506,8 @@ void CKestrelDlg::AddPicture(const QString &url, const QString &description, con
         lastFirst = lastFirstUrl_;
     }
     const AddPictureResult result =
-        AddPictureToJob(job_, downloadNaming_, context, lastFirst, url, description, headers);
+        AddPictureToJob(job_, downloadNaming_, context, lastFirst, url, description, headers,
+                        DescriptionKind::Title, {facts.video, facts.takenSecs, QString(), facts.caption});
     {
         std::lock_guard lock(fieldsMutex_);
         lastFirstUrl_ = lastFirst;

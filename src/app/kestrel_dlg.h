@@ -141,6 +141,8 @@ public:
     ST_PERLISTRECORD Album(int index) const override;
     void AddPicture(const QString &url, const QString &description, const QString &headers,
                     int albumIndex) override;
+    void AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
+                  const PictureFacts &facts) override;
     int ListStopFlag() const override { return listStop_.load(); }
     int DownloadStopFlag() const override { return downStop_.load(); }
     QString OwnerName() const override;

@@ -140,7 +140,7 @@ void IndexRows(DownloadJob &job)
 
 AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
                                  QString &lastFirstUrl, const QString &url, const QString &description,
-                                 const QString &headers, DescriptionKind kind)
+                                 const QString &headers, DescriptionKind kind, const RowFacts &facts)
 {
     const int serial = static_cast<int>(job.urls.size()) + 1;
     const QString jpg = QStringLiteral(".jpg");
@@ -201,6 +201,9 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     job.urls.append(url);
     job.paths.append(name);
     job.referers.append(headers);
+    RowFacts rowFacts = facts;
+    rowFacts.title = description;
+    job.facts.append(rowFacts);
     IndexRows(job);
 
     if (rules.switches & SWITCH_TITLE_FILE) {

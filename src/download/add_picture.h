@@ -38,14 +38,16 @@ enum class AddPictureResult {
 // the picture's file (and then only inside job.saveRoot). Names are
 // shortened to fit the file system's limit, keeping their extension and
 // " (n)" suffix. `headers` are the extra request
-// header lines for the picture. On the album's first picture the album
+// header lines for the picture; `facts` are kept beside the row (its title
+// is set from `description`). On the album's first picture the album
 // folder is appended to job.saveFolder and created, and `lastFirstUrl` is
 // read from its "pic.zel". The caller shows the row count and, on
 // ListingEnded, ends the album's listing. A job without a save root takes
 // no rows: every picture is Rejected.
 AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
                                  QString &lastFirstUrl, const QString &url, const QString &description,
-                                 const QString &headers, DescriptionKind kind = DescriptionKind::Title);
+                                 const QString &headers, DescriptionKind kind = DescriptionKind::Title,
+                                 const RowFacts &facts = {});
 
 // Index of the first entry of job.paths equal to `path` regardless of case, or -1.
 qsizetype FindPath(const DownloadJob &job, const QString &path);

@@ -12,6 +12,7 @@ void DownloadJob::reset(const QString &root, const QString &chosen)
     urls.clear();
     paths.clear();
     referers.clear();
+    facts.clear();
     pathIndex.clear();
     nextCounter.clear();
     indexedRows = 0;

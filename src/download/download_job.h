@@ -3,15 +3,26 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace kestrel {
 
+// What the reader told of a row's picture, kept beside it for the steps
+// after the download.
+struct RowFacts {
+    bool video = false;   // a video, saved like a picture
+    qint64 takenSecs = 0; // when it was taken (or uploaded), seconds since 1970 UTC; 0: unknown
+    QString title;        // the title the reader gave (the name texts come from it)
+    QString caption;      // the site's description, when it gave one beside the title
+};
+
 struct DownloadJob {
     QStringList urls;     // picture addresses, one per row
     QStringList paths;    // target of each row: a name under saveFolder, or an absolute path
     QStringList referers; // extra request header lines of each row (may be "")
+    QList<RowFacts> facts; // what the reader told of each row
     QString saveFolder;   // folder the relative paths are joined to; ends with '/'
     QString saveRoot;     // the owner's save root; nothing is written outside it
     QString chosenRoot;   // the save folder the user chose (saveRoot is below it or

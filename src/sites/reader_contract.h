@@ -9,6 +9,13 @@
 
 namespace kestrel {
 
+// What a reader knows of one picture besides its address and title.
+struct PictureFacts {
+    bool video = false;  // the address is a video, not a picture
+    qint64 takenSecs = 0; // when it was taken (or else uploaded), seconds since 1970 UTC; 0: not given
+    QString caption;     // the site's description of it, when it gives one beside the title
+};
+
 // One album, as a list reader found it.
 struct ST_PERLISTRECORD {
     QString name;     // the title; cleaned and made unique by AddAlbum
@@ -102,6 +109,14 @@ public:
     // header lines for downloading it.
     virtual void AddPicture(const QString &url, const QString &description, const QString &headers,
                             int albumIndex) = 0;
+    // The same, with what the page said of the picture; hosts that keep no
+    // such facts take it as a plain picture.
+    virtual void AddMedia(const QString &url, const QString &description, const QString &headers,
+                          int albumIndex, const PictureFacts &facts)
+    {
+        (void)facts;
+        AddPicture(url, description, headers, albumIndex);
+    }
 
     virtual int ListStopFlag() const = 0;
     virtual int DownloadStopFlag() const = 0;
