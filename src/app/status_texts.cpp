@@ -278,7 +278,12 @@ QString DownloadSummaryText(const DownloadProgress &progress)
     } else {
         summary =
             StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+        // Pictures in their files from an earlier download, not fetched again.
+        if (counts.kept > 0)
+            summary += StatusTexts::tr("，已有%1张").arg(counts.kept);
     }
+    if (progress.infoNotWritten > 0)
+        summary += StatusTexts::tr("；信息未写入%1张：%2").arg(progress.infoNotWritten).arg(progress.infoReason);
     if (progress.fromFallback > 0)
         summary += StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)
