@@ -64,9 +64,9 @@ QByteArray ResumeRecordLine(const QString &url, const SavedPicture &picture)
     return QByteArray::number(LineCheck(body), 16).rightJustified(8, '0') + ' ' + body + '\n';
 }
 
-QHash<QString, SavedPicture> ParseResumeRecord(const QByteArray &text)
+QList<RecordLine> ParseResumeRecord(const QByteArray &text)
 {
-    QHash<QString, SavedPicture> pictures;
+    QList<RecordLine> lines;
     qsizetype start = 0;
     for (qsizetype end = text.indexOf('\n'); end >= 0; start = end + 1, end = text.indexOf('\n', start)) {
         // A line without its end was cut: it is never taken.
@@ -86,9 +86,9 @@ QHash<QString, SavedPicture> ParseResumeRecord(const QByteArray &text)
         const std::optional<QString> url = Unescaped(fields[2]);
         if (!ok || size < 0 || !name || !url || name->isEmpty() || url->isEmpty())
             continue;
-        pictures.insert(*url, {*name, size});
+        lines.append({*url, {*name, size}});
     }
-    return pictures;
+    return lines;
 }
 
 ResumeRecord::ResumeRecord(const QString &folder) : folder_(folder), file_(folder + kResumeRecordFile)
@@ -99,17 +99,27 @@ ResumeRecord::ResumeRecord(const QString &folder) : folder_(folder), file_(folde
     if (!existing.open(QIODevice::ReadOnly))
         return;
     const QByteArray text = existing.readAll();
-    pictures_ = ParseResumeRecord(text);
+    for (const RecordLine &line : ParseResumeRecord(text))
+        Take(line);
     endsOpen_ = !text.isEmpty() && !text.endsWith('\n');
 }
 
-std::optional<SavedPicture> ResumeRecord::Find(const QString &url) const
+void ResumeRecord::Take(const RecordLine &line)
+{
+    QList<SavedPicture> &names = pictures_[line.url];
+    for (SavedPicture &known : names) {
+        if (known.name == line.picture.name) {
+            known = line.picture;
+            return;
+        }
+    }
+    names.append(line.picture);
+}
+
+QList<SavedPicture> ResumeRecord::Find(const QString &url) const
 {
     std::lock_guard lock(mutex_);
-    const auto it = pictures_.constFind(url);
-    if (it == pictures_.constEnd())
-        return std::nullopt;
-    return *it;
+    return pictures_.value(url);
 }
 
 QList<QString> ResumeRecord::Urls() const
@@ -142,7 +152,7 @@ bool ResumeRecord::Add(const QString &url, const QString &name)
         return false;
     }
     endsOpen_ = false;
-    pictures_.insert(url, picture);
+    Take({url, picture});
     return true;
 }
 

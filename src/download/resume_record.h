@@ -15,7 +15,6 @@
 #include <QString>
 
 #include <mutex>
-#include <optional>
 
 namespace kestrel {
 
@@ -29,10 +28,14 @@ struct SavedPicture {
 // One line of the record, its line end included.
 QByteArray ResumeRecordLine(const QString &url, const SavedPicture &picture);
 
-// The pictures of a record's text by address; a later line of an address
-// replaces an earlier one. Lines that are cut, broken or damaged are passed
-// over.
-QHash<QString, SavedPicture> ParseResumeRecord(const QByteArray &text);
+struct RecordLine {
+    QString url;
+    SavedPicture picture;
+};
+
+// The lines of a record's text, in order. Lines that are cut, broken or
+// damaged are passed over.
+QList<RecordLine> ParseResumeRecord(const QByteArray &text);
 
 class ResumeRecord {
 public:
@@ -42,8 +45,10 @@ public:
     ResumeRecord(const ResumeRecord &) = delete;
     ResumeRecord &operator=(const ResumeRecord &) = delete;
 
-    // The picture recorded for `url`; none when the record has no line of it.
-    std::optional<SavedPicture> Find(const QString &url) const;
+    // The files recorded for `url` (an album may list one address under
+    // two names), the last line of each name winning; none when the record
+    // has no line of it.
+    QList<SavedPicture> Find(const QString &url) const;
     // Every address recorded.
     QList<QString> Urls() const;
     qsizetype Count() const;
@@ -58,7 +63,9 @@ public:
 private:
     QString folder_;
     mutable std::mutex mutex_;
-    QHash<QString, SavedPicture> pictures_;
+    void Take(const RecordLine &line);
+
+    QHash<QString, QList<SavedPicture>> pictures_;
     QFile file_;            // opened at the first line added
     bool endsOpen_ = false; // the file ends inside a line (it was cut)
 };

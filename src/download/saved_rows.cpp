@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 namespace kestrel {
 
 namespace {
@@ -36,6 +39,22 @@ bool IsFile(const QString &path)
     return info.isFile() && !info.isSymLink();
 }
 
+// The recorded file of the row that is there now: its own name first,
+// else the same name with another extension (the format fix's rename).
+std::optional<QString> RecordedFile(const DownloadJob &job, const ResumeRecord &record, qsizetype row)
+{
+    const QList<SavedPicture> saved = record.Find(job.urls.at(row));
+    const QString &planned = job.paths.at(row);
+    for (const bool exact : {true, false}) {
+        for (const SavedPicture &picture : saved) {
+            const bool matches = exact ? picture.name == planned : SameFile(picture.name, planned);
+            if (matches && IsFile(FileOf(job, picture.name)))
+                return picture.name;
+        }
+    }
+    return std::nullopt;
+}
+
 void AppendRow(DownloadJob &to, const DownloadJob &from, qsizetype row)
 {
     to.urls.append(from.urls.at(row));
@@ -53,9 +72,9 @@ RowsToFetch SplitSavedRows(DownloadJob &job, const ResumeRecord &record, bool fe
     rows.job.saveRoot = job.saveRoot;
     rows.job.chosenRoot = job.chosenRoot;
     for (qsizetype row = 0; row < job.size(); ++row) {
-        const std::optional<SavedPicture> saved = fetchAll ? std::nullopt : record.Find(job.urls.at(row));
-        if (saved && SameFile(saved->name, job.paths.at(row)) && IsFile(FileOf(job, saved->name))) {
-            job.paths[row] = saved->name;
+        const std::optional<QString> saved = fetchAll ? std::nullopt : RecordedFile(job, record, row);
+        if (saved) {
+            job.paths[row] = *saved;
             ++rows.kept;
             continue;
         }
@@ -70,9 +89,11 @@ int SavedBeyondListing(const DownloadJob &job, const ResumeRecord &record)
     const QSet<QString> listed(job.urls.cbegin(), job.urls.cend());
     int saved = 0;
     for (const QString &url : record.Urls()) {
-        const std::optional<SavedPicture> picture = record.Find(url);
-        if (!listed.contains(url) && picture && IsFile(FileOf(job, picture->name)))
-            ++saved;
+        if (listed.contains(url))
+            continue;
+        const QList<SavedPicture> files = record.Find(url);
+        saved += int(std::count_if(files.begin(), files.end(),
+                                   [&](const SavedPicture &file) { return IsFile(FileOf(job, file.name)); }));
     }
     return saved;
 }
@@ -80,16 +101,20 @@ int SavedBeyondListing(const DownloadJob &job, const ResumeRecord &record)
 void RecordRenamedRows(const DownloadJob &job, const QStringList &before, ResumeRecord &record)
 {
     for (qsizetype row = 0; row < job.size() && row < before.size(); ++row) {
-        const std::optional<SavedPicture> saved = record.Find(job.urls.at(row));
-        if (job.paths.at(row) != before.at(row) && saved && saved->name == before.at(row))
+        if (job.paths.at(row) == before.at(row))
+            continue;
+        const QList<SavedPicture> saved = record.Find(job.urls.at(row));
+        if (std::any_of(saved.begin(), saved.end(), [&](const SavedPicture &file) { return file.name == before.at(row); }))
             record.Add(job.urls.at(row), job.paths.at(row));
     }
 }
 
 bool RowIsSaved(const DownloadJob &job, qsizetype row, const ResumeRecord &record)
 {
-    const std::optional<SavedPicture> saved = record.Find(job.urls.at(row));
-    return saved && saved->name == job.paths.at(row) && IsFile(FileOf(job, saved->name));
+    const QList<SavedPicture> saved = record.Find(job.urls.at(row));
+    return std::any_of(saved.begin(), saved.end(),
+                       [&](const SavedPicture &file) { return file.name == job.paths.at(row); })
+           && IsFile(RowFilePath(job, row));
 }
 
 RowFetch KeepingFetch(const RowsToFetch &rows, std::shared_ptr<ResumeRecord> record, FinishSteps steps,

@@ -136,6 +136,16 @@ TEST_F(CliKeepTest, TheAlbumsFactsGoBesideAndIntoItsPictures)
     const CliRun again = Cli(QStringList{QStringLiteral("--fix-formats")} + download);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(PicturesAsked(), QStringList());
+
+    // A picture the metadata library refuses keeps its bytes, is saved all
+    // the same, and the summary says why its information is missing.
+    const QByteArray broken = QByteArray("\xFF\xD8\xFF\xE1\xFF\xFF", 6) + QByteArray(4000, 'z');
+    server.Serve(kQzonePictureHost, "/a3/1", broken, "image/jpeg");
+    const CliRun refused = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("3"),
+                                QStringLiteral("--embed-info"), QStringLiteral("--no"), QStringLiteral("12345")});
+    EXPECT_EQ(refused.exitCode, 0) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("已保存1张，跳过0张，失败0张；信息未写入1张："))) << refused.err.toStdString();
+    EXPECT_EQ(Saved(QStringLiteral("12345/同学/毕业.jpg")), broken);
 }
 
 TEST_F(CliKeepTest, ManyOwnersOfManySitesInOneRun)

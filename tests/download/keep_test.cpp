@@ -42,6 +42,17 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The last line of `url` among `lines`; an empty picture when none.
+SavedPicture LastOf(const QList<RecordLine> &lines, const QString &url)
+{
+    SavedPicture last;
+    for (const RecordLine &line : lines) {
+        if (line.url == url)
+            last = line.picture;
+    }
+    return last;
+}
+
 class KeepTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,7 +89,7 @@ TEST(ResumeRecordText, ACutAtAnyByteKeepsTheWholeLinesAndTheNextLineStandsAlone)
     };
     const QByteArray text = lines[0] + lines[1] + lines[2];
     ASSERT_EQ(ParseResumeRecord(text).size(), 3);
-    EXPECT_EQ(ParseResumeRecord(text).value(QStringLiteral("http://h/2?a=\tb")).name, QStringLiteral("a\\b\nc.jpg"));
+    EXPECT_EQ(LastOf(ParseResumeRecord(text), QStringLiteral("http://h/2?a=\tb")).name, QStringLiteral("a\\b\nc.jpg"));
 
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
@@ -102,19 +113,29 @@ TEST(ResumeRecordText, ACutAtAnyByteKeepsTheWholeLinesAndTheNextLineStandsAlone)
             ASSERT_TRUE(WriteAll(folder + QStringLiteral("new.jpg"), "12345"));
             ASSERT_TRUE(record.Add(QStringLiteral("http://h/new"), QStringLiteral("new.jpg")));
         }
-        const QHash<QString, SavedPicture> after = ParseResumeRecord(ReadAll(folder + kResumeRecordFile));
+        const QList<RecordLine> after = ParseResumeRecord(ReadAll(folder + kResumeRecordFile));
         EXPECT_EQ(after.size(), whole + 1);
-        EXPECT_EQ(after.value(QStringLiteral("http://h/new")).size, 5);
+        EXPECT_EQ(LastOf(after, QStringLiteral("http://h/new")).size, 5);
     }
 
     // A damaged byte costs its line only; a later line of an address wins.
     QByteArray damaged = text;
     damaged[lines[0].size() + 12] = 'X';
     const QByteArray again = ResumeRecordLine(QStringLiteral("http://h/1.jpg"), {QStringLiteral("海边.png"), 1300});
-    const QHash<QString, SavedPicture> read = ParseResumeRecord(damaged + again);
-    EXPECT_EQ(read.size(), 2);
-    EXPECT_FALSE(read.contains(QStringLiteral("http://h/2?a=\tb")));
-    EXPECT_EQ(read.value(QStringLiteral("http://h/1.jpg")).name, QStringLiteral("海边.png"));
+    const QList<RecordLine> read = ParseResumeRecord(damaged + again);
+    EXPECT_EQ(read.size(), 3);
+    EXPECT_TRUE(LastOf(read, QStringLiteral("http://h/2?a=\tb")).name.isEmpty());
+    EXPECT_EQ(LastOf(read, QStringLiteral("http://h/1.jpg")).name, QStringLiteral("海边.png"));
+
+    // One address under two names keeps both; a name recorded again takes
+    // its new size.
+    ASSERT_TRUE(WriteAll(folder + kResumeRecordFile,
+                         lines[0] + again + ResumeRecordLine(QStringLiteral("http://h/1.jpg"), {QStringLiteral("海边.jpg"), 5})));
+    const QList<SavedPicture> both = ResumeRecord(folder).Find(QStringLiteral("http://h/1.jpg"));
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(both[0].name, QStringLiteral("海边.jpg"));
+    EXPECT_EQ(both[0].size, 5);
+    EXPECT_EQ(both[1].name, QStringLiteral("海边.png"));
 }
 
 TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
@@ -132,6 +153,8 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
         {"renamed.jpg", "other.jpg", "other.jpg", false},     // the naming rules changed
         {"new.jpg", nullptr, "new.jpg", false},                // a file the record does not know
     };
+    // One address listed twice, under two names, both saved before.
+    const QString twice = QStringLiteral("http://h/twice");
     {
         ResumeRecord record(album);
         for (const Row &row : rows) {
@@ -143,6 +166,14 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
         }
     }
     ASSERT_TRUE(WriteAll(album + QStringLiteral("changed.jpg"), "the person's own edit"));
+    {
+        ResumeRecord record(album);
+        for (const QString &name : {QStringLiteral("x.jpg"), QStringLiteral("x (1).jpg")}) {
+            AddRow(twice, name);
+            ASSERT_TRUE(WriteAll(album + name, "picture"));
+            ASSERT_TRUE(record.Add(twice, name));
+        }
+    }
 
     const ResumeRecord record(album);
     DownloadJob listed = job;
@@ -156,7 +187,7 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
             EXPECT_EQ(listed.paths[i], QString::fromUtf8(rows[i].recorded)); // the file as it is now
     }
     EXPECT_EQ(split.rowOf, fetched);
-    EXPECT_EQ(split.kept, 3);
+    EXPECT_EQ(split.kept, 5);
     ASSERT_EQ(split.job.size(), fetched.size());
     EXPECT_EQ(split.job.urls.first(), QStringLiteral("http://h/gone.jpg"));
     EXPECT_EQ(split.job.saveFolder, album);
@@ -189,10 +220,11 @@ TEST_F(KeepTest, AFetchedPictureIsFinishedThenRecorded)
         request.savePath = RowFilePath(rows.job, row);
         fetch(request);
     }
-    const QHash<QString, SavedPicture> saved = ParseResumeRecord(ReadAll(album + kResumeRecordFile));
+    const QList<RecordLine> saved = ParseResumeRecord(ReadAll(album + kResumeRecordFile));
     ASSERT_EQ(saved.size(), 1);
-    EXPECT_EQ(saved.value(QStringLiteral("http://h/1")).name, QStringLiteral("1.jpg"));
-    EXPECT_EQ(saved.value(QStringLiteral("http://h/1")).size, 9);
+    EXPECT_EQ(saved[0].url, QStringLiteral("http://h/1"));
+    EXPECT_EQ(saved[0].picture.name, QStringLiteral("1.jpg"));
+    EXPECT_EQ(saved[0].picture.size, 9);
     EXPECT_EQ(QFileInfo(album + QStringLiteral("1.jpg")).lastModified().toSecsSinceEpoch(), taken);
 }
 
