@@ -178,6 +178,10 @@ Exit status:
         <source>共%1个：%2</source>
         <translation>all %1: %2</translation>
     </message>
+    <message>
+        <source>== 第%1/%2个：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConsoleHost</name>

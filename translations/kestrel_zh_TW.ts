@@ -176,6 +176,10 @@
         <source>共%1个：%2</source>
         <translation>共 %1 個：%2</translation>
     </message>
+    <message>
+        <source>== 第%1/%2个：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConsoleHost</name>

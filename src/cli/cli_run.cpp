@@ -207,7 +207,10 @@ int CliRun::Run()
 
     int status = kExitDone;
     PictureCounts total;
-    for (const QString &owner : owners) {
+    for (qsizetype n = 0; n < owners.size(); ++n) {
+        const QString &owner = owners[n];
+        if (many && !options_.list && !options_.quiet)
+            std::fprintf(stderr, "%s\n", qPrintable(CliText::tr("== 第%1/%2个：%3").arg(n + 1).arg(owners.size()).arg(owner)));
         std::optional<int> stopped;
         const OwnerEnd end = RunOwner(owner, many, stopped);
         if (stopped)
