@@ -180,7 +180,7 @@ Exit status:
     </message>
     <message>
         <source>== 第%1/%2个：%3</source>
-        <translation type="unfinished"></translation>
+        <translation>== %1 of %2: %3</translation>
     </message>
 </context>
 <context>

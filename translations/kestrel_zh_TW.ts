@@ -178,7 +178,7 @@
     </message>
     <message>
         <source>== 第%1/%2个：%3</source>
-        <translation type="unfinished"></translation>
+        <translation>== 第 %1/%2 個：%3</translation>
     </message>
 </context>
 <context>
