@@ -82,9 +82,9 @@ TEST_F(CliTest, ExitStatusTellsLostPictures)
     EXPECT_TRUE(run.err.contains(QStringLiteral("已保存2张，跳过0张，失败1张"))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("下载完毕")));
 
-    // Every picture lost: nothing was saved.
+    // Every picture lost (all of them tried again): nothing was saved.
     server.Serve(kQzonePictureHost, "/a1/*", gone);
-    run = Cli(download);
+    run = Cli(QStringList{QStringLiteral("--redownload")} + download);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("已保存0张，跳过0张，失败3张"))) << run.err.toStdString();
 }

@@ -157,7 +157,10 @@ TEST_F(GuiTest, DownloadTakesTheSelectedRows)
     const QDir owner(saveDir.path() + QStringLiteral("/12345"));
     const auto pictures = [&](const QString &album) {
         QStringList files = QDir(owner.filePath(album)).entryList(QDir::Files | QDir::Hidden);
-        files.removeIf([](const QString &name) { return name.contains(QStringLiteral("pic.zel")); });
+        // The pictures, not the album's memory of its newest one nor its record.
+        files.removeIf([](const QString &name) {
+            return name.contains(QStringLiteral("pic.zel")) || name == QStringLiteral(".kestrel.saved");
+        });
         return files.size();
     };
     EXPECT_EQ(pictures(QStringLiteral("旅行。2013")), 3);
