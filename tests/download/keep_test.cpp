@@ -159,10 +159,12 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
         ResumeRecord record(album);
         for (const Row &row : rows) {
             AddRow(QStringLiteral("http://h/") + QLatin1String(row.name), QString::fromUtf8(row.name));
-            if (row.onDisk)
+            if (row.onDisk) {
                 ASSERT_TRUE(WriteAll(album + QString::fromUtf8(row.onDisk), "picture"));
-            if (row.recorded)
+            }
+            if (row.recorded) {
                 ASSERT_TRUE(record.Add(QStringLiteral("http://h/") + QLatin1String(row.name), QString::fromUtf8(row.recorded)));
+            }
         }
     }
     ASSERT_TRUE(WriteAll(album + QStringLiteral("changed.jpg"), "the person's own edit"));
@@ -183,8 +185,9 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
         SCOPED_TRACE(rows[i].name);
         if (!rows[i].kept)
             fetched.append(i);
-        if (rows[i].kept)
+        if (rows[i].kept) {
             EXPECT_EQ(listed.paths[i], QString::fromUtf8(rows[i].recorded)); // the file as it is now
+        }
     }
     EXPECT_EQ(split.rowOf, fetched);
     EXPECT_EQ(split.kept, 5);
@@ -378,8 +381,9 @@ TEST_F(KeepTest, PicturesCarryTheirTitleDescriptionAndTimeWithTheirImageUntouche
         const QByteArray now = ReadAll(path);
         EXPECT_TRUE(now.contains("<dc:title>")) << now.size();
         EXPECT_TRUE(now.contains(QStringLiteral("夏天的海").toUtf8()));
-        if (c.exifReadable)
+        if (c.exifReadable) {
             EXPECT_TRUE(now.contains(exifTime));
+        }
         if (QString::fromUtf8(c.name).endsWith(QStringLiteral(".webp")))
             continue;
         const QImage back = QImage::fromData(now);
