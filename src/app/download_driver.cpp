@@ -190,8 +190,18 @@ void CKestrelDlg::KeepAlbum(int index, std::uint16_t keep, ResumeRecord &record)
     if (keep & KEEP_WRITE_INFO) {
         const ST_PERLISTRECORD album = Album(index);
         const SiteDescriptor *site = FindSite(listKind_.load());
-        AlbumFacts facts{site ? site->key : QString(), InputText().trimmed(), album.name, album.listUrl,
-                         album.picCount};
+        AlbumFacts facts;
+        facts.site = site ? site->key : QString();
+        {
+            std::lock_guard lock(fieldsMutex_);
+            facts.owner = listOwner_;
+        }
+        facts.ownerName = OwnerName();
+        while (facts.ownerName.endsWith(u'/'))
+            facts.ownerName.chop(1);
+        facts.name = album.name;
+        facts.address = album.listUrl;
+        facts.count = album.picCount;
         WriteAlbumInfo(facts, job_, record);
     }
 }

@@ -221,6 +221,7 @@ private:
 
     mutable std::mutex fieldsMutex_;
     QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_;
+    QString listOwner_; // the input text the album list was fetched for
     ListOutcome lastListOutcome_;
 
     std::atomic<bool> ready_{false};

@@ -44,6 +44,7 @@ QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const 
     QJsonObject head;
     head.insert(QStringLiteral("site"), album.site);
     head.insert(QStringLiteral("owner"), album.owner);
+    head.insert(QStringLiteral("ownerName"), album.ownerName);
     head.insert(QStringLiteral("name"), album.name);
     head.insert(QStringLiteral("address"), album.address);
     head.insert(QStringLiteral("count"), album.count >= 0 ? QJsonValue(album.count) : QJsonValue::Null);

@@ -120,6 +120,8 @@ TEST_F(CliKeepTest, TheAlbumsFactsGoBesideAndIntoItsPictures)
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     EXPECT_EQ(root.value("album").toObject().value("site"), "qq");
     EXPECT_EQ(root.value("album").toObject().value("owner"), "12345");
+    EXPECT_EQ(root.value("album").toObject().value("ownerName"), "12345"); // the owner folder's name
+    EXPECT_EQ(root.value("album").toObject().value("count"), 3);
     const QJsonArray pictures = root.value("pictures").toArray();
     QStringList files;
     for (const QJsonValue &picture : pictures)

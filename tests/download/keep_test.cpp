@@ -293,13 +293,18 @@ TEST_F(KeepTest, TheAlbumFileHoldsTheSavedPicturesAndVideosAndKeepsEarlierOnes)
         ASSERT_TRUE(WriteAll(album + job.paths[row], "x"));
         record.Add(job.urls[row], job.paths[row]);
     }
-    const AlbumFacts facts{QStringLiteral("qq"), QStringLiteral("12345"), QStringLiteral("旅行"),
-                           QStringLiteral("A1"), 3};
+    const AlbumFacts facts{QStringLiteral("qq"), QStringLiteral("12345"), QStringLiteral("小明"),
+                           QStringLiteral("旅行"), QStringLiteral("A1"), 3};
     ASSERT_TRUE(WriteAlbumInfo(facts, job, record));
 
     const QJsonObject root = QJsonDocument::fromJson(ReadAll(album + QStringLiteral("旅行.json"))).object();
     EXPECT_EQ(root.value("album").toObject(),
-              QJsonObject({{"site", "qq"}, {"owner", "12345"}, {"name", "旅行"}, {"address", "A1"}, {"count", 3}}));
+              QJsonObject({{"site", "qq"},
+                           {"owner", "12345"},
+                           {"ownerName", "小明"},
+                           {"name", "旅行"},
+                           {"address", "A1"},
+                           {"count", 3}}));
     const QJsonArray pictures = root.value("pictures").toArray();
     ASSERT_EQ(pictures.size(), 2); // the failed picture is not among them
     EXPECT_EQ(pictures[0].toObject(), QJsonObject({{"file", "海边.jpg"},
