@@ -1,7 +1,7 @@
 #include "sites/renren.h"
 
-#include "sites/renren_zhan.h"
 #include "sites/reader_kit.h"
+#include "sites/renren_zhan.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"

@@ -1,9 +1,9 @@
 #include "sites/sina.h"
 
-#include "sites/weibo.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
+#include "sites/weibo.h"
 #include "web/text_decode.h"
 
 namespace kestrel {
