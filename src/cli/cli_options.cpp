@@ -13,10 +13,7 @@
 
 namespace kestrel {
 
-void CliFail(const QString &text)
-{
-    std::fprintf(stderr, "kestrel-cli: %s\n", text.toLocal8Bit().constData());
-}
+void CliFail(const QString &text) { std::fprintf(stderr, "kestrel-cli: %s\n", text.toLocal8Bit().constData()); }
 
 std::optional<QList<int>> ParseAlbumChoice(const QString &text, int count)
 {
@@ -55,25 +52,23 @@ QStringList OwnersOfInput(const QString &text)
 std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &options)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(CliText::tr(
-        "整本下载网络相册。\n\n"
-        "退出状态：\n"
-        "  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册\n"
-        "  1  什么也没找到，或一张也没保存\n"
-        "  2  用法错误\n"
-        "  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存\n"
-        "  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除"));
+    parser.setApplicationDescription(
+        CliText::tr("整本下载网络相册。\n\n"
+                    "退出状态：\n"
+                    "  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册\n"
+                    "  1  什么也没找到，或一张也没保存\n"
+                    "  2  用法错误\n"
+                    "  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存\n"
+                    "  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("OWNER"),
-                                 CliText::tr("QQ号、用户名，或主页、相册的网址。"));
+    parser.addPositionalArgument(QStringLiteral("OWNER"), CliText::tr("QQ号、用户名，或主页、相册的网址。"));
     const QCommandLineOption siteOpt(QStringLiteral("site"),
                                      CliText::tr("站点编号（0-%1）或名称（%2）。")
                                          .arg(kSiteKindCount - 1)
                                          .arg(SiteKeys().join(QStringLiteral(", "))),
                                      QStringLiteral("N|NAME"));
     const QCommandLineOption listOpt(QStringLiteral("list"), CliText::tr("列出相册后退出。"));
-    const QCommandLineOption albumsOpt(QStringLiteral("albums"),
-                                       CliText::tr("下载这些相册：all，或编号如 1,3-5。"),
+    const QCommandLineOption albumsOpt(QStringLiteral("albums"), CliText::tr("下载这些相册：all，或编号如 1,3-5。"),
                                        QStringLiteral("LIST"));
     const QCommandLineOption inputOpt(QStringLiteral("input"),
                                       CliText::tr("逐个下载文件中的 OWNER（每行一个，空行和以 # 开头的行不算；"
@@ -81,23 +76,19 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
                                       QStringLiteral("FILE"));
     const QCommandLineOption saveOpt(QStringLiteral("save"), CliText::tr("保存路径。"), QStringLiteral("DIR"));
     const QCommandLineOption profileOpt = ProfileOption();
-    const QCommandLineOption cookiesOpt(QStringLiteral("cookies"),
-                                        CliText::tr("先导入 Netscape 格式的 cookies.txt 文件。"),
-                                        QStringLiteral("FILE"));
+    const QCommandLineOption cookiesOpt(
+        QStringLiteral("cookies"), CliText::tr("先导入 Netscape 格式的 cookies.txt 文件。"), QStringLiteral("FILE"));
     const QCommandLineOption connectOpt(QStringLiteral("connect-to"),
                                         CliText::tr("把 HOST:PORT 转到 HOST2:PORT2（可重复）。"),
                                         QStringLiteral("HOST:PORT:HOST2:PORT2"));
     const QCommandLineOption yesOpt(QStringLiteral("yes"), CliText::tr("所有提问都回答“是”。"));
     const QCommandLineOption noOpt(QStringLiteral("no"), CliText::tr("所有提问都回答“否”。"));
-    const QCommandLineOption threadsOpt(QStringLiteral("threads"),
-                                        CliText::tr("本次同时下载的数量（1-15）。"),
+    const QCommandLineOption threadsOpt(QStringLiteral("threads"), CliText::tr("本次同时下载的数量（1-15）。"),
                                         QStringLiteral("N"));
     const QCommandLineOption exportOpt(QStringLiteral("export-list"),
                                        CliText::tr("只为每个相册写出下载列表（.lst），不下载。"));
-    const QCommandLineOption fixOpt(QStringLiteral("fix-formats"),
-                                    CliText::tr("按文件内容修正下载文件的扩展名。"));
-    const QCommandLineOption redownloadOpt(QStringLiteral("redownload"),
-                                           CliText::tr("已保存过的图片也重新下载。"));
+    const QCommandLineOption fixOpt(QStringLiteral("fix-formats"), CliText::tr("按文件内容修正下载文件的扩展名。"));
+    const QCommandLineOption redownloadOpt(QStringLiteral("redownload"), CliText::tr("已保存过的图片也重新下载。"));
     const QCommandLineOption shotTimesOpt(QStringLiteral("shot-times"),
                                           CliText::tr("文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。"));
     const QCommandLineOption writeInfoOpt(QStringLiteral("write-info"),
@@ -108,11 +99,12 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
                                       CliText::tr("只输出消息和相册列表。"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         CliText::tr("每个请求结束时输出一行（方法、网址、状态、字节数、毫秒、"
-                                                       "尝试次数、缺少的内容）。"));
+                                                    "尝试次数、缺少的内容）。"));
     const QCommandLineOption versionOpt = VersionOption();
-    parser.addOptions({siteOpt, listOpt, albumsOpt, inputOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt,
-                       noOpt, threadsOpt, exportOpt, fixOpt, redownloadOpt, shotTimesOpt, writeInfoOpt,
-                       embedInfoOpt, quietOpt, verboseOpt, LanguageOption(), versionOpt});
+    parser.addOptions({siteOpt,    listOpt,          albumsOpt,    inputOpt,     saveOpt,      profileOpt,
+                       cookiesOpt, connectOpt,       yesOpt,       noOpt,        threadsOpt,   exportOpt,
+                       fixOpt,     redownloadOpt,    shotTimesOpt, writeInfoOpt, embedInfoOpt, quietOpt,
+                       verboseOpt, LanguageOption(), versionOpt});
 
     if (!parser.parse(arguments)) {
         CliFail(parser.errorText());

@@ -34,13 +34,13 @@ struct CliOptions {
     QString cookies;          // --cookies
     QStringList connectTo;    // --connect-to rules, checked
     ConsoleHost::Answer answer = ConsoleHost::Answer::Ask;
-    int threads = 0;          // --threads, 0 when not given
-    bool exportList = false;  // --export-list
-    bool fixFormats = false;  // --fix-formats
-    bool redownload = false;  // --redownload
-    bool shotTimes = false;   // --shot-times
-    bool writeInfo = false;   // --write-info
-    bool embedInfo = false;   // --embed-info
+    int threads = 0;         // --threads, 0 when not given
+    bool exportList = false; // --export-list
+    bool fixFormats = false; // --fix-formats
+    bool redownload = false; // --redownload
+    bool shotTimes = false;  // --shot-times
+    bool writeInfo = false;  // --write-info
+    bool embedInfo = false;  // --embed-info
     bool quiet = false;
     bool verbose = false;
 };

@@ -2,8 +2,8 @@
 
 #include "app/album_rows.h"
 #include "app/control_ids.h"
-#include "app/kestrel_dlg.h"
 #include "app/front_end_setup.h"
+#include "app/kestrel_dlg.h"
 #include "app/status_texts.h"
 #include "cli/console_host.h"
 #include "cli/stop_signals.h"
@@ -58,10 +58,9 @@ QString CountsText(const PictureCounts &counts)
 class CliRun {
 public:
     explicit CliRun(const CliOptions &options)
-        : options_(options), host_(options.answer, options.quiet), dlg_(host_),
-          stopSignals_([this] { dlg_.RequestStop(); })
-    {
-    }
+            : options_(options), host_(options.answer, options.quiet), dlg_(host_),
+              stopSignals_([this] { dlg_.RequestStop(); })
+    {}
 
     int Run();
 
@@ -210,7 +209,8 @@ int CliRun::Run()
     for (qsizetype n = 0; n < owners.size(); ++n) {
         const QString &owner = owners[n];
         if (many && !options_.list && !options_.quiet)
-            std::fprintf(stderr, "%s\n", qPrintable(CliText::tr("== 第%1/%2个：%3").arg(n + 1).arg(owners.size()).arg(owner)));
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(CliText::tr("== 第%1/%2个：%3").arg(n + 1).arg(owners.size()).arg(owner)));
         std::optional<int> stopped;
         const OwnerEnd end = RunOwner(owner, many, stopped);
         if (stopped)
@@ -218,9 +218,8 @@ int CliRun::Run()
         status = many ? WorseStatus(status, end.status) : end.status;
         total += end.counts;
         if (many && !options_.list) {
-            const QString counts = end.status == kExitNothing && end.counts.Ended() == 0
-                                       ? CliText::tr("什么也没有下载")
-                                       : CountsText(end.counts);
+            const QString counts = end.status == kExitNothing && end.counts.Ended() == 0 ? CliText::tr("什么也没有下载")
+                                                                                         : CountsText(end.counts);
             std::fprintf(stderr, "%s\n", qPrintable(CliText::tr("%1：%2").arg(owner, counts)));
         }
     }

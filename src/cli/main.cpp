@@ -19,7 +19,6 @@
 
 using namespace kestrel;
 
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

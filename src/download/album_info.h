@@ -12,12 +12,12 @@
 namespace kestrel {
 
 struct AlbumFacts {
-    QString site;    // the site's key ("qq")
-    QString owner;   // the owner as the user named it
+    QString site;      // the site's key ("qq")
+    QString owner;     // the owner as the user named it
     QString ownerName; // the owner's name as the site gave it (the owner folder); "" when none
-    QString name;    // the album's name
-    QString address; // what the site's picture reader was given: an address or an id
-    int count = -1;  // the pictures the site says the album holds; -1: not told
+    QString name;      // the album's name
+    QString address;   // what the site's picture reader was given: an address or an id
+    int count = -1;    // the pictures the site says the album holds; -1: not told
 };
 
 // The JSON text of the album: its facts, then its saved rows in row order

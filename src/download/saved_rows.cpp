@@ -104,7 +104,8 @@ void RecordRenamedRows(const DownloadJob &job, const QStringList &before, Resume
         if (job.paths.at(row) == before.at(row))
             continue;
         const QList<SavedPicture> saved = record.Find(job.urls.at(row));
-        if (std::any_of(saved.begin(), saved.end(), [&](const SavedPicture &file) { return file.name == before.at(row); }))
+        if (std::any_of(saved.begin(), saved.end(),
+                        [&](const SavedPicture &file) { return file.name == before.at(row); }))
             record.Add(job.urls.at(row), job.paths.at(row));
     }
 }
@@ -117,8 +118,7 @@ bool RowIsSaved(const DownloadJob &job, qsizetype row, const ResumeRecord &recor
            && IsFile(RowFilePath(job, row));
 }
 
-RowFetch KeepingFetch(const RowsToFetch &rows, std::shared_ptr<ResumeRecord> record, FinishSteps steps,
-                      RowFetch fetch)
+RowFetch KeepingFetch(const RowsToFetch &rows, std::shared_ptr<ResumeRecord> record, FinishSteps steps, RowFetch fetch)
 {
     // The pool asks by request: each row's file names it.
     auto rowOfFile = std::make_shared<QHash<QString, qsizetype>>();

@@ -17,9 +17,9 @@
 namespace kestrel {
 
 struct RowsToFetch {
-    DownloadJob job;          // the rows that go to the pool, with the album's folders
-    QList<qsizetype> rowOf;   // each of them: its row in the album's job
-    int kept = 0;             // rows left out: their files are there from before
+    DownloadJob job;        // the rows that go to the pool, with the album's folders
+    QList<qsizetype> rowOf; // each of them: its row in the album's job
+    int kept = 0;           // rows left out: their files are there from before
 };
 
 // Splits the album's job: a row whose address the record holds under its

@@ -43,9 +43,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     }
 
-    const QStringList download = {QStringLiteral("--save"),  save.path(),     QStringLiteral("--albums"),
-                                  QStringLiteral("1"),       QStringLiteral("--threads"),
-                                  QStringLiteral("1"),       QStringLiteral("--no"), QStringLiteral("12345")};
+    const QStringList download = {
+        QStringLiteral("--save"),    save.path(),         QStringLiteral("--albums"), QStringLiteral("1"),
+        QStringLiteral("--threads"), QStringLiteral("1"), QStringLiteral("--no"),     QStringLiteral("12345")};
 };
 
 } // namespace
@@ -60,10 +60,10 @@ TEST_F(CliKeepTest, ARunKilledOutrightIsTakenUpWhereItStopped)
     stalled.stallAfter = 16;
     server.Serve(kQzonePictureHost, "/a1/3", stalled);
     QProcess process;
-    process.start(QString::fromUtf8(kCliProgram), QStringList{QStringLiteral("--profile"), profile.path(),
-                                                              QStringLiteral("--connect-to"),
-                                                              QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
-                                                      + download);
+    process.start(QString::fromUtf8(kCliProgram),
+                  QStringList{QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
+                              QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
+                      + download);
     ASSERT_TRUE(process.waitForStarted());
     QElapsedTimer waited;
     waited.start();
@@ -111,9 +111,9 @@ TEST_F(CliKeepTest, ARunKilledOutrightIsTakenUpWhereItStopped)
 
 TEST_F(CliKeepTest, TheAlbumsFactsGoBesideAndIntoItsPictures)
 {
-    const CliRun run = Cli(QStringList{QStringLiteral("--write-info"), QStringLiteral("--embed-info"),
-                                       QStringLiteral("--fix-formats")}
-                           + download);
+    const CliRun run =
+        Cli(QStringList{QStringLiteral("--write-info"), QStringLiteral("--embed-info"), QStringLiteral("--fix-formats")}
+            + download);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     QFile file(Album() + QStringLiteral("旅行。2013.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -146,7 +146,8 @@ TEST_F(CliKeepTest, TheAlbumsFactsGoBesideAndIntoItsPictures)
     const CliRun refused = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("3"),
                                 QStringLiteral("--embed-info"), QStringLiteral("--no"), QStringLiteral("12345")});
     EXPECT_EQ(refused.exitCode, 0) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("已保存1张，跳过0张，失败0张；信息未写入1张："))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("已保存1张，跳过0张，失败0张；信息未写入1张：")))
+        << refused.err.toStdString();
     EXPECT_EQ(Saved(QStringLiteral("12345/同学/毕业.jpg")), broken);
 }
 
@@ -160,14 +161,14 @@ TEST_F(CliKeepTest, ManyOwnersOfManySitesInOneRun)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("# my albums\nhttp://photo.zol.com.cn/xiaoming/\n\n   666  \n");
     }
-    const CliRun run = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--no"), QStringLiteral("--input"),
-                            input});
+    const CliRun run =
+        Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--no"), QStringLiteral("--input"), input});
     // The worst of them: one owner gave nothing.
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/小明/春游/湖边.jpg")));
     EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/小明/秋天/落叶.jpg")));
-    EXPECT_TRUE(run.err.contains(
-        QStringLiteral("http://photo.zol.com.cn/xiaoming/：已保存3张，已有0张，跳过0张，失败0张")))
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("http://photo.zol.com.cn/xiaoming/：已保存3张，已有0张，跳过0张，失败0张")))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("666：什么也没有下载"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("共2个：已保存3张"))) << run.err.toStdString();

@@ -130,7 +130,8 @@ TEST(ResumeRecordText, ACutAtAnyByteKeepsTheWholeLinesAndTheNextLineStandsAlone)
     // One address under two names keeps both; a name recorded again takes
     // its new size.
     ASSERT_TRUE(WriteAll(folder + kResumeRecordFile,
-                         lines[0] + again + ResumeRecordLine(QStringLiteral("http://h/1.jpg"), {QStringLiteral("海边.jpg"), 5})));
+                         lines[0] + again
+                             + ResumeRecordLine(QStringLiteral("http://h/1.jpg"), {QStringLiteral("海边.jpg"), 5})));
     const QList<SavedPicture> both = ResumeRecord(folder).Find(QStringLiteral("http://h/1.jpg"));
     ASSERT_EQ(both.size(), 2);
     EXPECT_EQ(both[0].name, QStringLiteral("海边.jpg"));
@@ -141,17 +142,17 @@ TEST(ResumeRecordText, ACutAtAnyByteKeepsTheWholeLinesAndTheNextLineStandsAlone)
 TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
 {
     struct Row {
-        const char *name;      // the row's file name
-        const char *recorded;  // the name the record holds, or nullptr
-        const char *onDisk;    // the file there, or nullptr
+        const char *name;     // the row's file name
+        const char *recorded; // the name the record holds, or nullptr
+        const char *onDisk;   // the file there, or nullptr
         bool kept;
     } rows[] = {
         {"same.jpg", "same.jpg", "same.jpg", true},
         {"changed.jpg", "changed.jpg", "changed.jpg", true}, // another size now: kept as it is
         {"gone.jpg", "gone.jpg", nullptr, false},
-        {"fixed.jpg", "fixed.png", "fixed.png", true},        // renamed by the format fix
-        {"renamed.jpg", "other.jpg", "other.jpg", false},     // the naming rules changed
-        {"new.jpg", nullptr, "new.jpg", false},                // a file the record does not know
+        {"fixed.jpg", "fixed.png", "fixed.png", true},    // renamed by the format fix
+        {"renamed.jpg", "other.jpg", "other.jpg", false}, // the naming rules changed
+        {"new.jpg", nullptr, "new.jpg", false},           // a file the record does not know
     };
     // One address listed twice, under two names, both saved before.
     const QString twice = QStringLiteral("http://h/twice");
@@ -163,7 +164,8 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
                 ASSERT_TRUE(WriteAll(album + QString::fromUtf8(row.onDisk), "picture"));
             }
             if (row.recorded) {
-                ASSERT_TRUE(record.Add(QStringLiteral("http://h/") + QLatin1String(row.name), QString::fromUtf8(row.recorded)));
+                ASSERT_TRUE(
+                    record.Add(QStringLiteral("http://h/") + QLatin1String(row.name), QString::fromUtf8(row.recorded)));
             }
         }
     }
@@ -242,17 +244,17 @@ TEST_F(KeepTest, SiteTimesReadTheSameInAnyZoneAndBecomeFileTimes)
         const char *text;
         qint64 secs;
     } cases[] = {
-        {"1556697600", 1556697600},           // seconds
-        {"1556697600123", 1556697600},        // milliseconds
-        {"2019-05-01 16:00:00", 1556697600},  // China's time
+        {"1556697600", 1556697600},          // seconds
+        {"1556697600123", 1556697600},       // milliseconds
+        {"2019-05-01 16:00:00", 1556697600}, // China's time
         {"2019/05/01 16:00", 1556697600},
         {"2019-5-1 16:00:00", 1556697600},
-        {"2019-03-10 02:30:00", 1552156200},  // an hour New York's clocks skip
+        {"2019-03-10 02:30:00", 1552156200}, // an hour New York's clocks skip
         {"2019-05-01", 1556640000},
         {"", 0},
         {"昨天 16:00", 0},
         {"2019-13-01 10:00", 0},
-        {"12", 0},                             // no picture time
+        {"12", 0}, // no picture time
     };
     for (const Case &c : cases)
         EXPECT_EQ(SiteTimeSecs(QString::fromUtf8(c.text)), c.secs) << c.text;
@@ -293,18 +295,17 @@ TEST_F(KeepTest, TheAlbumFileHoldsTheSavedPicturesAndVideosAndKeepsEarlierOnes)
         ASSERT_TRUE(WriteAll(album + job.paths[row], "x"));
         record.Add(job.urls[row], job.paths[row]);
     }
-    const AlbumFacts facts{QStringLiteral("qq"), QStringLiteral("12345"), QStringLiteral("小明"),
-                           QStringLiteral("旅行"), QStringLiteral("A1"), 3};
+    const AlbumFacts facts{QStringLiteral("qq"),   QStringLiteral("12345"), QStringLiteral("小明"),
+                           QStringLiteral("旅行"), QStringLiteral("A1"),    3};
     ASSERT_TRUE(WriteAlbumInfo(facts, job, record));
 
     const QJsonObject root = QJsonDocument::fromJson(ReadAll(album + QStringLiteral("旅行.json"))).object();
-    EXPECT_EQ(root.value("album").toObject(),
-              QJsonObject({{"site", "qq"},
-                           {"owner", "12345"},
-                           {"ownerName", "小明"},
-                           {"name", "旅行"},
-                           {"address", "A1"},
-                           {"count", 3}}));
+    EXPECT_EQ(root.value("album").toObject(), QJsonObject({{"site", "qq"},
+                                                           {"owner", "12345"},
+                                                           {"ownerName", "小明"},
+                                                           {"name", "旅行"},
+                                                           {"address", "A1"},
+                                                           {"count", 3}}));
     const QJsonArray pictures = root.value("pictures").toArray();
     ASSERT_EQ(pictures.size(), 2); // the failed picture is not among them
     EXPECT_EQ(pictures[0].toObject(), QJsonObject({{"file", "海边.jpg"},
@@ -350,8 +351,8 @@ QByteArray Encoded(const QImage &image, const char *format)
 // A 1x1 lossless WebP, byte by byte (no WebP writer is at hand here).
 QByteArray TinyWebp()
 {
-    static const unsigned char kWebp[] = {'R', 'I', 'F', 'F', 0x1A, 0x00, 0x00, 0x00, 'W', 'E', 'B', 'P',
-                                          'V', 'P', '8', 'L', 0x0D, 0x00, 0x00, 0x00, 0x2F, 0x00, 0x00, 0x00,
+    static const unsigned char kWebp[] = {'R',  'I',  'F',  'F',  0x1A, 0x00, 0x00, 0x00, 'W',  'E',  'B',  'P',
+                                          'V',  'P',  '8',  'L',  0x0D, 0x00, 0x00, 0x00, 0x2F, 0x00, 0x00, 0x00,
                                           0x10, 0x07, 0x10, 0x11, 0x11, 0x88, 0x88, 0xFE, 0x07, 0x00};
     return QByteArray(reinterpret_cast<const char *>(kWebp), sizeof kWebp);
 }
