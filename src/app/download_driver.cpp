@@ -5,11 +5,11 @@
 #include "app/status_texts.h"
 #include "download/add_picture.h"
 #include "download/album_info.h"
+#include "download/download_pool.h"
+#include "download/post_process.h"
 #include "download/resume_record.h"
 #include "download/saved_rows.h"
 #include "download/shot_times.h"
-#include "download/download_pool.h"
-#include "download/post_process.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
@@ -253,8 +253,8 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
     return false;
 }
 
-bool CKestrelDlg::RunPool(const DownloadRun &run, const RowsToFetch &toFetch, RowFetch fetch,
-                          PictureCounts &poolCounts, int &cancelled)
+bool CKestrelDlg::RunPool(const DownloadRun &run, const RowsToFetch &toFetch, RowFetch fetch, PictureCounts &poolCounts,
+                          int &cancelled)
 {
     const DownloadJob &job = toFetch.job;
     const int rows = int(job.urls.size());

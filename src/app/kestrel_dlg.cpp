@@ -313,10 +313,7 @@ std::uint16_t KeepSwitchOfCommand(int command)
     }
 }
 
-bool IsSwitchCommand(int command)
-{
-    return SwitchOfCommand(command) != 0 || KeepSwitchOfCommand(command) != 0;
-}
+bool IsSwitchCommand(int command) { return SwitchOfCommand(command) != 0 || KeepSwitchOfCommand(command) != 0; }
 
 void CKestrelDlg::ToggleKeep(std::uint16_t bit)
 {
