@@ -164,7 +164,7 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     PictureCounts poolCounts;
     int cancelled = 0;
     const bool ran = RunPool(run, rows, KeepingFetch(rows, record, steps), poolCounts, cancelled);
-    EndAlbum(poolCounts, int(rows.job.size()), cancelled, false);
+    EndAlbum(poolCounts, listed, cancelled, false);
     if (!ran)
         return listed;
     // The memory of the newest picture marks an album fetched whole: an
