@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -200,6 +201,35 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
     // Told to fetch everything, nothing is kept.
     DownloadJob again = job;
     EXPECT_EQ(SplitSavedRows(again, record, true).job.size(), job.size());
+}
+
+TEST_F(KeepTest, ARecordCutAnywhereResumesWithTheLinesItKept)
+{
+    for (int i = 1; i <= 3; ++i) {
+        AddRow(QStringLiteral("http://h/%1").arg(i), QStringLiteral("%1.jpg").arg(i));
+        ASSERT_TRUE(WriteAll(album + job.paths.last(), "picture"));
+    }
+    QList<qsizetype> ends; // where each line of the record ends
+    {
+        ResumeRecord record(album);
+        for (qsizetype row = 0; row < job.size(); ++row) {
+            ASSERT_TRUE(record.Add(job.urls[row], job.paths[row]));
+            ends.append(QFileInfo(album + kResumeRecordFile).size());
+        }
+    }
+    const QByteArray text = ReadAll(album + kResumeRecordFile);
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(WriteAll(album + kResumeRecordFile, text.left(cut)));
+        const qsizetype whole = std::count_if(ends.begin(), ends.end(), [cut](qsizetype end) { return end <= cut; });
+        DownloadJob listed = job;
+        const RowsToFetch rows = SplitSavedRows(listed, ResumeRecord(album), false);
+        EXPECT_EQ(rows.kept, whole);
+        // The rows after the cut are fetched again, in order.
+        ASSERT_EQ(rows.rowOf.size(), job.size() - whole);
+        for (qsizetype i = 0; i < rows.rowOf.size(); ++i)
+            EXPECT_EQ(rows.rowOf[i], whole + i);
+    }
 }
 
 TEST_F(KeepTest, AFetchedPictureIsFinishedThenRecorded)
