@@ -188,3 +188,37 @@ TEST_F(CliKeepTest, ManyOwnersOfManySitesInOneRun)
     EXPECT_TRUE(out.contains(QStringLiteral("# http://photo.zol.com.cn/xiaoming/\n0001\t春游\t   2\t\n")))
         << out.toStdString();
 }
+
+TEST_F(CliKeepTest, CtrlCStopsAWholeRunOfManyOwners)
+{
+    ServeSitePages(server, {"zol"});
+    StandInReply stalled;
+    stalled.contentType = "image/jpeg";
+    stalled.body = JpegPicture(4096).toStdString();
+    stalled.stallAfter = 1024;
+    server.Serve(kQzonePictureHost, "/a1/*", stalled);
+    QTemporaryDir lists;
+    const QString input = lists.filePath(QStringLiteral("owners.txt"));
+    {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("12345\nhttp://photo.zol.com.cn/xiaoming/\n");
+    }
+    QProcess process;
+    process.start(QString::fromUtf8(kCliProgram),
+                  {QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
+                   QStringLiteral("::127.0.0.1:%1").arg(server.Port()), QStringLiteral("--save"), save.path(),
+                   QStringLiteral("--albums"), QStringLiteral("1"), QStringLiteral("--no"), QStringLiteral("--input"),
+                   input});
+    ASSERT_TRUE(process.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (PicturesAsked().isEmpty() && waited.elapsed() < 30000 && process.state() == QProcess::Running)
+        QThread::msleep(10);
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGINT), 0);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().toStdString();
+    for (const StandInRequest &r : server.Requests())
+        EXPECT_EQ(r.host.find("zol"), std::string::npos) << r.host; // the second owner was never begun
+    server.ReleaseStalls();
+}

@@ -101,6 +101,9 @@ TEST_F(CliTest, ExitStatus)
         {{QStringLiteral("--site"), QStringLiteral("nowhere"), QStringLiteral("12345")}, 2},
         {{QStringLiteral("--bogus")}, 2},
         {{}, 2},
+        {{QStringLiteral("--input"), QStringLiteral("/nonexistent/owners.txt")}, 2},
+        {{QStringLiteral("--input"), QStringLiteral("-"), QStringLiteral("12345")}, 2}, // both
+        {{QStringLiteral("--input"), QStringLiteral("/dev/null")}, 2},                 // no owner in it
     };
     for (const Case &c : cases)
         EXPECT_EQ(Cli(c.args).exitCode, c.exitCode) << c.args.join(u' ').toStdString();
