@@ -95,7 +95,7 @@ TEST_F(CliTest, ExitStatus)
         QStringList args;
         int exitCode;
     } cases[] = {
-        {{QStringLiteral("--list"), QStringLiteral("666")}, 1},       // refused: nothing found
+        {{QStringLiteral("--list"), QStringLiteral("666")}, 1}, // refused: nothing found
         {{QStringLiteral("--albums"), QStringLiteral("9"), QStringLiteral("12345")}, 1},
         {{QStringLiteral("--albums"), QStringLiteral("x-"), QStringLiteral("12345")}, 2},
         {{QStringLiteral("--site"), QStringLiteral("nowhere"), QStringLiteral("12345")}, 2},
@@ -103,7 +103,7 @@ TEST_F(CliTest, ExitStatus)
         {{}, 2},
         {{QStringLiteral("--input"), QStringLiteral("/nonexistent/owners.txt")}, 2},
         {{QStringLiteral("--input"), QStringLiteral("-"), QStringLiteral("12345")}, 2}, // both
-        {{QStringLiteral("--input"), QStringLiteral("/dev/null")}, 2},                 // no owner in it
+        {{QStringLiteral("--input"), QStringLiteral("/dev/null")}, 2},                  // no owner in it
     };
     for (const Case &c : cases)
         EXPECT_EQ(Cli(c.args).exitCode, c.exitCode) << c.args.join(u' ').toStdString();
