@@ -194,7 +194,10 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &BabytreeSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Babytree, QStringLiteral("babytree"), QStringLiteral("宝宝树"), {hosts::kBabytreeDomain}};
+        SiteDescriptor site{Babytree,
+                            QStringLiteral("babytree"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "宝宝树")),
+                            {hosts::kBabytreeDomain}};
         site.cutter = CutBabytreeOwner;
         site.pairs = {
             {SUB_BABYTREE, QStringLiteral("home"), GetBabytreeAlbumList, GetBabytreePicList, nullptr},

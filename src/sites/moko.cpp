@@ -5,6 +5,8 @@
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace moko {
@@ -121,12 +123,15 @@ void GetMokoPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &MokoSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Moko, QStringLiteral("moko"), QStringLiteral("美空"), {hosts::kMokoDomain}};
+        SiteDescriptor site{Moko,
+                            QStringLiteral("moko"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "美空")),
+                            {hosts::kMokoDomain}};
         site.cutter = CutMokoOwner;
         site.pairs = {
             {SUB_ANY, QString(), GetMokoAlbumList, GetMokoPicList, nullptr},
         };
-        site.logins = {{6, QStringLiteral("美空"), hosts::kLoginMoko}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "美空")), hosts::kLoginMoko}};
         return site;
     }();
     return site;

@@ -5,6 +5,8 @@
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace netease {
@@ -292,13 +294,16 @@ void GetNetEasePpPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &NetEaseSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{NetEase, QStringLiteral("netease"), QStringLiteral("网易"), {hosts::kNetEaseDomain}};
+        SiteDescriptor site{NetEase,
+                            QStringLiteral("netease"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "网易")),
+                            {hosts::kNetEaseDomain}};
         site.cutter = CutNetEaseOwner;
         site.pairs = {
             {SUB_ANY, QStringLiteral("photo"), GetNetEaseAlbumList, GetNetEasePicList, nullptr},
             {SUB_NETEASE_PP, QStringLiteral("pp"), GetNetEasePpAlbumList, GetNetEasePpPicList, nullptr},
         };
-        site.logins = {{3, QStringLiteral("网易"), hosts::kLoginNetEase}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "网易")), hosts::kLoginNetEase}};
         return site;
     }();
     return site;

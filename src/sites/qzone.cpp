@@ -222,7 +222,10 @@ bool ReadQqLists(const QString &typed, ListSteps &steps)
 const SiteDescriptor &QqSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{QQ, QStringLiteral("qq"), QStringLiteral("QQ空间/群"), {hosts::kQqDomain}};
+        SiteDescriptor site{QQ,
+                            QStringLiteral("qq"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "QQ空间/群")),
+                            {hosts::kQqDomain}};
         site.pairs = {
             {SUB_QZONE, QStringLiteral("qzone"), GetQzoneAlbumList, GetQzonePicList, nullptr},
             {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
@@ -232,7 +235,7 @@ const SiteDescriptor &QqSite()
                           {SUB_QQ_GROUP, QT_TRANSLATE_NOOP("StatusTexts", "QQ群相册")}};
         site.takesBareOwner = true;
         site.emptyListHint = qzone::kQqHint;
-        site.logins = {{1, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
+        site.logins = {{QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
         return site;
     }();
     return site;

@@ -7,6 +7,8 @@
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace renren {
@@ -301,7 +303,10 @@ const QString kZhanHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
 const SiteDescriptor &RenrenSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Renren, QStringLiteral("renren"), QStringLiteral("人人"), {hosts::kRenrenDomain}};
+        SiteDescriptor site{Renren,
+                            QStringLiteral("renren"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "人人")),
+                            {hosts::kRenrenDomain}};
         site.cutter = CutRenrenOwner;
         site.pairs = {
             {SUB_RENREN, QStringLiteral("albums"), GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
@@ -309,7 +314,7 @@ const SiteDescriptor &RenrenSite()
         };
         site.emptyListHint = renren::kZhanHint;
         site.hintSubKind = SUB_RENREN_ZHAN;
-        site.logins = {{4, QStringLiteral("人人"), hosts::kLoginRenren}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "人人")), hosts::kLoginRenren}};
         return site;
     }();
     return site;

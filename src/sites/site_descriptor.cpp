@@ -35,8 +35,7 @@ std::vector<SiteLogin> LoginMenu()
     std::vector<SiteLogin> menu;
     for (const SiteDescriptor *site : Sites())
         menu.insert(menu.end(), site->logins.begin(), site->logins.end());
-    std::stable_sort(menu.begin(), menu.end(),
-                     [](const SiteLogin &a, const SiteLogin &b) { return a.menuPlace < b.menuPlace; });
+    std::stable_partition(menu.begin(), menu.end(), [](const SiteLogin &login) { return !login.lastInMenu; });
     return menu;
 }
 

@@ -16,15 +16,15 @@
 
 namespace kestrel {
 
-// One item of the login menu. The window numbers the items itself.
+// One item of the login menu. The items stand in the order of the sites;
+// the window numbers them itself.
 struct SiteLogin {
-    // Where the item stands in the login menu: items go in ascending
-    // place, whatever the order of the sites.
-    int menuPlace = 0;
-    QString menuText;  // the item's text
-    QString address;   // where the login browser opens
+    QString menuText; // the item's text: a source text of the translation context "SiteNames" where it is a word
+    QString address;  // where the login browser opens
     // The input box text is appended when it is a number (a QQ number).
     bool appendsTypedNumber = false;
+    // The item comes after those of every other site.
+    bool lastInMenu = false;
 };
 
 // One reader pair of a site, as its descriptor lists it (the reader table
@@ -66,7 +66,10 @@ struct SiteDescriptor {
 
     SiteKind kind;
     QString key;         // the console's name of the site ("qq")
-    QString name;        // the site selector's entry
+    // The site selector's entry: a source text of the translation context
+    // "SiteNames" (QT_TRANSLATE_NOOP) where it is a word; a number or a
+    // Latin brand stands as it is.
+    QString name;
     QStringList domains; // domain fragments that recognise an address, in order
 
     // How the typed text becomes the list reader's owner text; null for a
@@ -130,7 +133,8 @@ const SiteDescriptor *FindSite(int kind);
 // was called.
 bool RunListSteps(const SiteDescriptor &site, OwnerCutter cutter, const QString &typed, ListSteps &steps);
 
-// The login menu: every site's items in the order of their places.
+// The login menu: every site's items in the order of the sites, those
+// marked last at the end.
 std::vector<SiteLogin> LoginMenu();
 
 // The address a login menu item opens, given the input box text.

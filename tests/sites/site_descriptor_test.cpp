@@ -221,15 +221,12 @@ TEST(SiteList, HintsForEmptyLists)
     EXPECT_FALSE(FindSite(Yupoo)->takesBareOwner);
 }
 
-TEST(SiteList, LoginMenuInPlaceOrder)
+TEST(SiteList, LoginMenuInSiteOrderWeiboLast)
 {
     QStringList items;
     for (const SiteLogin &login : LoginMenu())
         items << login.menuText;
     EXPECT_EQ(items, QStringList({"QQ", "百度", "网易", "人人", "又拍", "美空", "新浪微博"}));
-    std::set<int> places;
-    for (const SiteLogin &login : LoginMenu())
-        EXPECT_TRUE(places.insert(login.menuPlace).second) << login.menuText.toStdString() << ": a place taken twice";
     const std::vector<SiteLogin> menu = LoginMenu(); // a copy: the menu is made anew each call
     const SiteLogin &qq = menu.front();
     EXPECT_EQ(LoginAddressOf(qq, QStringLiteral(" 12345 ")), hosts::kQzoneUserSpace + QStringLiteral("12345"));
