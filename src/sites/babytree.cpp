@@ -207,6 +207,7 @@ const SiteDescriptor &BabytreeSite()
         site.fallbackSubKind = SUB_BABYTREE_USER;
         site.stepNames = {{SUB_BABYTREE, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树主页")},
                           {SUB_BABYTREE_USER, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树用户页")}};
+        site.pageFolder = QStringLiteral("babytree");
         return site;
     }();
     return site;

@@ -100,6 +100,7 @@ const SiteDescriptor &BaiduSite()
             {SUB_ANY, QString(), GetBaiduAlbumList, GetBaiduPicList, nullptr},
         };
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "百度")), hosts::kLoginBaidu}};
+        site.pageFolder = QStringLiteral("baidu");
         return site;
     }();
     return site;

@@ -132,6 +132,7 @@ const SiteDescriptor &MokoSite()
             {SUB_ANY, QString(), GetMokoAlbumList, GetMokoPicList, nullptr},
         };
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "美空")), hosts::kLoginMoko}};
+        site.pageFolder = QStringLiteral("moko");
         return site;
     }();
     return site;

@@ -304,6 +304,7 @@ const SiteDescriptor &NetEaseSite()
             {SUB_NETEASE_PP, QStringLiteral("pp"), GetNetEasePpAlbumList, GetNetEasePpPicList, nullptr},
         };
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "网易")), hosts::kLoginNetEase}};
+        site.pageFolder = QStringLiteral("netease");
         return site;
     }();
     return site;

@@ -90,6 +90,7 @@ const SiteDescriptor &PCHomeSite()
         site.pairs = {
             {SUB_ANY, QString(), GetPCHomeAlbumList, GetPCHomePicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("pchome");
         return site;
     }();
     return site;

@@ -140,6 +140,7 @@ const SiteDescriptor &PocoSite()
             {SUB_POCO, QStringLiteral("user"), GetPocoAlbumList, GetPocoPicList, nullptr},
             {SUB_POCO_PAGE, QStringLiteral("page"), GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("poco");
         return site;
     }();
     return site;

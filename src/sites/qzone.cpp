@@ -230,6 +230,7 @@ const SiteDescriptor &QqSite()
             {SUB_QZONE, QStringLiteral("qzone"), GetQzoneAlbumList, GetQzonePicList, nullptr},
             {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
         };
+        site.pairPageFolders = {{SUB_QZONE, QStringLiteral("qzone")}, {SUB_QQ_GROUP, QStringLiteral("qq_group")}};
         site.listPlan = qzone::ReadQqLists;
         site.stepNames = {{SUB_QZONE, QT_TRANSLATE_NOOP("StatusTexts", "QQ空间")},
                           {SUB_QQ_GROUP, QT_TRANSLATE_NOOP("StatusTexts", "QQ群相册")}};

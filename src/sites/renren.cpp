@@ -315,6 +315,8 @@ const SiteDescriptor &RenrenSite()
         site.emptyListHint = renren::kZhanHint;
         site.hintSubKind = SUB_RENREN_ZHAN;
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "人人")), hosts::kLoginRenren}};
+        site.pageFolder = QStringLiteral("renren");
+        site.pairPageFolders = {{SUB_RENREN_ZHAN, QStringLiteral("renren_zhan")}};
         return site;
     }();
     return site;

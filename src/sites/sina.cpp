@@ -172,6 +172,8 @@ const SiteDescriptor &SinaSite()
         site.emptyListHint = sina::kSinaHint;
         site.logins = {
             {QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "新浪微博")), hosts::kLoginWeibo, false, true}};
+        site.pageFolder = QStringLiteral("sina");
+        site.pairPageFolders = {{SUB_WEIBO, QStringLiteral("weibo")}};
         return site;
     }();
     return site;

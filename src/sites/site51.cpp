@@ -122,6 +122,7 @@ const SiteDescriptor &Site51Site()
         site.pairs = {
             {SUB_ANY, QString(), GetSite51AlbumList, GetSite51PicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("site51");
         return site;
     }();
     return site;

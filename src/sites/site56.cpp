@@ -89,6 +89,7 @@ const SiteDescriptor &Site56Site()
         site.pairs = {
             {SUB_ANY, QString(), GetSite56AlbumList, GetSite56PicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("site56");
         return site;
     }();
     return site;

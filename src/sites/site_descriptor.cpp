@@ -53,4 +53,12 @@ QString ReaderKey(const SiteDescriptor &site, const SitePair &pair)
     return pair.name.isEmpty() ? site.key : site.key + u'/' + pair.name;
 }
 
+QString PageFolderOf(const SiteDescriptor &site, const SitePair &pair)
+{
+    for (const auto &[subKind, folder] : site.pairPageFolders)
+        if (subKind == pair.subKind)
+            return folder;
+    return site.pageFolder;
+}
+
 } // namespace kestrel

@@ -94,6 +94,13 @@ struct SiteDescriptor {
 
     std::vector<SiteLogin> logins;
 
+    // The folder of the site's test pages under tests/sites/fixtures (its
+    // owner cutting's and those of its pairs without a folder of their
+    // own); the fuzz target's seeds are made from them.
+    QString pageFolder;
+    // Pairs whose pages lie in a folder of their own, by sub-kind.
+    std::vector<std::pair<int, QString>> pairPageFolders;
+
     // What the reader of a sub-kind is called when the list driver tries
     // several in turn (`listPlan`, `fallbackSubKind`): source texts of the
     // translation context "StatusTexts" (QT_TRANSLATE_NOOP), by sub-kind.
@@ -124,6 +131,10 @@ struct SiteDescriptor {
 // settings file's slots).
 const std::vector<const SiteDescriptor *> &Sites();
 
+// The name of `kind` in the code ("QQ", "Site56"); null for a kind that
+// names no site.
+const char *SiteKindName(int kind);
+
 // The descriptor of `kind`; null for a kind that names no site.
 const SiteDescriptor *FindSite(int kind);
 
@@ -143,5 +154,8 @@ QString LoginAddressOf(const SiteLogin &login, const QString &input);
 // The reader key of a pair ("qq/group", or "baidu" for a site's only
 // pair), as the fuzz target names its readers.
 QString ReaderKey(const SiteDescriptor &site, const SitePair &pair);
+
+// The folder of a pair's test pages: its own or its site's.
+QString PageFolderOf(const SiteDescriptor &site, const SitePair &pair);
 
 } // namespace kestrel

@@ -202,6 +202,7 @@ const SiteDescriptor &TaobaoSite()
             {SUB_ANY, QString(), GetTaobaoItemList, GetTaobaoPicList, nullptr},
         };
         site.offersMainPicturesOnly = true;
+        site.pageFolder = QStringLiteral("taobao");
         return site;
     }();
     return site;

@@ -216,6 +216,7 @@ const SiteDescriptor &YupooSite()
             {SUB_ANY, QString(), GetYupooAlbumList, GetYupooPicList, nullptr},
         };
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "又拍")), hosts::kLoginYupoo}};
+        site.pageFolder = QStringLiteral("yupoo");
         return site;
     }();
     return site;

@@ -99,6 +99,7 @@ const SiteDescriptor &ZolSite()
         site.pairs = {
             {SUB_ANY, QString(), GetZolAlbumList, GetZolPicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("zol");
         return site;
     }();
     return site;
