@@ -208,6 +208,9 @@ const SiteDescriptor &BabytreeSite()
         site.stepNames = {{SUB_BABYTREE, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树主页")},
                           {SUB_BABYTREE_USER, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树用户页")}};
         site.pageFolder = QStringLiteral("babytree");
+        site.examples = {
+            {QStringLiteral("http://www.babytree.com/u123"), QStringLiteral("home")},
+        };
         return site;
     }();
     return site;

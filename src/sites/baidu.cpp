@@ -101,6 +101,9 @@ const SiteDescriptor &BaiduSite()
         };
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "百度")), hosts::kLoginBaidu}};
         site.pageFolder = QStringLiteral("baidu");
+        site.examples = {
+            {QStringLiteral("http://xiangce.baidu.com/u/1"), QString()},
+        };
         return site;
     }();
     return site;

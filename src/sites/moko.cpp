@@ -133,6 +133,9 @@ const SiteDescriptor &MokoSite()
         };
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "美空")), hosts::kLoginMoko}};
         site.pageFolder = QStringLiteral("moko");
+        site.examples = {
+            {QStringLiteral("http://www.moko.cc/zhang/"), QString()},
+        };
         return site;
     }();
     return site;

@@ -305,6 +305,10 @@ const SiteDescriptor &NetEaseSite()
         };
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "网易")), hosts::kLoginNetEase}};
         site.pageFolder = QStringLiteral("netease");
+        site.examples = {
+            {QStringLiteral("http://photo.163.com/zhang/"), QStringLiteral("photo")},
+            {QStringLiteral("http://zhang.pp.163.com/"), QStringLiteral("pp")},
+        };
         return site;
     }();
     return site;

@@ -91,6 +91,9 @@ const SiteDescriptor &PCHomeSite()
             {SUB_ANY, QString(), GetPCHomeAlbumList, GetPCHomePicList, nullptr},
         };
         site.pageFolder = QStringLiteral("pchome");
+        site.examples = {
+            {QStringLiteral("http://photo.pchome.com.tw/zhang/"), QString()},
+        };
         return site;
     }();
     return site;

@@ -141,6 +141,10 @@ const SiteDescriptor &PocoSite()
             {SUB_POCO_PAGE, QStringLiteral("page"), GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
         };
         site.pageFolder = QStringLiteral("poco");
+        site.examples = {
+            {QStringLiteral("http://my.poco.cn/album/album_index.php?user_id=1"), QStringLiteral("user")},
+            {QStringLiteral("http://my.poco.cn/user/?p=2"), QStringLiteral("page")},
+        };
         return site;
     }();
     return site;

@@ -316,6 +316,11 @@ const SiteDescriptor &RenrenSite()
         site.hintSubKind = SUB_RENREN_ZHAN;
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "人人")), hosts::kLoginRenren}};
         site.pageFolder = QStringLiteral("renren");
+        site.examples = {
+            {QStringLiteral("http://photo.renren.com/photo/1/album-2"), QStringLiteral("albums")},
+            {QStringLiteral("http://www.renren.com/profile.php?id=123"), QStringLiteral("albums")},
+            {QStringLiteral("http://zhan.renren.com/club"), QStringLiteral("zhan")},
+        };
         site.pairPageFolders = {{SUB_RENREN_ZHAN, QStringLiteral("renren_zhan")}};
         return site;
     }();

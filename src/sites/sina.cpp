@@ -173,6 +173,11 @@ const SiteDescriptor &SinaSite()
         site.logins = {
             {QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "新浪微博")), hosts::kLoginWeibo, false, true}};
         site.pageFolder = QStringLiteral("sina");
+        site.examples = {
+            {QStringLiteral("http://blog.sina.com.cn/u/1"), QStringLiteral("blog")},
+            {QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0_1.html"), QStringLiteral("article")},
+            {QStringLiteral("http://weibo.com/u/1"), QStringLiteral("weibo")},
+        };
         site.pairPageFolders = {{SUB_WEIBO, QStringLiteral("weibo")}};
         return site;
     }();

@@ -40,6 +40,12 @@ struct SitePair {
     PictureReader picturesWhenNone = nullptr;
 };
 
+// An owner as a user types it, and the pair of the site it reaches.
+struct SiteExample {
+    QString typed;
+    QString pair; // the pair's name; "" for a site's only pair
+};
+
 // What the list driver offers a site that runs its own list steps.
 class ListSteps {
 public:
@@ -100,6 +106,10 @@ struct SiteDescriptor {
     QString pageFolder;
     // Pairs whose pages lie in a folder of their own, by sub-kind.
     std::vector<std::pair<int, QString>> pairPageFolders;
+
+    // Owners as users type them: recognition and the owner cutting must
+    // take each to its pair (every site with a cutter has one per pair).
+    std::vector<SiteExample> examples;
 
     // What the reader of a sub-kind is called when the list driver tries
     // several in turn (`listPlan`, `fallbackSubKind`): source texts of the

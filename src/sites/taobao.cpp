@@ -203,6 +203,9 @@ const SiteDescriptor &TaobaoSite()
         };
         site.offersMainPicturesOnly = true;
         site.pageFolder = QStringLiteral("taobao");
+        site.examples = {
+            {QStringLiteral("http://shop1.taobao.com/"), QString()},
+        };
         return site;
     }();
     return site;

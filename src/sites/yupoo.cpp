@@ -217,6 +217,9 @@ const SiteDescriptor &YupooSite()
         };
         site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "又拍")), hosts::kLoginYupoo}};
         site.pageFolder = QStringLiteral("yupoo");
+        site.examples = {
+            {QStringLiteral("http://zhang.yupoo.com/"), QString()},
+        };
         return site;
     }();
     return site;

@@ -100,6 +100,9 @@ const SiteDescriptor &ZolSite()
             {SUB_ANY, QString(), GetZolAlbumList, GetZolPicList, nullptr},
         };
         site.pageFolder = QStringLiteral("zol");
+        site.examples = {
+            {QStringLiteral("http://photo.zol.com.cn/zhang/"), QString()},
+        };
         return site;
     }();
     return site;
