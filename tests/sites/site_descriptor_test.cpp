@@ -23,6 +23,7 @@
 #include "qt_printers.h"
 
 #include "fixture_paths.h"
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(SiteList, KeepsTheOrderOfTheSettingsSlots)
     }
     EXPECT_EQ(FindSite(kSiteKindCount), nullptr);
     EXPECT_EQ(SiteNames().first(), QStringLiteral("QQ空间/群"));
-    EXPECT_EQ(SiteNames().last(), QStringLiteral("宝宝树"));
+    EXPECT_EQ(SiteNames().at(Babytree), QStringLiteral("宝宝树"));
     EXPECT_EQ(SiteKindFromText(QStringLiteral(" POCO ")), Poco);
     EXPECT_EQ(SiteKindFromText(QStringLiteral("56")), Site56); // the name, not site number 56
     EXPECT_EQ(SiteKindFromText(QStringLiteral("7")), Yupoo);
@@ -238,6 +239,25 @@ TEST(SiteList, ReaderKeysNameEveryPairOnce)
     }
     EXPECT_TRUE(keys.count(QStringLiteral("qq/group")));
     EXPECT_TRUE(keys.count(QStringLiteral("baidu")));
+}
+
+// Every site is tried end to end by the console tests: one of its page
+// folders has a served folder with a case (tests/app/cli_sites_test.cpp).
+TEST(SiteList, EverySiteHasAnEndToEndCase)
+{
+    const QDir root(QString::fromUtf8(test::kPageFilesRoot));
+    for (const SiteDescriptor *site : Sites()) {
+        QStringList folders{site->pageFolder};
+        for (const auto &[subKind, folder] : site->pairPageFolders)
+            folders << folder;
+        const bool found = std::any_of(folders.begin(), folders.end(), [&](const QString &folder) {
+            return !QDir(root.filePath(folder + QStringLiteral("/served")))
+                        .entryList({QStringLiteral("*.case")})
+                        .isEmpty();
+        });
+        EXPECT_TRUE(found) << site->key.toStdString() << ": no *.case in the served folder of "
+                           << folders.join(u' ').toStdString();
+    }
 }
 
 // The README names the sites twice: those the site selector knows and
