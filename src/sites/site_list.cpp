@@ -22,6 +22,8 @@
 
 namespace kestrel {
 
+namespace site_list {
+
 namespace {
 
 struct SiteEntry {
@@ -57,11 +59,13 @@ static_assert(InKindOrder(), "the sites stand in SiteKind order");
 
 } // namespace
 
+} // namespace site_list
+
 const std::vector<const SiteDescriptor *> &Sites()
 {
     static const std::vector<const SiteDescriptor *> sites = [] {
         std::vector<const SiteDescriptor *> list;
-        for (const SiteEntry &entry : kSiteList)
+        for (const site_list::SiteEntry &entry : site_list::kSiteList)
             list.push_back(&entry.site());
         return list;
     }();
@@ -70,7 +74,7 @@ const std::vector<const SiteDescriptor *> &Sites()
 
 const char *SiteKindName(int kind)
 {
-    return kind >= 0 && kind < kSiteKindCount ? kSiteList[kind].kindName : nullptr;
+    return kind >= 0 && kind < kSiteKindCount ? site_list::kSiteList[kind].kindName : nullptr;
 }
 
 } // namespace kestrel
