@@ -112,12 +112,13 @@ void GetMokoPicList(ReaderHost &host, int albumIndex)
     QString text;
     if (!page.Fetch(hosts::kMokoHome + album.listUrl, text) || text.isEmpty())
         return;
-    for (QStringView item : Items(text, QStringLiteral("class=\"picBox\">"))) {
-        // A box without an address still takes its place in the numbering.
-        const QString picture = TextCursor(item).Take(QStringLiteral("src2=\""), kQuote);
-        if (!AddPictureAndGoOn(host, picture, album.name, QString(), albumIndex))
-            return;
-    }
+    AddPictureItems(host, albumIndex, text, QStringLiteral("class=\"picBox\">"),
+                    [&album](QStringView, TextCursor &cut, PictureItem &picture) {
+                        // A box without an address still takes its place in the numbering.
+                        picture.url = cut.Take(QStringLiteral("src2=\""), kQuote);
+                        picture.title = album.name;
+                        return true;
+                    });
 }
 
 const SiteDescriptor &MokoSite()
