@@ -20,12 +20,14 @@
 #include "sites/weibo.h"
 #include "sites/yupoo.h"
 #include "sites/zol.h"
-#include "qt_printers.h"
 
 #include "fixture_paths.h"
+#include "qt_printers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
