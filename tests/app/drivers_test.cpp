@@ -310,7 +310,7 @@ TEST(SiteRecognition, Cases)
         EXPECT_EQ(RecognizeSite(QString::fromUtf8(c.input)), c.kind) << c.input;
     EXPECT_EQ(SiteKindFromText("yupoo"), Yupoo);
     EXPECT_EQ(SiteKindFromText("7"), Yupoo);
-    EXPECT_EQ(SiteKindFromText("14"), -1);
+    EXPECT_EQ(SiteKindFromText(QString::number(kSiteKindCount)), -1);
 }
 
 TEST(AlbumRows, CellTexts)

@@ -734,7 +734,13 @@ TEST_F(GuiTest, ClosingDuringADownloadAsksAndYesStopsAtOnce)
     ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
     ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
     ASSERT_TRUE(WaitUntil([] { return PicturesDownloading(); }));
-    QTest::qWait(300); // transfers are under way
+    // Transfers are under way: the picture host has been asked.
+    ASSERT_TRUE(WaitUntil([this] {
+        for (const StandInRequest &request : server->Requests())
+            if (request.path.rfind("/m1/", 0) == 0)
+                return true;
+        return false;
+    }));
 
     {
         MessageBoxAnswerer no({QMessageBox::No});
