@@ -4,7 +4,6 @@
 #include "web/replacing_file.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -62,8 +61,7 @@ QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const 
         const QJsonObject picture = value.toObject();
         const QString address = picture.value(QStringLiteral("address")).toString();
         const QString file = picture.value(QStringLiteral("file")).toString();
-        const QString path = QDir::isAbsolutePath(file) ? file : job.saveFolder + file;
-        if (!address.isEmpty() && !file.isEmpty() && !listed.contains(address) && QFileInfo(path).isFile())
+        if (!address.isEmpty() && !file.isEmpty() && !listed.contains(address) && IsSavedFile(job, file))
             pictures.append(picture);
     }
 

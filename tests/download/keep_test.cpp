@@ -203,6 +203,46 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
     EXPECT_EQ(SplitSavedRows(again, record, true).job.size(), job.size());
 }
 
+TEST_F(KeepTest, ARecordOrInformationFileNamingFilesOutsideTheAlbumCountsNoneOfThem)
+{
+    // Files that exist, outside the album folder and inside it.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/owner/other")));
+    for (const QString &file : {dir.path() + QStringLiteral("/outside.jpg"),
+                                dir.path() + QStringLiteral("/owner/other/x.jpg"), album + QStringLiteral("own.jpg")})
+        ASSERT_TRUE(WriteAll(file, "picture"));
+    const QString outsideNames[] = {
+        QStringLiteral("../../outside.jpg"),     QStringLiteral("../other/x.jpg"),
+        QStringLiteral("sub/../../other/x.jpg"), dir.path() + QStringLiteral("/outside.jpg"),
+        QStringLiteral("/etc/hostname"),
+    };
+    // A record as someone may have left it: garbage around the lines.
+    QByteArray text = QByteArray(300, '\0') + "\n" + QByteArray(1 << 20, 'x') + "\n\xff\xfe\n";
+    QJsonArray earlier;
+    for (int i = 0; const QString &name : outsideNames) {
+        const QString url = QStringLiteral("http://h/out%1").arg(i++);
+        text += ResumeRecordLine(url, {name, 7});
+        earlier.append(QJsonObject{{"file", name}, {"address", url}});
+    }
+    text += ResumeRecordLine(QStringLiteral("http://h/own"), {QStringLiteral("own.jpg"), 7});
+    earlier.append(QJsonObject{{"file", "own.jpg"}, {"address", "http://h/own"}});
+    ASSERT_TRUE(WriteAll(album + kResumeRecordFile, text));
+
+    const ResumeRecord record(album);
+    EXPECT_EQ(record.Count(), qsizetype(std::size(outsideNames)) + 1);
+    // Only the album's own file is there from before.
+    EXPECT_EQ(SavedBeyondListing(job, record), 1);
+    for (const QString &name : outsideNames)
+        EXPECT_FALSE(IsSavedFile(job, name)) << name.toStdString();
+    const QJsonArray pictures =
+        QJsonDocument::fromJson(
+            AlbumInfoJson({}, job, record, QJsonDocument(QJsonObject{{"pictures", earlier}}).toJson()))
+            .object()
+            .value("pictures")
+            .toArray();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0].toObject().value("file"), "own.jpg");
+}
+
 TEST_F(KeepTest, ARecordCutAnywhereResumesWithTheLinesItKept)
 {
     for (int i = 1; i <= 3; ++i) {
