@@ -7,7 +7,6 @@
 #include "app/status_texts.h"
 #include "cli/console_host.h"
 #include "cli/stop_signals.h"
-#include "download/keep_settings.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/connect_to.h"
@@ -190,18 +189,8 @@ int CliRun::Run()
     // them, soft.dat never does (the save history is written on the way).
     CKestrelDlg::RunOverrides overrides;
     overrides.threads = options_.threads;
-    if (options_.exportList)
-        overrides.switches |= SWITCH_LIST_ONLY;
-    if (options_.fixFormats)
-        overrides.switches |= SWITCH_FIX_FORMATS;
-    if (options_.redownload)
-        overrides.keep |= KEEP_REDOWNLOAD;
-    if (options_.shotTimes)
-        overrides.keep |= KEEP_SHOT_TIMES;
-    if (options_.writeInfo)
-        overrides.keep |= KEEP_WRITE_INFO;
-    if (options_.embedInfo)
-        overrides.keep |= KEEP_EMBED_INFO;
+    overrides.switches = options_.switches;
+    overrides.keep = options_.keep;
     dlg_.SetRunOverrides(overrides);
 
     int status = kExitDone;
