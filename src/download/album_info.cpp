@@ -76,8 +76,9 @@ bool WriteAlbumInfo(const AlbumFacts &album, const DownloadJob &job, const Resum
     const QString file = AlbumFilePath(job, album.name, QStringLiteral(".json"));
     if (!IsInsideFolder(file, job.saveRoot) || WritesThroughLink(job, file) || QFileInfo(file).isSymLink())
         return false;
+    // The earlier file is read only when it is one (a pipe would never end).
     QByteArray earlier;
-    if (QFile old(file); old.open(QIODevice::ReadOnly))
+    if (QFile old(file); QFileInfo(file).isFile() && old.open(QIODevice::ReadOnly))
         earlier = old.readAll();
     return WriteReplacingFile(file, AlbumInfoJson(album, job, record, earlier));
 }
