@@ -159,10 +159,6 @@ Exit status:
         <translation>give no OWNER together with --input</translation>
     </message>
     <message>
-        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
-        <translation>%1 saved, %2 there already, %3 skipped, %4 failed</translation>
-    </message>
-    <message>
         <source>%1 中没有 OWNER</source>
         <translation>%1 holds no OWNER</translation>
     </message>
@@ -181,6 +177,10 @@ Exit status:
     <message>
         <source>== 第%1/%2个：%3</source>
         <translation>== %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
+        <translation>%1 saved, %2 skipped, %3 failed, %4 there already</translation>
     </message>
 </context>
 <context>

@@ -157,10 +157,6 @@
         <translation>使用 --input 時不要再給出 OWNER</translation>
     </message>
     <message>
-        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
-        <translation>已儲存 %1 張，已有 %2 張，略過 %3 張，失敗 %4 張</translation>
-    </message>
-    <message>
         <source>%1 中没有 OWNER</source>
         <translation>%1 中沒有 OWNER</translation>
     </message>
@@ -179,6 +175,10 @@
     <message>
         <source>== 第%1/%2个：%3</source>
         <translation>== 第 %1/%2 個：%3</translation>
+    </message>
+    <message>
+        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
+        <translation>已儲存 %1 張，略過 %2 張，失敗 %3 張，已有 %4 張</translation>
     </message>
 </context>
 <context>

@@ -47,11 +47,12 @@ int WorseStatus(int a, int b)
 
 QString CountsText(const PictureCounts &counts)
 {
-    return CliText::tr("已保存%1张，已有%2张，跳过%3张，失败%4张")
+    // In the order of the download's own summary line.
+    return CliText::tr("已保存%1张，跳过%2张，失败%3张，已有%4张")
         .arg(counts.saved)
-        .arg(counts.kept)
         .arg(counts.skipped)
-        .arg(counts.failed);
+        .arg(counts.failed)
+        .arg(counts.kept);
 }
 
 class CliRun {
