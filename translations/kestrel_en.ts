@@ -583,6 +583,25 @@ Open it yourself:
     </message>
 </context>
 <context>
+    <name>PictureInfo</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>无法识别的图片</source>
+        <translation>not a picture the library knows</translation>
+    </message>
+    <message>
+        <source>写出的文件不完整</source>
+        <translation>the file written is incomplete</translation>
+    </message>
+    <message>
+        <source>文件无法写入</source>
+        <translation>the file cannot be written</translation>
+    </message>
+</context>
+<context>
     <name>RequestLog</name>
     <message>
         <source>Kestrel 已启动</source>

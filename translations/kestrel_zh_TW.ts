@@ -581,6 +581,25 @@
     </message>
 </context>
 <context>
+    <name>PictureInfo</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation>檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>无法识别的图片</source>
+        <translation>無法辨識的圖片</translation>
+    </message>
+    <message>
+        <source>写出的文件不完整</source>
+        <translation>寫出的檔案不完整</translation>
+    </message>
+    <message>
+        <source>文件无法写入</source>
+        <translation>檔案無法寫入</translation>
+    </message>
+</context>
+<context>
     <name>RequestLog</name>
     <message>
         <source>Kestrel 已启动</source>

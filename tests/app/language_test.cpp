@@ -1,12 +1,16 @@
 // Which language the programs choose from --lang and the locale variables.
 #include "app/language.h"
 #include "app/status_texts.h"
+#include "download/picture_info.h"
 #include "sites/site_descriptor.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -88,4 +92,27 @@ TEST(LanguageTest, EveryWordOfTheSitesIsTranslated)
     }
     InstallLanguage(*QCoreApplication::instance(), Language::SimplifiedChinese);
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Why information could not be written into a picture ends in the summary
+// line: in English it holds no Chinese word either.
+TEST(LanguageTest, WhyAPictureKeptNoInformationIsTranslated)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xD8\xFF\xE1\xFF\xFF", 6) + QByteArray(40, 'z'));
+    file.close();
+    ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), Language::English));
+    QStringList reasons;
+    for (const QString &path : {dir.filePath(QStringLiteral("gone.jpg")), broken})
+        reasons.append(WritePictureInfo(path, {QStringLiteral("海边"), QString(), 0}).reason);
+    InstallLanguage(*QCoreApplication::instance(), Language::SimplifiedChinese);
+    for (const QString &reason : reasons) {
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(std::any_of(reason.begin(), reason.end(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        })) << reason.toStdString();
+    }
 }
