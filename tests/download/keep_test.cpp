@@ -381,7 +381,11 @@ TEST_F(KeepTest, SiteTimesReadTheSameInAnyZoneAndBecomeFileTimes)
         {"", 0},
         {"昨天 16:00", 0},
         {"2019-13-01 10:00", 0},
-        {"12", 0}, // no picture time
+        {"12", 0},          // no picture time
+        {"15566976001", 0}, // neither seconds nor milliseconds
+        {"155669760012", 0},
+        {"15566976001234", 0},
+        {"1556697600123456", 0}, // microseconds, not read as milliseconds
     };
     for (const Case &c : cases)
         EXPECT_EQ(SiteTimeSecs(QString::fromUtf8(c.text)), c.secs) << c.text;
