@@ -57,8 +57,8 @@ QString CountsText(const PictureCounts &counts)
 
 class CliRun {
 public:
-    explicit CliRun(const CliOptions &options)
-            : options_(options), host_(options.answer, options.quiet), dlg_(host_),
+    CliRun(const CliOptions &options, const QStringList &owners)
+            : options_(options), owners_(owners), host_(options.answer, options.quiet), dlg_(host_),
               stopSignals_([this] { dlg_.RequestStop(); })
     {}
 
@@ -77,6 +77,7 @@ private:
     void SelectSite(const QString &owner);
 
     const CliOptions &options_;
+    const QStringList owners_;
     ConsoleHost host_;
     CKestrelDlg dlg_;
     // Ctrl-C and SIGTERM stop the run as the stop buttons do, so that no
@@ -166,22 +167,6 @@ int CliRun::Run()
         SetRetryPauseUnit(std::chrono::milliseconds(std::max(1, pause.toInt())));
     }
     const bool many = !options_.inputFile.isEmpty();
-    QStringList owners{options_.owner};
-    if (many) {
-        QFile input;
-        const bool opened = options_.inputFile == QStringLiteral("-")
-                                ? input.open(stdin, QIODevice::ReadOnly)
-                                : (input.setFileName(options_.inputFile), input.open(QIODevice::ReadOnly));
-        if (!opened) {
-            CliFail(CliText::tr("无法读取 %1").arg(options_.inputFile));
-            return kExitUsage;
-        }
-        owners = OwnersOfInput(QString::fromUtf8(input.readAll()));
-        if (owners.isEmpty()) {
-            CliFail(CliText::tr("%1 中没有 OWNER").arg(options_.inputFile));
-            return kExitUsage;
-        }
-    }
     dlg_.StartupFunc();
     if (!options_.save.isEmpty())
         host_.SetControlText(IDC_SAVE_PATH, options_.save);
@@ -196,6 +181,7 @@ int CliRun::Run()
 
     int status = kExitDone;
     PictureCounts total;
+    const QStringList &owners = owners_;
     for (qsizetype n = 0; n < owners.size(); ++n) {
         const QString &owner = owners[n];
         if (many && !options_.list && !options_.quiet)
@@ -216,6 +202,28 @@ int CliRun::Run()
     if (many && !options_.list)
         std::fprintf(stderr, "%s\n", qPrintable(CliText::tr("共%1个：%2").arg(owners.size()).arg(CountsText(total))));
     return status;
+}
+
+// The owners of the run: the one given, or those of --input. None (after
+// saying why) when the input cannot be read or holds none.
+std::optional<QStringList> OwnersOfRun(const CliOptions &options)
+{
+    if (options.inputFile.isEmpty())
+        return QStringList{options.owner};
+    QFile input;
+    const bool opened = options.inputFile == QStringLiteral("-")
+                            ? input.open(stdin, QIODevice::ReadOnly)
+                            : (input.setFileName(options.inputFile), input.open(QIODevice::ReadOnly));
+    if (!opened) {
+        CliFail(CliText::tr("无法读取 %1").arg(options.inputFile));
+        return std::nullopt;
+    }
+    const QStringList owners = OwnersOfInput(QString::fromUtf8(input.readAll()));
+    if (owners.isEmpty()) {
+        CliFail(CliText::tr("%1 中没有 OWNER").arg(options.inputFile));
+        return std::nullopt;
+    }
+    return owners;
 }
 
 } // namespace
@@ -240,7 +248,12 @@ int RunCli(const CliOptions &options)
             CliFail(SkippedCookieLinesText(options.cookies, skipped));
         CookieJar::Instance().Save();
     }
-    CliRun run(options);
+    // Read before the stop signals are taken over: Ctrl-C while the owners
+    // are typed in ends the program at once, with nothing to clean up.
+    const std::optional<QStringList> owners = OwnersOfRun(options);
+    if (!owners)
+        return kExitUsage;
+    CliRun run(options, *owners);
     return run.Run();
 }
 

@@ -189,6 +189,25 @@ TEST_F(CliKeepTest, ManyOwnersOfManySitesInOneRun)
         << out.toStdString();
 }
 
+TEST_F(CliKeepTest, CtrlCWhileTheOwnersAreTypedInEndsAtOnce)
+{
+    QProcess process;
+    // As from a terminal, whatever this test's own parent ignores.
+    process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
+    process.start(QString::fromUtf8(kCliProgram),
+                  {QStringLiteral("--profile"), profile.path(), QStringLiteral("--save"), save.path(),
+                   QStringLiteral("--input"), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("12345\n"); // and more to come: standard input stays open
+    QThread::msleep(500);
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGINT), 0);
+    const bool ended = process.waitForFinished(5000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "one Ctrl-C left it waiting for more owners";
+    EXPECT_TRUE(process.exitStatus() == QProcess::CrashExit || process.exitCode() == 130);
+}
+
 TEST_F(CliKeepTest, CtrlCStopsAWholeRunOfManyOwners)
 {
     ServeSitePages(server, {"zol"});
