@@ -59,7 +59,8 @@ bool IsSavedFile(const DownloadJob &job, const QString &name)
     // The record is only text: what it names counts only inside the album.
     const bool absolute = QDir::isAbsolutePath(name);
     const QString path = absolute ? name : job.saveFolder + name;
-    if (!IsInsideFolder(path, absolute ? job.saveRoot : job.saveFolder))
+    const QString &root = absolute ? job.saveRoot : job.saveFolder;
+    if (!IsInsideFolder(path, root) || HasLinkOnTheWay(path, root))
         return false;
     const QFileInfo info(path);
     return info.isFile() && !info.isSymLink();

@@ -24,8 +24,9 @@ struct RowsToFetch {
 
 // True when `name` (a row's path, or a file a record or an earlier
 // information file names) is a file of the album there now: a name inside
-// the album folder, or an absolute path inside the save root, and no
-// symbolic link. A name that leads out ("../x", another folder) is none.
+// the album folder, or an absolute path inside the save root, with no
+// symbolic link on the way. A name that leads out ("../x", another folder,
+// a linked folder) is none.
 bool IsSavedFile(const DownloadJob &job, const QString &name);
 
 // Splits the album's job: a row whose address the record holds under its

@@ -221,7 +221,9 @@ TEST_F(KeepTest, ARecordOrInformationFileNamingFilesOutsideTheAlbumCountsNoneOfT
         QStringLiteral("../../outside.jpg"),     QStringLiteral("../other/x.jpg"),
         QStringLiteral("sub/../../other/x.jpg"), dir.path() + QStringLiteral("/outside.jpg"),
         QStringLiteral("/etc/hostname"),
+        QStringLiteral("linked/x.jpg"), // through a link to the other album
     };
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/owner/other"), album + QStringLiteral("linked")));
     // A record as someone may have left it: garbage around the lines.
     QByteArray text = QByteArray(300, '\0') + "\n" + QByteArray(1 << 20, 'x') + "\n\xff\xfe\n";
     QJsonArray earlier;
