@@ -35,11 +35,12 @@ void KeepNewestHalf(QByteArray &text, qint64 maxBytes)
 // Query (or fragment) parameters whose value is a secret: passwords,
 // tokens, session keys, signatures, tickets. A name holding one of the
 // first words anywhere is a secret; a name ending in one of the second
-// (so "api_key", "p_skey", "sign", "g_tk", "authcode") is one too.
+// (so "api_key", "p_skey", "sign", "g_tk", "authcode") is one too. The
+// value ends where a sentence that holds the address goes on ("）", "；").
 const QRegularExpression kSecretParam(
     QStringLiteral("([?&;#](?:[^=&#;\\s]*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth|credential|ticket|jwt)"
                    "[^=&#;\\s]*|[^=&#;\\s]*(?:key|sign|code|sid|g_tk))=)"
-                   "[^&#;\\s]*"),
+                   "[^&#;\\s（）；，。“”]*"),
     QRegularExpression::CaseInsensitiveOption);
 // The password of an address's user part: http://user:password@host/.
 const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*:)[^/?#@\\s]*@"));
