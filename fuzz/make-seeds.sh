@@ -29,6 +29,8 @@ readers_of() {
         renren_zhan) echo "renren/zhan" ;;
         sina) echo "sina/blog sina/article sina/cut" ;;
         weibo) echo "sina/weibo" ;;
+        weibo_today) echo "sina/weibo_today" ;;
+        qzone_today) echo "qq/today" ;;
         site56) echo "56 56/cut" ;;
         poco) echo "poco/user poco/page poco/cut" ;;
         yupoo) echo "yupoo yupoo/cut" ;;

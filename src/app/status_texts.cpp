@@ -276,8 +276,15 @@ QString DownloadSummaryText(const DownloadProgress &progress)
             summary += StatusTexts::tr("%1个下载列表未能写入").arg(progress.listsFailed);
         }
     } else {
-        summary =
-            StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+        summary = counts.videos > 0 ? StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
+                                          .arg(counts.saved - counts.videos)
+                                          .arg(counts.videos)
+                                          .arg(counts.skipped)
+                                          .arg(counts.failed)
+                                    : StatusTexts::tr("已保存%1张，跳过%2张，失败%3张")
+                                          .arg(counts.saved)
+                                          .arg(counts.skipped)
+                                          .arg(counts.failed);
     }
     if (progress.fromFallback > 0)
         summary += StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);

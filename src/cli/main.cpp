@@ -135,6 +135,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption connectOpt(QStringLiteral("connect-to"),
                                         CliText::tr("把 HOST:PORT 转到 HOST2:PORT2（可重复）。"),
                                         QStringLiteral("HOST:PORT:HOST2:PORT2"));
+    const QCommandLineOption caCertsOpt = CaCertsOption();
     const QCommandLineOption yesOpt(QStringLiteral("yes"), CliText::tr("所有提问都回答“是”。"));
     const QCommandLineOption noOpt(QStringLiteral("no"), CliText::tr("所有提问都回答“否”。"));
     const QCommandLineOption threadsOpt(QStringLiteral("threads"),
@@ -150,7 +151,7 @@ int main(int argc, char *argv[])
                                         CliText::tr("每个请求结束时输出一行（方法、网址、状态、字节数、毫秒、"
                                                        "尝试次数、缺少的内容）。"));
     const QCommandLineOption versionOpt = VersionOption();
-    parser.addOptions({siteOpt, listOpt, albumsOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt, noOpt,
+    parser.addOptions({siteOpt, listOpt, albumsOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, caCertsOpt, yesOpt, noOpt,
                        threadsOpt, exportOpt, fixOpt, quietOpt, verboseOpt, LanguageOption(), versionOpt});
 
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -200,6 +201,10 @@ int main(int argc, char *argv[])
     }
 
     QString error;
+    if (!TrustCertificateFiles(parser.values(caCertsOpt), &error)) {
+        Fail(error);
+        return kExitUsage;
+    }
     if (!OpenProgramFolder(parser.value(profileOpt), &error)) {
         Fail(error);
         return kExitUsage;

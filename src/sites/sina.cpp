@@ -1,6 +1,7 @@
 #include "sites/sina.h"
 
 #include "sites/weibo.h"
+#include "sites/weibo_today.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
@@ -169,7 +170,12 @@ const SiteDescriptor &SinaSite()
             {SUB_SINA, QStringLiteral("blog"), GetSinaAlbumList, GetSinaPicList, nullptr},
             {SUB_SINA_ARTICLE, QStringLiteral("article"), GetSinaArticleList, GetSinaArticlePicList, nullptr},
             {SUB_WEIBO, QStringLiteral("weibo"), GetWeiboAlbumList, GetWeiboPicList, nullptr},
+            {SUB_WEIBO_TODAY, QStringLiteral("weibo_today"), GetWeiboTodayAlbumList, GetWeiboTodayPicList, nullptr},
         };
+        site.fallbackSubKind = SUB_WEIBO_TODAY;
+        site.fallbackAfter = SUB_WEIBO;
+        site.stepNames = {{SUB_WEIBO, QT_TRANSLATE_NOOP("StatusTexts", "微博相册")},
+                          {SUB_WEIBO_TODAY, QT_TRANSLATE_NOOP("StatusTexts", "微博图片墙")}};
         site.emptyListHint = kSinaHint;
         site.logins = {{7, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
         return site;
