@@ -290,6 +290,17 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
     </message>
 </context>
 <context>
+    <name>FrontEndSetup</name>
+    <message>
+        <source>除系统证书外，还信任这个 PEM 文件里的证书（可重复）。</source>
+        <translation>Trust the certificates in this PEM file besides the system's (may be repeated).</translation>
+    </message>
+    <message>
+        <source>无法从 %1 读取证书</source>
+        <translation>Cannot read certificates from %1</translation>
+    </message>
+</context>
+<context>
     <name>GridTexts</name>
     <message>
         <source>序号</source>
@@ -1070,6 +1081,22 @@ Open it yourself:
     <message>
         <source>每秒%1页</source>
         <translation>%1 pages a second</translation>
+    </message>
+    <message>
+        <source>已保存%1张图片、%2个视频，跳过%3张，失败%4张</source>
+        <translation>%1 pictures and %2 videos saved, %3 skipped, %4 failed</translation>
+    </message>
+    <message>
+        <source>QQ空间（新版接口）</source>
+        <translation>Qzone (today's services)</translation>
+    </message>
+    <message>
+        <source>微博相册</source>
+        <translation>Weibo albums</translation>
+    </message>
+    <message>
+        <source>微博图片墙</source>
+        <translation>Weibo image wall</translation>
     </message>
 </context>
 <context>

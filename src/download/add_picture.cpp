@@ -75,6 +75,21 @@ QString PictureName(const NamingRules &rules, const AlbumContext &album, const Q
     return name;
 }
 
+// `name` without a trailing extension (as it stands, or with its dot cleaned
+// to "。") that is `extension` or a picture's: a video gets its own.
+QString WithoutExtension(const QString &name, const QString &extension)
+{
+    for (QChar dot : {u'.', u'。'}) {
+        const qsizetype at = name.lastIndexOf(dot);
+        if (at <= 0)
+            continue;
+        const QString tail = u'.' + name.mid(at + 1);
+        if (tail.compare(extension, Qt::CaseInsensitive) == 0 || HasPictureExtension(tail))
+            return name.left(at);
+    }
+    return name;
+}
+
 // The album's folder name; "" puts the pictures straight into the save root.
 QString AlbumFolderName(const NamingRules &rules, const AlbumContext &album)
 {
@@ -156,8 +171,7 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     const QString extension = facts.video ? VideoExtension(url) : jpg;
     QString stem = name;
     if (facts.video) {
-        if (HasPictureExtension(stem) || stem.endsWith(extension, Qt::CaseInsensitive))
-            stem.truncate(stem.lastIndexOf(u'.'));
+        stem = WithoutExtension(stem, extension);
         if (!targetPath)
             stem = FitFileName(stem, extension);
         name = stem + extension;

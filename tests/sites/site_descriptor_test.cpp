@@ -20,7 +20,10 @@
 #include "sites/weibo.h"
 #include "sites/yupoo.h"
 #include "sites/zol.h"
+#include "web/cookie_jar.h"
 #include "qt_printers.h"
+
+#include <QNetworkCookie>
 
 #include "fixture_paths.h"
 #include <QFile>
@@ -193,12 +196,28 @@ QStringList RunSteps(int kind, const char *typed, int albumsPerRead = 0, Recorde
 TEST(SiteList, ListStepsWithTheirFallbacks)
 {
     RecordedSteps steps;
-    // A bare QQ number: the personal space, then, when it lists nothing, the group.
-    EXPECT_EQ(RunSteps(QQ, "12345", 0, &steps), QStringList({"0:12345", "1:12345"}));
+    // A bare QQ number: the personal space through its older services, then
+    // through today's, then, when neither lists anything, the group.
+    EXPECT_EQ(RunSteps(QQ, "12345", 0, &steps), QStringList({"0:12345", "2:12345", "1:12345"}));
     EXPECT_EQ(steps.subKind, SUB_QQ_GROUP);
     EXPECT_EQ(RunSteps(QQ, "12345", 2, &steps), QStringList({"0:12345"}));
     EXPECT_EQ(steps.subKind, SUB_QZONE);
     EXPECT_EQ(steps.ownerName, QStringLiteral("12345"));
+    // Today's login key puts today's services first.
+    QNetworkCookie key("p_skey", "pk@1");
+    key.setDomain(QStringLiteral(".qzone.qq.com"));
+    key.setPath(QStringLiteral("/"));
+    CookieJar::Instance().InsertCookie(key);
+    EXPECT_EQ(RunSteps(QQ, "12345", 0, &steps), QStringList({"2:12345", "0:12345", "1:12345"}));
+    EXPECT_EQ(RunSteps(QQ, "12345", 2, &steps), QStringList({"2:12345"}));
+    EXPECT_EQ(steps.subKind, SUB_QZONE_TODAY);
+    CookieJar::Instance().Clear();
+    // Weibo: the albums, then the image wall; a blog has no second reader.
+    EXPECT_EQ(RunSteps(Sina, "http://weibo.com/u/5001", 0, &steps),
+              QStringList({"2:http://weibo.com/u/5001", "3:http://weibo.com/u/5001"}));
+    EXPECT_EQ(steps.subKind, SUB_WEIBO_TODAY);
+    EXPECT_EQ(RunSteps(Sina, "http://weibo.com/u/5001", 1, &steps), QStringList({"2:http://weibo.com/u/5001"}));
+    EXPECT_EQ(RunSteps(Sina, "http://blog.sina.com.cn/demoblog", 0).size(), 1);
     // A group address skips the personal space.
     EXPECT_EQ(RunSteps(QQ, "http://qun.qzone.qq.com/group#!/98765/photo", 5), QStringList({"1:98765"}));
     // Babytree: the home layout, then the user pages with the same owner.
