@@ -293,7 +293,7 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
     <name>FrontEndSetup</name>
     <message>
         <source>除系统证书外，还信任这个 PEM 文件里的证书（可重复）。</source>
-        <translation>Trust the certificates in this PEM file besides the system's (may be repeated).</translation>
+        <translation>Trust the certificates in this PEM file besides the system&apos;s (may be repeated).</translation>
     </message>
     <message>
         <source>无法从 %1 读取证书</source>
@@ -1088,7 +1088,7 @@ Open it yourself:
     </message>
     <message>
         <source>QQ空间（新版接口）</source>
-        <translation>Qzone (today's services)</translation>
+        <translation>Qzone (today&apos;s services)</translation>
     </message>
     <message>
         <source>微博相册</source>

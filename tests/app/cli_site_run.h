@@ -25,9 +25,8 @@ class CliSiteTest : public ::testing::Test {
 protected:
     CliRun Cli(QStringList args)
     {
-        args = QStringList{QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
-                           QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
-               + args;
+        // Both listeners of the stand-in, https through its test CA.
+        args = QStringList{QStringLiteral("--profile"), profile.path()} + server.ClientArguments() + args;
         QProcess process;
         // Pauses between tries shrink to a few milliseconds, unless the
         // test chose its own.
