@@ -41,6 +41,13 @@ QString QzoneCookies()
     return GetURLCookies(hosts::kQzoneUserSpace) + u';';
 }
 
+// The cookies the token is made from: those of the space's secure address,
+// where today's login keeps its key.
+QString TokenCookies()
+{
+    return GetURLCookies(hosts::kQzoneUserSpaceSecure) + u';';
+}
+
 // The options of the album and photo lists: answers that succeeded say so,
 // and "too often" is waited out before it becomes the answer.
 FetchOptions ListOptions()
@@ -124,7 +131,7 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(listHost);
 
     // 2. The album-list address, then the photo-list host for later.
-    const QString token = QzoneToken(QzoneCookies());
+    const QString token = QzoneToken(TokenCookies());
     const QString listUrl = QStringLiteral("http://%1/fcgi-bin/fcg_list_album_v2?hostUin=%2&format=jsonp"
                                            "&plat=qzone&source=qzone&t=%3&g_tk=%4")
                                 .arg(host.OwnerId(), owner, CacheBreaker(), token);
@@ -177,7 +184,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         const QString uin = CutBetween(cookies, QStringLiteral(" uin="), QStringLiteral(";")).remove(u'o');
         const QString query = QStringLiteral("inCharset=gbk&outCharset=gbk&format=jsonp&plat=qzone&source=qzone"
                                              "&%1&t=%2&g_tk=%3&uin=%4")
-                                  .arg(album.listUrl, CacheBreaker(), QzoneToken(cookies), uin);
+                                  .arg(album.listUrl, CacheBreaker(), QzoneToken(TokenCookies()), uin);
         QString url;
         if (!secondTry && album.access == 0) {
             url = QStringLiteral("http://%1/fcgi-bin/fcg_list_photo_v2?").arg(host.OwnerId()) + query;

@@ -14,10 +14,11 @@ using namespace kestrel::test;
 
 namespace {
 
-void SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value)
+void SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value, bool secure = false)
 {
     QNetworkCookie cookie(name, value);
     cookie.setDomain(domain);
+    cookie.setSecure(secure);
     cookie.setPath(QStringLiteral("/"));
     CookieJar::Instance().InsertCookie(cookie);
 }
@@ -62,8 +63,8 @@ TEST_F(QzoneTodayTest, TodaysServicesReadFirstOnlyWithTodaysLoginKey)
         CookieJar::Instance().Clear();
         SetCookie(QStringLiteral(".qq.com"), "uin", "o0012345");
         SetCookie(QStringLiteral(".qq.com"), "skey", "@abc");
-        if (c.todaysKey)
-            SetCookie(QStringLiteral(".qzone.qq.com"), "p_skey", "pk@1");
+        if (c.todaysKey) // as today's login sets it: for secure pages only
+            SetCookie(QStringLiteral(".qzone.qq.com"), "p_skey", "pk@1", true);
         server->ClearRequests();
         FetchList(QString::fromLatin1(c.owner));
         EXPECT_EQ(host.Grid().size(), c.albums);
@@ -75,10 +76,10 @@ TEST_F(QzoneTodayTest, TodaysServicesReadFirstOnlyWithTodaysLoginKey)
             EXPECT_GE(at, 0) << reason.toStdString() << "\n  lacks (in its place): " << part.toStdString();
             from = std::max<qsizetype>(at, 0);
         }
-        // Every address today's services were asked carries the token of
-        // the key the login holds.
+        // Every address of either pair carries the token of the key the
+        // login holds.
         for (const StandInRequest &r : server->Requests())
-            if (r.host == "user.qzone.qq.com")
+            if (r.host == "user.qzone.qq.com" || r.host == "xalist.photo.qq.com")
                 EXPECT_EQ(r.Query("g_tk"), c.todaysKey ? "2090617233" : "2088882539");
     }
 }
