@@ -25,8 +25,12 @@ class CliSiteTest : public ::testing::Test {
 protected:
     CliRun Cli(QStringList args)
     {
-        // Both listeners of the stand-in, https through its test CA.
-        args = QStringList{QStringLiteral("--profile"), profile.path()} + server.ClientArguments() + args;
+        // Both listeners of the stand-in, https through its test CA (unless
+        // the test leaves it out).
+        QStringList reach = server.ClientArguments();
+        if (!trustTestCa)
+            reach = reach.mid(0, reach.indexOf(QStringLiteral("--ca-certs")));
+        args = QStringList{QStringLiteral("--profile"), profile.path()} + reach + args;
         QProcess process;
         // Pauses between tries shrink to a few milliseconds, unless the
         // test chose its own.
@@ -71,6 +75,7 @@ protected:
     StandIn server{true};
     QTemporaryDir profile, save;
     QString err;
+    bool trustTestCa = true; // give kestrel-cli the stand-in's test CA
 };
 
 } // namespace kestrel::test
