@@ -18,6 +18,8 @@
 #include "sites/site_hosts.h"
 #include "sites/taobao.h"
 #include "sites/weibo.h"
+#include "sites/weibo_today.h"
+#include "sites/qzone_today.h"
 #include "sites/yupoo.h"
 #include "sites/zol.h"
 #include "web/cookie_jar.h"
@@ -155,6 +157,26 @@ TEST(SiteList, TypedTextsReachTheirReaders)
     EXPECT_EQ(table.Find(Renren, SUB_RENREN)->picturesWhenNone, GetRenrenPicListByLink);
     EXPECT_EQ(table.Find(QQ, SUB_QZONE)->list, GetQzoneAlbumList);
     EXPECT_EQ(table.Find(QQ, SUB_QQ_GROUP)->list, GetQqGroupAlbumList);
+}
+
+// Weibo owners as addresses name them today reach the album readers first,
+// and their owner is what today's readers need.
+TEST(SiteList, TodaysWeiboAddressesReachBothWeiboPairs)
+{
+    const ReaderTable table = ReaderTable::Default();
+    for (const char *typed : {"https://weibo.com/u/5001", "http://www.weibo.com/5001", "https://m.weibo.com/n/风景控",
+                              "http://weibo.com/lakeview"}) {
+        SCOPED_TRACE(typed);
+        const QString plain = PlainAddress(QString::fromUtf8(typed));
+        ASSERT_EQ(RecognizeSite(plain), Sina);
+        const OwnerCut cut = table.Cutter(Sina)(plain);
+        EXPECT_EQ(cut.subKind, SUB_WEIBO);
+        EXPECT_NE(CutWeiboOwner(cut.owner).by, WeiboOwner::None);
+    }
+    EXPECT_EQ(table.Find(Sina, SUB_WEIBO_TODAY)->list, GetWeiboTodayAlbumList);
+    EXPECT_EQ(table.Find(Sina, SUB_WEIBO_TODAY)->pictures, GetWeiboTodayPicList);
+    EXPECT_EQ(table.Find(QQ, SUB_QZONE_TODAY)->list, GetQzoneTodayAlbumList);
+    EXPECT_EQ(table.Find(QQ, SUB_QZONE_TODAY)->pictures, GetQzoneTodayPicList);
 }
 
 namespace site_descriptor_test {
