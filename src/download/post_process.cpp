@@ -95,7 +95,7 @@ void FixFormats(DownloadJob &job)
 {
     for (qsizetype row = 0; row < job.paths.size(); ++row) {
         if (row < job.facts.size() && job.facts.at(row).video)
-            continue; // a video's name is its address's; its bytes are no picture's
+            continue; // a video keeps its address's extension: its bytes are no picture's
         QString full = RowFilePath(job, row);
         if (!FixExtension(full))
             continue;

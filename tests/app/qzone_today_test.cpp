@@ -79,8 +79,9 @@ TEST_F(QzoneTodayTest, TodaysServicesReadFirstOnlyWithTodaysLoginKey)
         // Every address of either pair carries the token of the key the
         // login holds.
         for (const StandInRequest &r : server->Requests())
-            if (r.host == "user.qzone.qq.com" || r.host == "xalist.photo.qq.com")
-                EXPECT_EQ(r.Query("g_tk"), c.todaysKey ? "2090617233" : "2088882539");
+            if (r.host == "user.qzone.qq.com" || r.host == "xalist.photo.qq.com") {
+                EXPECT_EQ(r.Query("g_tk"), c.todaysKey ? "2090617233" : "2088882539") << r.target;
+            }
     }
 }
 
