@@ -12,6 +12,8 @@
 
 namespace kestrel {
 
+namespace qzone_today {
+
 namespace {
 
 constexpr int kAlbumsPerPage = 100;
@@ -140,6 +142,8 @@ QString VideoAddress(PageFetcher &view, const QString &query, const QJsonObject 
 
 } // namespace
 
+} // namespace qzone_today
+
 QString QzoneVisitor(const QString &cookies)
 {
     QString uin = CookieValue(cookies, QStringLiteral("uin"));
@@ -150,6 +154,7 @@ QString QzoneVisitor(const QString &cookies)
 
 void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
 {
+    using namespace qzone_today;
     PageFetcher page(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
@@ -189,6 +194,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
 
 void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
 {
+    using namespace qzone_today;
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QUrlQuery query(album.listUrl);
     const QString owner = query.queryItemValue(QStringLiteral("hostUin"));

@@ -9,6 +9,8 @@
 
 namespace kestrel {
 
+namespace weibo_today {
+
 namespace {
 
 QString WeiboQueryPart(const QString &value)
@@ -60,8 +62,11 @@ bool AllDigits(const QString &text)
 
 } // namespace
 
+} // namespace weibo_today
+
 WeiboOwner CutWeiboOwner(const QString &address)
 {
+    using namespace weibo_today;
     QString path = address.trimmed();
     const qsizetype domain = path.indexOf(QLatin1String("weibo.com/"), 0, Qt::CaseInsensitive);
     if (domain < 0)
@@ -87,6 +92,7 @@ WeiboOwner CutWeiboOwner(const QString &address)
 
 void GetWeiboTodayAlbumList(const QString &owner, ReaderHost &host)
 {
+    using namespace weibo_today;
     const WeiboOwner who = CutWeiboOwner(owner);
     if (who.by == WeiboOwner::None)
         return;
@@ -116,6 +122,7 @@ void GetWeiboTodayAlbumList(const QString &owner, ReaderHost &host)
 
 void GetWeiboTodayPicList(ReaderHost &host, int albumIndex)
 {
+    using namespace weibo_today;
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString ownerId = album.listUrl;
     PageFetcher page(AjaxHeaders(ownerId), TEXT_INFLATE | TEXT_UTF8);
