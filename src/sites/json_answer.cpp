@@ -53,10 +53,7 @@ bool ReadJsonAnswer(QStringView text, QJsonObject &object)
     return true;
 }
 
-PageSign JsonObjectSign()
-{
-    return PageSign(QStringLiteral("JSON"), HoldsJsonObject);
-}
+PageSign JsonObjectSign() { return PageSign(QStringLiteral("JSON"), HoldsJsonObject); }
 
 qint64 JsonNumber(const QJsonValue &value, qint64 otherwise)
 {
@@ -95,8 +92,7 @@ qint64 JsonMoment(const QJsonValue &value)
     const qint64 seconds = JsonNumber(value, -1);
     if (seconds >= 0)
         return seconds;
-    const QDateTime local =
-        QDateTime::fromString(value.toString().trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime local = QDateTime::fromString(value.toString().trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!local.isValid())
         return 0;
     return std::max<qint64>(0, local.toSecsSinceEpoch());

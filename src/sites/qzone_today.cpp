@@ -22,22 +22,13 @@ constexpr int kVideoReady = 2; // video_info.status of a video that plays
 
 const QStringList kSpaceTooFastWords = {QStringLiteral("操作过于频繁")};
 
-QString QueryPart(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
+QString QueryPart(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 // What every request of the pair carries: the owner's space as Referer.
-QString SpaceHeaders(const QString &owner)
-{
-    return RefererLine(hosts::kQzoneUserSpaceSecure + owner);
-}
+QString SpaceHeaders(const QString &owner) { return RefererLine(hosts::kQzoneUserSpaceSecure + owner); }
 
 // The cookies the space's services get (the login's secure ones too).
-QString SpaceCookies()
-{
-    return GetURLCookies(hosts::kQzoneUserSpaceSecure);
-}
+QString SpaceCookies() { return GetURLCookies(hosts::kQzoneUserSpaceSecure); }
 
 FetchOptions SpaceJsonOptions()
 {
@@ -83,7 +74,8 @@ ST_PERLISTRECORD AlbumRecord(const QString &owner, const QJsonObject &entry)
 {
     ST_PERLISTRECORD album;
     album.name = JsonString(entry.value(QLatin1String("name")));
-    album.listUrl = QStringLiteral("hostUin=%1&topicId=%2").arg(owner, QueryPart(JsonString(entry.value(QLatin1String("id")))));
+    album.listUrl =
+        QStringLiteral("hostUin=%1&topicId=%2").arg(owner, QueryPart(JsonString(entry.value(QLatin1String("id")))));
     album.cover = JsonString(entry.value(QLatin1String("pre")));
     album.picCount = int(JsonNumber(entry.value(QLatin1String("total")), 0));
     album.access = QzoneAccessFromPriv(JsonString(entry.value(QLatin1String("priv"))));
@@ -115,12 +107,13 @@ QString VideoAddress(PageFetcher &view, const QString &query, const QJsonObject 
 {
     const QUrlQuery album(query);
     const QString cookies = SpaceCookies();
-    const QString url = hosts::kQzonePhotoServiceH5
-                        + QStringLiteral("cgi_floatview_photo_list_v2?g_tk=%1&topicId=%2&picKey=%3&hostUin=%4&uin=%5"
-                                         "&appid=4&isFirst=1&cmtNum=0&inCharset=utf-8&outCharset=utf-8&format=jsonp")
-                              .arg(QzoneToken(cookies), album.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
-                                   QueryPart(JsonString(entry.value(QLatin1String("sloc")))),
-                                   album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded), QzoneVisitor(cookies));
+    const QString url =
+        hosts::kQzonePhotoServiceH5
+        + QStringLiteral("cgi_floatview_photo_list_v2?g_tk=%1&topicId=%2&picKey=%3&hostUin=%4&uin=%5"
+                         "&appid=4&isFirst=1&cmtNum=0&inCharset=utf-8&outCharset=utf-8&format=jsonp")
+              .arg(QzoneToken(cookies), album.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
+                   QueryPart(JsonString(entry.value(QLatin1String("sloc")))),
+                   album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded), QzoneVisitor(cookies));
     facts.withheld = Withheld::NoVideoAddress;
     QString text;
     QJsonObject answer;
@@ -231,8 +224,8 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
             facts.video = JsonFlag(entry.value(QLatin1String("is_video")));
             const QString address =
                 facts.video ? VideoAddress(view, album.listUrl, entry, facts) : PictureAddress(entry);
-            if (!AddMediaAndGoOn(host, address, JsonString(entry.value(QLatin1String("name"))), QString(),
-                                 albumIndex, facts))
+            if (!AddMediaAndGoOn(host, address, JsonString(entry.value(QLatin1String("name"))), QString(), albumIndex,
+                                 facts))
                 return kEndList;
         }
         seen += int(entries.size());

@@ -13,10 +13,7 @@ namespace weibo_today {
 
 namespace {
 
-QString WeiboQueryPart(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
+QString WeiboQueryPart(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 // The profile service answers a page's own script only.
 QString AjaxHeaders(const QString &ownerId)
@@ -130,7 +127,8 @@ void GetWeiboTodayPicList(ReaderHost &host, int albumIndex)
     PageLoop loop(PageList::Pictures);
     loop.options = WeiboJsonOptions();
     loop.address = [&](const PageAt &) {
-        return hosts::kWeiboProfileService + QStringLiteral("getImageWall?uid=%1&sinceid=%2").arg(ownerId, WeiboQueryPart(since));
+        return hosts::kWeiboProfileService
+               + QStringLiteral("getImageWall?uid=%1&sinceid=%2").arg(ownerId, WeiboQueryPart(since));
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QJsonObject answer;

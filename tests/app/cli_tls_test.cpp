@@ -21,7 +21,8 @@ TEST_F(CliSiteTest, HttpsNeedsTheCertificateOfItsIssuer)
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_TRUE(refused.err.contains(QStringLiteral("微博图片墙：无法连接 weibo.com：SSL certificate problem")))
         << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("https://weibo.com/ajax/profile/info?uid=6002"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("https://weibo.com/ajax/profile/info?uid=6002")))
+        << refused.err.toStdString();
 
     // A file that holds no certificate is a usage error.
     QFile notPem(profile.path() + QStringLiteral("/not.pem"));

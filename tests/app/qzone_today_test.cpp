@@ -50,13 +50,20 @@ TEST_F(QzoneTodayTest, TodaysServicesReadFirstOnlyWithTodaysLoginKey)
         QStringList hosts;
         QStringList reasonHolds;
     } cases[] = {
-        {"no key: the old services, then today's, then the group", false, "30001", 0,
+        {"no key: the old services, then today's, then the group",
+         false,
+         "30001",
+         0,
          {"route.store.qq.com", "xalist.photo.qq.com", "user.qzone.qq.com tls", "qun.photo.qq.com"},
          {"QQ空间：", "；QQ空间（新版接口）：网站回复：“请先登录空间”",
           "https://user.qzone.qq.com/proxy/domain/photo.qzone.qq.com/fcgi-bin/fcg_list_album_v3?", "；QQ群相册："}},
         {"today's key: today's services alone", true, "30001", 2, {"user.qzone.qq.com tls"}, {}},
-        {"today's key, an owner only the old services list", true, "12345", 4,
-         {"user.qzone.qq.com tls", "route.store.qq.com", "xalist.photo.qq.com"}, {}},
+        {"today's key, an owner only the old services list",
+         true,
+         "12345",
+         4,
+         {"user.qzone.qq.com tls", "route.store.qq.com", "xalist.photo.qq.com"},
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +114,7 @@ TEST_F(QzoneTodayTest, AlbumsWithVideosSaveThemBesideThePictures)
     const PictureCounts counts = dlg->LastDownloadCounts();
     EXPECT_EQ(counts, (PictureCounts{4, 0, 1, 1}));
     const QString summary = host.ControlText(IDC_STATUS2);
-    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存3张图片、1个视频，跳过0张，失败1张"))) << summary.toStdString();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存3张图片、1个视频，跳过0张，失败1张")))
+        << summary.toStdString();
     EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载结束，部分图片下载失败"));
 }

@@ -86,7 +86,9 @@ TEST_F(QzoneTodayReaderTest, TheTokenIsTodaysKeyThenTheOldOneThen5381)
         for (const StandInRequest &r : server->Requests())
             EXPECT_EQ(r.Query("g_tk"), c.token) << c.name << " " << r.target;
         // The same token in the old pair's address.
-        EXPECT_EQ(QzoneToken(GetURLCookies(QStringLiteral("https://user.qzone.qq.com/"))), QString::fromStdString(c.token)) << c.name;
+        EXPECT_EQ(QzoneToken(GetURLCookies(QStringLiteral("https://user.qzone.qq.com/"))),
+                  QString::fromStdString(c.token))
+            << c.name;
     }
 }
 
@@ -147,16 +149,16 @@ TEST_F(QzoneTodayReaderTest, RefusalsAndChangedPagesSayWhy)
         const char *name;
         const char *answer; // the album list's
         WhyEmpty::Kind kind;
-        const char *words;  // in the reason
+        const char *words; // in the reason
     } cases[] = {
-        {"the site's words", "_Callback({\"code\":-3000,\"message\":\"请先登录空间\",\"data\":{}});", WhyEmpty::SiteSaid,
-         "请先登录空间"},
+        {"the site's words", "_Callback({\"code\":-3000,\"message\":\"请先登录空间\",\"data\":{}});",
+         WhyEmpty::SiteSaid, "请先登录空间"},
         {"a code alone", "{\"code\":-10805}", WhyEmpty::SiteSaid, "code -10805"},
         {"not JSON", "<html><body>维护中</body></html>", WhyEmpty::NotUnderstood, "JSON"},
         {"a broken object", "_Callback({\"code\":0,\"data\":{\"albumList\":[{\"id\":\"V1\",);", WhyEmpty::NotUnderstood,
          "JSON"},
-        {"nothing listed", "_Callback({\"code\":0,\"data\":{\"albumsInUser\":0,\"albumList\":[]}});", WhyEmpty::ListsNothing,
-         ""},
+        {"nothing listed", "_Callback({\"code\":0,\"data\":{\"albumsInUser\":0,\"albumList\":[]}});",
+         WhyEmpty::ListsNothing, ""},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();

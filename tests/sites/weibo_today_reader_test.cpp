@@ -119,10 +119,10 @@ TEST_F(WeiboTodayReaderTest, LoginsAndEmptyWallsSayWhy)
 {
     const struct {
         const char *name;
-        bool wall;            // the wall's answer, else the profile's
-        QString routes;       // over the owner's pages
+        bool wall;      // the wall's answer, else the profile's
+        QString routes; // over the owner's pages
         WhyEmpty::Kind kind;
-        const char *words;    // in the reason's address, detail or words
+        const char *words; // in the reason's address, detail or words
     } cases[] = {
         {"sent to the visitor service", false,
          QStringLiteral("weibo.com /ajax/profile/info status:302 "
@@ -130,15 +130,19 @@ TEST_F(WeiboTodayReaderTest, LoginsAndEmptyWallsSayWhy)
                         "passport.weibo.com /visitor/visitor visitor.html"),
          WhyEmpty::LoginAsked, "passport.weibo.com"},
         {"sent to the login service", true,
-         QStringLiteral("weibo.com /ajax/profile/getImageWall status:302 location=https://login.sina.com.cn/signup/signin.php\n"
-                        "login.sina.com.cn /signup/signin.php visitor.html"),
+         QStringLiteral(
+             "weibo.com /ajax/profile/getImageWall status:302 location=https://login.sina.com.cn/signup/signin.php\n"
+             "login.sina.com.cn /signup/signin.php visitor.html"),
          WhyEmpty::LoginAsked, "login.sina.com.cn"},
         {"ok 0", false, QStringLiteral("weibo.com /ajax/profile/info refused.json type=application/json"),
          WhyEmpty::LoginAsked, "请先登录"},
-        {"ok 0 on the wall", true, QStringLiteral("weibo.com /ajax/profile/getImageWall refused.json type=application/json"),
+        {"ok 0 on the wall", true,
+         QStringLiteral("weibo.com /ajax/profile/getImageWall refused.json type=application/json"),
          WhyEmpty::LoginAsked, "请先登录"},
-        {"not JSON", false, QStringLiteral("weibo.com /ajax/profile/info visitor.html"), WhyEmpty::NotUnderstood, "JSON"},
-        {"an empty wall", true, QStringLiteral("weibo.com /ajax/profile/getImageWall wall_empty.json type=application/json"),
+        {"not JSON", false, QStringLiteral("weibo.com /ajax/profile/info visitor.html"), WhyEmpty::NotUnderstood,
+         "JSON"},
+        {"an empty wall", true,
+         QStringLiteral("weibo.com /ajax/profile/getImageWall wall_empty.json type=application/json"),
          WhyEmpty::ListsNothing, "getImageWall"},
     };
     for (const auto &c : cases) {
