@@ -112,7 +112,8 @@ void GetWeiboTodayAlbumList(const QString &owner, ReaderHost &host)
     ST_PERLISTRECORD album;
     album.name = name.isEmpty() ? ownerId : name;
     album.listUrl = ownerId;
-    album.cover = JsonString(user.value(QLatin1String("avatar_large")));
+    // No cover: the picture host answers only requests that name Weibo as
+    // the referring page, which a cover's request does not.
     album.picCount = -1; // the wall does not say how long it is
     AddAlbumAndGoOn(host, album);
 }
