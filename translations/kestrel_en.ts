@@ -1084,7 +1084,7 @@ Open it yourself:
     </message>
     <message>
         <source>已保存%1张图片、%2个视频，跳过%3张，失败%4张</source>
-        <translation>%1 pictures and %2 videos saved, %3 skipped, %4 failed</translation>
+        <translation>%1 picture(s) and %2 video(s) saved, %3 skipped, %4 failed</translation>
     </message>
     <message>
         <source>QQ空间（新版接口）</source>
