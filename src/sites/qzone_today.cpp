@@ -25,7 +25,7 @@ const QStringList kSpaceTooFastWords = {QStringLiteral("操作过于频繁")};
 QString QueryPart(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 // What every request of the pair carries: the owner's space as Referer.
-QString SpaceHeaders(const QString &owner) { return RefererLine(hosts::kQzoneUserSpaceSecure + owner); }
+QString SpaceHeaders(const QString &owner) { return RefererLine(hosts::kQzoneUserSpaceSecure + QueryPart(owner)); }
 
 // The cookies the space's services get (the login's secure ones too).
 QString SpaceCookies() { return GetURLCookies(hosts::kQzoneUserSpaceSecure); }
@@ -74,8 +74,8 @@ ST_PERLISTRECORD AlbumRecord(const QString &owner, const QJsonObject &entry)
 {
     ST_PERLISTRECORD album;
     album.name = JsonString(entry.value(QLatin1String("name")));
-    album.listUrl =
-        QStringLiteral("hostUin=%1&topicId=%2").arg(owner, QueryPart(JsonString(entry.value(QLatin1String("id")))));
+    album.listUrl = QStringLiteral("hostUin=%1&topicId=%2")
+                        .arg(QueryPart(owner), QueryPart(JsonString(entry.value(QLatin1String("id")))));
     album.cover = JsonString(entry.value(QLatin1String("pre")));
     album.picCount = int(JsonNumber(entry.value(QLatin1String("total")), 0));
     album.access = QzoneAccessFromPriv(JsonString(entry.value(QLatin1String("priv"))));
@@ -113,7 +113,8 @@ QString VideoAddress(PageFetcher &view, const QString &query, const QJsonObject 
                          "&appid=4&isFirst=1&cmtNum=0&inCharset=utf-8&outCharset=utf-8&format=jsonp")
               .arg(QzoneToken(cookies), album.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
                    QueryPart(JsonString(entry.value(QLatin1String("sloc")))),
-                   album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded), QzoneVisitor(cookies));
+                   album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded),
+                   QueryPart(QzoneVisitor(cookies)));
     facts.withheld = Withheld::NoVideoAddress;
     QString text;
     QJsonObject answer;
@@ -151,7 +152,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
     PageFetcher page(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
-    const QString visitor = QzoneVisitor(cookies);
+    const QString visitor = QueryPart(QzoneVisitor(cookies));
 
     qint64 inUser = -1; // the owner's albums, as the first answer says
     int seen = 0;
@@ -161,7 +162,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
         return hosts::kQzoneAlbumListV3
                + QStringLiteral("?g_tk=%1&hostUin=%2&uin=%3&appid=4&inCharset=utf-8&outCharset=utf-8&format=jsonp"
                                 "&mode=2&sortOrder=1&needUserInfo=1&pageStart=%4&pageNum=%5")
-                     .arg(token, owner, visitor)
+                     .arg(token, QueryPart(owner), visitor)
                      .arg(at.offset)
                      .arg(kAlbumsPerPage);
     };
@@ -195,7 +196,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
     PageFetcher view(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
-    const QString visitor = QzoneVisitor(cookies);
+    const QString visitor = QueryPart(QzoneVisitor(cookies));
 
     qint64 inAlbum = -1;
     int seen = 0;
@@ -205,7 +206,8 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
         return hosts::kQzonePhotoServiceH5
                + QStringLiteral("cgi_list_photo?g_tk=%1&hostUin=%2&uin=%3&appid=4&topicId=%4&pageStart=%5&pageNum=%6"
                                 "&inCharset=utf-8&outCharset=utf-8&format=jsonp")
-                     .arg(token, owner, visitor, query.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded))
+                     .arg(token, QueryPart(owner), visitor,
+                          query.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded))
                      .arg(at.offset)
                      .arg(kPicturesPerPage);
     };
