@@ -7,6 +7,8 @@
 #include "sites/weibo_today.h"
 #include "web/text_decode.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace sina {
@@ -158,7 +160,10 @@ const QString kSinaHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
 const SiteDescriptor &SinaSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Sina, QStringLiteral("sina"), QStringLiteral("新浪/微博"), {hosts::kSinaDomain, hosts::kWeiboDomain}};
+        SiteDescriptor site{Sina,
+                            QStringLiteral("sina"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "新浪/微博")),
+                            {hosts::kSinaDomain, hosts::kWeiboDomain}};
         site.cutter = CutSinaOwner;
         site.pairs = {
             {SUB_SINA, QStringLiteral("blog"), GetSinaAlbumList, GetSinaPicList, nullptr},
@@ -171,7 +176,15 @@ const SiteDescriptor &SinaSite()
         site.stepNames = {{SUB_WEIBO, QT_TRANSLATE_NOOP("StatusTexts", "微博相册")},
                           {SUB_WEIBO_TODAY, QT_TRANSLATE_NOOP("StatusTexts", "微博图片墙")}};
         site.emptyListHint = sina::kSinaHint;
-        site.logins = {{7, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
+        site.logins = {
+            {QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "新浪微博")), hosts::kLoginWeibo, false, true}};
+        site.pageFolder = QStringLiteral("sina");
+        site.examples = {
+            {QStringLiteral("http://blog.sina.com.cn/u/1"), QStringLiteral("blog")},
+            {QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0_1.html"), QStringLiteral("article")},
+            {QStringLiteral("http://weibo.com/u/1"), QStringLiteral("weibo")},
+        };
+        site.pairPageFolders = {{SUB_WEIBO, QStringLiteral("weibo")}, {SUB_WEIBO_TODAY, QStringLiteral("weibo_today")}};
         return site;
     }();
     return site;

@@ -112,7 +112,7 @@ TEST_F(QzoneTodayTest, AlbumsWithVideosSaveThemBesideThePictures)
     // The video still being made is lost, and says so; the summary counts
     // the video apart from the pictures.
     const PictureCounts counts = dlg->LastDownloadCounts();
-    EXPECT_EQ(counts, (PictureCounts{4, 0, 1, 1}));
+    EXPECT_EQ(counts, (PictureCounts{4, 0, 1, 0, 1}));
     const QString summary = host.ControlText(IDC_STATUS2);
     EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存3张图片、1个视频，跳过0张，失败1张")))
         << summary.toStdString();

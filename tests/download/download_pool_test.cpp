@@ -173,7 +173,7 @@ TEST(DownloadPool, VideosAreCountedApartAndWithheldRowsNeverFetched)
     ASSERT_EQ(fake.requests.size(), 2u);
     EXPECT_FALSE(fake.requests[0].video);
     EXPECT_TRUE(fake.requests[1].video);
-    EXPECT_EQ(recorder.counts, (PictureCounts{2, 0, 2, 1})); // of the two saved, one a video
+    EXPECT_EQ(recorder.counts, (PictureCounts{2, 0, 2, 0, 1})); // of the two saved, one a video
     EXPECT_EQ(recorder.failures, QStringList({"2: 视频尚未就绪，网站还不能播放它", "3: 网站没有给出视频的地址"}));
 }
 
