@@ -5,6 +5,7 @@
 
 #include "app/album_rows.h"
 #include "gui/combo_box2.h"
+#include "gui/command_line.h"
 #include "gui/cover_fetcher.h"
 #include "app/control_ids.h"
 #include "gui/dlg_find.h"
@@ -167,6 +168,20 @@ TEST_F(GuiTest, DownloadTakesTheSelectedRows)
     };
     EXPECT_EQ(pictures(QStringLiteral("旅行。2013")), 3);
     EXPECT_EQ(pictures(QStringLiteral("同学")), 1);
+}
+
+// The window takes --ca-certs as kestrel-cli does: a file that cannot be
+// read stops the start with a message.
+TEST(WindowOptions, CaCertsAreReadBeforeTheWindowStarts)
+{
+    const QString missing = QDir::tempPath() + QStringLiteral("/kestrel-no-such-ca.pem");
+    WindowOptions options;
+    QString error;
+    ASSERT_TRUE(ParseWindowOptions({QStringLiteral("kestrel"), QStringLiteral("--ca-certs"), missing}, &options, &error));
+    EXPECT_EQ(options.caCerts, QStringList{missing});
+    EXPECT_FALSE(ApplyWindowOptions(options, &error));
+    EXPECT_EQ(error, QStringLiteral("无法从 %1 读取证书").arg(missing));
+    EXPECT_TRUE(WindowHelpText().contains(QStringLiteral("--ca-certs")));
 }
 
 // Owner 30001 is listed only by today's services, after a login that set

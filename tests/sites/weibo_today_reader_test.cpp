@@ -81,6 +81,14 @@ TEST_F(WeiboTodayReaderTest, TheOwnerFromTheProfileByIdNameOrCustomAddress)
     }
 }
 
+TEST_F(WeiboTodayReaderTest, TheOwnersRequestAsSent)
+{
+    SetCookie(QStringLiteral(".weibo.com"), "SUB", "_2A25demo");
+    ServeRoutesFile(QStringLiteral("pages.routes"));
+    GetWeiboTodayAlbumList(QStringLiteral("http://weibo.com/u/5001"), host);
+    ExpectRequests(QStringLiteral("owner.requests"));
+}
+
 TEST_F(WeiboTodayReaderTest, TheImageWallPageByPageWithLivePhotos)
 {
     SetCookie(QStringLiteral(".weibo.com"), "SUB", "_2A25demo");
