@@ -327,6 +327,11 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     request.picture = true;
     const RowFacts *facts = FactsOf(job, row);
     request.video = facts && facts->video;
+    if (request.video) {
+        // The size limits are the pictures': a video is kept whatever its size.
+        request.minSizeK = 0;
+        request.maxSizeK = 0;
+    }
     return request;
 }
 

@@ -168,11 +168,17 @@ TEST(DownloadPool, VideosAreCountedApartAndWithheldRowsNeverFetched)
     Recorder recorder;
     PoolSettings settings;
     settings.threadCount = 1;
+    settings.minSizeK = 3;
+    settings.maxSizeK = 400;
     RunPool(job, settings, recorder, fake);
 
     ASSERT_EQ(fake.requests.size(), 2u);
     EXPECT_FALSE(fake.requests[0].video);
+    EXPECT_EQ(fake.requests[0].maxSizeK, 400);
+    // The pictures' size limits do not hold a video.
     EXPECT_TRUE(fake.requests[1].video);
+    EXPECT_EQ(fake.requests[1].minSizeK, 0);
+    EXPECT_EQ(fake.requests[1].maxSizeK, 0);
     EXPECT_EQ(recorder.counts, (PictureCounts{2, 0, 2, 0, 1})); // of the two saved, one a video
     EXPECT_EQ(recorder.failures, QStringList({"2: 视频尚未就绪，网站还不能播放它", "3: 网站没有给出视频的地址"}));
 }
