@@ -1,5 +1,7 @@
 #include "sites/json_answer.h"
 
+#include "web/site_time.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -92,10 +94,8 @@ qint64 JsonMoment(const QJsonValue &value)
     const qint64 seconds = JsonNumber(value, -1);
     if (seconds >= 0)
         return seconds;
-    const QDateTime local = QDateTime::fromString(value.toString().trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!local.isValid())
-        return 0;
-    return std::max<qint64>(0, local.toSecsSinceEpoch());
+    // A date and time of day is the site's own clock, China's.
+    return SiteTimeSecs(value.toString());
 }
 
 } // namespace kestrel

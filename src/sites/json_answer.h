@@ -32,8 +32,8 @@ QString JsonString(const QJsonValue &value);
 bool JsonFlag(const QJsonValue &value);
 
 // A moment as the sites give it: seconds since 1970 (a number or digits) or
-// "YYYY-MM-DD hh:mm:ss" in this machine's local time; 0 when it is neither
-// or not after 1970.
+// "YYYY-MM-DD hh:mm:ss" on the site's clock, China's (see SiteTimeSecs);
+// 0 when it is neither or not after 1970.
 qint64 JsonMoment(const QJsonValue &value);
 
 } // namespace kestrel

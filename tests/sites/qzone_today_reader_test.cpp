@@ -8,6 +8,7 @@
 #include "web/text_misc.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -19,9 +20,12 @@ const std::string kPhotoHost = "h5.qzone.qq.com";
 const std::string kAlbumList = "/proxy/domain/photo.qzone.qq.com/fcgi-bin/fcg_list_album_v3";
 const std::string kPhotoList = "/proxy/domain/photo.qzone.qq.com/fcgi-bin/cgi_list_photo";
 
-qint64 LocalSecs(const char *moment)
+// The site's times of day are China's (UTC+8), wherever the program runs.
+qint64 ChinaSecs(const char *moment)
 {
-    return QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss")).toSecsSinceEpoch();
+    QDateTime at = QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    at.setTimeZone(QTimeZone(8 * 3600));
+    return at.toSecsSinceEpoch();
 }
 
 class QzoneTodayReaderTest : public ReaderTest {
@@ -109,11 +113,11 @@ TEST_F(QzoneTodayReaderTest, PicturesAndVideosWithTheirTimes)
         Withheld withheld;
     } expected[] = {
         // "raw" first, the shooting time before the upload time.
-        {"https://r.qpic.cn/raw/1.jpg", "日出", false, LocalSecs("2024-04-30 06:30:00"), Withheld::None},
+        {"https://r.qpic.cn/raw/1.jpg", "日出", false, ChinaSecs("2024-04-30 06:30:00"), Withheld::None},
         // "url" when nothing better is given; a time in seconds.
         {"https://b.qpic.cn/2.jpg", "沙滩", false, 1714550400, Withheld::None},
         // A video ready to play: its own address from the float view.
-        {"https://v.qpic.cn/video/3.f20.mp4?vkey=abc", "浪花", true, LocalSecs("2024-05-02 09:00:00"), Withheld::None},
+        {"https://v.qpic.cn/video/3.f20.mp4?vkey=abc", "浪花", true, ChinaSecs("2024-05-02 09:00:00"), Withheld::None},
         // One still being made: listed, but with nothing to fetch.
         {"", "晚霞", true, 0, Withheld::VideoNotReady},
     };
