@@ -25,12 +25,16 @@ void CKestrelDlg::NoteAlbum(int index, bool incomplete, const WhyEmpty &reason)
     Tally([&note](DownloadTally &tally) { tally.Note(note); });
 }
 
-QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
+QString CKestrelDlg::PrepareSaveRoot(QString *chosen, EngineStatus *refused)
 {
+    const auto refuse = [this, refused](Notice notice, const QString &detail = QString()) {
+        host_.ShowNotice(notice, detail);
+        *refused = {EnginePhase::DownloadRefused, int(notice), 0, 0, detail};
+        return QString();
+    };
     QString root = QDir::fromNativeSeparators(host_.ControlText(IDC_SAVE_PATH).trimmed());
     if (root.isEmpty()) {
-        host_.ShowNotice(Notice::NoSaveFolder);
-        return QString();
+        return refuse(Notice::NoSaveFolder);
     }
     if (!root.endsWith(u'/'))
         root += u'/';
@@ -42,13 +46,10 @@ QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
     if (!EnsureFolderPath(root, &failed)) {
         // A folder that is there but takes no writing is named as such.
         const QFileInfo parent(failed.left(failed.lastIndexOf(u'/')));
-        if (parent.isDir() && !parent.isWritable()) {
-            host_.ShowNotice(Notice::FolderReadOnly, QDir::toNativeSeparators(parent.filePath()));
-            return QString();
-        }
+        if (parent.isDir() && !parent.isWritable())
+            return refuse(Notice::FolderReadOnly, QDir::toNativeSeparators(parent.filePath()));
         host_.ShowNotice(Notice::FolderNotMade, QDir::toNativeSeparators(failed));
-        host_.ShowNotice(Notice::BadSaveFolder);
-        return QString();
+        return refuse(Notice::BadSaveFolder, QDir::toNativeSeparators(failed));
     }
     return root;
 }
@@ -56,8 +57,11 @@ QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
 void CKestrelDlg::DownAlbumFunc()
 {
     DownloadRun run;
-    run.root = PrepareSaveRoot(&run.chosenRoot);
+    EngineStatus refused;
+    run.root = PrepareSaveRoot(&run.chosenRoot, &refused);
     if (run.root.isEmpty()) {
+        // The lines of an earlier download go: they would read as this one's.
+        host_.StatusChanged(refused);
         downStop_ = DOWN_IDLE;
         return;
     }

@@ -21,13 +21,13 @@ void NameApplication()
 
 QCommandLineOption ProfileOption()
 {
-    return QCommandLineOption(QStringLiteral("profile"), QStringLiteral("Program folder (soft.dat, cookies, tmp)."),
+    return QCommandLineOption(QStringLiteral("profile"), QCoreApplication::translate("FrontEnd", "程序文件夹（soft.dat、Cookie、tmp）。"),
                               QStringLiteral("DIR"));
 }
 
 QCommandLineOption VersionOption()
 {
-    return QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
+    return QCommandLineOption(QStringLiteral("version"), QCoreApplication::translate("FrontEnd", "显示版本号后退出。"));
 }
 
 QString VersionLine(const QString &program)
@@ -40,7 +40,7 @@ bool OpenProgramFolder(const QString &profile, QString *error)
     if (!profile.isEmpty()) {
         if (!QDir().mkpath(profile)) {
             if (error)
-                *error = QStringLiteral("cannot use the profile folder %1").arg(profile);
+                *error = QCoreApplication::translate("FrontEnd", "无法使用程序文件夹：%1").arg(profile);
             return false;
         }
         SetProgramFolder(profile);

@@ -30,6 +30,12 @@ enum PreviewState { PREVIEW_IDLE = 0, PREVIEW_RUNNING = 1, PREVIEW_STOP = 2 };
 // The option switch a menu command toggles; 0 for a command that is none.
 std::uint16_t SwitchOfCommand(int command);
 
+// The site an owner text belongs to with site `selected` chosen: the one
+// its address names; for a bare number, when the selected site takes no
+// bare owner, the site that takes bare numbers; -1 when the text does not
+// tell.
+int SiteOfOwner(const QString &owner, int selected);
+
 class CKestrelDlg : public ReaderHost {
 public:
     explicit CKestrelDlg(DialogHost &host);
@@ -175,7 +181,9 @@ private:
     };
     // Checks and makes the save root of a download; "" (after telling the
     // user) when there is none. `chosen` is the folder the user chose.
-    QString PrepareSaveRoot(QString *chosen);
+    // The save root for a download, made; "" when it cannot be, after the
+    // message saying why, with that notice and its detail in `refused`.
+    QString PrepareSaveRoot(QString *chosen, EngineStatus *refused);
     // Reads the n-th chosen album's picture list and downloads it (or
     // writes its list file); returns the pictures it handed on.
     int DownloadOneAlbum(const DownloadRun &run, int n);

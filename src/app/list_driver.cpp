@@ -67,6 +67,13 @@ void CKestrelDlg::GetListFunc()
     host_.ResetGrid(preview_.load());
     ClearAlbums();
     siteKind_ = host_.CurrentSite();
+    // The owner's own site: a bare number typed while a site is selected
+    // that takes no bare owner belongs to the site that does.
+    if (const int kind = SiteOfOwner(host_.ControlText(IDC_INPUT), siteKind_.load());
+        kind >= 0 && kind != siteKind_.load() && !host_.ControlText(IDC_INPUT).contains(u'/')) {
+        host_.SetCurrentSite(kind);
+        siteKind_ = kind;
+    }
     listKind_ = siteKind_.load();
     SetOwnerName(QString());
     SetSubFolderName(QString());

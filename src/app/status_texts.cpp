@@ -73,12 +73,12 @@ QString ReasonText(const WhyEmpty &reason)
     case WhyEmpty::Refused:
         text = StatusTexts::tr("网站拒绝了请求：HTTP %1，%2").arg(reason.status).arg(reason.address);
         if (reason.tries > 1)
-            text += StatusTexts::tr("（已尝试%1次）").arg(reason.tries);
+            text += StatusTexts::tr("（已尝试%n次）", nullptr, reason.tries);
         break;
     case WhyEmpty::LoginAsked:
         text = StatusTexts::tr("网站要求登录或密码%1：%2（%3）")
                    .arg(reason.declined ? StatusTexts::tr("，已拒绝") : QString(),
-                        reason.detail.section(u'\n', 0, 0).trimmed(), reason.address);
+                        ReaderText(reason.detail).section(u'\n', 0, 0).trimmed(), reason.address);
         break;
     case WhyEmpty::NotUnderstood:
         if (reason.detail.isEmpty())
@@ -134,6 +134,11 @@ QString AdviceText(const WhyEmpty &reason)
     return QString();
 }
 
+QString ReaderText(const QString &source)
+{
+    return source.isEmpty() ? source : QCoreApplication::translate("ReaderTexts", source.toUtf8().constData());
+}
+
 QString SiteNameText(const QString &name)
 {
     return QCoreApplication::translate("SiteNames", name.toUtf8().constData());
@@ -178,8 +183,8 @@ QString FetchedText(int albums, bool stopped)
 {
     // A stopped fetch lists what came before the stop, which may not be all.
     if (stopped)
-        return StatusTexts::tr("已终止获取相册列表，已获取%1个，列表可能不完整").arg(albums);
-    return StatusTexts::tr("获取相册列表完成，共%1个").arg(albums);
+        return StatusTexts::tr("已终止获取相册列表，已获取%n个，列表可能不完整", nullptr, albums);
+    return StatusTexts::tr("获取相册列表完成，共%n个", nullptr, albums);
 }
 
 QString ListOutcomeText(const ListOutcome &outcome)
@@ -224,7 +229,7 @@ QString AlbumStartedText(int album, int albums)
 
 QString PicturesListedText(int pictures)
 {
-    return StatusTexts::tr("已获取到%1张图片信息").arg(pictures);
+    return StatusTexts::tr("已获取到%n张图片信息", nullptr, pictures);
 }
 
 QString PicturesStartedText()
@@ -284,9 +289,9 @@ QString DownloadSummaryText(const DownloadProgress &progress)
     if (progress.cancelled > 0)
         summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
-        summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
+        summary += StatusTexts::tr("，%n个图集不完整", nullptr, progress.incompleteAlbums);
     if (progress.locked > 0)
-        summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+        summary += StatusTexts::tr("；%n个相册需要密码或登录，未下载", nullptr, progress.locked);
     // Pictures that came but found no room or no right to be written, and where.
     for (const WriteTrouble &trouble : progress.writeTroubles)
         summary += StatusTexts::tr("；") + WriteTroubleText(trouble);
@@ -305,16 +310,16 @@ QString WriteTroubleText(const WriteTrouble &trouble)
 {
     switch (trouble.fault) {
     case FileFault::DiskFull:
-        return StatusTexts::tr("磁盘已满，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+        return StatusTexts::tr("磁盘已满，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
     case FileFault::ReadOnly:
-        return StatusTexts::tr("文件夹只读，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+        return StatusTexts::tr("文件夹只读，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
     case FileFault::NoPermission:
-        return StatusTexts::tr("没有写入权限，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+        return StatusTexts::tr("没有写入权限，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
     case FileFault::None:
     case FileFault::Other:
         break;
     }
-    return StatusTexts::tr("%1张图片无法写入文件：%2").arg(trouble.pictures).arg(trouble.folder);
+    return StatusTexts::tr("%n张图片无法写入文件：%1", nullptr, trouble.pictures).arg(trouble.folder);
 }
 
 namespace {
@@ -334,15 +339,15 @@ QString PaceText(int slowestMs, const QString &slow, const QString &fast)
 QString SlowedHostText(const SlowedHost &host)
 {
     if (host.gaveUp)
-        return StatusTexts::tr("%1 一再拒绝请求（%2次），其余图片未下载").arg(host.host).arg(host.refusals);
+        return StatusTexts::tr("%1 一再拒绝请求（%n次），其余图片未下载", nullptr, host.refusals).arg(host.host);
     const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1张"), StatusTexts::tr("每秒%1张"));
-    return StatusTexts::tr("%1 嫌请求过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
+    return StatusTexts::tr("%1 嫌请求过快（拒绝%n次），已放慢到%2", nullptr, host.refusals).arg(host.host, pace);
 }
 
 QString SlowedPagesText(const SlowedHost &host)
 {
     const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1页"), StatusTexts::tr("每秒%1页"));
-    return StatusTexts::tr("%1 嫌翻页过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
+    return StatusTexts::tr("%1 嫌翻页过快（拒绝%n次），已放慢到%2", nullptr, host.refusals).arg(host.host, pace);
 }
 
 QString AlbumNoteText(const AlbumNote &note)
@@ -382,6 +387,20 @@ NoticeWords WordsOfNotice(Notice notice, const QString &detail)
     return {};
 }
 
+namespace {
+
+// Why a download did not start, for the status line.
+QString RefusalText(const EngineStatus &status)
+{
+    switch (Notice(status.count)) {
+    case Notice::NoSaveFolder: return StatusTexts::tr("没有设置保存路径");
+    case Notice::FolderReadOnly: return StatusTexts::tr("保存路径无法写入（只读或没有写入权限）：%1").arg(status.detail);
+    default: return StatusTexts::tr("无法创建保存路径：%1").arg(status.detail);
+    }
+}
+
+} // namespace
+
 QList<ControlWords> StatusWords(const EngineStatus &status)
 {
     switch (status.phase) {
@@ -400,6 +419,7 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
     case EnginePhase::PicturesDone:
         return {{IDC_STATUS2, PicturesDoneText(status.count, status.total, status.failed)}};
     case EnginePhase::DownloadEnded: return {{IDC_DOWNLOAD, DownloadCaption(false)}};
+    case EnginePhase::DownloadRefused: return {{IDC_STATUS1, StatusTexts::tr("未开始下载")}, {IDC_STATUS2, RefusalText(status)}};
     }
     return {};
 }

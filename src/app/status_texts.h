@@ -26,6 +26,11 @@ QList<ControlWords> ListFetchedWords(const ListOutcome &outcome);
 // Only a progress that has `ended` sets texts.
 QList<ControlWords> DownloadEndWords(const DownloadProgress &progress);
 
+// A reader's message or question (a source text of the "ReaderTexts"
+// context) in the user's language; a text that is none (a site's own
+// words) as it is.
+QString ReaderText(const QString &source);
+
 // A site's name (from the site list or the login menu) in the user's
 // language.
 QString SiteNameText(const QString &name);

@@ -111,7 +111,8 @@ void ConsoleHost::StatusChanged(const EngineStatus &status)
     case EnginePhase::PicturesListed:
     case EnginePhase::FetchEnded:
     case EnginePhase::DownloadStarted:
-    case EnginePhase::DownloadEnded: break;
+    case EnginePhase::DownloadEnded:
+    case EnginePhase::DownloadRefused: break; // its message said why
     }
 }
 
@@ -239,8 +240,7 @@ void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total)
     std::lock_guard lock(mutex_);
     handedOn_ += total;
     if (!quiet_)
-        PrintLine(QCoreApplication::translate("ConsoleHost", "  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒")
-                      .arg(total)
+        PrintLine(QCoreApplication::translate("ConsoleHost", "  %n张图片：保存 %1，跳过 %2，失败 %3，用时 %4 秒", nullptr, total)
                       .arg(albumCounts_.saved)
                       .arg(albumCounts_.skipped)
                       .arg(albumCounts_.failed)

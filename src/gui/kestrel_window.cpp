@@ -202,12 +202,19 @@ int KestrelWindow::OnWindowMessage(int message, const QString &param)
 void KestrelWindow::closeEvent(QCloseEvent *event)
 {
     if (engine_->DownloadStopFlag() != DOWN_IDLE) {
-        if (ShowMessage(msg::kStopOnClose, msg::kHintTitle, BOX_YESNO) != ANSWER_YES) {
+        if (ShowMessage(msg::StopOnClose(), msg::HintTitle(), BOX_YESNO) != ANSWER_YES) {
             event->ignore();
             return;
         }
         if (engine_->DownloadStopFlag() != DOWN_IDLE && engine_->DownloadStopFlag() != DOWN_STOP)
             engine_->OnDownload(); // the stop request: the transfers in flight end now
+    } else if (engine_->AlbumCount() > 0 && !bridge_.Closing()) {
+        // A shown album list goes with the window: Escape and the title
+        // bar's close button alike ask first.
+        if (ShowMessage(msg::CloseWithList(), msg::HintTitle(), BOX_YESNO) != ANSWER_YES) {
+            event->ignore();
+            return;
+        }
     }
     BeginClosing();
     if (login_)
@@ -221,11 +228,7 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // A shown album list goes with the window: a stray Escape asks
-        // first. A running download asks its own question on closing.
-        if (engine_->DownloadStopFlag() == DOWN_IDLE && engine_->AlbumCount() > 0 &&
-            ShowMessage(msg::kCloseWithList, msg::kHintTitle, BOX_YESNO) != ANSWER_YES)
-            return;
+        // Closing asks its questions (a list shown, a download running).
         close();
         return;
     case Qt::Key_Return:
@@ -250,20 +253,55 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
     }
 }
 
+namespace {
+
+// What a drop brings: a web address (the owner to fetch), else the local
+// files and folders.
+struct Dropped {
+    QString address;
+    QStringList paths;
+};
+
+Dropped WhatIsDropped(const QMimeData &data)
+{
+    Dropped dropped;
+    for (const QUrl &url : data.urls()) {
+        if (url.isLocalFile())
+            dropped.paths.append(url.toLocalFile());
+        else if (dropped.address.isEmpty() && (url.scheme() == u"http" || url.scheme() == u"https"))
+            dropped.address = url.toString();
+    }
+    if (dropped.address.isEmpty() && dropped.paths.isEmpty() && data.hasText()) {
+        // Text dragged from a page or an editor: its first line.
+        const QString text = data.text().trimmed().section(u'\n', 0, 0).trimmed();
+        if (!text.isEmpty() && text.size() < 400)
+            dropped.address = text;
+    }
+    return dropped;
+}
+
+} // namespace
+
 void KestrelWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    const Dropped dropped = WhatIsDropped(*event->mimeData());
+    if (!dropped.address.isEmpty() || !dropped.paths.isEmpty())
         event->acceptProposedAction();
 }
 
 void KestrelWindow::dropEvent(QDropEvent *event)
 {
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+    // Anywhere on the window, the input box included: an address becomes
+    // the owner, in place of what was typed; a folder the save folder.
+    const Dropped dropped = WhatIsDropped(*event->mimeData());
+    if (!dropped.address.isEmpty()) {
+        if (input_->isEnabled()) {
+            SetTextNow(IDC_INPUT, dropped.address);
+            engine_->OnInputEdited();
+        }
+    } else {
+        engine_->OnFilesDropped(dropped.paths);
     }
-    engine_->OnFilesDropped(paths);
     event->acceptProposedAction();
 }
 
@@ -296,7 +334,7 @@ void KestrelWindow::OpenHelpPage(const QString &page)
     }
     const QString path = folder.filePath(page.section(u'#', 0, 0));
     if (!QFileInfo::exists(path)) {
-        ShowMessage(msg::kNoHelpPage.arg(QDir::toNativeSeparators(path)), QString(), BOX_OK);
+        ShowMessage(msg::NoHelpPage().arg(QDir::toNativeSeparators(path)), QString(), BOX_OK);
         return;
     }
     QUrl url = QUrl::fromLocalFile(path);

@@ -51,6 +51,12 @@ void KestrelWindow::BuildControls()
 
     savePath_ = new CComboBox2(central);
     AddControl(IDC_SAVE_PATH, savePath_);
+    // Drops on the two boxes are the window's: a dropped address replaces
+    // the owner text instead of going into it where it fell.
+    for (CComboBox2 *box : {input_, savePath_}) {
+        box->setAcceptDrops(false);
+        box->lineEdit()->setAcceptDrops(false);
+    }
     AddControl(IDC_BROWSE, new QPushButton(QCoreApplication::translate("KestrelWindow", "设置", "chooses the save folder"), central));
     AddControl(IDC_OPEN, new QPushButton(QCoreApplication::translate("KestrelWindow", "打开"), central));
 

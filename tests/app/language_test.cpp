@@ -4,6 +4,10 @@
 #include "sites/site_descriptor.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +92,73 @@ TEST(LanguageTest, EveryWordOfTheSitesIsTranslated)
     }
     InstallLanguage(*QCoreApplication::instance(), Language::SimplifiedChinese);
     EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(QStringLiteral(" | ")).toStdString();
+}
+
+namespace {
+
+// The placeholders of a text: "%1", "%n", "%L2", "%v"; each once.
+QStringList Placeholders(const QString &text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%(?:n|L?[0-9]{1,2}|v|m)"));
+    QStringList found;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();)
+        found.append(it.next().captured());
+    found.removeDuplicates();
+    found.sort();
+    return found;
+}
+
+struct TsMessage {
+    QString context, source;
+    QStringList translations; // one, or each plural form
+};
+
+QList<TsMessage> ReadTs(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QXmlStreamReader xml(&file);
+    QList<TsMessage> messages;
+    QString context;
+    bool numerus = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText();
+        } else if (xml.name() == u"message") {
+            messages.append({context, {}, {}});
+            numerus = xml.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes");
+        } else if (xml.name() == u"source" && !messages.isEmpty()) {
+            messages.last().source = xml.readElementText();
+        } else if (!messages.isEmpty() && ((xml.name() == u"translation" && !numerus) || xml.name() == u"numerusform")) {
+            messages.last().translations.append(xml.readElementText());
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return messages;
+}
+
+} // namespace
+
+// A translation says what its source says with the same numbers: each
+// placeholder of the source is in the translation (in each plural form),
+// and the translation has none the source lacks.
+TEST(LanguageTest, EveryTranslationKeepsThePlaceholdersOfItsSource)
+{
+    const QDir folder(QStringLiteral(KESTREL_TRANSLATIONS_DIR));
+    const QStringList files = folder.entryList({QStringLiteral("*.ts")});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        const QList<TsMessage> messages = ReadTs(folder.filePath(name));
+        EXPECT_GT(messages.size(), 100) << name.toStdString();
+        for (const TsMessage &message : messages) {
+            EXPECT_FALSE(message.translations.isEmpty()) << message.source.toStdString();
+            for (const QString &translation : message.translations) {
+                EXPECT_EQ(Placeholders(translation), Placeholders(message.source))
+                    << name.toStdString() << " " << message.context.toStdString() << ": "
+                    << message.source.toStdString() << " -> " << translation.toStdString();
+            }
+        }
+    }
 }

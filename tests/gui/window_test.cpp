@@ -277,6 +277,87 @@ TEST_F(GuiTest, DroppedPathsSetTheSaveFolder)
     EXPECT_EQ(window->SaveBox()->Entries().count(base + sep), 1);
 }
 
+// An address dropped on the input box, on the grid or elsewhere replaces
+// the owner text and selects its site; as a link or as text alike.
+TEST_F(GuiTest, ADroppedAddressReplacesTheOwnerWhereverItFalls)
+{
+    const QString address = QStringLiteral("http://photo.zol.com.cn/xiaoming/");
+    const struct {
+        const char *where;
+        QWidget *target;
+        bool asText;
+    } cases[] = {
+        {"input box", window->InputBox()->lineEdit(), false},
+        {"input box, text", window->InputBox()->lineEdit(), true},
+        {"grid", window->Grid()->viewport(), false},
+        {"save box", window->SaveBox()->lineEdit(), true},
+        {"window", window.get(), false},
+    };
+    for (const auto &c : cases) {
+        window->SetControlText(IDC_INPUT, QStringLiteral("http://www.moko.cc/lily/"));
+        window->SetCurrentSite(Moko);
+        QMimeData mime;
+        if (c.asText)
+            mime.setText(address);
+        else
+            mime.setUrls({QUrl(address)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, &enter);
+        EXPECT_TRUE(enter.isAccepted()) << c.where;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, &drop);
+        EXPECT_EQ(window->InputBox()->currentText(), address) << c.where;
+        EXPECT_EQ(window->ControlText(IDC_INPUT), address) << c.where;
+        EXPECT_EQ(window->CurrentSite(), RecognizeSite(address)) << c.where;
+    }
+}
+
+// A bare number typed, or there when the fetch starts, with a site
+// selected that takes no bare owner (Weibo's): a QQ number, fetched as one.
+TEST_F(GuiTest, ABareNumberWithAnotherSiteSelectedIsAQqNumber)
+{
+    for (bool typed : {true, false}) {
+        window->SetCurrentSite(Sina);
+        MessageBoxAnswerer answers;
+        if (typed) {
+            FetchList(QStringLiteral("12345"));
+        } else {
+            window->SetControlText(IDC_INPUT, QStringLiteral("12345"));
+            ControlOf<QPushButton>(*window, IDC_GET_LIST)->click();
+            ASSERT_TRUE(WaitUntil([this] { return window->Engine().ListStopFlag() == LIST_IDLE
+                                                  && ControlOf<QPushButton>(*window, IDC_GET_LIST)->isEnabled(); }));
+        }
+        EXPECT_TRUE(answers.Texts().isEmpty()) << answers.Texts().join(u'|').toStdString();
+        EXPECT_EQ(window->CurrentSite(), QQ) << typed;
+        EXPECT_EQ(window->Engine().AlbumCount(), 4) << typed;
+    }
+}
+
+// A download refused at its start says so in the status lines, in place
+// of the last download's, and its folder is not remembered.
+TEST_F(GuiTest, ARefusedFolderReplacesTheLastLinesAndIsNotRemembered)
+{
+    FetchList(QStringLiteral("12345"));
+    ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
+    window->SetControlText(IDC_STATUS1, QStringLiteral("下载完毕"));
+    window->SetControlText(IDC_STATUS2, QStringLiteral("已保存6张，跳过0张，失败0张"));
+    QTemporaryDir root;
+    QFile file(root.filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString refused = QDir::toNativeSeparators(root.filePath(QStringLiteral("a-file/photos"))) + QDir::separator();
+    window->SetControlText(IDC_SAVE_PATH, refused);
+    MessageBoxAnswerer answers;
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+    ASSERT_TRUE(WaitUntil([this] { return ControlOf<QLabel>(*window, IDC_STATUS1)->text() != QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }));
+    EXPECT_FALSE(answers.Texts().isEmpty());
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("未开始下载"));
+    EXPECT_TRUE(ControlOf<QLabel>(*window, IDC_STATUS2)->text().contains(QStringLiteral("a-file")))
+        << ControlOf<QLabel>(*window, IDC_STATUS2)->text().toStdString();
+    EXPECT_FALSE(window->SaveBox()->Entries().contains(refused));
+}
+
 TEST_F(GuiTest, InputBoxOffersMatchingEntriesAsRemembered)
 {
     CComboBox2 *box = window->InputBox();
