@@ -556,6 +556,25 @@ Open it yourself:
     </message>
 </context>
 <context>
+    <name>PoolReasons</name>
+    <message>
+        <source>下载出错</source>
+        <translation>the download failed</translation>
+    </message>
+    <message>
+        <source>保存位置在保存文件夹之外</source>
+        <translation>its file would lie outside the save folder</translation>
+    </message>
+    <message>
+        <source>保存位置经过符号链接</source>
+        <translation>its file would be written through a symbolic link</translation>
+    </message>
+    <message>
+        <source>服务器一再拒绝：请求过于频繁</source>
+        <translation>the server kept refusing: too many requests</translation>
+    </message>
+</context>
+<context>
     <name>ReaderTexts</name>
     <message>
         <source>输入网址有误，应该输入相册网址或首页网址</source>
@@ -1231,6 +1250,24 @@ Once verified, close the verification window yourself.</translation>
     <message>
         <source>未开始下载</source>
         <translation>The download did not start</translation>
+    </message>
+    <message>
+        <source>下载结束，图片全部下载失败</source>
+        <translation>Download ended; every picture failed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 的%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n picture from %1 failed: </numerusform>
+            <numerusform>%n pictures from %1 failed: </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（另有%n张因其他原因失败）</source>
+        <translation>
+            <numerusform> (and %n more for other reasons)</numerusform>
+            <numerusform> (and %n more for other reasons)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

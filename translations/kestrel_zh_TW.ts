@@ -553,6 +553,25 @@
     </message>
 </context>
 <context>
+    <name>PoolReasons</name>
+    <message>
+        <source>下载出错</source>
+        <translation>下載出錯</translation>
+    </message>
+    <message>
+        <source>保存位置在保存文件夹之外</source>
+        <translation>儲存位置在儲存資料夾之外</translation>
+    </message>
+    <message>
+        <source>保存位置经过符号链接</source>
+        <translation>儲存位置經過符號連結</translation>
+    </message>
+    <message>
+        <source>服务器一再拒绝：请求过于频繁</source>
+        <translation>伺服器一再拒絕：要求過於頻繁</translation>
+    </message>
+</context>
+<context>
     <name>ReaderTexts</name>
     <message>
         <source>输入网址有误，应该输入相册网址或首页网址</source>
@@ -1214,6 +1233,22 @@
     <message>
         <source>未开始下载</source>
         <translation>未開始下載</translation>
+    </message>
+    <message>
+        <source>下载结束，图片全部下载失败</source>
+        <translation>下載結束，圖片全部下載失敗</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 的%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%1 的 %n 張圖片未能下載：</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（另有%n张因其他原因失败）</source>
+        <translation>
+            <numerusform>（另有 %n 張因其他原因失敗）</numerusform>
+        </translation>
     </message>
 </context>
 <context>

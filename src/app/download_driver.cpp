@@ -11,12 +11,41 @@
 #include "web/request_log.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
 
 namespace kestrel {
+
+WhyEmpty PictureLossReason(const QString &url, const FetchResult &result)
+{
+    WhyEmpty reason;
+    reason.address = url;
+    reason.status = result.status;
+    switch (result.fault) {
+    case TransferFault::Network:
+    case TransferFault::TimedOut:
+    case TransferFault::Certificate:
+        reason.kind = WhyEmpty::Unreachable;
+        reason.detail = result.error.isEmpty() ? FaultWords(result.fault) : result.error;
+        break;
+    case TransferFault::Status:
+        reason.kind = WhyEmpty::Refused;
+        break;
+    case TransferFault::None:
+        // The pool's own reason: no transfer was made, or its host was given up.
+        reason.kind = WhyEmpty::Failed;
+        reason.detail = QCoreApplication::translate("PoolReasons", result.reason.toUtf8().constData());
+        break;
+    default:
+        reason.kind = WhyEmpty::Failed;
+        reason.detail = FaultWords(result.fault);
+        break;
+    }
+    return reason;
+}
 
 void CKestrelDlg::NoteAlbum(int index, bool incomplete, const WhyEmpty &reason)
 {
@@ -221,6 +250,13 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int
         if (!GlobalStopRequested())
             failedBeforeStop = counts.failed;
         CountAlbum(counts, total);
+    };
+    callbacks.pictureLost = [this](int row, const FetchResult &result) {
+        // Files that could not be written are told by their folder.
+        if (result.fault == TransferFault::File || GlobalStopRequested())
+            return;
+        const WhyEmpty reason = PictureLossReason(job_.urls.value(row), result);
+        Tally([&reason](DownloadTally &tally) { tally.PictureLost(reason); });
     };
     callbacks.fileNotWritten = [this](int row, FileFault fault) {
         // The pool works on a copy; the job stays as it is until it ends.

@@ -1,5 +1,7 @@
 #include "app/download_tally.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <limits>
 
@@ -67,6 +69,19 @@ void DownloadTally::NotWritten(FileFault fault, const QString &folder)
         }
     }
     progress_.writeTroubles.append({fault, folder, 1});
+}
+
+void DownloadTally::PictureLost(const WhyEmpty &reason)
+{
+    const QString host = QUrl(reason.address).host();
+    for (PictureLoss &loss : progress_.pictureLosses) {
+        if (loss.host == host && loss.reason.kind == reason.kind && loss.reason.status == reason.status
+            && loss.reason.detail == reason.detail) {
+            ++loss.pictures;
+            return;
+        }
+    }
+    progress_.pictureLosses.append({host, reason, 1});
 }
 
 void DownloadTally::Note(const AlbumNote &note)

@@ -37,6 +37,9 @@ public:
     // The album under way was written as the download list `path` instead
     // of being downloaded; `written` false when the file could not be made.
     void ListWritten(const QString &path, bool written);
+    // A picture was lost by the workers, for `reason`: it counts with the
+    // others of its host lost for the same kind of reason.
+    void PictureLost(const WhyEmpty &reason);
     // A picture came but its file in `folder` could not be written.
     void NotWritten(FileFault fault, const QString &folder);
     // `pictures` of the album were listed with the address the reader falls

@@ -88,6 +88,14 @@ struct WriteTrouble {
     bool operator==(const WriteTrouble &) const = default;
 };
 
+// Pictures of a download lost for one reason at one host: the reason of
+// the first of them, and how many.
+struct PictureLoss {
+    QString host;
+    WhyEmpty reason;
+    int pictures = 0;
+};
+
 // Where a download stands, for a progress display.
 struct DownloadProgress {
     int album = 0;              // the album under way, from 1; 0 before the first
@@ -108,6 +116,7 @@ struct DownloadProgress {
     QList<SlowedHost> slowedPages; // hosts whose picture-list pages were refused so, and the page pace they got
     QList<WriteTrouble> writeTroubles; // pictures not written, one entry per cause and folder, in order met
     int fromFallback = 0;       // pictures listed with the reader's fallback address: their page failed
+    QList<PictureLoss> pictureLosses; // pictures lost by the workers, one entry per host and reason, in order met
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

@@ -36,6 +36,10 @@ std::uint16_t SwitchOfCommand(int command);
 // tell.
 int SiteOfOwner(const QString &owner, int selected);
 
+// Why a picture at `url` was lost, from its last try, as a list's reasons
+// are told.
+WhyEmpty PictureLossReason(const QString &url, const FetchResult &result);
+
 class CKestrelDlg : public ReaderHost {
 public:
     explicit CKestrelDlg(DialogHost &host);

@@ -261,7 +261,10 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
     }
     if (!progress.writeTroubles.isEmpty())
         return StatusTexts::tr("下载结束，部分图片无法写入文件");
-    if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
+    const PictureCounts &counts = progress.counts;
+    if (counts.failed > 0 && counts.saved == 0 && counts.skipped == 0 && progress.incompleteAlbums == 0)
+        return StatusTexts::tr("下载结束，图片全部下载失败");
+    if (counts.failed > 0 || progress.incompleteAlbums > 0)
         return StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
         return StatusTexts::tr("下载结束，部分相册需要密码或登录");
@@ -300,10 +303,48 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         summary += StatusTexts::tr("；") + SlowedHostText(host);
     for (const SlowedHost &host : progress.slowedPages)
         summary += StatusTexts::tr("；") + SlowedPagesText(host);
+    // The pictures the workers lost: where and why most of them.
+    if (const QString lost = PictureLossText(progress); !lost.isEmpty())
+        summary += StatusTexts::tr("；") + lost;
     // The first album that ended incomplete or with nothing says why.
     if (!progress.albumNotes.isEmpty())
         summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
+}
+
+const PictureLoss *MostCommonLoss(const DownloadProgress &progress)
+{
+    const PictureLoss *most = nullptr;
+    for (const PictureLoss &loss : progress.pictureLosses) {
+        if (!most || loss.pictures > most->pictures)
+            most = &loss;
+    }
+    return most;
+}
+
+QString PictureLossText(const DownloadProgress &progress)
+{
+    const PictureLoss *most = MostCommonLoss(progress);
+    if (!most)
+        return QString();
+    int others = 0;
+    for (const PictureLoss &loss : progress.pictureLosses)
+        others += loss.pictures;
+    others -= most->pictures;
+    const QString host = most->host.isEmpty() ? most->reason.address : most->host;
+    QString text = StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host) + ReasonText(most->reason);
+    if (others > 0)
+        text += StatusTexts::tr("（另有%n张因其他原因失败）", nullptr, others);
+    return text;
+}
+
+QString DownloadAdviceText(const DownloadProgress &progress)
+{
+    if (!progress.albumNotes.isEmpty())
+        return AdviceText(progress.albumNotes.first().reason);
+    if (const PictureLoss *most = MostCommonLoss(progress))
+        return AdviceText(most->reason);
+    return QString();
 }
 
 QString WriteTroubleText(const WriteTrouble &trouble)

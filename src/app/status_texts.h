@@ -71,6 +71,13 @@ QString PicturesDoneText(int ended, int total, int failed);
 // first album note's reason, when there is one).
 QString DownloadOutcomeText(const DownloadProgress &progress);
 QString DownloadSummaryText(const DownloadProgress &progress);
+// The pictures the workers lost: the most common reason with its host and
+// count (and how many others were lost), "" when none was.
+const PictureLoss *MostCommonLoss(const DownloadProgress &progress);
+QString PictureLossText(const DownloadProgress &progress);
+// What the user can do about the way a download ended: for the first album
+// that came short, else for the most common picture loss; "" for none.
+QString DownloadAdviceText(const DownloadProgress &progress);
 // A host slowed for asking too fast, e.g. "pics.example.com 嫌请求过快（拒绝5次），已放慢到每秒4张".
 QString SlowedHostText(const SlowedHost &host);
 // A host whose picture-list pages were refused so, e.g. "photo.example.com

@@ -259,6 +259,9 @@ void ConsoleHost::DownloadCounted(const DownloadProgress &progress)
     // holds the first reason unless it was not printed.
     for (qsizetype i = quiet_ ? 0 : 1; i < progress.albumNotes.size(); ++i)
         PrintLine(AlbumNoteText(progress.albumNotes[i]));
+    if (!quiet_)
+        if (const QString advice = DownloadAdviceText(progress); !advice.isEmpty())
+            PrintLine(advice);
 }
 
 } // namespace kestrel

@@ -63,10 +63,14 @@ struct PoolCallbacks {
     // The pool has ended, with its final counts.
     std::function<void(int elapsedSec, int total, const PictureCounts &counts)> finished;
     // A picture was not saved (failed, or outside the size limits): its row
-    // and why, in words for the user.
+    // and why, a source text of the "PoolReasons" context or the HTTP
+    // client's words.
     std::function<void(int row, const QString &reason)> pictureFailed;
     // A picture came but its file could not be written (after pictureFailed).
     std::function<void(int row, FileFault fault)> fileNotWritten;
+    // A picture was lost (not one outside the size limits): its row and its
+    // last try, with the fault and status (after pictureFailed and fileNotWritten).
+    std::function<void(int row, const FetchResult &result)> pictureLost;
 };
 
 // The process-wide stop request the workers look at after each picture.

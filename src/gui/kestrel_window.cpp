@@ -753,9 +753,11 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
 {
     for (const ControlWords &words : DownloadEndWords(progress))
         SetControlText(words.id, words.text);
-    // The first album that came short says why, and what to do.
-    if (progress.ended && !progress.albumNotes.isEmpty())
-        SetAdvice(AdviceText(progress.albumNotes.first().reason));
+    // The first album that came short says why, and what to do; else the
+    // pictures lost most.
+    if (progress.ended)
+        if (const QString advice = DownloadAdviceText(progress); !advice.isEmpty())
+            SetAdvice(advice);
     bridge_.Post([this, progress] {
         if (progress.ended || progress.album <= 0) {
             progress_->hide();

@@ -3,6 +3,8 @@
 // selection, the find window, the menu and shutdown with a waiting worker.
 #include "gui_support.h"
 
+#include "web/connect_to.h"
+
 #include "app/album_rows.h"
 #include "gui/combo_box2.h"
 #include "gui/cover_fetcher.h"
@@ -356,6 +358,43 @@ TEST_F(GuiTest, ARefusedFolderReplacesTheLastLinesAndIsNotRemembered)
     EXPECT_TRUE(ControlOf<QLabel>(*window, IDC_STATUS2)->text().contains(QStringLiteral("a-file")))
         << ControlOf<QLabel>(*window, IDC_STATUS2)->text().toStdString();
     EXPECT_FALSE(window->SaveBox()->Entries().contains(refused));
+}
+
+// Pictures lost by their host say where, why and how many, with what to do;
+// a download that lost them all says so.
+TEST_F(GuiTest, LostPicturesNameTheirHostAndTheirReason)
+{
+    const struct {
+        const char *label;
+        bool dead; // the picture host's connections go to a closed port
+        const char *says;
+    } cases[] = {
+        {"closed port", true, "无法连接 b.photo.qq.com"},
+        {"404", false, "HTTP 404"},
+    };
+    for (const auto &c : cases) {
+        QStringList rules = ConnectToRules();
+        if (c.dead)
+            SetConnectTo(QStringList{QStringLiteral("%1:80:127.0.0.1:1").arg(kQzonePictureHost)} + rules);
+        else
+            server->Route(kQzonePictureHost, "/*", [](const StandInRequest &, StandInReply &reply) { reply.status = 404; });
+        QTemporaryDir saveDir;
+        FetchList(QStringLiteral("20001"));
+        window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+        ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
+        MessageBoxAnswerer no;
+        ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+        ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() != DOWN_IDLE; }));
+        ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 20000));
+        SetConnectTo(rules);
+        ASSERT_TRUE(WaitUntil([this] { return window->AdviceLink()->isVisible(); })) << c.label;
+        const QString first = ControlOf<QLabel>(*window, IDC_STATUS1)->text();
+        const QString second = ControlOf<QLabel>(*window, IDC_STATUS2)->text();
+        EXPECT_EQ(first, QStringLiteral("下载结束，图片全部下载失败")) << c.label;
+        EXPECT_TRUE(second.contains(QStringLiteral("b.photo.qq.com 的")) && second.contains(QString::fromUtf8(c.says)))
+            << c.label << ": " << second.toStdString();
+        EXPECT_TRUE(second.contains(QStringLiteral("张图片未能下载"))) << second.toStdString();
+    }
 }
 
 TEST_F(GuiTest, InputBoxOffersMatchingEntriesAsRemembered)
