@@ -1269,6 +1269,42 @@ Once verified, close the verification window yourself.</translation>
             <numerusform> (and %n more for other reasons)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1分%2秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1小时%2分</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>已接收 %1，%2/秒</source>
+        <translation>%1 received, %2/s</translation>
+    </message>
+    <message>
+        <source>，还需约 %1</source>
+        <translation>, about %1 left</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

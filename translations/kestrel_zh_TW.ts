@@ -1250,6 +1250,42 @@
             <numerusform>（另有 %n 張因其他原因失敗）</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1分%2秒</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1小时%2分</source>
+        <translation>%1 小時 %2 分</translation>
+    </message>
+    <message>
+        <source>已接收 %1，%2/秒</source>
+        <translation>已接收 %1，每秒 %2</translation>
+    </message>
+    <message>
+        <source>，还需约 %1</source>
+        <translation>，約需 %1</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

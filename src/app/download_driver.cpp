@@ -105,6 +105,8 @@ void CKestrelDlg::DownAlbumFunc()
     // One pace per host for the whole download: what a host allows is
     // learned once, not again for each album.
     run.pool.pacer = std::make_shared<HostPacer>(PoolPaceRules(run.pool));
+    meter_.Reset();
+    run.pool.received = [this](qint64 bytes) { meter_.Add(bytes); };
 
     run.chosen = ChosenAlbums();
     chosenCount_ = int(run.chosen.size());
@@ -125,13 +127,27 @@ void CKestrelDlg::DownAlbumFunc()
 
     qint64 total = 0;
     const int albums = std::min<int>(int(run.chosen.size()), 65535);
-    for (int n = 0; hasReader && n < albums && !DownloadStopAsked(); ++n)
-        total += DownloadOneAlbum(run, n);
+    {
+        // The bytes, the speed and the time left, about once a second.
+        Ticker ticker([this] { ReportRate(); }, kRateTickMs);
+        for (int n = 0; hasReader && n < albums && !DownloadStopAsked(); ++n)
+            total += DownloadOneAlbum(run, n);
+    }
 
     lastTotal_ = total;
     DownloadEnds();
     if (total > 0 && (downloadNaming_.switches & SWITCH_OPEN_FOLDER))
         host_.OpenFolder(job_.saveFolder);
+}
+
+void CKestrelDlg::ReportRate()
+{
+    const qint64 bytes = meter_.Bytes();
+    const qint64 perSecond = meter_.PerSecond(TransferMeter::Clock::now());
+    const DownloadProgress progress =
+        Tally([bytes, perSecond](DownloadTally &tally) { tally.Rate(bytes, perSecond); });
+    if (progress.album > 0 && !progress.ended)
+        host_.DownloadCounted(progress);
 }
 
 int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)

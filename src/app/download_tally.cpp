@@ -1,5 +1,7 @@
 #include "app/download_tally.h"
 
+#include "app/transfer_meter.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -69,6 +71,17 @@ void DownloadTally::NotWritten(FileFault fault, const QString &folder)
         }
     }
     progress_.writeTroubles.append({fault, folder, 1});
+}
+
+void DownloadTally::Rate(qint64 bytes, qint64 perSecond)
+{
+    progress_.bytes = bytes;
+    progress_.bytesPerSecond = perSecond;
+    progress_.secondsLeft = -1;
+    const int saved = progress_.counts.saved;
+    const int left = progress_.expected - progress_.counts.Ended();
+    if (progress_.expected >= 0 && saved > 0 && left >= 0)
+        progress_.secondsLeft = SecondsLeft(qint64(left) * (bytes / saved), perSecond);
 }
 
 void DownloadTally::PictureLost(const WhyEmpty &reason)

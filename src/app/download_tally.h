@@ -52,6 +52,9 @@ public:
     // An album's picture-list pages were refused for asking too fast by
     // these hosts: their refusals add up, the widest gap is kept.
     void PagesSlowed(const QList<SlowedHost> &hosts);
+    // The bytes received so far and the current speed: the time left
+    // follows from the pictures still expected at the size of those saved.
+    void Rate(qint64 bytes, qint64 perSecond);
     // The download has ended.
     void Finish(bool stopped);
 

@@ -121,6 +121,9 @@ struct DownloadProgress {
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.
     int expected = -1;
+    qint64 bytes = 0;          // of the pictures' bodies received so far
+    qint64 bytesPerSecond = 0; // over the last seconds; 0 before it is known
+    int secondsLeft = -1;      // for the whole download, at that speed; -1 while it cannot be told
 };
 
 } // namespace kestrel

@@ -8,6 +8,7 @@
 #include "app/album_list.h"
 #include "app/dialog_host.h"
 #include "app/download_tally.h"
+#include "app/transfer_meter.h"
 #include "download/download_job.h"
 #include "download/download_pool.h"
 #include "download/settings.h"
@@ -191,6 +192,8 @@ private:
     // Reads the n-th chosen album's picture list and downloads it (or
     // writes its list file); returns the pictures it handed on.
     int DownloadOneAlbum(const DownloadRun &run, int n);
+    // Tells the hosts the bytes received, the speed and the time left.
+    void ReportRate();
     // Lets the picture readers list album `index` into the job and keeps
     // why it came short; true when a page of its list failed for good.
     bool ReadAlbumPictures(const ReaderPair &pair, int index);
@@ -241,6 +244,7 @@ private:
     // threads write them; anyone may read them.
     mutable std::mutex countsMutex_;
     DownloadTally tally_;
+    TransferMeter meter_; // the bytes of the download under way
     // A reader asked a yes/no question or opened the login browser while
     // reading the album under way.
     std::atomic<bool> albumAsked_{false};

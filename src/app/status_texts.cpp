@@ -397,6 +397,37 @@ QString AlbumNoteText(const AlbumNote &note)
     return form.arg(note.album) + ReasonText(note.reason);
 }
 
+QString DataSizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return StatusTexts::tr("%1 B").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return StatusTexts::tr("%1 KB").arg(bytes / 1024);
+    if (bytes < qint64(1024) * 1024 * 1024)
+        return StatusTexts::tr("%1 MB").arg(QString::number(bytes / (1024.0 * 1024), 'f', 1));
+    return StatusTexts::tr("%1 GB").arg(QString::number(bytes / (1024.0 * 1024 * 1024), 'f', 2));
+}
+
+QString DurationText(int seconds)
+{
+    if (seconds < 60)
+        return StatusTexts::tr("%1秒").arg(seconds);
+    if (seconds < 3600)
+        return StatusTexts::tr("%1分%2秒").arg(seconds / 60).arg(seconds % 60);
+    return StatusTexts::tr("%1小时%2分").arg(seconds / 3600).arg(seconds / 60 % 60);
+}
+
+QString TransferRateText(const DownloadProgress &progress)
+{
+    if (progress.bytes <= 0)
+        return QString();
+    QString text = StatusTexts::tr("已接收 %1，%2/秒")
+                       .arg(DataSizeText(progress.bytes), DataSizeText(progress.bytesPerSecond));
+    if (progress.secondsLeft >= 0)
+        text += StatusTexts::tr("，还需约 %1").arg(DurationText(progress.secondsLeft));
+    return text;
+}
+
 QString DownloadTitleText(int album, int albums)
 {
     return StatusTexts::tr("第%1/%2个图集 - Kestrel").arg(album).arg(albums);

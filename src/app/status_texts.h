@@ -96,6 +96,14 @@ struct NoticeWords {
 };
 NoticeWords WordsOfNotice(Notice notice, const QString &detail);
 
+// The bytes received, the speed and the time left of a download, e.g.
+// "已接收 12.5 MB，1.2 MB/秒，还需约 2分10秒"; "" before a byte came.
+QString TransferRateText(const DownloadProgress &progress);
+// A size in bytes, KB, MB or GB ("12.5 MB").
+QString DataSizeText(qint64 bytes);
+// A time in seconds, minutes or hours ("2分10秒").
+QString DurationText(int seconds);
+
 // The window's title while album `album` of `albums` is downloaded, and
 // the format of a progress bar that counts albums ("%v/%m" style).
 QString DownloadTitleText(int album, int albums);

@@ -67,9 +67,13 @@ void ConsoleHost::DrawProgress(int done, int total, int failed)
     constexpr int kWidth = 40;
     const int filled = done * kWidth / std::max(1, total);
     const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
-    std::fprintf(stderr, "\r  [%s] %d/%d", bar.c_str(), done, total);
+    // The rest of the line is cleared: a shorter rate leaves nothing behind.
+    std::fprintf(stderr, "\r  [%s] %d/%d  %s\x1b[K", bar.c_str(), done, total, rate_.toLocal8Bit().constData());
     std::fflush(stderr);
     progressShown_ = true;
+    shownDone_ = done;
+    shownTotal_ = total;
+    shownFailed_ = failed;
 }
 
 void ConsoleHost::SetControlText(int id, const QString &text)
@@ -251,8 +255,17 @@ void ConsoleHost::DownloadCounted(const DownloadProgress &progress)
 {
     std::lock_guard lock(mutex_);
     albumCounts_ = progress.albumCounts;
-    if (!progress.ended)
+    if (!progress.ended) {
+        // On a terminal the bar's line carries the bytes, speed and time left.
+        const QString rate = TransferRateText(progress);
+        if (rate != rate_) {
+            rate_ = rate;
+            if (terminal_ && progressShown_ && !quiet_)
+                DrawProgress(shownDone_, shownTotal_, shownFailed_);
+        }
         return;
+    }
+    rate_.clear();
     ShowStatus(0, DownloadOutcomeText(progress), true);
     ShowStatus(1, DownloadSummaryText(progress), true);
     // Why albums ended incomplete or with nothing; the summary line already

@@ -309,6 +309,7 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     request.minSizeK = settings.minSizeK;
     request.maxSizeK = settings.maxSizeK;
     request.picture = true;
+    request.bodyArrived = settings.received;
     return request;
 }
 

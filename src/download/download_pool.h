@@ -41,6 +41,9 @@ struct PoolSettings {
     int retries = kPictureRetries;
     int retryPauseMs = kRetryPauseMs; // the first pause; each further one doubles
     int retryAfterCapMs = kRetryAfterCapMs; // the longest pause a "Retry-After" may ask for
+    // Told the bytes of the pictures' bodies as they arrive, from the
+    // transfers' threads; none when empty.
+    std::function<void(qint64 bytes)> received;
     // The hosts' paces, shared by the albums of one download so that what a
     // host allows is learned once; none: the pool keeps its own.
     std::shared_ptr<HostPacer> pacer;

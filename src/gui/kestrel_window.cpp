@@ -4,6 +4,7 @@
 #include "app/album_rows.h"
 #include "gui/clipboard_text.h"
 #include "gui/combo_box2.h"
+#include "gui/desktop_notice.h"
 #include "app/control_ids.h"
 #include "gui/dlg_find.h"
 #include "gui/dlg_settings.h"
@@ -743,6 +744,15 @@ void KestrelWindow::ListFetched(const ListOutcome &outcome)
         SetAdvice(AdviceText(outcome.reason));
 }
 
+void KestrelWindow::TellTheEnd(const DownloadProgress &progress)
+{
+    // Someone busy elsewhere learns that the download is over.
+    if (isActiveWindow() || !isVisible())
+        return;
+    QApplication::alert(this);
+    NotifyDesktop(DownloadOutcomeText(progress), DownloadSummaryText(progress));
+}
+
 void KestrelWindow::SetAdvice(const QString &advice)
 {
     // After the line it belongs to, which the bridge sets first.
@@ -762,19 +772,24 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
         if (progress.ended || progress.album <= 0) {
             progress_->hide();
             setWindowTitle(QStringLiteral("Kestrel"));
+            if (progress.ended)
+                TellTheEnd(progress);
             return;
         }
         setWindowTitle(DownloadTitleText(progress.album, progress.albums));
         // The whole download: its pictures when every chosen album's count
         // is known, else its albums.
+        // Its text carries the bytes received, the speed and the time left.
+        const QString rate = TransferRateText(progress);
+        const QString beside = rate.isEmpty() ? QString() : QStringLiteral("  ") + rate;
         if (progress.expected >= 0) {
             const int done = progress.counts.Ended();
-            progress_->setFormat(QStringLiteral("%v/%m"));
+            progress_->setFormat(QStringLiteral("%v/%m") + beside);
             // 0 to 0 while nothing is known yet: a busy bar.
             progress_->setRange(0, std::max(progress.expected, done));
             progress_->setValue(done);
         } else {
-            progress_->setFormat(AlbumsBarFormat());
+            progress_->setFormat(AlbumsBarFormat() + beside);
             progress_->setRange(0, progress.albums);
             progress_->setValue(progress.albumsEnded);
         }

@@ -148,6 +148,9 @@ private:
     void OpenOrSay(const QUrl &url, const QString &shown);
     // Puts what the user can do beside the reason the second status line shows.
     void SetAdvice(const QString &advice);
+    // The end of a download, told to a user who is in another window: the
+    // window asks for attention and the desktop shows a notification.
+    void TellTheEnd(const DownloadProgress &progress);
     // True for this window and every window and control it owns.
     bool IsOurs(const QWidget *widget) const;
 

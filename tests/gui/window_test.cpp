@@ -172,7 +172,7 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
         reply.body = JpegPicture(1024).toStdString();
         reply.contentType = "image/jpeg";
         reply.pieceSize = 256;
-        reply.pieceDelayMs = 40;
+        reply.pieceDelayMs = 80;
     });
     QTemporaryDir saveDir;
     FetchList(QStringLiteral("20001"));
@@ -183,10 +183,15 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
     ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
 
     // Seen while it runs: the album's total, a count that only grows, the
-    // album number in the title.
+    // album number in the title, the bytes received, the speed and the time
+    // left in the bar's text.
     QList<int> values;
+    QStringList rates;
     bool titled = false;
     ASSERT_TRUE(WaitUntil([&] {
+        if (const QString rate = bar->format().section(QStringLiteral("  "), 1);
+            bar->isVisible() && !rate.isEmpty() && (rates.isEmpty() || rates.last() != rate))
+            rates.append(rate);
         if (bar->isVisible() && bar->maximum() == 40 && (values.isEmpty() || values.last() != bar->value())) {
             values.append(bar->value());
             if (values.size() == 4)
@@ -198,6 +203,11 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
     ASSERT_GE(values.size(), 3);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_TRUE(titled);
+    ASSERT_GE(rates.size(), 2) << rates.join(u'|').toStdString();
+    EXPECT_TRUE(rates.first().startsWith(QStringLiteral("已接收 "))) << rates.first().toStdString();
+    EXPECT_TRUE(std::any_of(rates.begin(), rates.end(), [](const QString &rate) {
+        return rate.contains(QStringLiteral(" KB/秒，还需约 ")) && rate.endsWith(u'秒');
+    })) << rates.join(u'|').toStdString();
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrel"));
