@@ -35,6 +35,19 @@ QString VersionLine(const QString &program)
     return program + u' ' + kAppVersion + u'\n';
 }
 
+QString HelpText(const QCommandLineParser &parser, const QString &program)
+{
+    QString text = parser.helpText();
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    const qsizetype end = text.left(lineEnd).indexOf(QLatin1String(" ["));
+    if (end <= 0)
+        return text;
+    qsizetype start = end;
+    while (start > 0 && !text[start - 1].isSpace() && text[start - 1] != u':' && text[start - 1] != u'\uFF1A')
+        --start;
+    return text.replace(start, end - start, program);
+}
+
 bool OpenProgramFolder(const QString &profile, QString *error)
 {
     if (!profile.isEmpty()) {

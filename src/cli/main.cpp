@@ -158,7 +158,7 @@ int main(int argc, char *argv[])
         return kExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(HelpText(parser, QStringLiteral("kestrel-cli"))), stdout);
         return kExitDone;
     }
     if (parser.isSet(versionOpt)) {
