@@ -414,7 +414,7 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
     </message>
     <message>
         <source>生成图片原始名文件</source>
-        <translation>Write Original Picture Names</translation>
+        <translation>Write a File of Original Picture Names</translation>
     </message>
     <message>
         <source>修正图片顺序</source>
@@ -434,7 +434,7 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
     </message>
     <message>
         <source>只下载淘宝宝贝主图</source>
-        <translation>Only Main Taobao Item Pictures</translation>
+        <translation>Only the Main Pictures of Taobao Items</translation>
     </message>
     <message>
         <source>导入/导出</source>
@@ -520,6 +520,10 @@ Open it yourself:
     <message>
         <source>怎么办？</source>
         <translation>What can I do?</translation>
+    </message>
+    <message>
+        <source>相册整本下载工具  %1</source>
+        <translation>album downloader  %1</translation>
     </message>
 </context>
 <context>
@@ -958,7 +962,7 @@ Once verified, close the verification window yourself.</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Question</translation>
     </message>
     <message>
         <source>无法连接 %1：%2（%3）</source>
@@ -1023,10 +1027,6 @@ Once verified, close the verification window yourself.</translation>
     <message>
         <source>下载列表已生成</source>
         <translation>Download lists written</translation>
-    </message>
-    <message>
-        <source>%1个下载列表未能写入</source>
-        <translation>%1 download lists could not be written</translation>
     </message>
     <message>
         <source>每%1秒1张</source>
@@ -1224,15 +1224,15 @@ Once verified, close the verification window yourself.</translation>
     <message numerus="yes">
         <source>%1 嫌请求过快（拒绝%n次），已放慢到%2</source>
         <translation>
-            <numerusform>%1 said too fast (refused %n time); slowed down to %2</numerusform>
-            <numerusform>%1 said too fast (refused %n times); slowed down to %2</numerusform>
+            <numerusform>%1 refused requests as too fast (%n time); slowed down to %2</numerusform>
+            <numerusform>%1 refused requests as too fast (%n times); slowed down to %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 嫌翻页过快（拒绝%n次），已放慢到%2</source>
         <translation>
-            <numerusform>%1 said too fast for pages (refused %n time); slowed down to %2</numerusform>
-            <numerusform>%1 said too fast for pages (refused %n times); slowed down to %2</numerusform>
+            <numerusform>%1 refused pages as too fast (%n time); slowed down to %2</numerusform>
+            <numerusform>%1 refused pages as too fast (%n times); slowed down to %2</numerusform>
         </translation>
     </message>
     <message>
@@ -1304,6 +1304,13 @@ Once verified, close the verification window yourself.</translation>
     <message>
         <source>，还需约 %1</source>
         <translation>, about %1 left</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个下载列表未能写入</source>
+        <translation>
+            <numerusform>%n download list could not be written</numerusform>
+            <numerusform>%n download lists could not be written</numerusform>
+        </translation>
     </message>
 </context>
 <context>

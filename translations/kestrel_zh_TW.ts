@@ -518,6 +518,10 @@
         <source>怎么办？</source>
         <translation>怎麼辦？</translation>
     </message>
+    <message>
+        <source>相册整本下载工具  %1</source>
+        <translation>相簿整本下載工具  %1</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -1021,10 +1025,6 @@
         <translation>下載清單已產生</translation>
     </message>
     <message>
-        <source>%1个下载列表未能写入</source>
-        <translation>%1 個下載清單未能寫入</translation>
-    </message>
-    <message>
         <source>每%1秒1张</source>
         <translation>每 %1 秒 1 張</translation>
     </message>
@@ -1285,6 +1285,12 @@
     <message>
         <source>，还需约 %1</source>
         <translation>，約需 %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个下载列表未能写入</source>
+        <translation>
+            <numerusform>%n 個下載清單未能寫入</numerusform>
+        </translation>
     </message>
 </context>
 <context>

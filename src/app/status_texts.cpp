@@ -281,7 +281,7 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         if (progress.listsFailed > 0) {
             if (!summary.isEmpty())
                 summary += StatusTexts::tr("；");
-            summary += StatusTexts::tr("%1个下载列表未能写入").arg(progress.listsFailed);
+            summary += StatusTexts::tr("%n个下载列表未能写入", nullptr, progress.listsFailed);
         }
     } else {
         summary =

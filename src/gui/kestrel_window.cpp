@@ -6,6 +6,7 @@
 #include "gui/combo_box2.h"
 #include "gui/desktop_notice.h"
 #include "app/control_ids.h"
+#include "app/front_end_setup.h"
 #include "gui/dlg_find.h"
 #include "gui/dlg_settings.h"
 #include "gui/dlg_web_open.h"
@@ -140,6 +141,7 @@ void KestrelWindow::Start(const QString &address)
     splash_->SetBitmap(QStringLiteral(":/kestrel/splash137.png"));
     splash_->SetText(QCoreApplication::translate("KestrelWindow", "正在启动 Kestrel，请稍候……"));
     splash_->SetTextColour(Qt::white);
+    splash_->SetFooter(QCoreApplication::translate("KestrelWindow", "相册整本下载工具  %1").arg(kAppVersion));
     splash_->Show();
 
     startupThread_ = std::thread([this] {
