@@ -74,7 +74,7 @@ QString NothingOpensText()
 void KestrelWindow::BeginClosing()
 {
     bridge_.Close();
-    covers_->Stop();
+    gridFeed_->Stop();
 }
 
 // ---------------------------------------------------------------- construction
@@ -90,10 +90,8 @@ KestrelWindow::KestrelWindow(QWidget *parent) : QMainWindow(parent), bridge_(thi
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrel"));
     setAcceptDrops(true);
     openUrl_ = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    covers_ = std::make_unique<CoverFetcher>([this](const CoverFetcher::Job &job,
-                                                    const QImage &thumb) { CoverArrived(job, thumb); },
-                                             [this] { return bridge_.Closing(); });
     BuildControls();
+    gridFeed_ = std::make_unique<GridFeed>(*grid_, bridge_);
     BuildMenu();
     engine_ = std::make_unique<CKestrelDlg>(*this);
     Connect();
@@ -106,7 +104,7 @@ KestrelWindow::~KestrelWindow()
     if (startupThread_.joinable())
         startupThread_.join();
     engine_.reset(); // asks the running operations to stop and waits for them
-    covers_.reset();
+    gridFeed_.reset();
     delete login_.data();
 }
 
@@ -605,73 +603,37 @@ int KestrelWindow::ShowNotice(Notice notice, const QString &detail)
 
 void KestrelWindow::ResetGrid(bool thumbnails)
 {
-    const int generation = ++gridGeneration_;
-    bridge_.Post([this, thumbnails, generation] {
-        if (generation != gridGeneration_.load())
-            return; // a later reset is on its way
-        grid_->Reset(thumbnails);
-    });
-}
-
-QImage KestrelWindow::KnownThumbnail(const ST_PERLISTRECORD &album)
-{
-    std::lock_guard lock(thumbMutex_);
-    const auto known = thumbs_.constFind(album.listIndex);
-    return known != thumbs_.cend() && known->first == album.cover ? known->second : QImage();
-}
-
-void KestrelWindow::CoverArrived(const CoverFetcher::Job &job, const QImage &thumb)
-{
-    if (thumb.isNull())
-        return; // the cell keeps its caption alone
-    {
-        std::lock_guard lock(thumbMutex_);
-        thumbs_.insert(job.listIndex, {job.cover, thumb});
-    }
-    bridge_.Post([this, job, thumb] {
-        if (job.generation == gridGeneration_.load())
-            grid_->SetThumbnail(job.listIndex, thumb);
-    });
+    gridFeed_->Reset(thumbnails);
 }
 
 void KestrelWindow::AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails)
 {
-    const int generation = gridGeneration_.load();
-    const QImage thumb = thumbnails ? KnownThumbnail(album) : QImage();
-    bridge_.Post([this, album, thumb, generation] {
-        if (generation != gridGeneration_.load())
-            return; // the grid was reset since
-        grid_->AddAlbum(album, thumb);
-    });
-    // The cell shows its caption at once and its cover once that arrives;
-    // this waits only while the most covers at once are on their way.
-    if (thumbnails && thumb.isNull() && !album.cover.isEmpty() && !bridge_.Closing())
-        covers_->Add({generation, album.listIndex, album.cover});
+    gridFeed_->Add(album, thumbnails);
 }
 
 void KestrelWindow::WaitForCovers()
 {
-    covers_->Wait();
+    gridFeed_->WaitForCovers();
 }
 
 void KestrelWindow::SetCoversAtOnce(int covers)
 {
-    covers_->SetLimit(covers);
+    gridFeed_->SetCoversAtOnce(covers);
 }
 
 void KestrelWindow::RefreshGrid()
 {
-    bridge_.Post([this] { grid_->viewport()->update(); });
+    gridFeed_->Refresh();
 }
 
 QList<GridCell> KestrelWindow::SelectedCells()
 {
-    return bridge_.Send([this] { return grid_->SelectedCells(); });
+    return gridFeed_->SelectedCells();
 }
 
 void KestrelWindow::SelectAllCells(bool select)
 {
-    bridge_.Post([this, select] { grid_->SelectAll(select); });
+    gridFeed_->SelectAll(select);
 }
 
 // ---------------------------------------------------------------- DialogHost: browser and shell

@@ -6,15 +6,13 @@
 
 #include "app/dialog_host.h"
 #include "app/kestrel_dlg.h"
-#include "gui/cover_fetcher.h"
+#include "gui/my_grid_ctrl.h"
 #include "gui/window_bridge.h"
 
 #include <QHash>
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,7 +34,6 @@ class CAboutDlg;
 class CComboBox2;
 class CDlgFind;
 class CDlgWebOpen;
-class CMyGridCtrl;
 class CSplashScreenEx;
 
 // The program's own help pages, carried inside it and opened as local
@@ -154,12 +151,6 @@ private:
     // True for this window and every window and control it owns.
     bool IsOurs(const QWidget *widget) const;
 
-    // The album's cover picture when an earlier showing fetched it.
-    QImage KnownThumbnail(const ST_PERLISTRECORD &album);
-    // A cover fetched for a cell (on a fetching thread): kept for the next
-    // view switch and put into its cell unless the grid was reset since.
-    void CoverArrived(const CoverFetcher::Job &job, const QImage &thumb);
-
     // Carries the engine threads' calls onto the window's thread; kept
     // first so that it outlives everything that posts through it.
     WindowBridge bridge_;
@@ -185,11 +176,8 @@ private:
     QHash<int, bool> checked_;
     int currentSite_ = 0;
 
-    std::mutex thumbMutex_;
-    QHash<int, QPair<QString, QImage>> thumbs_; // by list index: cover address, picture
-
-    std::atomic<int> gridGeneration_{0};
-    std::unique_ptr<CoverFetcher> covers_;
+    // The engine's calls on the grid, its covers among them.
+    std::unique_ptr<GridFeed> gridFeed_;
     std::function<bool(const QUrl &)> openUrl_;
 };
 
