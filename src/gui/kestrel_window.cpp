@@ -735,6 +735,7 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
     bridge_.Post([this, progress] {
         if (progress.ended || progress.album <= 0) {
             progress_->hide();
+            rate_->hide();
             setWindowTitle(QStringLiteral("Kestrel"));
             if (progress.ended)
                 TellTheEnd(progress);
@@ -743,17 +744,16 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
         setWindowTitle(DownloadTitleText(progress.album, progress.albums));
         // The whole download: its pictures when every chosen album's count
         // is known, else its albums.
-        // Its text carries the bytes received, the speed and the time left.
-        const QString rate = TransferRateText(progress);
-        const QString beside = rate.isEmpty() ? QString() : QStringLiteral("  ") + rate;
+        rate_->setText(TransferRateText(progress));
+        rate_->setVisible(!rate_->text().isEmpty());
         if (progress.expected >= 0) {
             const int done = progress.counts.Ended();
-            progress_->setFormat(QStringLiteral("%v/%m") + beside);
+            progress_->setFormat(QStringLiteral("%v/%m"));
             // 0 to 0 while nothing is known yet: a busy bar.
             progress_->setRange(0, std::max(progress.expected, done));
             progress_->setValue(done);
         } else {
-            progress_->setFormat(AlbumsBarFormat() + beside);
+            progress_->setFormat(AlbumsBarFormat());
             progress_->setRange(0, progress.albums);
             progress_->setValue(progress.albumsEnded);
         }

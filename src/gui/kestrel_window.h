@@ -123,6 +123,8 @@ public:
 
     // The bar beside the status lines: pictures done of the album's total.
     QProgressBar *ProgressBar() const { return progress_; }
+    // Below it: the bytes received, the speed and the time left.
+    QLabel *RateLine() const { return rate_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -161,6 +163,7 @@ private:
     QComboBox *site_ = nullptr;
     CMyGridCtrl *grid_ = nullptr;
     QProgressBar *progress_ = nullptr;
+    QLabel *rate_ = nullptr;
     QLabel *advice_ = nullptr;
     QHash<int, QAction *> actions_;
     QList<QMenu *> menus_;

@@ -130,6 +130,11 @@ void KestrelWindow::BuildControls()
     progress_->setFormat(QStringLiteral("%v/%m"));
     progress_->setFixedWidth(220);
     progress_->hide();
+    // Below the bar: the bytes received, the speed and the time left.
+    rate_ = new QLabel(central);
+    rate_->setObjectName(QStringLiteral("rate"));
+    rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rate_->hide();
     auto *statusRow = new QHBoxLayout;
     auto *statusLines = new QVBoxLayout;
     statusLines->addWidget(Control(IDC_STATUS1));
@@ -138,7 +143,12 @@ void KestrelWindow::BuildControls()
     reasonLine->addWidget(advice_);
     statusLines->addLayout(reasonLine);
     statusRow->addLayout(statusLines, 1);
-    statusRow->addWidget(progress_, 0, Qt::AlignVCenter);
+    auto *barColumn = new QVBoxLayout;
+    barColumn->addStretch(1);
+    barColumn->addWidget(progress_, 0, Qt::AlignRight);
+    barColumn->addWidget(rate_, 0, Qt::AlignRight);
+    barColumn->addStretch(1);
+    statusRow->addLayout(barColumn);
     layout->addLayout(statusRow);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Control(IDC_NOTICE), 1);

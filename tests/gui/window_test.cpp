@@ -184,13 +184,13 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
 
     // Seen while it runs: the album's total, a count that only grows, the
     // album number in the title, the bytes received, the speed and the time
-    // left in the bar's text.
+    // left below the bar.
     QList<int> values;
     QStringList rates;
     bool titled = false;
     ASSERT_TRUE(WaitUntil([&] {
-        if (const QString rate = bar->format().section(QStringLiteral("  "), 1);
-            bar->isVisible() && !rate.isEmpty() && (rates.isEmpty() || rates.last() != rate))
+        if (const QString rate = window->RateLine()->text();
+            window->RateLine()->isVisible() && !rate.isEmpty() && (rates.isEmpty() || rates.last() != rate))
             rates.append(rate);
         if (bar->isVisible() && bar->maximum() == 40 && (values.isEmpty() || values.last() != bar->value())) {
             values.append(bar->value());
@@ -210,6 +210,7 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
     })) << rates.join(u'|').toStdString();
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(window->RateLine()->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrel"));
 }
 
