@@ -3,12 +3,14 @@
 // is none.
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 
 namespace kestrel {
 
 // Shows `summary` and `body` as a notification of Kestrel's. False when no
-// notification service answers on the session bus (nothing is shown).
-bool NotifyDesktop(const QString &summary, const QString &body);
+// notification service is on `bus` (nothing is shown).
+bool NotifyDesktop(const QString &summary, const QString &body,
+                   QDBusConnection bus = QDBusConnection::sessionBus());
 
 } // namespace kestrel
