@@ -12,13 +12,12 @@
 #include "web/request_log.h"
 #include "web/text_misc.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 
 namespace kestrel {
 
