@@ -29,16 +29,15 @@ int SecondsLeft(qint64 bytesLeft, qint64 perSecond)
 }
 
 Ticker::Ticker(std::function<void()> tick, std::chrono::milliseconds period)
-    : thread_([this, tick = std::move(tick), period] {
-          std::unique_lock lock(mutex_);
-          while (!stop_.wait_for(lock, period, [this] { return stopping_; })) {
-              lock.unlock();
-              tick();
-              lock.lock();
-          }
-      })
-{
-}
+        : thread_([this, tick = std::move(tick), period] {
+              std::unique_lock lock(mutex_);
+              while (!stop_.wait_for(lock, period, [this] { return stopping_; })) {
+                  lock.unlock();
+                  tick();
+                  lock.lock();
+              }
+          })
+{}
 
 Ticker::~Ticker()
 {

@@ -21,9 +21,8 @@ bool NotifyDesktop(const QString &summary, const QString &body, QDBusConnection 
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     // app name, id to replace, icon, summary, body, actions, hints, timeout
-    call << QStringLiteral("Kestrel") << 0u << QStringLiteral("org.example.kestrel") << summary << body
-         << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("org.example.kestrel")}}
-         << -1;
+    call << QStringLiteral("Kestrel") << 0u << QStringLiteral("org.example.kestrel") << summary << body << QStringList()
+         << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("org.example.kestrel")}} << -1;
     // Not waited for: a slow service holds nothing up.
     return bus.send(call);
 }

@@ -10,7 +10,6 @@ namespace kestrel {
 
 // Shows `summary` and `body` as a notification of Kestrel's. False when no
 // notification service is on `bus` (nothing is shown).
-bool NotifyDesktop(const QString &summary, const QString &body,
-                   QDBusConnection bus = QDBusConnection::sessionBus());
+bool NotifyDesktop(const QString &summary, const QString &body, QDBusConnection bus = QDBusConnection::sessionBus());
 
 } // namespace kestrel
