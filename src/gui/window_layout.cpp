@@ -96,7 +96,7 @@ void KestrelWindow::BuildControls()
         static_cast<QLabel *>(status)->setMinimumWidth(1); // long texts must not widen the window
     // The status lines are as high empty as with Chinese text in them (its
     // font may be taller than the Latin one), so that no text moves the grid.
-    QLabel sample(QStringLiteral("相册 Kestrel"), central);
+    QLabel sample(QStringLiteral("相册 Kestrel"), central); // not shown: a measure
     for (auto *status : {Control(IDC_STATUS1), Control(IDC_STATUS2)})
         status->setFixedHeight(sample.sizeHint().height());
 
