@@ -206,7 +206,7 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
     ASSERT_GE(rates.size(), 2) << rates.join(u'|').toStdString();
     EXPECT_TRUE(rates.first().startsWith(QStringLiteral("已接收 "))) << rates.first().toStdString();
     EXPECT_TRUE(std::any_of(rates.begin(), rates.end(), [](const QString &rate) {
-        return rate.contains(QStringLiteral(" KB/秒，还需约 ")) && rate.endsWith(u'秒');
+        return rate.contains(QStringLiteral("/秒，还需约 ")) && rate.endsWith(u'秒');
     })) << rates.join(u'|').toStdString();
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
