@@ -138,6 +138,54 @@ Exit status:
         <source>已被 %1 终止，未下载完的文件已删除</source>
         <translation>stopped by %1; unfinished files were removed</translation>
     </message>
+    <message>
+        <source>逐个下载文件中的 OWNER（每行一个，空行和以 # 开头的行不算；- 为标准输入），默认下载全部相册。</source>
+        <translation>Download each OWNER of the file in turn (one a line; blank lines and lines starting with # are passed over; - is standard input), all albums unless told otherwise.</translation>
+    </message>
+    <message>
+        <source>已保存过的图片也重新下载。</source>
+        <translation>Download pictures saved before again too.</translation>
+    </message>
+    <message>
+        <source>文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。</source>
+        <translation>Give files the time the site says the picture was taken or uploaded (wins over “Fix Picture Order”).</translation>
+    </message>
+    <message>
+        <source>为每个相册写出相册信息文件（.json）。</source>
+        <translation>Write an album information file (.json) for each album.</translation>
+    </message>
+    <message>
+        <source>把标题、说明和拍摄时间写入 JPEG、PNG、WebP 图片。</source>
+        <translation>Write titles, descriptions and times into JPEG, PNG and WebP pictures.</translation>
+    </message>
+    <message>
+        <source>使用 --input 时不要再给出 OWNER</source>
+        <translation>give no OWNER together with --input</translation>
+    </message>
+    <message>
+        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
+        <translation>%1 saved, %2 there already, %3 skipped, %4 failed</translation>
+    </message>
+    <message>
+        <source>%1 中没有 OWNER</source>
+        <translation>%1 holds no OWNER</translation>
+    </message>
+    <message>
+        <source>== 第%1/%2个：%3</source>
+        <translation>== %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>什么也没有下载</source>
+        <translation>nothing downloaded</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>共%1个：%2</source>
+        <translation>all %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleHost</name>
@@ -164,6 +212,13 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
         <translation>
             <numerusform>  %n picture: %1 saved, %2 skipped, %3 failed, %4 s</numerusform>
             <numerusform>  %n pictures: %1 saved, %2 skipped, %3 failed, %4 s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>，另有%n张已保存过</source>
+        <translation>
+            <numerusform>, and %n saved before</numerusform>
+            <numerusform>, and %n saved before</numerusform>
         </translation>
     </message>
 </context>
@@ -525,6 +580,22 @@ Open it yourself:
         <source>相册整本下载工具  %1</source>
         <translation>album downloader  %1</translation>
     </message>
+    <message>
+        <source>已保存的图片也重新下载</source>
+        <translation>Download Saved Pictures Again</translation>
+    </message>
+    <message>
+        <source>文件时间用拍摄时间（优先于“修正图片顺序”）</source>
+        <translation>File Times from When Taken (Wins over “Fix Picture Order”)</translation>
+    </message>
+    <message>
+        <source>生成相册信息文件（.json）</source>
+        <translation>Write Album Information File (.json)</translation>
+    </message>
+    <message>
+        <source>把标题和说明写入图片</source>
+        <translation>Write Titles and Descriptions into Pictures</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -557,6 +628,25 @@ Open it yourself:
     <message>
         <source>关键字不能为空</source>
         <translation>Enter a keyword</translation>
+    </message>
+</context>
+<context>
+    <name>PictureInfo</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>无法识别的图片</source>
+        <translation>the picture is not recognised</translation>
+    </message>
+    <message>
+        <source>写出的文件不完整</source>
+        <translation>the file written is incomplete</translation>
+    </message>
+    <message>
+        <source>文件无法写入</source>
+        <translation>the file cannot be written</translation>
     </message>
 </context>
 <context>
@@ -1311,6 +1401,14 @@ Once verified, close the verification window yourself.</translation>
             <numerusform>%n download list could not be written</numerusform>
             <numerusform>%n download lists could not be written</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>，已有%1张</source>
+        <translation>, %1 there already</translation>
+    </message>
+    <message>
+        <source>；信息未写入%1张：%2</source>
+        <translation>; information not written into %1: %2</translation>
     </message>
 </context>
 <context>

@@ -243,12 +243,16 @@ void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total)
 {
     std::lock_guard lock(mutex_);
     handedOn_ += total;
-    if (!quiet_)
-        PrintLine(QCoreApplication::translate("ConsoleHost", "  %n张图片：保存 %1，跳过 %2，失败 %3，用时 %4 秒", nullptr, total)
-                      .arg(albumCounts_.saved)
-                      .arg(albumCounts_.skipped)
-                      .arg(albumCounts_.failed)
-                      .arg(elapsedSec));
+    if (quiet_)
+        return;
+    QString line = QCoreApplication::translate("ConsoleHost", "  %n张图片：保存 %1，跳过 %2，失败 %3，用时 %4 秒", nullptr, total)
+                       .arg(albumCounts_.saved)
+                       .arg(albumCounts_.skipped)
+                       .arg(albumCounts_.failed)
+                       .arg(elapsedSec);
+    if (albumCounts_.kept > 0)
+        line += QCoreApplication::translate("ConsoleHost", "，另有%n张已保存过", nullptr, albumCounts_.kept);
+    PrintLine(line);
 }
 
 void ConsoleHost::DownloadCounted(const DownloadProgress &progress)
