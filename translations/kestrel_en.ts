@@ -1410,6 +1410,10 @@ Once verified, close the verification window yourself.</translation>
         <source>；信息未写入%1张：%2</source>
         <translation>; information not written into %1: %2</translation>
     </message>
+    <message>
+        <source>没有选择相册</source>
+        <translation>No album is chosen</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

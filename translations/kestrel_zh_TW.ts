@@ -1389,6 +1389,10 @@
         <source>；信息未写入%1张：%2</source>
         <translation>；資訊未寫入 %1 張：%2</translation>
     </message>
+    <message>
+        <source>没有选择相册</source>
+        <translation>沒有選取相簿</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -141,6 +141,9 @@ void CKestrelDlg::DownAlbumFunc()
 
     lastTotal_ = total;
     DownloadEnds();
+    // Nothing was chosen: the end's "下载完毕" would claim a download.
+    if (run.chosen.isEmpty())
+        host_.StatusChanged({EnginePhase::DownloadRefused, int(Notice::NothingChosen)});
     if (total > 0 && (downloadNaming_.switches & SWITCH_OPEN_FOLDER))
         host_.OpenFolder(job_.saveFolder);
 }

@@ -24,7 +24,7 @@ enum class EnginePhase {
     PicturesStarted, // the album's pictures went to the workers
     PicturesDone,    // the workers ended `count` of the album's `total` pictures, `failed` of them lost
     DownloadEnded,   // the download is over (DownloadCounted tells how it ended)
-    DownloadRefused, // a download did not start: `count` is the Notice that said why, `detail` its folder
+    DownloadRefused, // a download did not start (or ended at once): `count` is the Notice that said why, `detail` its folder
 };
 
 struct EngineStatus {

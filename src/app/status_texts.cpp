@@ -461,6 +461,7 @@ QString RefusalText(const EngineStatus &status)
 {
     switch (Notice(status.count)) {
     case Notice::NoSaveFolder: return StatusTexts::tr("没有设置保存路径");
+    case Notice::NothingChosen: return StatusTexts::tr("没有选择相册");
     case Notice::FolderReadOnly: return StatusTexts::tr("保存路径无法写入（只读或没有写入权限）：%1").arg(status.detail);
     default: return StatusTexts::tr("无法创建保存路径：%1").arg(status.detail);
     }

@@ -196,12 +196,14 @@ TEST_F(DriverTest, DownloadNeedsAFolderAndAChoice)
     EXPECT_EQ(texts.last(), QStringLiteral("请检测设置的保存路径是否有误"));
     EXPECT_EQ(texts[texts.size() - 2], SaveRoot() + QStringLiteral("file"));
 
-    // No album chosen: a message and the download ends at once.
+    // No album chosen: a message and the download ends at once, saying
+    // it did not start.
     host.SetControlText(IDC_SAVE_PATH, SaveRoot() + QStringLiteral("new/deeper"));
     dlg->OnDownload();
     dlg->WaitIdle();
     EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("请先在相册列表中选择要下载的相册"));
-    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("未开始下载"));
+    EXPECT_EQ(host.Text(IDC_STATUS2), QStringLiteral("没有选择相册"));
     EXPECT_TRUE(QDir(SaveRoot() + QStringLiteral("new/deeper")).exists());
 }
 
