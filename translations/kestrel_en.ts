@@ -1414,6 +1414,10 @@ Once verified, close the verification window yourself.</translation>
         <source>没有选择相册</source>
         <translation>No album is chosen</translation>
     </message>
+    <message>
+        <source>未获取相册列表</source>
+        <translation>No album list was fetched</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

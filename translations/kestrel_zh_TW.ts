@@ -1393,6 +1393,10 @@
         <source>没有选择相册</source>
         <translation>沒有選取相簿</translation>
     </message>
+    <message>
+        <source>未获取相册列表</source>
+        <translation>未取得相簿清單</translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

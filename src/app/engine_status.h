@@ -70,6 +70,9 @@ struct ListOutcome {
     // Hosts that refused the list's pages for asking too fast, and the page
     // pace they got.
     QList<SlowedHost> slowedPages;
+    // The Notice that turned the owner text down before any page was asked
+    // for (an owner the site cannot take); -1 when none did.
+    int refusedBy = -1;
 };
 
 // An album of a download that ended incomplete or with nothing, and why.

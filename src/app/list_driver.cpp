@@ -103,7 +103,8 @@ void CKestrelDlg::GetListFunc()
     ReadWatch watch(retryPauseMs_.load(), [this] { return listStop_.load() == LIST_STOP; }, ReadWatch::PaceOnly);
 
     const SiteDescriptor *site = FindSite(listKind_.load());
-    if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
+    const bool taken = owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner);
+    if (taken)
         RunListReaders(owner);
     else
         host_.ShowNotice(Notice::NeedAddress);
@@ -117,6 +118,8 @@ void CKestrelDlg::GetListFunc()
     outcome.albums = AlbumCount();
     outcome.stopped = listStop_.load() == LIST_STOP;
     outcome.slowedPages = watch.SlowedPages();
+    if (!taken)
+        outcome.refusedBy = int(Notice::NeedAddress);
     // Why nothing came, or why what came may not be all.
     const WhyEmpty lost = watch.FailedPage();
     const QList<ReadStep> steps = watch.Steps();

@@ -176,6 +176,13 @@ QString FetchedText(int albums, bool stopped)
     return StatusTexts::tr("获取相册列表完成，共%n个", nullptr, albums);
 }
 
+QString ListEndText(const ListOutcome &outcome)
+{
+    if (outcome.refusedBy >= 0)
+        return StatusTexts::tr("未获取相册列表");
+    return FetchedText(outcome.albums, outcome.stopped);
+}
+
 QString ListOutcomeText(const ListOutcome &outcome)
 {
     switch (outcome.loss) {
@@ -495,8 +502,10 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
 QList<ControlWords> ListFetchedWords(const ListOutcome &outcome)
 {
     QList<ControlWords> words{{IDC_ALBUM_GROUP, AlbumGroupCaption(outcome.albums)},
-                              {IDC_STATUS1, FetchedText(outcome.albums, outcome.stopped)}};
-    if (const QString notes = ListNotesText(outcome); !notes.isEmpty())
+                              {IDC_STATUS1, ListEndText(outcome)}};
+    if (outcome.refusedBy >= 0)
+        words.append({IDC_STATUS2, WordsOfNotice(Notice(outcome.refusedBy), QString()).text});
+    else if (const QString notes = ListNotesText(outcome); !notes.isEmpty())
         words.append({IDC_STATUS2, notes});
     return words;
 }

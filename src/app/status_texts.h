@@ -46,6 +46,9 @@ QString AlbumGroupCaption(int albums = -1);
 // The first status line while a fetch runs, and after it.
 QString FetchingText();
 QString FetchedText(int albums, bool stopped = false);
+// The first status line at a list's end: FetchedText, or that no list was
+// fetched when the owner text was turned down.
+QString ListEndText(const ListOutcome &outcome);
 // Why the list came short: "nothing found: ..." or "the list may be
 // incomplete: ..."; "" for a whole list.
 QString ListOutcomeText(const ListOutcome &outcome);

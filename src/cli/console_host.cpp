@@ -123,7 +123,7 @@ void ConsoleHost::StatusChanged(const EngineStatus &status)
 void ConsoleHost::ListFetched(const ListOutcome &outcome)
 {
     std::lock_guard lock(mutex_);
-    ShowStatus(0, FetchedText(outcome.albums, outcome.stopped), true);
+    ShowStatus(0, ListEndText(outcome), true);
     ShowStatus(1, ListNotesText(outcome), !logShown_);
 }
 

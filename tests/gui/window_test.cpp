@@ -347,6 +347,15 @@ TEST_F(GuiTest, ABareNumberWithAnotherSiteSelectedIsAQqNumber)
         EXPECT_EQ(window->CurrentSite(), QQ) << typed;
         EXPECT_EQ(window->Engine().AlbumCount(), 4) << typed;
     }
+    // A bare name there is turned down, and the status lines say so.
+    window->SetCurrentSite(Sina);
+    window->SetControlText(IDC_INPUT, QStringLiteral("lily"));
+    MessageBoxAnswerer ok;
+    ControlOf<QPushButton>(*window, IDC_GET_LIST)->click();
+    ASSERT_TRUE(WaitUntil([this] { return ControlOf<QLabel>(*window, IDC_STATUS1)->text() == QStringLiteral("未获取相册列表"); }));
+    EXPECT_EQ(ok.Texts(), QStringList{QStringLiteral("该站点请输入以http://开头的网址(主页、相册或博客地址)")});
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS2)->text(), ok.Texts().value(0));
+    EXPECT_EQ(window->CurrentSite(), Sina);
 }
 
 // A download refused at its start says so in the status lines, in place
