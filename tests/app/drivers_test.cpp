@@ -125,7 +125,8 @@ TEST_F(DriverTest, InputProblemsAndMissingReaders)
     FetchList(QStringLiteral("kite"));
     EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("该站点请输入以http://开头的网址(主页、相册或博客地址)"));
     EXPECT_TRUE(TakeCalls().isEmpty());
-    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("获取相册列表完成，共0个"));
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("未获取相册列表"));
+    EXPECT_EQ(host.Text(IDC_STATUS2), host.MessageTexts().last());
 
     // A site whose readers this build does not have.
     dlg->Readers() = ReaderTable();
