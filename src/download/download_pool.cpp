@@ -39,7 +39,7 @@ struct RowTry {
     std::optional<Clock::time_point> deadline;
     Clock::time_point notBefore{}; // a pause between tries ends
     bool givenUp = false; // taken without a start: its host was given up
-    FetchResult result{FetchOutcome::Failed, QStringLiteral("下载出错")};
+    FetchResult result{FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错"))};
 };
 
 const RowFacts *FactsOf(const DownloadJob &job, qsizetype row)
@@ -53,13 +53,21 @@ QString WithheldReason(const DownloadJob &job, qsizetype row)
     const RowFacts *facts = FactsOf(job, row);
     switch (facts ? facts->withheld : RowFacts::Withheld::None) {
     case RowFacts::Withheld::VideoNotReady:
-        return QStringLiteral("视频尚未就绪，网站还不能播放它");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "视频尚未就绪，网站还不能播放它"));
     case RowFacts::Withheld::NoVideoAddress:
-        return QStringLiteral("网站没有给出视频的地址");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "网站没有给出视频的地址"));
     case RowFacts::Withheld::None:
         break;
     }
     return QString();
+}
+
+// A try that failed for a passing reason, as the row's final outcome: what
+// the answer was is kept.
+FetchResult LostAfterTries(FetchResult result)
+{
+    result.outcome = FetchOutcome::Failed;
+    return result;
 }
 
 // One try of the row, its host's start granted in `epoch`. True when the
@@ -81,9 +89,9 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
             return end({FetchOutcome::Failed, withheld});
         }
         const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
-                                   ? QStringLiteral("保存位置在保存文件夹之外")
+                                   ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置在保存文件夹之外"))
                                : WritesThroughLink(job, state.request.savePath)
-                                   ? QStringLiteral("保存位置经过符号链接")
+                                   ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置经过符号链接"))
                                    : QString();
         if (!reason.isEmpty()) {
             pace.Release(epoch, PaceAnswer::Other);
@@ -100,7 +108,7 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     URLRequest once = state.request;
     if (budgetMs > 0)
         once.tryLimitMs = std::uint32_t(std::clamp<qint64>(leftMs(), 1, UINT32_MAX));
-    FetchResult result(FetchOutcome::Failed, QStringLiteral("下载出错"));
+    FetchResult result(FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错")));
     try {
         result = fetch(once);
     } catch (...) {
@@ -116,7 +124,7 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     if (result.outcome != FetchOutcome::Passing)
         return end(std::move(result));
     if (GlobalStopRequested())
-        return end({FetchOutcome::Failed, result.reason});
+        return end(LostAfterTries(std::move(result)));
     std::chrono::milliseconds pause{0};
     if (tooFast && state.paceRefusals < kPaceRetries) {
         // Refused for pace: the host's pace spaces the next try; a
@@ -128,12 +136,12 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
             pause = std::chrono::milliseconds(std::min(result.retryAfterMs, std::max(settings.retryAfterCapMs, 0)));
     } else {
         if (!policy.MayTryAgain(state.attempt))
-            return end({FetchOutcome::Failed, result.reason});
+            return end(LostAfterTries(std::move(result)));
         pause = policy.PauseAfter(state.attempt, result.retryAfterMs);
         ++state.attempt;
     }
     if (budgetMs > 0 && pause.count() >= leftMs())
-        return end({FetchOutcome::Failed, result.reason}); // no time left for another try
+        return end(LostAfterTries(std::move(result))); // no time left for another try
     if (tooFast && pause.count() > 0)
         RequestLog::Instance().AddNote(
             QCoreApplication::translate("RequestLog", "限速：等待%1毫秒后再试 %2").arg(pause.count()).arg(state.request.url));
@@ -307,7 +315,7 @@ PaceRules PoolPaceRules(const PoolSettings &settings)
     return rules;
 }
 
-QString PaceGivenUpReason() { return QStringLiteral("服务器一再拒绝：请求过于频繁"); }
+QString PaceGivenUpReason() { return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "服务器一再拒绝：请求过于频繁")); }
 
 void RequestGlobalStop() { g_globalStop = true; }
 void ClearGlobalStop() { g_globalStop = false; }
@@ -332,6 +340,7 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
         request.minSizeK = 0;
         request.maxSizeK = 0;
     }
+    request.bodyArrived = settings.received;
     return request;
 }
 
@@ -361,6 +370,8 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             std::lock_guard lock(mutex);
             if (result.outcome != FetchOutcome::Saved && callbacks.pictureFailed)
                 callbacks.pictureFailed(int(row), result.reason);
+            if (result.outcome == FetchOutcome::Failed && callbacks.pictureLost)
+                callbacks.pictureLost(int(row), result);
             if (result.fileFault != FileFault::None && callbacks.fileNotWritten)
                 callbacks.fileNotWritten(int(row), result.fileFault);
             ++done;
