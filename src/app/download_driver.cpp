@@ -1,5 +1,7 @@
-// One download: for each chosen album, let the site's picture reader fill
-// the job, then download it with the worker pool (or write a list file).
+// One download: the chosen albums' picture lists are read a few albums
+// ahead, each into a job of its own, and their rows go to one worker pool
+// (or into list files); each album is finished as soon as its last row
+// ended, and told in album order.
 #include "app/control_ids.h"
 #include "app/kestrel_dlg.h"
 #include "app/status_texts.h"
@@ -14,16 +16,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace kestrel {
-
-void CKestrelDlg::NoteAlbum(int index, bool incomplete, const WhyEmpty &reason)
-{
-    const AlbumNote note{Album(index).name, incomplete, reason};
-    RequestLog::Instance().AddNote(AlbumNoteText(note));
-    Tally([&note](DownloadTally &tally) { tally.Note(note); });
-}
 
 QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
 {
@@ -53,6 +55,121 @@ QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
     return root;
 }
 
+namespace {
+
+// Picture lists read at once (never more than the download's threads), and
+// how far ahead of the oldest album not done with a list may be read: the
+// albums listed and waiting stay few, however many were chosen.
+constexpr int kListsAtOnce = 4;
+constexpr int kAlbumsAhead = 8;
+
+} // namespace
+
+struct CKestrelDlg::AlbumRun {
+    int n = 0;     // its place among the chosen albums
+    int index = 0; // its list index
+    DownloadJob job; // its rows while its list is read; then the pool's
+    QString lastFirstUrl; // from its folder's "pic.zel"
+    std::atomic<bool> listingEnded{false}; // the reader is to end this album's listing
+    std::atomic<bool> asked{false}; // its reader asked a question or opened the login browser
+    std::thread listing;
+
+    // Written by its listing thread before it tells the end of the listing.
+    bool incomplete = false;  // a page of its list failed for good
+    QList<AlbumNote> notes;   // why it came short, told in its turn
+    QString folder;           // its folder, once known
+
+    // The download thread's, after the listing.
+    int rows = 0;             // handed on
+    bool pooled = false;      // its rows went to the pool
+    bool ended = false;       // done with; to be told in its turn
+    PictureCounts counts;     // how its rows ended
+    int cancelled = 0;
+    bool locked = false;
+    int elapsedSec = 0;
+    std::atomic<int> failedBeforeStop{0}; // failures counted before a stop
+};
+
+// What a picture reader talks to while it lists one album of a download:
+// the engine, with the album's own rows and its own end of listing.
+class CKestrelDlg::AlbumHost : public ReaderHost {
+public:
+    AlbumHost(CKestrelDlg &dlg, AlbumRun &run) : dlg_(dlg), run_(run) {}
+
+    void AddAlbum(const ST_PERLISTRECORD &album) override { dlg_.AddAlbum(album); }
+    int AlbumCount() const override { return dlg_.AlbumCount(); }
+    ST_PERLISTRECORD Album(int index) const override { return dlg_.Album(index); }
+    void AddPicture(const QString &url, const QString &description, const QString &headers, int albumIndex) override
+    {
+        AddMedia(url, description, headers, albumIndex, {});
+    }
+    void AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
+                  const PictureFacts &facts) override
+    {
+        const AddPictureResult result = dlg_.AddRow(run_.job, run_.lastFirstUrl, albumIndex, url, description, headers, facts);
+        if (result != AddPictureResult::Added) {
+            // A picture downloaded before is skipped on purpose; one that
+            // would have been written outside the save folder is lost.
+            const int n = run_.n;
+            dlg_.Tally([n, result](DownloadTally &tally) { tally.Listed(n, result != AddPictureResult::ListingEnded); });
+        }
+        if (result == AddPictureResult::ListingEnded)
+            run_.listingEnded = true;
+        else if (result == AddPictureResult::Added && dlg_.oldestAlbum_.load() == run_.n)
+            dlg_.host_.StatusChanged({EnginePhase::PicturesListed, int(run_.job.urls.size())});
+    }
+    int ListStopFlag() const override { return dlg_.ListStopFlag(); }
+    int DownloadStopFlag() const override
+    {
+        const int flag = dlg_.DownloadStopFlag();
+        return flag == DOWN_RUNNING && run_.listingEnded.load() ? int(DOWN_END_ALBUM) : flag;
+    }
+    QString OwnerName() const override { return dlg_.OwnerName(); }
+    void SetOwnerName(const QString &text) override { dlg_.SetOwnerName(text); }
+    QString SubFolderName() const override { return dlg_.SubFolderName(); }
+    void SetSubFolderName(const QString &text) override { dlg_.SetSubFolderName(text); }
+    QString OwnerId() const override { return dlg_.OwnerId(); }
+    void SetOwnerId(const QString &text) override { dlg_.SetOwnerId(text); }
+    QString CurrentAlbum() const override { return dlg_.CurrentAlbum(); }
+    void SetCurrentAlbum(const QString &text) override { dlg_.SetCurrentAlbum(text); }
+    QString InputText() const override { return dlg_.InputText(); }
+    int ShowMessage(const QString &text, const QString &title, int buttons) override
+    {
+        if (buttons == BOX_YESNO)
+            run_.asked = true; // a reader's question: a password, a login
+        std::lock_guard lock(dlg_.questionMutex_);
+        return dlg_.host_.ShowMessage(text, title, buttons);
+    }
+    int SendLogin(const QString &url) override
+    {
+        run_.asked = true;
+        std::lock_guard lock(dlg_.questionMutex_);
+        return dlg_.host_.OpenLogin(url, true);
+    }
+    void RenameAlbum(int index, const QString &name) override { dlg_.RenameAlbum(index, name); }
+    bool NamesFromDescriptions() const override { return dlg_.NamesFromDescriptions(); }
+    void PageLoopEnded(const PageLoopResult &result) override { dlg_.PageLoopEnded(result); }
+
+private:
+    CKestrelDlg &dlg_;
+    AlbumRun &run_;
+};
+
+// What the listing threads and the pool tell the download thread.
+struct CKestrelDlg::Flow {
+    struct PoolEnd {
+        int n = 0;
+        DownloadJob job;
+        PictureCounts counts;
+        int elapsedSec = 0;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<int> listed;        // albums whose listing has ended
+    std::deque<PoolEnd> poolEnds;  // albums whose rows have all ended
+    std::vector<int> poolAlbums;   // the album of each pool number
+};
+
 void CKestrelDlg::DownAlbumFunc()
 {
     DownloadRun run;
@@ -63,9 +180,17 @@ void CKestrelDlg::DownAlbumFunc()
     }
 
     DownloadStarts();
+    // A stop asked for from here on reaches the workers too.
+    ClearGlobalStop();
+    if (DownloadStopAsked())
+        RequestGlobalStop();
     lastTotal_ = 0;
     lastStopped_ = false;
     job_.reset(run.root, run.chosenRoot);
+    {
+        std::lock_guard lock(fieldsMutex_);
+        downloadFolder_ = run.root;
+    }
     const int kind = listKind_.load();
     run.pool = PoolSettingsFrom(downloadSettings_);
     run.pool.retryPauseMs = retryPauseMs_.load();
@@ -74,6 +199,9 @@ void CKestrelDlg::DownAlbumFunc()
     run.pool.pacer = std::make_shared<HostPacer>(PoolPaceRules(run.pool));
 
     run.chosen = ChosenAlbums();
+    // At most 65535 albums: the album counter is 16 bits wide.
+    if (run.chosen.size() > 65535)
+        run.chosen.resize(65535);
     chosenCount_ = int(run.chosen.size());
     std::vector<int> picCounts;
     for (int index : run.chosen)
@@ -90,157 +218,308 @@ void CKestrelDlg::DownAlbumFunc()
     else if (!run.chosen.isEmpty() && !hasReader && !readers_.HasSite(kind))
         host_.ShowNotice(Notice::Unsupported);
 
-    qint64 total = 0;
-    const int albums = std::min<int>(int(run.chosen.size()), 65535);
-    for (int n = 0; hasReader && n < albums && !DownloadStopAsked(); ++n)
-        total += DownloadOneAlbum(run, n);
+    const qint64 total = hasReader && !DownloadStopAsked() ? RunAlbums(run) : 0;
 
     lastTotal_ = total;
     DownloadEnds();
-    if (total > 0 && (downloadNaming_.switches & SWITCH_OPEN_FOLDER))
-        host_.OpenFolder(job_.saveFolder);
-}
-
-int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
-{
-    // A stop of the previous album's listing does not carry over.
-    int ended = DOWN_END_ALBUM;
-    downStop_.compare_exchange_strong(ended, DOWN_RUNNING);
-    job_.reset(run.root, run.chosenRoot);
-    const int albums = int(run.chosen.size());
-    host_.StatusChanged({EnginePhase::AlbumStarted, n + 1, albums});
-    host_.DownloadCounted(Tally([n, albums](DownloadTally &tally) { tally.AlbumStarted(n, albums); }));
-
-    const int index = run.chosen[n];
-    const bool incomplete = ReadAlbumPictures(*run.pair, index);
-    if (job_.urls.isEmpty() || DownloadStopAsked()) {
-        // Listed but stopped before a picture was fetched; or nothing at
-        // all after the reader asked for a password or a login.
-        const bool stopped = DownloadStopAsked();
-        EndAlbum({}, 0, stopped ? int(job_.urls.size()) : 0, !stopped && albumAsked_.load());
-        return 0;
-    }
-    const int listed = int(job_.urls.size());
-
-    // The switches are read again for each album: the menu may change them.
-    const std::uint16_t switches = downloadNaming_.switches;
-    if (switches & SWITCH_LIST_ONLY) {
-        const QString listFile = AlbumFilePath(job_, Album(index).name, QStringLiteral(".lst"));
-        const bool written = ExportThunderList(job_, listFile);
-        Tally([&listFile, written](DownloadTally &tally) { tally.ListWritten(listFile, written); });
-        EndAlbum({}, 0, 0, false);
-        return listed;
-    }
-
-    host_.StatusChanged({EnginePhase::PicturesStarted});
-    bool listingFailed;
+    QString lastFolder;
     {
-        std::lock_guard lock(countsMutex_);
-        listingFailed = tally_.AlbumListingFailed();
+        std::lock_guard lock(fieldsMutex_);
+        lastFolder = downloadFolder_;
     }
-    PictureCounts poolCounts;
-    int cancelled = 0;
-    const bool ran = RunPool(run, poolCounts, cancelled);
-    EndAlbum(poolCounts, listed, cancelled, false);
-    if (!ran)
-        return listed;
-    // The memory of the newest picture marks an album fetched whole: an
-    // album with a lost picture is read whole again next time.
-    if (!DownloadStopAsked() && poolCounts.failed == 0 && !listingFailed && !incomplete
-        && !WritesThroughLink(job_, job_.saveFolder + kLastFirstUrlFile))
-        WriteLastFirstUrl(job_.urls.first(), job_.saveFolder);
-    if (switches & SWITCH_FIX_FORMATS)
-        FixFormats(job_);
-    if (switches & SWITCH_FIX_ORDER)
-        FixOrder(job_);
-    return listed;
+    if (total > 0 && (downloadNaming_.switches & SWITCH_OPEN_FOLDER))
+        host_.OpenFolder(lastFolder);
 }
 
-bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
+qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
 {
-    albumAsked_ = false;
+    const int albums = int(run.chosen.size());
+    std::vector<std::unique_ptr<AlbumRun>> runs;
+    for (int n = 0; n < albums; ++n) {
+        runs.push_back(std::make_unique<AlbumRun>());
+        runs.back()->n = n;
+        runs.back()->index = run.chosen[n];
+    }
+    Flow flow;
+    const auto albumOf = [&flow](int poolNumber) {
+        std::lock_guard lock(flow.mutex);
+        return flow.poolAlbums.at(std::size_t(poolNumber));
+    };
+
+    FlowCallbacks callbacks;
+    callbacks.progress = [this](int done, int total, int failed) {
+        host_.StatusChanged({EnginePhase::PicturesDone, done, total, failed});
+    };
+    callbacks.counted = [this, &runs, albumOf](int poolNumber, const PictureCounts &counts, int total) {
+        const int n = albumOf(poolNumber);
+        // Pictures that fail once a stop was asked for were cancelled, not
+        // lost: the failures counted before it are kept apart.
+        if (!GlobalStopRequested())
+            runs[std::size_t(n)]->failedBeforeStop = counts.failed;
+        CountAlbum(n, counts, total);
+    };
+    callbacks.fileNotWritten = [this](int, int, const QString &file, FileFault fault) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+        Tally([fault, &folder](DownloadTally &tally) { tally.NotWritten(fault, folder); });
+    };
+    callbacks.albumEnded = [&flow, albumOf](int poolNumber, DownloadJob &job, const PictureCounts &counts, int elapsed) {
+        const int n = albumOf(poolNumber);
+        {
+            std::lock_guard lock(flow.mutex);
+            flow.poolEnds.push_back({n, std::move(job), counts, elapsed});
+        }
+        flow.changed.notify_all();
+    };
+    DownloadPool pool(run.pool, callbacks);
+
+    const int listsAtOnce = std::clamp(run.pool.threadCount, 1, kListsAtOnce);
+    int nextToList = 0;
+    int listing = 0;
+    int nextToTell = 0;
+    qint64 total = 0;
+
+    // The oldest album not done with is the one the status names.
+    const auto nameOldest = [&](int n) {
+        oldestAlbum_ = n;
+        if (n >= albums || DownloadStopAsked())
+            return;
+        host_.StatusChanged({EnginePhase::AlbumStarted, n + 1, albums});
+        host_.DownloadCounted(Tally([n, albums](DownloadTally &tally) { tally.AlbumStarted(n, albums); }));
+        const AlbumRun &oldest = *runs[std::size_t(n)];
+        if (oldest.pooled)
+            host_.StatusChanged({EnginePhase::PicturesStarted});
+        if (!oldest.folder.isEmpty()) {
+            std::lock_guard lock(fieldsMutex_);
+            downloadFolder_ = oldest.folder;
+        }
+    };
+    const auto startListing = [&](AlbumRun &album) {
+        album.listing = std::thread([this, &run, &album, &flow] {
+            ReadAlbumPictures(run, album);
+            {
+                std::lock_guard lock(flow.mutex);
+                flow.listed.push_back(album.n);
+            }
+            flow.changed.notify_all();
+        });
+    };
+    // The album's listing has ended: its rows go to the pool, or into its
+    // list file, or it ends at once.
+    const auto listed = [&](AlbumRun &album) {
+        album.listing.join();
+        --listing;
+        album.folder = album.job.saveFolder;
+        if (album.n == oldestAlbum_.load()) {
+            std::lock_guard lock(fieldsMutex_);
+            downloadFolder_ = album.folder;
+        }
+        const int rows = int(album.job.urls.size());
+        if (rows == 0 || DownloadStopAsked()) {
+            // Listed but stopped before a picture was fetched; or nothing at
+            // all after the reader asked for a password or a login.
+            const bool stopped = DownloadStopAsked();
+            album.cancelled = stopped ? rows : 0;
+            album.locked = !stopped && rows == 0 && album.asked.load();
+            album.ended = true;
+            return;
+        }
+        total += rows;
+        album.rows = rows;
+        // The switches are read again for each album: the menu may change them.
+        if (downloadNaming_.switches & SWITCH_LIST_ONLY) {
+            const QString listFile = AlbumFilePath(album.job, Album(album.index).name, QStringLiteral(".lst"));
+            const bool written = ExportThunderList(album.job, listFile);
+            Tally([&listFile, written](DownloadTally &tally) { tally.ListWritten(listFile, written); });
+            album.rows = 0;
+            album.ended = true;
+            return;
+        }
+        {
+            std::lock_guard lock(flow.mutex);
+            flow.poolAlbums.push_back(album.n);
+        }
+        album.pooled = true;
+        if (album.n == oldestAlbum_.load())
+            host_.StatusChanged({EnginePhase::PicturesStarted});
+        if (pool.Add(std::move(album.job)) < 0) {
+            {
+                std::lock_guard lock(flow.mutex);
+                flow.poolAlbums.pop_back();
+            }
+            host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("DownPicFunc"));
+            album.pooled = false;
+            album.counts.failed = rows; // none of them was fetched
+            album.ended = true;
+        }
+    };
+    // Every row of the album has ended: its files are finished at once.
+    const auto downloaded = [&](Flow::PoolEnd &end) {
+        AlbumRun &album = *runs[std::size_t(end.n)];
+        PictureCounts counts = end.counts;
+        if (DownloadStopAsked()) {
+            counts.failed = std::min(counts.failed, album.failedBeforeStop.load());
+            album.cancelled = std::max(0, album.rows - counts.Ended());
+        }
+        album.counts = counts;
+        album.elapsedSec = end.elapsedSec;
+        album.ended = true;
+        CountAlbum(album.n, counts, album.rows);
+        if (run.pool.pacer)
+            Tally([&run](DownloadTally &tally) { tally.HostsSlowed(run.pool.pacer->Slowed()); });
+        DownloadJob &job = end.job;
+        bool listingFailed;
+        {
+            std::lock_guard lock(countsMutex_);
+            listingFailed = tally_.AlbumListingFailed(album.n);
+        }
+        // The memory of the newest picture marks an album fetched whole: an
+        // album with a lost picture is read whole again next time.
+        if (!DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete
+            && !WritesThroughLink(job, job.saveFolder + kLastFirstUrlFile))
+            WriteLastFirstUrl(job.urls.first(), job.saveFolder);
+        const std::uint16_t switches = downloadNaming_.switches;
+        if (switches & SWITCH_FIX_FORMATS)
+            FixFormats(job);
+        if (switches & SWITCH_FIX_ORDER)
+            FixOrder(job);
+    };
+    // Albums are told in their order: why they came short, their end.
+    const auto tell = [&](AlbumRun &album) {
+        for (const AlbumNote &note : album.notes) {
+            RequestLog::Instance().AddNote(AlbumNoteText(note));
+            Tally([&note](DownloadTally &tally) { tally.Note(note); });
+        }
+        if (album.pooled) {
+            // The counts the host last heard are this album's.
+            host_.DownloadCounted(Tally([&](DownloadTally &tally) { tally.AlbumStarted(album.n, albums); }));
+            host_.WorkerPoolEnded(album.elapsedSec, album.rows);
+        }
+        EndAlbum(album.n, album.counts, album.rows, album.cancelled, album.locked);
+    };
+    // Handles what the listings and the pool told; false when nothing was.
+    const auto handle = [&](std::unique_lock<std::mutex> &lock) {
+        bool any = false;
+        while (!flow.listed.empty() || !flow.poolEnds.empty()) {
+            any = true;
+            if (!flow.listed.empty()) {
+                const int n = flow.listed.front();
+                flow.listed.pop_front();
+                lock.unlock();
+                listed(*runs[std::size_t(n)]);
+                lock.lock();
+            } else {
+                Flow::PoolEnd end = std::move(flow.poolEnds.front());
+                flow.poolEnds.pop_front();
+                lock.unlock();
+                downloaded(end);
+                lock.lock();
+            }
+        }
+        return any;
+    };
+    const auto tellEnded = [&] {
+        while (nextToTell < nextToList && runs[std::size_t(nextToTell)]->ended) {
+            tell(*runs[std::size_t(nextToTell)]);
+            nameOldest(++nextToTell);
+        }
+    };
+
+    nameOldest(0);
+    while (nextToTell < albums) {
+        // Read ahead: a few lists at once, a bounded number of albums ahead.
+        while (!DownloadStopAsked() && nextToList < albums && listing < listsAtOnce
+               && nextToList < nextToTell + kAlbumsAhead) {
+            startListing(*runs[std::size_t(nextToList++)]);
+            ++listing;
+        }
+        if (DownloadStopAsked() && nextToTell >= nextToList)
+            break;
+        {
+            std::unique_lock lock(flow.mutex);
+            if (!handle(lock)) {
+                // A stop request is looked at now and then.
+                flow.changed.wait_for(lock, std::chrono::milliseconds(50),
+                                      [&] { return !flow.listed.empty() || !flow.poolEnds.empty(); });
+                handle(lock);
+            }
+        }
+        tellEnded();
+        if (DownloadStopAsked())
+            break;
+    }
+    // After a stop: the lists being read end at their reader's next look
+    // at the flag, the running transfers end, and the albums left undone
+    // end with what they have.
+    while (listing > 0) {
+        std::unique_lock lock(flow.mutex);
+        flow.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return !flow.listed.empty(); });
+        handle(lock);
+    }
+    pool.Wait();
+    {
+        std::unique_lock lock(flow.mutex);
+        handle(lock);
+    }
+    tellEnded();
+    return total;
+}
+
+void CKestrelDlg::ReadAlbumPictures(const DownloadRun &run, AlbumRun &album)
+{
+    const ReaderPair &pair = *run.pair;
+    const int index = album.index;
+    const int n = album.n;
+    album.job.reset(run.root, run.chosenRoot);
+    AlbumHost host(*this, album);
+    const auto note = [&](bool incomplete, const WhyEmpty &reason) {
+        album.notes.append({Album(index).name, incomplete, reason});
+    };
     // Pages of the picture list get the pictures' retries; one that still
     // fails leaves the album incomplete.
     const auto stopAsked = [this] { return DownloadStopAsked(); };
     ReadWatch watch(retryPauseMs_.load(), stopAsked);
-    pair.pictures(*this, index);
+    pair.pictures(host, index);
     WhyEmpty lost = watch.FailedPage();
     int fallbacks = watch.FallbacksTaken();
     QList<SlowedHost> slowed = watch.SlowedPages();
-    if (job_.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked()) {
+    if (album.job.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked()) {
         // The site's second way to the same pictures: when it lists them
         // all, a page the first way lost is no loss.
         ReadWatch second(retryPauseMs_.load(), stopAsked);
-        pair.picturesWhenNone(*this, index);
-        if (!job_.urls.isEmpty() || lost.kind == WhyEmpty::Unknown)
+        pair.picturesWhenNone(host, index);
+        if (!album.job.urls.isEmpty() || lost.kind == WhyEmpty::Unknown)
             lost = second.FailedPage();
         fallbacks += second.FallbacksTaken();
         slowed += second.SlowedPages();
     }
     if (!slowed.isEmpty())
         Tally([&slowed](DownloadTally &tally) { tally.PagesSlowed(slowed); });
-    if (DownloadStopAsked())
-        return false;
+    // An album whose list was still being read when a stop came is not
+    // known whole.
+    if (DownloadStopAsked()) {
+        album.incomplete = true;
+        return;
+    }
     if (fallbacks > 0)
         Tally([fallbacks](DownloadTally &tally) { tally.FromFallback(fallbacks); });
     if (lost.kind != WhyEmpty::Unknown) {
-        NoteAlbum(index, true, lost);
-        return true;
+        note(true, lost);
+        album.incomplete = true;
+        return;
     }
-    if (job_.urls.isEmpty()) {
+    if (album.job.urls.isEmpty()) {
         // An album whose pictures were all downloaded before lists nothing
         // new: that is no loss.
         bool listedAny;
         {
             std::lock_guard lock(countsMutex_);
-            listedAny = tally_.AlbumListedAny();
+            listedAny = tally_.AlbumListedAny(n);
         }
         // The album list's count tells an empty album from a page that changed.
         const WhyEmpty reason = watch.Reason(Album(index).picCount);
         if (!listedAny && reason.kind != WhyEmpty::Unknown)
-            NoteAlbum(index, false, reason);
+            note(false, reason);
     }
-    return false;
-}
-
-bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int &cancelled)
-{
-    const int rows = int(job_.urls.size());
-    // Pictures that fail once a stop was asked for were cancelled, not
-    // lost: the failures counted before it are kept apart.
-    std::atomic<int> failedBeforeStop{0};
-    PoolCallbacks callbacks;
-    callbacks.progress = [this](int done, int total, int failed) {
-        host_.StatusChanged({EnginePhase::PicturesDone, done, total, failed});
-    };
-    callbacks.counted = [this, &failedBeforeStop](const PictureCounts &counts, int total) {
-        if (!GlobalStopRequested())
-            failedBeforeStop = counts.failed;
-        CountAlbum(counts, total);
-    };
-    callbacks.fileNotWritten = [this](int row, FileFault fault) {
-        // The pool works on a copy; the job stays as it is until it ends.
-        const QString folder = QDir::toNativeSeparators(QFileInfo(RowFilePath(job_, row)).absolutePath());
-        Tally([fault, &folder](DownloadTally &tally) { tally.NotWritten(fault, folder); });
-    };
-    callbacks.finished = [this, &poolCounts](int elapsed, int total, const PictureCounts &counts) {
-        poolCounts = counts; // read after the pool's thread is joined
-        host_.WorkerPoolEnded(elapsed, total);
-    };
-    std::thread poolThread = StartDownPicFunc(job_, run.pool, callbacks);
-    if (!poolThread.joinable()) {
-        host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("DownPicFunc"));
-        poolCounts.failed = rows; // none of them was fetched
-        return false;
-    }
-    poolThread.join();
-    if (run.pool.pacer)
-        Tally([&run](DownloadTally &tally) { tally.HostsSlowed(run.pool.pacer->Slowed()); });
-    if (DownloadStopAsked()) {
-        poolCounts.failed = std::min(poolCounts.failed, failedBeforeStop.load());
-        cancelled = std::max(0, rows - poolCounts.Ended());
-    }
-    return true;
 }
 
 } // namespace kestrel

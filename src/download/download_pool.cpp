@@ -318,7 +318,7 @@ void DownloadPool::Ended(Album &album, const RowTry &state, bool wasRunning)
     if (result.outcome != FetchOutcome::Saved && callbacks_.pictureFailed)
         callbacks_.pictureFailed(album.number, int(state.row), result.reason);
     if (result.fileFault != FileFault::None && callbacks_.fileNotWritten)
-        callbacks_.fileNotWritten(album.number, int(state.row), result.fileFault);
+        callbacks_.fileNotWritten(album.number, int(state.row), state.request.savePath, result.fileFault);
     if (callbacks_.counted)
         callbacks_.counted(album.number, counts, int(album.total));
     // A stop request counts once a transfer has ended: no progress for it.
@@ -402,7 +402,7 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
     if (callbacks.pictureFailed)
         flow.pictureFailed = [&](int, int row, const QString &reason) { callbacks.pictureFailed(row, reason); };
     if (callbacks.fileNotWritten)
-        flow.fileNotWritten = [&](int, int row, FileFault fault) { callbacks.fileNotWritten(row, fault); };
+        flow.fileNotWritten = [&](int, int row, const QString &, FileFault fault) { callbacks.fileNotWritten(row, fault); };
     flow.albumEnded = [&](int, DownloadJob &, const PictureCounts &counts, int) { last = counts; };
     {
         DownloadPool pool(settings, flow, fetch);

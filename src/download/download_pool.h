@@ -87,7 +87,8 @@ struct FlowCallbacks {
     // far, and those of them lost; none after a stop request.
     std::function<void(int ended, int total, int failed)> progress;
     std::function<void(int album, int row, const QString &reason)> pictureFailed;
-    std::function<void(int album, int row, FileFault fault)> fileNotWritten;
+    // A picture came but its file (`file`) could not be written.
+    std::function<void(int album, int row, const QString &file, FileFault fault)> fileNotWritten;
     // Every row of `album` has ended, or a stop left the rest undone: its
     // job (the callback's to finish and change), its final counts and the
     // seconds from its first start. Once per album, as soon as its last

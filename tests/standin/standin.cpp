@@ -219,7 +219,9 @@ StandIn::StandIn(bool keepAlive) : d(std::make_unique<Private>())
 {
     auto &server = d->server;
     server.set_tcp_nodelay(true);
-    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // Each kept connection holds a thread while it idles: a client with
+    // lists and pictures on the go side by side keeps a few dozen.
+    server.new_task_queue = [] { return new httplib::ThreadPool(96); };
     if (keepAlive) {
         server.set_keep_alive_max_count(1000000);
         server.set_keep_alive_timeout(5);
