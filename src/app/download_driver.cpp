@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -294,19 +295,25 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         }
     };
     const auto startListing = [&](AlbumRun &album) {
-        album.listing = std::thread([this, &run, &album, &flow] {
+        const auto read = [this, &run, &album, &flow] {
             ReadAlbumPictures(run, album);
             {
                 std::lock_guard lock(flow.mutex);
                 flow.listed.push_back(album.n);
             }
             flow.changed.notify_all();
-        });
+        };
+        try {
+            album.listing = std::thread(read);
+        } catch (const std::system_error &) {
+            read(); // no thread to spare: this list is read here, before the next
+        }
     };
     // The album's listing has ended: its rows go to the pool, or into its
     // list file, or it ends at once.
     const auto listed = [&](AlbumRun &album) {
-        album.listing.join();
+        if (album.listing.joinable())
+            album.listing.join();
         --listing;
         album.folder = album.job.saveFolder;
         if (album.n == oldestAlbum_.load()) {

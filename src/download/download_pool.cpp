@@ -176,7 +176,6 @@ int DownloadPool::Add(DownloadJob job)
         handedOn_ += added->total;
         rows = handedOn_;
         albums_.push_back(std::move(album));
-        ++unfinished_;
     }
     if (added->total == 0) {
         EndAlbum(*added);
@@ -186,7 +185,6 @@ int DownloadPool::Add(DownloadJob job)
     if (!StartWorkers(rows)) {
         std::lock_guard lock(mutex_);
         handedOn_ -= added->total;
-        --unfinished_;
         albums_.pop_back();
         return -1;
     }
@@ -206,19 +204,6 @@ bool DownloadPool::StartWorkers(qsizetype rows)
         }
     }
     return !workers_.empty();
-}
-
-int DownloadPool::Unfinished() const
-{
-    std::lock_guard lock(mutex_);
-    return unfinished_;
-}
-
-void DownloadPool::WaitForRoom(int most, const std::function<bool()> &stop)
-{
-    std::unique_lock lock(mutex_);
-    while (unfinished_ >= most && !GlobalStopRequested() && !(stop && stop()))
-        changed_.wait_for(lock, std::chrono::milliseconds(20));
 }
 
 std::optional<RowTry> DownloadPool::Take(std::unique_lock<std::mutex> &lock, std::uint64_t &epoch, Album *&album)
@@ -286,10 +271,10 @@ void DownloadPool::Work()
 void DownloadPool::Ended(Album &album, const RowTry &state, bool wasRunning)
 {
     const FetchResult &result = state.result;
-    std::unique_lock report(report_, std::defer_lock);
     bool last = false;
     PictureCounts counts;
     int ended = 0, total = 0, failed = 0;
+    std::uint64_t ticket = 0;
     {
         std::lock_guard lock(mutex_);
         if (wasRunning)
@@ -311,20 +296,26 @@ void DownloadPool::Ended(Album &album, const RowTry &state, bool wasRunning)
         ended = int(ended_);
         total = int(handedOn_);
         failed = failed_;
-        // The callbacks hear the counts in the order they changed.
-        report.lock();
+        ticket = nextTicket_++;
     }
     changed_.notify_all();
-    if (result.outcome != FetchOutcome::Saved && callbacks_.pictureFailed)
-        callbacks_.pictureFailed(album.number, int(state.row), result.reason);
-    if (result.fileFault != FileFault::None && callbacks_.fileNotWritten)
-        callbacks_.fileNotWritten(album.number, int(state.row), state.request.savePath, result.fileFault);
-    if (callbacks_.counted)
-        callbacks_.counted(album.number, counts, int(album.total));
-    // A stop request counts once a transfer has ended: no progress for it.
-    if (callbacks_.progress && !GlobalStopRequested())
-        callbacks_.progress(ended, total, failed);
-    report.unlock();
+    {
+        // The callbacks hear the counts in the order they changed, one at
+        // a time, while the other workers go on taking rows.
+        std::unique_lock report(report_);
+        turn_.wait(report, [&] { return serving_ == ticket; });
+        if (result.outcome != FetchOutcome::Saved && callbacks_.pictureFailed)
+            callbacks_.pictureFailed(album.number, int(state.row), result.reason);
+        if (result.fileFault != FileFault::None && callbacks_.fileNotWritten)
+            callbacks_.fileNotWritten(album.number, int(state.row), state.request.savePath, result.fileFault);
+        if (callbacks_.counted)
+            callbacks_.counted(album.number, counts, int(album.total));
+        // A stop request counts once a transfer has ended: no progress for it.
+        if (callbacks_.progress && !GlobalStopRequested())
+            callbacks_.progress(ended, total, failed);
+        ++serving_;
+    }
+    turn_.notify_all();
     if (last)
         EndAlbum(album);
 }
@@ -340,11 +331,6 @@ void DownloadPool::EndAlbum(Album &album)
     if (callbacks_.albumEnded)
         callbacks_.albumEnded(album.number, album.job, album.counts, elapsed);
     album.job = DownloadJob(); // what it held is no longer needed
-    {
-        std::lock_guard lock(mutex_);
-        --unfinished_;
-    }
-    changed_.notify_all();
 }
 
 void DownloadPool::Wait()

@@ -128,11 +128,6 @@ public:
     // on), or -1 when no worker could be started for it (the album is not
     // taken). A job without rows ends at once.
     int Add(DownloadJob job);
-    // Albums handed on whose end has not been told yet.
-    int Unfinished() const;
-    // Returns once fewer than `most` albums are unfinished, or `stop` (asked
-    // now and then) says so, or a stop request was made.
-    void WaitForRoom(int most, const std::function<bool()> &stop);
     // No further album comes; returns when every album handed on has ended
     // (after a stop: once the running transfers ended, the undone albums
     // ended with what they have, in their order).
@@ -154,7 +149,10 @@ private:
     std::shared_ptr<HostPacer> pacer_;
     mutable std::mutex mutex_;
     std::condition_variable changed_; // rows came, ended or were put back; an album ended
-    std::mutex report_;               // the callbacks, one at a time
+    std::mutex report_;               // the callbacks, one at a time, in turn
+    std::condition_variable turn_;
+    std::uint64_t nextTicket_ = 0;    // the turns handed out (under mutex_)
+    std::uint64_t serving_ = 0;       // the turn being told (under report_)
     std::deque<std::unique_ptr<Album>> albums_;
     RowQueue queue_;
     std::size_t feeding_ = 0;  // the first album with rows not yet queued
@@ -162,7 +160,6 @@ private:
     qsizetype handedOn_ = 0;   // rows of every album handed on
     qsizetype ended_ = 0;      // of them ended
     int failed_ = 0;           // of them lost
-    int unfinished_ = 0;
     bool closed_ = false;
     std::vector<std::thread> workers_;
 };
