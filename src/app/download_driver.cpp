@@ -134,17 +134,23 @@ public:
     QString CurrentAlbum() const override { return dlg_.CurrentAlbum(); }
     void SetCurrentAlbum(const QString &text) override { dlg_.SetCurrentAlbum(text); }
     QString InputText() const override { return dlg_.InputText(); }
+    // Questions wait for one another; one whose turn comes after a stop
+    // request is not asked any more.
     int ShowMessage(const QString &text, const QString &title, int buttons) override
     {
         if (buttons == BOX_YESNO)
             run_.asked = true; // a reader's question: a password, a login
         std::lock_guard lock(dlg_.questionMutex_);
+        if (dlg_.DownloadStopAsked())
+            return buttons == BOX_YESNO ? ANSWER_NO : ANSWER_OK;
         return dlg_.host_.ShowMessage(text, title, buttons);
     }
     int SendLogin(const QString &url) override
     {
         run_.asked = true;
         std::lock_guard lock(dlg_.questionMutex_);
+        if (dlg_.DownloadStopAsked())
+            return 0;
         return dlg_.host_.OpenLogin(url, true);
     }
     void RenameAlbum(int index, const QString &name) override { dlg_.RenameAlbum(index, name); }
