@@ -37,14 +37,11 @@ struct RowTry {
     // first start (waiting for a busy host's turn is not its own doing).
     std::optional<PoolClock::time_point> deadline;
     PoolClock::time_point notBefore{}; // a pause between tries ends
-    bool givenUp = false; // taken without a start: its host was given up
+    bool givenUp = false;              // taken without a start: its host was given up
     FetchResult result{FetchOutcome::Failed, QStringLiteral("下载出错")};
 
     // Download order: album first, then row.
-    bool Before(const RowTry &other) const
-    {
-        return album != other.album ? album < other.album : row < other.row;
-    }
+    bool Before(const RowTry &other) const { return album != other.album ? album < other.album : row < other.row; }
 };
 
 class RowQueue {

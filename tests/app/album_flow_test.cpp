@@ -50,7 +50,7 @@ private:
 };
 
 StandInHandler FlowPicture(const QByteArray &bytes, FlowGate *waitFor = nullptr, FlowGate *opens = nullptr,
-                       std::atomic<bool> *heldUntilOpen = nullptr)
+                           std::atomic<bool> *heldUntilOpen = nullptr)
 {
     return [bytes, waitFor, opens, heldUntilOpen](const StandInRequest &, StandInReply &reply) {
         if (opens)
@@ -129,8 +129,9 @@ TEST_F(AlbumFlowTest, TheNextAlbumDownloadsBeforeTheOneBeforeEndsAndEachIsFinish
         EXPECT_EQ(zel.readAll(), FlowUtf16(k == 1 ? u"http://b.photo.qq.com/m1/1" : u"http://b.photo.qq.com/m1/4"));
         QFile titles(Album(k) + QStringLiteral("大相册%1.txt").arg(k));
         ASSERT_TRUE(titles.open(QIODevice::ReadOnly));
-        EXPECT_EQ(titles.readAll(), QByteArray("\xFF\xFE", 2)
-                                        + FlowUtf16(k == 1 ? u"第1张\r\n第2张\r\n第3张\r\n" : u"第4张\r\n第5张\r\n第6张\r\n"));
+        EXPECT_EQ(titles.readAll(),
+                  QByteArray("\xFF\xFE", 2)
+                      + FlowUtf16(k == 1 ? u"第1张\r\n第2张\r\n第3张\r\n" : u"第4张\r\n第5张\r\n第6张\r\n"));
     }
     // The order fix of the second album ran on its own rows, after its
     // format fix: its first picture is the newest, a minute per picture.

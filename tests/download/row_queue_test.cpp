@@ -82,8 +82,8 @@ TEST_F(RowQueueTest, ARowInItsPauseGivesWayAndComesBackInItsPlace)
         queue.Add(Row(0, 1, "a"));
         queue.Add(Row(0, 2, "a"));
         queue.PutBack(Row(0, 0, "a"), letNextGoFirst);
-        const std::vector<std::string> expected =
-            letNextGoFirst ? std::vector<std::string>{"0.1", "0.0", "0.2"} : std::vector<std::string>{"0.0", "0.1", "0.2"};
+        const std::vector<std::string> expected = letNextGoFirst ? std::vector<std::string>{"0.1", "0.0", "0.2"}
+                                                                 : std::vector<std::string>{"0.0", "0.1", "0.2"};
         EXPECT_EQ(TakeAll(now), expected) << letNextGoFirst;
     }
 }
