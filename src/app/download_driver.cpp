@@ -67,24 +67,24 @@ constexpr int kAlbumsAhead = 8;
 } // namespace
 
 struct CKestrelDlg::AlbumRun {
-    int n = 0;     // its place among the chosen albums
-    int index = 0; // its list index
-    DownloadJob job; // its rows while its list is read; then the pool's
-    QString lastFirstUrl; // from its folder's "pic.zel"
+    int n = 0;                             // its place among the chosen albums
+    int index = 0;                         // its list index
+    DownloadJob job;                       // its rows while its list is read; then the pool's
+    QString lastFirstUrl;                  // from its folder's "pic.zel"
     std::atomic<bool> listingEnded{false}; // the reader is to end this album's listing
-    std::atomic<bool> asked{false}; // its reader asked a question or opened the login browser
+    std::atomic<bool> asked{false};        // its reader asked a question or opened the login browser
     std::thread listing;
 
     // Written by its listing thread before it tells the end of the listing.
-    bool incomplete = false;  // a page of its list failed for good
-    QList<AlbumNote> notes;   // why it came short, told in its turn
-    QString folder;           // its folder, once known
+    bool incomplete = false; // a page of its list failed for good
+    QList<AlbumNote> notes;  // why it came short, told in its turn
+    QString folder;          // its folder, once known
 
     // The download thread's, after the listing.
-    int rows = 0;             // handed on
-    bool pooled = false;      // its rows went to the pool
-    bool ended = false;       // done with; to be told in its turn
-    PictureCounts counts;     // how its rows ended
+    int rows = 0;         // handed on
+    bool pooled = false;  // its rows went to the pool
+    bool ended = false;   // done with; to be told in its turn
+    PictureCounts counts; // how its rows ended
     int cancelled = 0;
     bool locked = false;
     int elapsedSec = 0;
@@ -107,12 +107,14 @@ public:
     void AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
                   const PictureFacts &facts) override
     {
-        const AddPictureResult result = dlg_.AddRow(run_.job, run_.lastFirstUrl, albumIndex, url, description, headers, facts);
+        const AddPictureResult result =
+            dlg_.AddRow(run_.job, run_.lastFirstUrl, albumIndex, url, description, headers, facts);
         if (result != AddPictureResult::Added) {
             // A picture downloaded before is skipped on purpose; one that
             // would have been written outside the save folder is lost.
             const int n = run_.n;
-            dlg_.Tally([n, result](DownloadTally &tally) { tally.Listed(n, result != AddPictureResult::ListingEnded); });
+            dlg_.Tally(
+                [n, result](DownloadTally &tally) { tally.Listed(n, result != AddPictureResult::ListingEnded); });
         }
         if (result == AddPictureResult::ListingEnded)
             run_.listingEnded = true;
@@ -172,9 +174,9 @@ struct CKestrelDlg::Flow {
     };
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<int> listed;        // albums whose listing has ended
-    std::deque<PoolEnd> poolEnds;  // albums whose rows have all ended
-    std::vector<int> poolAlbums;   // the album of each pool number
+    std::deque<int> listed;       // albums whose listing has ended
+    std::deque<PoolEnd> poolEnds; // albums whose rows have all ended
+    std::vector<int> poolAlbums;  // the album of each pool number
 };
 
 void CKestrelDlg::DownAlbumFunc()
@@ -269,7 +271,8 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
         Tally([fault, &folder](DownloadTally &tally) { tally.NotWritten(fault, folder); });
     };
-    callbacks.albumEnded = [&flow, albumOf](int poolNumber, DownloadJob &job, const PictureCounts &counts, int elapsed) {
+    callbacks.albumEnded = [&flow, albumOf](int poolNumber, DownloadJob &job, const PictureCounts &counts,
+                                            int elapsed) {
         const int n = albumOf(poolNumber);
         {
             std::lock_guard lock(flow.mutex);

@@ -504,8 +504,8 @@ AddPictureResult CKestrelDlg::AddRow(DownloadJob &job, QString &lastFirst, int a
     context.chosenCount = chosenCount_.load();
     context.albumCount = AlbumCount();
     context.ownerName = OwnerName();
-    return AddPictureToJob(job, downloadNaming_, context, lastFirst, url, description, headers,
-                           DescriptionKind::Title, {facts.video, facts.takenSecs, QString(), facts.caption});
+    return AddPictureToJob(job, downloadNaming_, context, lastFirst, url, description, headers, DescriptionKind::Title,
+                           {facts.video, facts.takenSecs, QString(), facts.caption});
 }
 
 void CKestrelDlg::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
@@ -561,9 +561,6 @@ int CKestrelDlg::ShowMessage(const QString &text, const QString &title, int butt
     return host_.ShowMessage(text, title, buttons);
 }
 
-int CKestrelDlg::SendLogin(const QString &url)
-{
-    return host_.OpenLogin(url, true);
-}
+int CKestrelDlg::SendLogin(const QString &url) { return host_.OpenLogin(url, true); }
 
 } // namespace kestrel

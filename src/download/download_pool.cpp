@@ -152,14 +152,14 @@ struct DownloadPool::Album {
     qsizetype ended = 0;
     PictureCounts counts;
     std::optional<Clock::time_point> started; // its first row's start
-    bool ending = false; // its end is being told (or was)
+    bool ending = false;                      // its end is being told (or was)
 };
 
 DownloadPool::DownloadPool(const PoolSettings &settings, FlowCallbacks callbacks, RowFetch fetch)
-    : settings_(settings), callbacks_(std::move(callbacks)), fetch_(fetch ? std::move(fetch) : RowFetch(FetchPicture)),
-      pacer_(settings.pacer ? settings.pacer : std::make_shared<HostPacer>(PoolPaceRules(settings)))
-{
-}
+        : settings_(settings), callbacks_(std::move(callbacks)),
+          fetch_(fetch ? std::move(fetch) : RowFetch(FetchPicture)),
+          pacer_(settings.pacer ? settings.pacer : std::make_shared<HostPacer>(PoolPaceRules(settings)))
+{}
 
 DownloadPool::~DownloadPool() { Wait(); }
 
@@ -195,7 +195,8 @@ int DownloadPool::Add(DownloadJob job)
 bool DownloadPool::StartWorkers(qsizetype rows)
 {
     // One worker per row handed on, up to the thread count.
-    const std::size_t wanted = std::size_t(std::min<qsizetype>(std::clamp(settings_.threadCount, 1, kMaxThreads), rows));
+    const std::size_t wanted =
+        std::size_t(std::min<qsizetype>(std::clamp(settings_.threadCount, 1, kMaxThreads), rows));
     while (workers_.size() < wanted) {
         try {
             workers_.emplace_back([this] { Work(); });
@@ -326,7 +327,9 @@ void DownloadPool::EndAlbum(Album &album)
         std::lock_guard lock(mutex_);
         album.ending = true;
     }
-    const int elapsed = album.started ? int(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - *album.started).count()) : 0;
+    const int elapsed =
+        album.started ? int(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - *album.started).count())
+                      : 0;
     // No row of it runs any more: its job is the callback's.
     if (callbacks_.albumEnded)
         callbacks_.albumEnded(album.number, album.job, album.counts, elapsed);
@@ -388,7 +391,9 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
     if (callbacks.pictureFailed)
         flow.pictureFailed = [&](int, int row, const QString &reason) { callbacks.pictureFailed(row, reason); };
     if (callbacks.fileNotWritten)
-        flow.fileNotWritten = [&](int, int row, const QString &, FileFault fault) { callbacks.fileNotWritten(row, fault); };
+        flow.fileNotWritten = [&](int, int row, const QString &, FileFault fault) {
+            callbacks.fileNotWritten(row, fault);
+        };
     flow.albumEnded = [&](int, DownloadJob &, const PictureCounts &counts, int) { last = counts; };
     {
         DownloadPool pool(settings, flow, fetch);

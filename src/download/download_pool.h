@@ -151,15 +151,15 @@ private:
     std::condition_variable changed_; // rows came, ended or were put back; an album ended
     std::mutex report_;               // the callbacks, one at a time, in turn
     std::condition_variable turn_;
-    std::uint64_t nextTicket_ = 0;    // the turns handed out (under mutex_)
-    std::uint64_t serving_ = 0;       // the turn being told (under report_)
+    std::uint64_t nextTicket_ = 0; // the turns handed out (under mutex_)
+    std::uint64_t serving_ = 0;    // the turn being told (under report_)
     std::deque<std::unique_ptr<Album>> albums_;
     RowQueue queue_;
-    std::size_t feeding_ = 0;  // the first album with rows not yet queued
-    qsizetype running_ = 0;    // rows taken and not yet ended or put back
-    qsizetype handedOn_ = 0;   // rows of every album handed on
-    qsizetype ended_ = 0;      // of them ended
-    int failed_ = 0;           // of them lost
+    std::size_t feeding_ = 0; // the first album with rows not yet queued
+    qsizetype running_ = 0;   // rows taken and not yet ended or put back
+    qsizetype handedOn_ = 0;  // rows of every album handed on
+    qsizetype ended_ = 0;     // of them ended
+    int failed_ = 0;          // of them lost
     bool closed_ = false;
     std::vector<std::thread> workers_;
 };

@@ -227,16 +227,17 @@ TEST_F(CliTest, AnAlbumWhoseListFailsWhileTheOneBeforeDownloadsIsNamedAndTheOthe
     };
     ServeQzone(server, options);
     auto heldUntilAsked = std::make_shared<std::atomic<bool>>(false);
-    server.Route(kQzonePictureHost, "/m1/3", [secondAsked, heldUntilAsked](const StandInRequest &, StandInReply &reply) {
-        for (int i = 0; i < 20000 && !*secondAsked; ++i)
-            QThread::msleep(1);
-        *heldUntilAsked = secondAsked->load();
-        reply.contentType = "image/jpeg";
-        reply.body = JpegPicture().toStdString();
-    });
-    const CliRun run = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),
-                            QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--no"),
-                            QStringLiteral("20001")});
+    server.Route(kQzonePictureHost, "/m1/3",
+                 [secondAsked, heldUntilAsked](const StandInRequest &, StandInReply &reply) {
+                     for (int i = 0; i < 20000 && !*secondAsked; ++i)
+                         QThread::msleep(1);
+                     *heldUntilAsked = secondAsked->load();
+                     reply.contentType = "image/jpeg";
+                     reply.body = JpegPicture().toStdString();
+                 });
+    const CliRun run =
+        Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),
+             QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--no"), QStringLiteral("20001")});
     EXPECT_TRUE(heldUntilAsked->load());
     EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("《大相册2》不完整："))) << run.err.toStdString();

@@ -453,7 +453,9 @@ TEST(DownloadPool, OnePoolTakesTheNextAlbumsRowsWhileTheOneBeforeRuns)
             started.push_back(e);
     ASSERT_EQ(started.size(), 6u);
     // Rows start album by album; each album ends once, with its own job.
-    EXPECT_EQ(std::count_if(started.begin(), started.begin() + 3, [](const std::string &e) { return e.starts_with("start a"); }), 3);
+    EXPECT_EQ(std::count_if(started.begin(), started.begin() + 3,
+                            [](const std::string &e) { return e.starts_with("start a"); }),
+              3);
     ends.ends.sort();
     EXPECT_EQ(ends.ends, QStringList({"0 a0 3/3", "1 b0 3/3"}));
     EXPECT_EQ(ends.last, "6/6");
