@@ -97,7 +97,8 @@ struct FlowCallbacks {
 };
 
 // The process-wide stop request the workers look at after each picture.
-// The stop-download command sets it; StartDownPicFunc clears it.
+// The stop-download command sets it; a download clears it as it starts
+// (and StartDownPicFunc does).
 void RequestGlobalStop();
 void ClearGlobalStop();
 bool GlobalStopRequested();
