@@ -24,23 +24,17 @@ namespace {
 // Opens once; waiting for it is bounded only so that a broken build ends.
 class FlowGate {
 public:
+    // Tells under the lock: a waiter that returns may end the gate's life.
     void Open()
     {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
+        std::lock_guard lock(mutex_);
+        open_ = true;
         opened_.notify_all();
     }
     bool Wait()
     {
         std::unique_lock lock(mutex_);
         return opened_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
-    }
-    bool IsOpen()
-    {
-        std::lock_guard lock(mutex_);
-        return open_;
     }
 
 private:
@@ -90,8 +84,10 @@ protected:
     }
     QString Album(int k) const { return SaveRoot() + QStringLiteral("20001/大相册%1/").arg(k); }
 
-    bool holdSecondList = false;
-    FlowGate secondListAsked, secondListReleased;
+    std::atomic<bool> holdSecondList{false};
+    // The server's handlers hold on to these until the server goes.
+    FlowGate secondListAsked, secondListReleased, secondStarted;
+    std::atomic<bool> heldUntilNext{false};
 };
 
 } // namespace
@@ -100,8 +96,6 @@ TEST_F(AlbumFlowTest, TheNextAlbumDownloadsBeforeTheOneBeforeEndsAndEachIsFinish
 {
     // The first album's last picture comes only once the second album's
     // first has been asked for.
-    FlowGate secondStarted;
-    std::atomic<bool> heldUntilNext{false};
     server->Route(kQzonePictureHost, "/m1/3", FlowPicture(JpegPicture(), &secondStarted, nullptr, &heldUntilNext));
     server->Route(kQzonePictureHost, "/m1/4", FlowPicture(JpegPicture(), nullptr, &secondStarted));
     server->Route(kQzonePictureHost, "/m1/5", FlowPicture(PngPicture()));
