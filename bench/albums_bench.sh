@@ -28,7 +28,7 @@ seconds() {
 run_case() {
     pictures=$1; albums=$2; latency=$3; list=$4
     rm -rf "$WORK/case"; mkdir -p "$WORK/case"
-    "$BUILD/bench/album_server" "$pictures" "$latency" "$albums" "$list" > "$WORK/case/port" 2>/dev/null &
+    "$BUILD/bench/album_server" "$pictures" "$latency" 40 "$albums" "$list" > "$WORK/case/port" 2>/dev/null &
     SERVER=$!
     i=0
     while [ ! -s "$WORK/case/port" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done

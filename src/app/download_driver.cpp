@@ -6,9 +6,14 @@
 #include "app/kestrel_dlg.h"
 #include "app/status_texts.h"
 #include "download/add_picture.h"
+#include "download/album_info.h"
 #include "download/download_pool.h"
 #include "download/post_process.h"
+#include "download/resume_record.h"
+#include "download/saved_rows.h"
+#include "download/shot_times.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/request_log.h"
 #include "web/text_misc.h"
@@ -81,7 +86,10 @@ struct CKestrelDlg::AlbumRun {
     QString folder;          // its folder, once known
 
     // The download thread's, after the listing.
-    int rows = 0;         // handed on
+    int rows = 0;         // listed and handed on
+    int poolRows = 0;     // of them fetched: the others are there from before
+    int kept = 0;
+    std::shared_ptr<ResumeRecord> record; // what its folder holds from before
     bool pooled = false;  // its rows went to the pool
     bool ended = false;   // done with; to be told in its turn
     PictureCounts counts; // how its rows ended
@@ -109,13 +117,14 @@ public:
     {
         const AddPictureResult result =
             dlg_.AddRow(run_.job, run_.lastFirstUrl, albumIndex, url, description, headers, facts);
-        if (result != AddPictureResult::Added) {
-            // A picture downloaded before is skipped on purpose; one that
-            // would have been written outside the save folder is lost.
-            const int n = run_.n;
-            dlg_.Tally(
-                [n, result](DownloadTally &tally) { tally.Listed(n, result != AddPictureResult::ListingEnded); });
-        }
+        // A picture that would have been written outside the save folder is
+        // lost; the listing's end at a picture downloaded before is counted
+        // with the album's record once the album is listed.
+        const int n = run_.n;
+        if (result == AddPictureResult::Rejected)
+            dlg_.Tally([n](DownloadTally &tally) { tally.Listed(n, true); });
+        if (result == AddPictureResult::ListingEnded)
+            dlg_.Tally([n](DownloadTally &tally) { tally.EndedAtRemembered(n); });
         if (result == AddPictureResult::ListingEnded)
             run_.listingEnded = true;
         else if (result == AddPictureResult::Added && dlg_.oldestAlbum_.load() == run_.n)
@@ -168,7 +177,6 @@ private:
 struct CKestrelDlg::Flow {
     struct PoolEnd {
         int n = 0;
-        DownloadJob job;
         PictureCounts counts;
         int elapsedSec = 0;
     };
@@ -256,8 +264,13 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
     };
 
     FlowCallbacks callbacks;
-    callbacks.progress = [this](int done, int total, int failed) {
-        host_.StatusChanged({EnginePhase::PicturesDone, done, total, failed});
+    // The pictures there from before count among the download's.
+    std::atomic<int> keptSoFar{0};
+    std::atomic<int> shownEnded{0}, shownTotal{0};
+    callbacks.progress = [this, &keptSoFar, &shownEnded, &shownTotal](int done, int total, int failed) {
+        shownEnded = done;
+        shownTotal = total;
+        host_.StatusChanged({EnginePhase::PicturesDone, done + keptSoFar, total + keptSoFar, failed});
     };
     callbacks.counted = [this, &runs, albumOf](int poolNumber, const PictureCounts &counts, int total) {
         const int n = albumOf(poolNumber);
@@ -271,12 +284,11 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
         Tally([fault, &folder](DownloadTally &tally) { tally.NotWritten(fault, folder); });
     };
-    callbacks.albumEnded = [&flow, albumOf](int poolNumber, DownloadJob &job, const PictureCounts &counts,
-                                            int elapsed) {
+    callbacks.albumEnded = [&flow, albumOf](int poolNumber, DownloadJob &, const PictureCounts &counts, int elapsed) {
         const int n = albumOf(poolNumber);
         {
             std::lock_guard lock(flow.mutex);
-            flow.poolEnds.push_back({n, std::move(job), counts, elapsed});
+            flow.poolEnds.push_back({n, counts, elapsed});
         }
         flow.changed.notify_all();
     };
@@ -318,6 +330,41 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
             read(); // no thread to spare: this list is read here, before the next
         }
     };
+    // Every row of the album has ended (or, with `pooled` false, none had to
+    // be fetched): its files are finished at once.
+    const auto downloaded = [&](AlbumRun &album, PictureCounts counts, int elapsedSec) {
+        if (DownloadStopAsked()) {
+            counts.failed = std::min(counts.failed, album.failedBeforeStop.load());
+            album.cancelled = std::max(0, album.poolRows - counts.Ended());
+        }
+        album.counts = counts;
+        album.elapsedSec = elapsedSec;
+        album.ended = true;
+        CountAlbum(album.n, counts, album.poolRows + album.kept);
+        if (run.pool.pacer)
+            Tally([&run](DownloadTally &tally) { tally.HostsSlowed(run.pool.pacer->Slowed()); });
+        DownloadJob &job = album.job;
+        bool listingFailed;
+        {
+            std::lock_guard lock(countsMutex_);
+            listingFailed = tally_.AlbumListingFailed(album.n);
+        }
+        // The memory of the newest picture marks an album fetched whole: an
+        // album with a lost picture is read whole again next time.
+        if (!DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete
+            && !WritesThroughLink(job, job.saveFolder + kLastFirstUrlFile))
+            WriteLastFirstUrl(job.urls.first(), job.saveFolder);
+        const std::uint16_t switches = downloadNaming_.switches;
+        const QStringList named = job.paths;
+        if (switches & SWITCH_FIX_FORMATS)
+            FixFormats(job);
+        RecordRenamedRows(job, named, *album.record);
+        if (switches & SWITCH_FIX_ORDER)
+            FixOrder(job);
+        KeepAlbum(job, album.index, downloadKeep_, *album.record);
+        album.job = DownloadJob(); // what it held is no longer needed
+        album.record.reset();
+    };
     // The album's listing has ended: its rows go to the pool, or into its
     // list file, or it ends at once.
     const auto listed = [&](AlbumRun &album) {
@@ -328,6 +375,15 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         if (album.n == oldestAlbum_.load()) {
             std::lock_guard lock(fieldsMutex_);
             downloadFolder_ = album.folder;
+        }
+        // What the album folder holds from before: a listing that ended at
+        // the picture remembered did not reach those pictures, and the rows
+        // the record holds are not fetched again.
+        album.record = std::make_shared<ResumeRecord>(album.job.saveFolder);
+        {
+            std::lock_guard lock(countsMutex_);
+            if (tally_.AlbumEndedAtRemembered(album.n))
+                tally_.Kept(album.n, SavedBeyondListing(album.job, *album.record));
         }
         const int rows = int(album.job.urls.size());
         if (rows == 0 || DownloadStopAsked()) {
@@ -350,6 +406,26 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
             album.ended = true;
             return;
         }
+        const std::uint16_t keep = downloadKeep_;
+        RowsToFetch toFetch = SplitSavedRows(album.job, *album.record, keep & KEEP_REDOWNLOAD);
+        album.kept = toFetch.kept;
+        album.poolRows = int(toFetch.job.urls.size());
+        keptSoFar += toFetch.kept;
+        const int kept = toFetch.kept;
+        Tally([&album, kept](DownloadTally &tally) { tally.Kept(album.n, kept); });
+        if (album.poolRows == 0) {
+            // Every picture is there from before.
+            host_.StatusChanged({EnginePhase::PicturesDone, shownEnded + keptSoFar, shownTotal + keptSoFar, 0});
+            downloaded(album, {}, 0);
+            return;
+        }
+        FinishSteps steps;
+        steps.embedInfo = keep & KEEP_EMBED_INFO;
+        steps.shotTime = keep & KEEP_SHOT_TIMES;
+        steps.infoNotWritten = [this](const QString &reason) {
+            Tally([&reason](DownloadTally &tally) { tally.InfoNotWritten(reason); });
+        };
+        RowFetch fetch = KeepingFetch(toFetch, album.record, steps);
         {
             std::lock_guard lock(flow.mutex);
             flow.poolAlbums.push_back(album.n);
@@ -357,47 +433,16 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         album.pooled = true;
         if (album.n == oldestAlbum_.load())
             host_.StatusChanged({EnginePhase::PicturesStarted});
-        if (pool.Add(std::move(album.job)) < 0) {
+        if (pool.Add(std::move(toFetch.job), std::move(fetch)) < 0) {
             {
                 std::lock_guard lock(flow.mutex);
                 flow.poolAlbums.pop_back();
             }
             host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("DownPicFunc"));
             album.pooled = false;
-            album.counts.failed = rows; // none of them was fetched
+            album.counts.failed = album.poolRows; // none of them was fetched
             album.ended = true;
         }
-    };
-    // Every row of the album has ended: its files are finished at once.
-    const auto downloaded = [&](Flow::PoolEnd &end) {
-        AlbumRun &album = *runs[std::size_t(end.n)];
-        PictureCounts counts = end.counts;
-        if (DownloadStopAsked()) {
-            counts.failed = std::min(counts.failed, album.failedBeforeStop.load());
-            album.cancelled = std::max(0, album.rows - counts.Ended());
-        }
-        album.counts = counts;
-        album.elapsedSec = end.elapsedSec;
-        album.ended = true;
-        CountAlbum(album.n, counts, album.rows);
-        if (run.pool.pacer)
-            Tally([&run](DownloadTally &tally) { tally.HostsSlowed(run.pool.pacer->Slowed()); });
-        DownloadJob &job = end.job;
-        bool listingFailed;
-        {
-            std::lock_guard lock(countsMutex_);
-            listingFailed = tally_.AlbumListingFailed(album.n);
-        }
-        // The memory of the newest picture marks an album fetched whole: an
-        // album with a lost picture is read whole again next time.
-        if (!DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete
-            && !WritesThroughLink(job, job.saveFolder + kLastFirstUrlFile))
-            WriteLastFirstUrl(job.urls.first(), job.saveFolder);
-        const std::uint16_t switches = downloadNaming_.switches;
-        if (switches & SWITCH_FIX_FORMATS)
-            FixFormats(job);
-        if (switches & SWITCH_FIX_ORDER)
-            FixOrder(job);
     };
     // Albums are told in their order: why they came short, their end.
     const auto tell = [&](AlbumRun &album) {
@@ -408,7 +453,7 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         if (album.pooled) {
             // The counts the host last heard are this album's.
             host_.DownloadCounted(Tally([&](DownloadTally &tally) { tally.AlbumStarted(album.n, albums); }));
-            host_.WorkerPoolEnded(album.elapsedSec, album.rows);
+            host_.WorkerPoolEnded(album.elapsedSec, album.poolRows);
         }
         EndAlbum(album.n, album.counts, album.rows, album.cancelled, album.locked);
     };
@@ -424,10 +469,10 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
                 listed(*runs[std::size_t(n)]);
                 lock.lock();
             } else {
-                Flow::PoolEnd end = std::move(flow.poolEnds.front());
+                const Flow::PoolEnd end = flow.poolEnds.front();
                 flow.poolEnds.pop_front();
                 lock.unlock();
-                downloaded(end);
+                downloaded(*runs[std::size_t(end.n)], end.counts, end.elapsedSec);
                 lock.lock();
             }
         }
@@ -478,6 +523,30 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
     }
     tellEnded();
     return total;
+}
+
+void CKestrelDlg::KeepAlbum(const DownloadJob &job, int index, std::uint16_t keep, ResumeRecord &record)
+{
+    // After the order fix: a picture's own time wins over its place.
+    if (keep & KEEP_SHOT_TIMES)
+        ApplyShotTimes(job, record);
+    if (keep & KEEP_WRITE_INFO) {
+        const ST_PERLISTRECORD album = Album(index);
+        const SiteDescriptor *site = FindSite(listKind_.load());
+        AlbumFacts facts;
+        facts.site = site ? site->key : QString();
+        {
+            std::lock_guard lock(fieldsMutex_);
+            facts.owner = listOwner_;
+        }
+        facts.ownerName = OwnerName();
+        while (facts.ownerName.endsWith(u'/'))
+            facts.ownerName.chop(1);
+        facts.name = album.name;
+        facts.address = album.listUrl;
+        facts.count = album.picCount;
+        WriteAlbumInfo(facts, job, record);
+    }
 }
 
 void CKestrelDlg::ReadAlbumPictures(const DownloadRun &run, AlbumRun &album)

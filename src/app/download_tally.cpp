@@ -42,6 +42,12 @@ void DownloadTally::Listed(int album, bool failed)
         ++counts.listed.skipped;
 }
 
+void DownloadTally::Kept(int album, int pictures)
+{
+    Slot(album).listed.kept += pictures;
+    Update();
+}
+
 void DownloadTally::PoolCounted(int album, const PictureCounts &poolCounts, int albumTotal)
 {
     AlbumCounts &counts = Slot(album);
@@ -76,6 +82,12 @@ void DownloadTally::NotWritten(FileFault fault, const QString &folder)
         }
     }
     progress_.writeTroubles.append({fault, folder, 1});
+}
+
+void DownloadTally::InfoNotWritten(const QString &reason)
+{
+    if (progress_.infoNotWritten++ == 0)
+        progress_.infoReason = reason;
 }
 
 void DownloadTally::Note(const AlbumNote &note)
@@ -135,7 +147,7 @@ void DownloadTally::Update()
         if (album.ended)
             expected += both.Ended();
         else if (album.total > 0)
-            expected += std::max(album.total + album.listed.Ended(), both.Ended());
+            expected += std::max(album.total, both.Ended());
         else if (i < picCounts_.size() && picCounts_[i] >= 0)
             expected += std::max(picCounts_[i], both.Ended());
         else

@@ -27,7 +27,15 @@ public:
     // downloaded before (skipped) or with no file it may be written to
     // (failed).
     void Listed(int album, bool failed);
-    bool AlbumListedAny(int album) const { return At(album).listed.Ended() > 0; }
+    // The listing of `album` ended at the picture remembered as downloaded
+    // before; `pictures` of it are in their files from before.
+    void EndedAtRemembered(int album) { Slot(album).endedAtRemembered = true; }
+    bool AlbumEndedAtRemembered(int album) const { return At(album).endedAtRemembered; }
+    void Kept(int album, int pictures);
+    bool AlbumListedAny(int album) const
+    {
+        return At(album).listed.Ended() > 0 || At(album).endedAtRemembered;
+    }
     bool AlbumListingFailed(int album) const { return At(album).listed.failed > 0; }
     // The workers' counts of `album` so far, of `albumTotal` pictures
     // handed to them.
@@ -44,6 +52,9 @@ public:
     // `pictures` of the album were listed with the address the reader falls
     // back on, the page that would have told a better one having failed.
     void FromFallback(int pictures) { progress_.fromFallback += pictures; }
+    // A saved picture's title, description and time could not be written
+    // into it, for `reason`.
+    void InfoNotWritten(const QString &reason);
     // Why an album ended incomplete or with nothing.
     void Note(const AlbumNote &note);
     // The hosts slowed so far for asking too fast (all of them, each time).
@@ -62,8 +73,9 @@ private:
     struct AlbumCounts {
         PictureCounts listed; // its pictures that never went to the workers
         PictureCounts pool;   // the workers' counts
-        int total = 0;        // pictures handed to the workers
+        int total = 0;        // pictures handed to the workers, and those kept from before
         bool ended = false;
+        bool endedAtRemembered = false;
         PictureCounts Both() const
         {
             PictureCounts both = listed;

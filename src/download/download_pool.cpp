@@ -147,6 +147,7 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
 struct DownloadPool::Album {
     int number = 0;
     DownloadJob job;
+    RowFetch fetch; // how its rows are fetched
     qsizetype total = 0;  // its rows
     qsizetype queued = 0; // rows handed to the queue
     qsizetype ended = 0;
@@ -163,10 +164,11 @@ DownloadPool::DownloadPool(const PoolSettings &settings, FlowCallbacks callbacks
 
 DownloadPool::~DownloadPool() { Wait(); }
 
-int DownloadPool::Add(DownloadJob job)
+int DownloadPool::Add(DownloadJob job, RowFetch fetch)
 {
     auto album = std::make_unique<Album>();
     album->job = std::move(job);
+    album->fetch = fetch ? std::move(fetch) : fetch_;
     album->total = std::min(album->job.urls.size(), album->job.paths.size());
     Album *added = album.get();
     qsizetype rows = 0;
@@ -254,7 +256,7 @@ void DownloadPool::Work()
         // The album's job stays as it is while any of its rows runs.
         if (state->givenUp)
             state->result = {FetchOutcome::Failed, PaceGivenUpReason()};
-        else if (!TryRow(*state, epoch, album->job, settings_, fetch_)) {
+        else if (!TryRow(*state, epoch, album->job, settings_, album->fetch)) {
             {
                 std::lock_guard lock(mutex_);
                 --running_;
@@ -334,6 +336,7 @@ void DownloadPool::EndAlbum(Album &album)
     if (callbacks_.albumEnded)
         callbacks_.albumEnded(album.number, album.job, album.counts, elapsed);
     album.job = DownloadJob(); // what it held is no longer needed
+    album.fetch = {};
 }
 
 void DownloadPool::Wait()

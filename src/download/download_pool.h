@@ -125,10 +125,11 @@ public:
     DownloadPool(const DownloadPool &) = delete;
     DownloadPool &operator=(const DownloadPool &) = delete;
 
-    // Hands on an album's rows; its number (0, 1, ... in the order handed
-    // on), or -1 when no worker could be started for it (the album is not
-    // taken). A job without rows ends at once.
-    int Add(DownloadJob job);
+    // Hands on an album's rows, fetched with `fetch` (the pool's own when
+    // empty); its number (0, 1, ... in the order handed on), or -1 when no
+    // worker could be started for it (the album is not taken). A job
+    // without rows ends at once.
+    int Add(DownloadJob job, RowFetch fetch = {});
     // No further album comes; returns when every album handed on has ended
     // (after a stop: once the running transfers ended, the undone albums
     // ended with what they have, in their order).

@@ -41,7 +41,7 @@ TEST(DownloadTally, CountsAndExpectationFollowTheAlbums)
     EXPECT_FALSE(tally.AlbumListedAny(1)); // the next album's listing has marks of its own
     tally.PoolCounted(0, {1, 0, 0}, 4);
     EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{1, 1, 1}));
-    EXPECT_EQ(tally.Progress().expected, 6 + 2);
+    EXPECT_EQ(tally.Progress().expected, 4 + 2);
 
     // The second album downloads while the first still does: the whole
     // download counts both, the progress names the first.
@@ -49,7 +49,7 @@ TEST(DownloadTally, CountsAndExpectationFollowTheAlbums)
     EXPECT_EQ(tally.Progress().album, 1);
     EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{1, 1, 1}));
     EXPECT_EQ(tally.Progress().counts, (PictureCounts{3, 1, 1}));
-    EXPECT_EQ(tally.Progress().expected, 6 + 2);
+    EXPECT_EQ(tally.Progress().expected, 4 + 2);
     tally.PoolCounted(0, {3, 0, 1}, 4);
     tally.AlbumEnded(0, 0, false);
     EXPECT_EQ(tally.Progress().albumsEnded, 1);
