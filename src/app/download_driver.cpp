@@ -86,13 +86,13 @@ struct CKestrelDlg::AlbumRun {
     QString folder;          // its folder, once known
 
     // The download thread's, after the listing.
-    int rows = 0;         // listed and handed on
-    int poolRows = 0;     // of them fetched: the others are there from before
+    int rows = 0;     // listed and handed on
+    int poolRows = 0; // of them fetched: the others are there from before
     int kept = 0;
     std::shared_ptr<ResumeRecord> record; // what its folder holds from before
-    bool pooled = false;  // its rows went to the pool
-    bool ended = false;   // done with; to be told in its turn
-    PictureCounts counts; // how its rows ended
+    bool pooled = false;                  // its rows went to the pool
+    bool ended = false;                   // done with; to be told in its turn
+    PictureCounts counts;                 // how its rows ended
     int cancelled = 0;
     bool locked = false;
     int elapsedSec = 0;

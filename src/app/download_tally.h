@@ -32,10 +32,7 @@ public:
     void EndedAtRemembered(int album) { Slot(album).endedAtRemembered = true; }
     bool AlbumEndedAtRemembered(int album) const { return At(album).endedAtRemembered; }
     void Kept(int album, int pictures);
-    bool AlbumListedAny(int album) const
-    {
-        return At(album).listed.Ended() > 0 || At(album).endedAtRemembered;
-    }
+    bool AlbumListedAny(int album) const { return At(album).listed.Ended() > 0 || At(album).endedAtRemembered; }
     bool AlbumListingFailed(int album) const { return At(album).listed.failed > 0; }
     // The workers' counts of `album` so far, of `albumTotal` pictures
     // handed to them.

@@ -147,7 +147,7 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
 struct DownloadPool::Album {
     int number = 0;
     DownloadJob job;
-    RowFetch fetch; // how its rows are fetched
+    RowFetch fetch;       // how its rows are fetched
     qsizetype total = 0;  // its rows
     qsizetype queued = 0; // rows handed to the queue
     qsizetype ended = 0;
