@@ -21,6 +21,9 @@ namespace kestrel {
 
 // Each site kind keeps its settings in its own slot of the settings file.
 static_assert(kSiteKindCount <= kSiteSlots, "every site needs a slot in the settings file");
+// A reader's withheld entries reach the rows as they are.
+static_assert(int(Withheld::VideoNotReady) == int(RowFacts::Withheld::VideoNotReady)
+              && int(Withheld::NoVideoAddress) == int(RowFacts::Withheld::NoVideoAddress));
 
 CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(ReaderTable::Default()) {}
 
@@ -537,7 +540,8 @@ AddPictureResult CKestrelDlg::AddRow(DownloadJob &job, QString &lastFirst, int a
     context.albumCount = AlbumCount();
     context.ownerName = OwnerName();
     return AddPictureToJob(job, downloadNaming_, context, lastFirst, url, description, headers, DescriptionKind::Title,
-                           {facts.video, facts.takenSecs, QString(), facts.caption});
+                           {facts.video, facts.takenSecs, QString(), facts.caption,
+                            static_cast<RowFacts::Withheld>(facts.withheld)});
 }
 
 void CKestrelDlg::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,

@@ -24,6 +24,26 @@ std::atomic<bool> g_picturesDownloading{false};
 
 using Clock = PoolClock;
 
+const RowFacts *FactsOf(const DownloadJob &job, qsizetype row)
+{
+    return row < job.facts.size() ? &job.facts.at(row) : nullptr;
+}
+
+// Why the site gave nothing to fetch for the row; "" when it did.
+QString WithheldReason(const DownloadJob &job, qsizetype row)
+{
+    const RowFacts *facts = FactsOf(job, row);
+    switch (facts ? facts->withheld : RowFacts::Withheld::None) {
+    case RowFacts::Withheld::VideoNotReady:
+        return QStringLiteral("视频尚未就绪，网站还不能播放它");
+    case RowFacts::Withheld::NoVideoAddress:
+        return QStringLiteral("网站没有给出视频的地址");
+    case RowFacts::Withheld::None:
+        break;
+    }
+    return QString();
+}
+
 // One try of the row, its host's start granted in `epoch`. True when the
 // row has ended (its final outcome in `state.result`: Saved, OutOfLimits or
 // Failed, with its reason); false when it is to be tried again from
@@ -38,6 +58,10 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     };
     if (!state.checked) {
         state.checked = true;
+        if (const QString withheld = WithheldReason(job, state.row); !withheld.isEmpty()) {
+            pace.Release(epoch, PaceAnswer::Other);
+            return end({FetchOutcome::Failed, withheld});
+        }
         const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
                                    ? QStringLiteral("保存位置在保存文件夹之外")
                                : WritesThroughLink(job, state.request.savePath)
@@ -139,6 +163,13 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     request.minSizeK = settings.minSizeK;
     request.maxSizeK = settings.maxSizeK;
     request.picture = true;
+    const RowFacts *facts = FactsOf(job, row);
+    request.video = facts && facts->video;
+    if (request.video) {
+        // The size limits are the pictures': a video is kept whatever its size.
+        request.minSizeK = 0;
+        request.maxSizeK = 0;
+    }
     return request;
 }
 
@@ -282,9 +313,11 @@ void DownloadPool::Ended(Album &album, const RowTry &state, bool wasRunning)
         std::lock_guard lock(mutex_);
         if (wasRunning)
             --running_;
-        if (result.outcome == FetchOutcome::Saved)
+        if (result.outcome == FetchOutcome::Saved) {
             ++album.counts.saved;
-        else if (result.outcome == FetchOutcome::OutOfLimits)
+            const RowFacts *facts = FactsOf(album.job, state.row);
+            album.counts.videos += facts && facts->video ? 1 : 0;
+        } else if (result.outcome == FetchOutcome::OutOfLimits)
             ++album.counts.skipped;
         else
             ++album.counts.failed;
