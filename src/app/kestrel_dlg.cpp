@@ -539,9 +539,9 @@ AddPictureResult CKestrelDlg::AddRow(DownloadJob &job, QString &lastFirst, int a
     context.chosenCount = chosenCount_.load();
     context.albumCount = AlbumCount();
     context.ownerName = OwnerName();
-    return AddPictureToJob(job, downloadNaming_, context, lastFirst, url, description, headers, DescriptionKind::Title,
-                           {facts.video, facts.takenSecs, QString(), facts.caption,
-                            static_cast<RowFacts::Withheld>(facts.withheld)});
+    return AddPictureToJob(
+        job, downloadNaming_, context, lastFirst, url, description, headers, DescriptionKind::Title,
+        {facts.video, facts.takenSecs, QString(), facts.caption, static_cast<RowFacts::Withheld>(facts.withheld)});
 }
 
 void CKestrelDlg::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
