@@ -19,10 +19,11 @@ enum class EnginePhase {
     FetchStarted,    // a list fetch runs
     FetchEnded,      // the list fetch is over (ListFetched told how it ended)
     DownloadStarted, // a download runs
-    AlbumStarted,    // an album's picture list is being read: album `count` of `total`
-    PicturesListed,  // the album's reader has listed `count` pictures so far
-    PicturesStarted, // the album's pictures went to the workers
-    PicturesDone,    // the workers ended `count` of the album's `total` pictures, `failed` of them lost
+    AlbumStarted,    // album `count` of `total` is the oldest one under way (later ones may be too)
+    PicturesListed,  // that album's reader has listed `count` pictures so far
+    PicturesStarted, // that album's pictures went to the workers
+    PicturesDone,    // the workers ended `count` of the `total` pictures handed to them in the
+                     // whole download so far, `failed` of them lost
     DownloadEnded,   // the download is over (DownloadCounted tells how it ended)
     DownloadRefused, // a download did not start (or ended at once): `count` is the Notice that said why, `detail` its folder
 };
@@ -101,10 +102,10 @@ struct PictureLoss {
 
 // Where a download stands, for a progress display.
 struct DownloadProgress {
-    int album = 0;              // the album under way, from 1; 0 before the first
+    int album = 0;              // the oldest album under way, from 1; 0 before the first
     int albums = 0;             // the albums chosen
-    int albumTotal = 0;         // pictures of the album under way handed to the workers
-    PictureCounts albumCounts;  // how the album's pictures ended so far
+    int albumTotal = 0;         // pictures of that album handed to the workers
+    PictureCounts albumCounts;  // how that album's pictures ended so far
     PictureCounts counts;       // the whole download so far, this album included
     bool ended = false;         // the download has ended: the counts are final
     bool stopped = false;       // it ended on a stop request

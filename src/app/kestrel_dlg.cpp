@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+
 namespace kestrel {
 
 // Each site kind keeps its settings in its own slot of the settings file.
@@ -196,7 +197,12 @@ void CKestrelDlg::OnSaveFolderChosen(const QString &folder)
 void CKestrelDlg::OnOpenFolder()
 {
     if (PicturesDownloading()) {
-        host_.OpenFolder(job_.saveFolder);
+        QString folder;
+        {
+            std::lock_guard lock(fieldsMutex_);
+            folder = downloadFolder_;
+        }
+        host_.OpenFolder(folder);
         return;
     }
     const QString folder = host_.ControlText(IDC_SAVE_PATH).trimmed();
@@ -442,15 +448,15 @@ void CKestrelDlg::DownloadEnds()
     host_.DownloadCounted(Tally([stopped](DownloadTally &tally) { tally.Finish(stopped); }));
 }
 
-void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
+void CKestrelDlg::CountAlbum(int n, const PictureCounts &poolCounts, int albumTotal)
 {
-    host_.DownloadCounted(Tally([&](DownloadTally &tally) { tally.PoolCounted(poolCounts, albumTotal); }));
+    host_.DownloadCounted(Tally([&](DownloadTally &tally) { tally.PoolCounted(n, poolCounts, albumTotal); }));
 }
 
-void CKestrelDlg::EndAlbum(const PictureCounts &poolCounts, int poolTotal, int cancelled, bool locked)
+void CKestrelDlg::EndAlbum(int n, const PictureCounts &poolCounts, int poolTotal, int cancelled, bool locked)
 {
-    CountAlbum(poolCounts, poolTotal);
-    Tally([&](DownloadTally &tally) { tally.AlbumEnded(cancelled, locked); });
+    CountAlbum(n, poolCounts, poolTotal);
+    Tally([&](DownloadTally &tally) { tally.AlbumEnded(n, cancelled, locked); });
 }
 
 PictureCounts CKestrelDlg::LastDownloadCounts() const
@@ -543,8 +549,8 @@ void CKestrelDlg::AddPicture(const QString &url, const QString &description, con
     AddMedia(url, description, headers, albumIndex, {});
 }
 
-void CKestrelDlg::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
-                           const PictureFacts &facts)
+AddPictureResult CKestrelDlg::AddRow(DownloadJob &job, QString &lastFirst, int albumIndex, const QString &url,
+                                     const QString &description, const QString &headers, const PictureFacts &facts)
 {
     const ST_PERLISTRECORD album = Album(albumIndex);
     AlbumContext context;
@@ -555,36 +561,33 @@ void CKestrelDlg::AddMedia(const QString &url, const QString &description, const
     context.chosenCount = chosenCount_.load();
     context.albumCount = AlbumCount();
     context.ownerName = OwnerName();
+    return AddPictureToJob(
+        job, downloadNaming_, context, lastFirst, url, description, headers, DescriptionKind::Title,
+        {facts.video, facts.takenSecs, QString(), facts.caption, static_cast<RowFacts::Withheld>(facts.withheld)});
+}
 
+void CKestrelDlg::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
+                           const PictureFacts &facts)
+{
+    // A reader called on the engine itself, outside a download's albums:
+    // the rows go to the engine's own job.
     QString lastFirst;
     {
         std::lock_guard lock(fieldsMutex_);
         lastFirst = lastFirstUrl_;
     }
-    const AddPictureResult result =
-        AddPictureToJob(job_, downloadNaming_, context, lastFirst, url, description, headers,
-                        DescriptionKind::Title,
-                        {facts.video, facts.takenSecs, QString(), facts.caption,
-                         static_cast<RowFacts::Withheld>(facts.withheld)});
+    const AddPictureResult result = AddRow(job_, lastFirst, albumIndex, url, description, headers, facts);
     {
         std::lock_guard lock(fieldsMutex_);
         lastFirstUrl_ = lastFirst;
     }
-    // A picture that would have been written outside the save folder is
-    // lost; the listing's end at a picture downloaded before is counted
-    // with the album's record once the album is listed.
-    if (result == AddPictureResult::Rejected)
-        Tally([](DownloadTally &tally) { tally.Listed(true); });
-    if (result == AddPictureResult::ListingEnded)
-        Tally([](DownloadTally &tally) { tally.EndedAtRemembered(); });
     if (result == AddPictureResult::ListingEnded) {
         int running = DOWN_RUNNING;
         downStop_.compare_exchange_strong(running, DOWN_END_ALBUM);
         return;
     }
-    if (result == AddPictureResult::Rejected)
-        return;
-    host_.StatusChanged({EnginePhase::PicturesListed, int(job_.urls.size())});
+    if (result == AddPictureResult::Added)
+        host_.StatusChanged({EnginePhase::PicturesListed, int(job_.urls.size())});
 }
 
 // ---------------------------------------------------------------- fields
@@ -613,15 +616,9 @@ QString CKestrelDlg::InputText() const
 
 int CKestrelDlg::ShowMessage(const QString &text, const QString &title, int buttons)
 {
-    if (buttons == BOX_YESNO)
-        albumAsked_ = true; // a reader's question: a password, a login
     return host_.ShowMessage(ReaderText(text), ReaderText(title), buttons);
 }
 
-int CKestrelDlg::SendLogin(const QString &url)
-{
-    albumAsked_ = true;
-    return host_.OpenLogin(url, true);
-}
+int CKestrelDlg::SendLogin(const QString &url) { return host_.OpenLogin(url, true); }
 
 } // namespace kestrel

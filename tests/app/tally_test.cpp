@@ -35,34 +35,41 @@ TEST(DownloadTally, CountsAndExpectationFollowTheAlbums)
     EXPECT_EQ(tally.Progress().expected, 5);
     // One picture was downloaded before (the listing ends there), one has
     // no place to go; the workers get four rows, more than the site said.
-    tally.Listed(false);
-    tally.Listed(true);
-    EXPECT_TRUE(tally.AlbumListedAny());
-    EXPECT_TRUE(tally.AlbumListingFailed());
-    tally.PoolCounted({1, 0, 0}, 4);
+    tally.Listed(0, false);
+    tally.Listed(0, true);
+    EXPECT_TRUE(tally.AlbumListedAny(0));
+    EXPECT_TRUE(tally.AlbumListingFailed(0));
+    EXPECT_FALSE(tally.AlbumListedAny(1)); // the next album's listing has marks of its own
+    tally.PoolCounted(0, {1, 0, 0}, 4);
     EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{1, 1, 1}));
     EXPECT_EQ(tally.Progress().expected, 4 + 2);
-    tally.PoolCounted({3, 0, 1}, 4);
-    tally.AlbumEnded(0, false);
-    EXPECT_EQ(tally.Progress().counts, (PictureCounts{3, 1, 2}));
-    EXPECT_EQ(tally.Progress().expected, 6 + 2);
-    EXPECT_EQ(tally.Progress().albumsEnded, 1);
 
-    // The second album: its listing does not carry the first one's marks;
-    // a stop leaves its two listed pictures undone.
+    // The second album downloads while the first still does: the whole
+    // download counts both, the progress names the first.
+    tally.PoolCounted(1, {2, 0, 0}, 2);
+    EXPECT_EQ(tally.Progress().album, 1);
+    EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{1, 1, 1}));
+    EXPECT_EQ(tally.Progress().counts, (PictureCounts{3, 1, 1}));
+    EXPECT_EQ(tally.Progress().expected, 4 + 2);
+    tally.PoolCounted(0, {3, 0, 1}, 4);
+    tally.AlbumEnded(0, 0, false);
+    EXPECT_EQ(tally.Progress().albumsEnded, 1);
     tally.AlbumStarted(1, 2);
-    EXPECT_FALSE(tally.AlbumListedAny());
+    EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{2, 0, 0}));
+    EXPECT_EQ(tally.Progress().counts, (PictureCounts{5, 1, 2}));
+    EXPECT_EQ(tally.Progress().expected, 8);
+
+    // A stop leaves two listed pictures of the second album undone.
     tally.Note({QStringLiteral("b"), true, RefusedAt(QStringLiteral("http://x/b"))});
-    tally.PoolCounted({}, 0);
-    tally.AlbumEnded(2, false);
+    tally.AlbumEnded(1, 2, false);
     tally.Finish(true);
     const DownloadProgress &end = tally.Progress();
     EXPECT_TRUE(end.ended);
     EXPECT_TRUE(end.stopped);
-    EXPECT_EQ(end.counts, (PictureCounts{3, 1, 2}));
+    EXPECT_EQ(end.counts, (PictureCounts{5, 1, 2}));
     EXPECT_EQ(end.cancelled, 2);
     EXPECT_EQ(end.incompleteAlbums, 1);
-    EXPECT_EQ(end.expected, 6);
+    EXPECT_EQ(end.expected, 8);
     EXPECT_EQ(tally.IncompleteAlbums(), QStringList{QStringLiteral("b")});
 
     // A new download starts from nothing.
@@ -77,10 +84,10 @@ TEST(DownloadTally, LockedAlbumsAndNotesThatLoseNothing)
     DownloadTally tally;
     tally.Start({-1, -1});
     tally.AlbumStarted(0, 2);
-    tally.AlbumEnded(0, true);
+    tally.AlbumEnded(0, 0, true);
     tally.AlbumStarted(1, 2);
     tally.Note({QStringLiteral("empty"), false, RefusedAt(QStringLiteral("http://x/e"))});
-    tally.AlbumEnded(0, false);
+    tally.AlbumEnded(1, 0, false);
     tally.Finish(false);
     EXPECT_EQ(tally.Progress().locked, 1);
     EXPECT_EQ(tally.Progress().incompleteAlbums, 0); // an album with nothing is not incomplete
@@ -221,7 +228,7 @@ TEST(DownloadWords, SpeedFollowsTheLastSecondsAndTimeLeftTheExpectedPictures)
     DownloadTally tally;
     tally.Start({10});
     tally.AlbumStarted(0, 1);
-    tally.PoolCounted({2, 0, 0}, 10);
+    tally.PoolCounted(0, {2, 0, 0}, 10);
     tally.Rate(2000, 100);
     EXPECT_EQ(tally.Progress().secondsLeft, 80); // 8 more pictures of 1000 B at 100 B/s
     EXPECT_EQ(TransferRateText(tally.Progress()), QStringLiteral("已接收 1 KB，100 B/秒，还需约 1分20秒"));

@@ -222,7 +222,9 @@ TEST_F(GuiTest, StopCountsCancelledPicturesAndTheBarShowsTheWholeDownload)
     const DownloadProgress end = window->Engine().LastDownloadProgress();
     EXPECT_TRUE(end.stopped);
     EXPECT_EQ(end.counts.failed, 0);
-    EXPECT_EQ(end.counts.saved + end.cancelled, 3);
+    // The third album's list is read while the first downloads: its
+    // picture is saved, or cancelled when the stop came first.
+    EXPECT_EQ(end.counts.saved + end.cancelled, 4);
     EXPECT_GE(end.cancelled, 1);
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("下载已终止"));
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS2)->text(),
