@@ -156,13 +156,19 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     return listed;
 }
 
+qint64 CKestrelDlg::PageBudgetMs() const
+{
+    // A page's tries and pauses together are held to a picture's bound.
+    return PictureRetryPolicy(PoolSettingsFrom(downloadSettings_)).budgetMs;
+}
+
 bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
 {
     albumAsked_ = false;
     // Pages of the picture list get the pictures' retries; one that still
     // fails leaves the album incomplete.
     const auto stopAsked = [this] { return DownloadStopAsked(); };
-    ReadWatch watch(retryPauseMs_.load(), stopAsked);
+    ReadWatch watch(*this, PageRetryPolicy(retryPauseMs_.load(), PageBudgetMs()), stopAsked);
     pair.pictures(*this, index);
     WhyEmpty lost = watch.FailedPage();
     int fallbacks = watch.FallbacksTaken();
@@ -170,7 +176,7 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
     if (job_.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked()) {
         // The site's second way to the same pictures: when it lists them
         // all, a page the first way lost is no loss.
-        ReadWatch second(retryPauseMs_.load(), stopAsked);
+        ReadWatch second(*this, PageRetryPolicy(retryPauseMs_.load(), PageBudgetMs()), stopAsked);
         pair.picturesWhenNone(*this, index);
         if (!job_.urls.isEmpty() || lost.kind == WhyEmpty::Unknown)
             lost = second.FailedPage();

@@ -182,6 +182,8 @@ private:
     // Lets the picture readers list album `index` into the job and keeps
     // why it came short; true when a page of its list failed for good.
     bool ReadAlbumPictures(const ReaderPair &pair, int index);
+    // How long one page may take, its tries and pauses together.
+    qint64 PageBudgetMs() const;
     // Downloads the job's rows with the worker pool: how they ended, and
     // those a stop left undone. False when no pool could start (every row
     // counts as failed).

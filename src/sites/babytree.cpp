@@ -54,7 +54,7 @@ OwnerCut CutBabytreeOwner(const QString &typed)
 void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kBabytreeTextFlags);
+    PageFetcher page(host, kBabytreeTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeHomeHost + QStringLiteral("/u%1/photo/list?pg=%2").arg(owner).arg(at.number);
@@ -64,13 +64,13 @@ void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
     // The list's script is there even when it lists no album.
     loop.options.sign = QStringLiteral("album_list");
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-            QStringView text = listPage.text;
+            PagePart text = listPage.text;
             if (listPage.number == 1)
                 WriteOwner(host, owner, text);
             SkipPast(text, QStringLiteral("album_list"), true);
             CutBefore(text, QStringLiteral("</script>"));
-            const QList<QStringView> items = Items(text, QStringLiteral("\"id\":\""));
-            for (QStringView item : items) {
+            const QList<PagePart> items = Items(text, QStringLiteral("\"id\":\""));
+            for (PagePart item : items) {
                 TextCursor cut(item);
                 ST_PERLISTRECORD album;
                 album.name = UnescapeUnicode(cut.Take(QStringLiteral("title\":\""), kQuote));
@@ -90,19 +90,19 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
     const FetchOptions options = EndingAt("mytree-tooltips");
     FetchOptions photoOptions = options;
     photoOptions.hasFallback = true; // the thumbnail
-    PageFetcher page(kBabytreeTextFlags);
+    PageFetcher page(host, kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
     loop.nextMarkers = {kHomeNextPage};
     loop.options = options;
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-            const QList<QStringView> items = Items(listPage.text, QStringLiteral("class=\"photo-thumb\">"));
-            for (QStringView item : items) {
+            const QList<PagePart> items = Items(listPage.text, QStringLiteral("class=\"photo-thumb\">"));
+            for (PagePart item : items) {
                 TextCursor cut(item);
                 const QString photoPage = cut.Take(QStringLiteral("href=\""), kQuote);
                 QString picture = cut.Take(QStringLiteral("src=\""), kQuote); // the thumbnail, if nothing better
                 const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
-                QString photo;
+                PageText photo;
                 if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
                     const QString large = Unslash(CutBetween(photo, QStringLiteral("\"url\":\""), kQuote));
                     if (!large.isEmpty())
@@ -118,7 +118,7 @@ void GetBabytreePicList(ReaderHost &host, int albumIndex)
 void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kBabytreeTextFlags);
+    PageFetcher page(host, kBabytreeTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeMainHost
@@ -133,8 +133,8 @@ void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
             if (listPage.number == 1)
                 WriteOwner(host, owner, listPage.text);
-            const QList<QStringView> items = Items(listPage.text, kThumb);
-            for (QStringView item : items) {
+            const QList<PagePart> items = Items(listPage.text, kThumb);
+            for (PagePart item : items) {
                 TextCursor cut(item);
                 ST_PERLISTRECORD album;
                 album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
@@ -154,7 +154,7 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
     const FetchOptions options = EndingAt("vertical-align:middle;");
     FetchOptions photoOptions = options;
     photoOptions.hasFallback = true; // the thumbnail
-    PageFetcher page(kBabytreeTextFlags);
+    PageFetcher page(host, kBabytreeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) {
         return hosts::kBabytreeMainHost + list + QStringLiteral("&pg=") + QString::number(at.number);
@@ -162,14 +162,14 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
     loop.nextMarkers = kUserNextPage;
     loop.options = options;
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-            const QList<QStringView> items = Items(listPage.text, kThumb);
-            for (QStringView item : items) {
+            const QList<PagePart> items = Items(listPage.text, kThumb);
+            for (PagePart item : items) {
                 TextCursor cut(item);
                 QString photoPage = hosts::kBabytreeMainHost + cut.Take(QStringLiteral("href=\""), kQuote);
                 QString picture = cut.Take(QStringLiteral("src=\""), kQuote); // the thumbnail, if nothing better
                 const QString title = cut.Take(QStringLiteral("alt=\""), kQuote);
                 photoPage.replace(QStringLiteral("#detail"), QStringLiteral("&show=big"));
-                QString photo;
+                PageText photo;
                 if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
                     const QString large = CutBetween(photo, QStringLiteral("src=\""), kQuote);
                     if (!large.isEmpty())

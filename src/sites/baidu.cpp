@@ -31,17 +31,17 @@ QString BaiduFullSizeAddress(const QString &display)
 
 void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kBaiduTextFlags);
+    PageFetcher page(host, kBaiduTextFlags);
     FetchOptions home;
     home.endMarker = "id=\"feedback\""; // nothing below the page's feedback box is read
-    QString text;
+    PageText text;
     if (!page.Fetch(owner, text, home) || text.isEmpty())
         return;
 
     TextCursor cut(text);
     host.SetOwnerName(cut.Take(QStringLiteral("user_name'>"), QStringLiteral("</")));
 
-    for (QStringView box : Items(cut.Rest(), QStringLiteral("class='content-album'"))) {
+    for (PagePart box : Items(cut.Rest(), QStringLiteral("class='content-album'"))) {
         TextCursor item(box);
         ST_PERLISTRECORD album;
         album.listUrl = item.Take(QStringLiteral("sign='"), QStringLiteral("'"));
@@ -59,7 +59,7 @@ void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 void GetBaiduPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kBaiduTextFlags);
+    PageFetcher page(host, kBaiduTextFlags);
     // Pages of 100; pn counts the pictures seen so far.
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
@@ -69,8 +69,8 @@ void GetBaiduPicList(ReaderHost &host, int albumIndex)
                      .arg(CacheBreaker());
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("picture_name"));
-        for (QStringView entry : pictures) {
+        const QList<PagePart> pictures = Items(listPage.text, QStringLiteral("picture_name"));
+        for (PagePart entry : pictures) {
             TextCursor cut(entry);
             QString title = UnescapeUnicode(cut.Take(QStringLiteral("\":\""), QStringLiteral("\"")));
             if (title.isEmpty())

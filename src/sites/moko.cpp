@@ -20,12 +20,12 @@ QString MokoOwnerFromTitle(QStringView text)
 }
 
 // The category addresses of the overview page, each without its last level.
-QStringList CategoriesOf(QStringView overview)
+QStringList CategoriesOf(PagePart overview)
 {
     QStringList categories;
     SkipPast(overview, QStringLiteral("class=\"mwC\""), true);
     CutBefore(overview, kCategoriesEnd);
-    for (QStringView link : Items(overview, QStringLiteral("href=\""))) {
+    for (PagePart link : Items(overview, QStringLiteral("href=\""))) {
         QString category = hosts::kMokoHome + link.toString();
         CutBefore(category, kQuote);
         const qsizetype slash = category.lastIndexOf(u'/');
@@ -51,7 +51,7 @@ OwnerCut CutMokoOwner(const QString &typed)
 
 void GetMokoAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
 
     // 1. The categories: the one named by the address, or all of the overview's.
     QStringList categories;
@@ -60,7 +60,7 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
     } else {
         FetchOptions overviewOptions;
         overviewOptions.endMarker = kCategoriesEnd.toUtf8();
-        QString overview;
+        PageText overview;
         if (!page.Fetch(owner, overview, overviewOptions) || overview.isEmpty())
             return;
         host.SetOwnerName(MokoOwnerFromTitle(overview));
@@ -75,13 +75,12 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
         loop.nextMarkers = {QStringLiteral("class=\"b bC\">&gt;</a>"), QStringLiteral("class=\"b bC\">></a>")};
         loop.endWithoutItems = false;
         const PageLoopResult read = ReadPages(page, host, loop, [&](ListPage &listPage) {
-                const QString &text = listPage.text;
+                const PageText &text = listPage.text;
                 if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
                     host.SetOwnerName(MokoOwnerFromTitle(text));
                 const bool layoutA = FirstMatchPastStart(text, QStringLiteral("class=\"show"));
-                const QList<QStringView> items =
-                    Items(text, layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
-                for (QStringView item : items) {
+                const QList<PagePart> items = Items(text, layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
+                for (PagePart item : items) {
                     TextCursor cut(item);
                     ST_PERLISTRECORD album;
                     if (layoutA) {
@@ -107,11 +106,11 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
 void GetMokoPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE);
-    QString text;
+    PageFetcher page(host, TEXT_INFLATE);
+    PageText text;
     if (!page.Fetch(hosts::kMokoHome + album.listUrl, text) || text.isEmpty())
         return;
-    for (QStringView item : Items(text, QStringLiteral("class=\"picBox\">"))) {
+    for (PagePart item : Items(text, QStringLiteral("class=\"picBox\">"))) {
         // A box without an address still takes its place in the numbering.
         const QString picture = TextCursor(item).Take(QStringLiteral("src2=\""), kQuote);
         if (!AddPictureAndGoOn(host, picture, album.name, QString(), albumIndex))

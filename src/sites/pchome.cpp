@@ -28,7 +28,7 @@ OwnerCut CutPCHomeOwner(const QString &typed)
 void GetPCHomeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kPCHomeTextFlags);
+    PageFetcher page(host, kPCHomeTextFlags);
     page.ExpectMarker(QStringLiteral("MainListSection"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
@@ -38,10 +38,10 @@ void GetPCHomeAlbumList(const QString &owner, ReaderHost &host)
     loop.endWithoutItems = false;
     ReadPages(page, host, loop, [&host](ListPage &listPage) {
         // The albums stand before the page's main list section.
-        QStringView text = listPage.text;
+        PagePart text = listPage.text;
         CutBefore(text, QStringLiteral("MainListSection"));
-        const QList<QStringView> items = Items(text, QStringLiteral("class=\"MarkSet\""));
-        for (QStringView item : items) {
+        const QList<PagePart> items = Items(text, QStringLiteral("class=\"MarkSet\""));
+        for (PagePart item : items) {
             TextCursor cut(item);
             ST_PERLISTRECORD album;
             album.listUrl = cut.Take(QStringLiteral("href=\""), QStringLiteral("\""));
@@ -59,16 +59,16 @@ void GetPCHomePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const QString owner = OwnerNameOf(host);
-    PageFetcher page(kPCHomeTextFlags);
+    PageFetcher page(host, kPCHomeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return hosts::kPCHomePhotoHost + list + u'*' + QString::number(at.number); };
     loop.nextMarkers = {kPCHomeNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        QStringView text = listPage.text;
+        PagePart text = listPage.text;
         SkipPast(text, QStringLiteral("PhotoList"), true);
         CutBefore(text, QStringLiteral("PageInfo"));
-        const QList<QStringView> items = Items(text, QStringLiteral("Icon:'"));
-        for (QStringView item : items) {
+        const QList<PagePart> items = Items(text, QStringLiteral("Icon:'"));
+        for (PagePart item : items) {
             TextCursor cut(item);
             // Thumbnails end their file name in "s"; the picture itself does not.
             QString picture = hosts::kPCHomePhotoHost + u'/' + cut.Take(QStringLiteral("/"), QStringLiteral("',"));

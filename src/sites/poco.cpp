@@ -22,7 +22,7 @@ void TakeOwnerName(TextCursor &page, ReaderHost &host)
 // and the next page follows while a page offers one.
 void ReadPocoListPages(ReaderHost &host, PageList list, const QString &address, const PageReader &readPage)
 {
-    PageFetcher page(kPocoTextFlags);
+    PageFetcher page(host, kPocoTextFlags);
     PageLoop loop(list);
     // Album pages whose entries are all untitled still link the next page.
     loop.endWithoutItems = list == PageList::Pictures;
@@ -58,8 +58,8 @@ void GetPocoAlbumList(const QString &owner, ReaderHost &host)
         TextCursor page(listPage.text);
         if (listPage.number == 1)
             TakeOwnerName(page, host);
-        const QList<QStringView> entries = Items(page.Rest(), QStringLiteral("class=\"img_box\">"));
-        for (QStringView entry : entries) {
+        const QList<PagePart> entries = Items(page.Rest(), QStringLiteral("class=\"img_box\">"));
+        for (PagePart entry : entries) {
             TextCursor cut(entry);
             ST_PERLISTRECORD album;
             album.picCount = -1;
@@ -85,8 +85,8 @@ void GetPocoPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     ReadPocoListPages(host, PageList::Pictures, album.listUrl + QStringLiteral("&do=Plist&p="), [&](ListPage &listPage) {
-        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"img_box\">"));
-        for (QStringView entry : pictures) {
+        const QList<PagePart> pictures = Items(listPage.text, QStringLiteral("class=\"img_box\">"));
+        for (PagePart entry : pictures) {
             TextCursor cut(entry);
             // "_165." marks the thumbnail of the original.
             QString url = cut.Take(QStringLiteral("src=\""), kQuote);
@@ -107,8 +107,8 @@ void GetPocoPageAlbumList(const QString &owner, ReaderHost &host)
         TextCursor page(listPage.text);
         if (listPage.number == 1)
             TakeOwnerName(page, host);
-        const QList<QStringView> entries = Items(page.Rest(), QStringLiteral("class=\"title\">"));
-        for (QStringView entry : entries) {
+        const QList<PagePart> entries = Items(page.Rest(), QStringLiteral("class=\"title\">"));
+        for (PagePart entry : entries) {
             TextCursor cut(entry);
             ST_PERLISTRECORD album;
             album.picCount = -1;
@@ -126,14 +126,14 @@ void GetPocoPageAlbumList(const QString &owner, ReaderHost &host)
 void GetPocoPagePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kPocoTextFlags);
-    QString text;
+    PageFetcher page(host, kPocoTextFlags);
+    PageText text;
     if (!page.Fetch(album.listUrl, text) || text.isEmpty())
         return;
     // Pages that offer the original photo name it; others only show it.
     const QString marker = CountOf(text, QStringLiteral("originPhoto:'")) > 0 ? QStringLiteral("originPhoto:'")
                                                                              : QStringLiteral("src='");
-    for (QStringView entry : Items(text, marker)) {
+    for (PagePart entry : Items(text, marker)) {
         if (!AddPictureAndGoOn(host, TextBefore(entry, QStringLiteral("'")), album.name, QString(), albumIndex))
             return;
     }

@@ -35,7 +35,7 @@ QString QqGroupVisitor(const QString &cookies)
 
 void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
 
     // The visitor's number and token come from the group site's cookies.
     const QString cookies = GetURLCookies(hosts::kQqGroupSite) + u';';
@@ -57,12 +57,12 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
         int code = 0;
         if (JsonCode(listPage.text, code) && code != 0) {
             const QString message = JsonMessage(listPage.text);
-            NoteSiteWords(listPage.url, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
+            NoteSiteWords(host, listPage.url, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
         }
         if (FirstMatchPastStart(listPage.text, kNotLoggedIn))
             return 0;
-        const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"coverurl\" : \""));
-        for (QStringView item : items) {
+        const QList<PagePart> items = Items(listPage.text, QStringLiteral("\"coverurl\" : \""));
+        for (PagePart item : items) {
             TextCursor cut(item);
             ST_PERLISTRECORD album;
             album.cover = Unslash(TextBefore(item, kQuote));
@@ -82,7 +82,7 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
 void GetQqGroupPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
 
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
@@ -94,8 +94,8 @@ void GetQqGroupPicList(ReaderHost &host, int albumIndex)
     };
     loop.options.sign = JsonSuccess();
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"burl\" : \""));
-        for (QStringView item : items) {
+        const QList<PagePart> items = Items(listPage.text, QStringLiteral("\"burl\" : \""));
+        for (PagePart item : items) {
             TextCursor cut(item);
             // The list shows the 200-pixel form; ask for the 800-pixel one.
             QString address = TextBefore(item, kQuote) + QStringLiteral("/800");

@@ -49,12 +49,12 @@ FetchOptions ListOptions()
 }
 
 // An answer that failed in the service's terms: its message, or its code.
-void NoteFailedAnswer(const QString &address, QStringView text)
+void NoteFailedAnswer(ReaderHost &host, const QString &address, QStringView text)
 {
     int code = 0;
     if (JsonCode(text, code) && code != 0) {
         const QString message = JsonMessage(text);
-        NoteSiteWords(address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
+        NoteSiteWords(host, address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
     }
 }
 
@@ -81,10 +81,10 @@ int QzoneAccessFromPriv(const QString &priv)
 
 void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(QzoneHeaders(owner));
+    PageFetcher page(host, QzoneHeaders(owner));
 
     // 1. Which hosts serve this owner.
-    QString route;
+    PageText route;
     if (!page.Fetch(hosts::kQzoneRouteService + QStringLiteral("/GetRoute?UIN=") + owner
                         + QStringLiteral("&version=2&type=json"),
                     route)) {
@@ -110,22 +110,22 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(photoHost);
 
     // 3. The album list.
-    QString text;
+    PageText text;
     if (!page.Fetch(listUrl, text, ListOptions()) || text.isEmpty())
         return;
 
     if (FirstMatchPastStart(text, kRefusal)) {
         const QString message = CutBetween(text, kRefusal, kQuote);
-        NoteSiteWords(listUrl, message);
+        NoteSiteWords(host, listUrl, message);
         if (FirstMatchPastStart(message, kTooOften))
             host.ShowMessage(message, QString(), BOX_OK);
         else
             AskThenLogin(host, kIdentityQuestion, HomePage(owner));
         return;
     }
-    NoteFailedAnswer(listUrl, text);
+    NoteFailedAnswer(host, listUrl, text);
 
-    for (QStringView item : Items(text, QStringLiteral("\"id\" : \""))) {
+    for (PagePart item : Items(text, QStringLiteral("\"id\" : \""))) {
         TextCursor cut(item);
         ST_PERLISTRECORD album;
         album.listUrl = QStringLiteral("hostUin=%1&albumid=%2").arg(owner, TextBefore(item, kQuote));
@@ -144,7 +144,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.InputText().trimmed();
-    PageFetcher page(QzoneHeaders(owner));
+    PageFetcher page(host, QzoneHeaders(owner));
 
     // An open album is asked from the photo list first and, when that has no
     // pictures, once more from the album view; any other album from the
@@ -163,10 +163,10 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
             url.replace(QStringLiteral("albumid="), QStringLiteral("albumId="));
         }
 
-        QString text;
+        PageText text;
         if (!page.Fetch(url, text, ListOptions()) || text.isEmpty())
             return;
-        NoteFailedAnswer(url, text);
+        NoteFailedAnswer(host, url, text);
 
         if (FirstMatchPastStart(text, QStringLiteral("\"message\":\"对不起")) && (album.access & ACCESS_PASSWORD)) {
             QString albumPage = HomePage(album.listUrl);
@@ -177,13 +177,13 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
                 return;
         }
 
-        const QList<QStringView> pictures = Items(text, QStringLiteral("\"batchId\""));
+        const QList<PagePart> pictures = Items(text, QStringLiteral("\"batchId\""));
         if (pictures.isEmpty()) {
             if (url.contains(QStringLiteral("/cgi-bin/common")) || secondTry)
                 return;
             continue;
         }
-        for (QStringView item : pictures) {
+        for (PagePart item : pictures) {
             TextCursor cut(item);
             const QString title = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
             const QString address = Unslash(cut.Take(QStringLiteral("\"origin_url\" : \""), kQuote));

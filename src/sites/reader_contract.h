@@ -9,6 +9,8 @@
 
 namespace kestrel {
 
+class ReadWatch;
+
 // What a reader knows of one picture besides its address and title.
 struct PictureFacts {
     bool video = false;  // the address is a video, not a picture
@@ -155,6 +157,15 @@ public:
     // Told when a paged list's page loop has ended, and why; a list that
     // failed or hit the page ceiling part-way is incomplete.
     virtual void PageLoopEnded(const PageLoopResult &result) { (void)result; }
+
+    // The watch open on this host's reads (the innermost), null when none:
+    // the reader kit tells it what the pages met. A host runs one read at a
+    // time.
+    ReadWatch *OpenWatch() const { return watch_; }
+
+private:
+    friend class ReadWatch;
+    ReadWatch *watch_ = nullptr;
 };
 
 using ListReader = void (*)(const QString &owner, ReaderHost &host);

@@ -37,7 +37,7 @@ bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &titl
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl)
 {
     const bool yes = host.ShowMessage(question, QStringLiteral("提示"), BOX_YESNO) == ANSWER_YES;
-    NoteRefusal(loginUrl, question, !yes);
+    NoteRefusal(host, loginUrl, question, !yes);
     if (!yes)
         return false;
     host.SendLogin(loginUrl);

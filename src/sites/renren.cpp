@@ -15,8 +15,9 @@ namespace {
 // when the page cannot be fetched.
 bool LookUpRenrenId(const QString &name, bool publicPage, QString &id)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
-    QString text;
+    // The owner's cutting, before any reader runs.
+    PageFetcher page(nullptr, QString(), TEXT_INFLATE | TEXT_UTF8);
+    PageText text;
     if (!page.Fetch((publicPage ? hosts::kRenrenPageAddress : hosts::kRenrenMainAddress) + u'/' + name, text))
         return false;
     TextCursor cut(text);
@@ -32,9 +33,9 @@ const QString kRenrenPasswordQuestion = QStringLiteral("加密相册,是否输�
 const QString kAlbumInfo = QStringLiteral("class=\"ablum-infor\">");
 const QString kFirstPage = QStringLiteral("first-page clearfix");
 
-PageFetcher RenrenPages()
+PageFetcher RenrenPages(ReaderHost &host)
 {
-    return PageFetcher(TEXT_INFLATE | TEXT_UTF8);
+    return PageFetcher(host, TEXT_INFLATE | TEXT_UTF8);
 }
 
 // An encrypted album asks for its password first; false when the user
@@ -50,7 +51,7 @@ bool PasswordGiven(ReaderHost &host, const ST_PERLISTRECORD &album)
 
 // Reads the album's page, names the album after its title and leaves
 // `cut` just after that title. False when the page cannot be had.
-bool ReadAlbumPage(ReaderHost &host, int albumIndex, PageFetcher &page, QString &text, TextCursor &cut,
+bool ReadAlbumPage(ReaderHost &host, int albumIndex, PageFetcher &page, PageText &text, TextCursor &cut,
                    QString &albumName)
 {
     if (!page.Fetch(host.Album(albumIndex).listUrl, text) || text.isEmpty())
@@ -65,8 +66,8 @@ bool ReadAlbumPage(ReaderHost &host, int albumIndex, PageFetcher &page, QString 
 
 void ReadOneAlbum(const QString &address, ReaderHost &host)
 {
-    PageFetcher page = RenrenPages();
-    QString text;
+    PageFetcher page = RenrenPages(host);
+    PageText text;
     if (!page.Fetch(address, text) || text.isEmpty())
         return; // an empty answer is no album page either
 
@@ -91,7 +92,7 @@ void ReadOneAlbum(const QString &address, ReaderHost &host)
 
 void ReadUserAlbums(const QString &userId, ReaderHost &host)
 {
-    PageFetcher page = RenrenPages();
+    PageFetcher page = RenrenPages(host);
     const QString site = hosts::kRenrenPhotoSite + QStringLiteral("/photo/") + userId;
     PageLoop loop;
     loop.address = [&site](const PageAt &at) {
@@ -118,8 +119,8 @@ void ReadUserAlbums(const QString &userId, ReaderHost &host)
         cut.SkipPast(QStringLiteral("<ul"));
         cut.CutBefore(kFirstPage);
 
-        const QList<QStringView> boxes = Items(cut.Rest(), QStringLiteral("<li>"));
-        for (QStringView box : boxes) {
+        const QList<PagePart> boxes = Items(cut.Rest(), QStringLiteral("<li>"));
+        for (PagePart box : boxes) {
             TextCursor item(box);
             ST_PERLISTRECORD album;
             album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
@@ -187,8 +188,9 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     if (!PasswordGiven(host, album))
         return;
-    PageFetcher page = RenrenPages();
-    QString text, albumName;
+    PageFetcher page = RenrenPages(host);
+    PageText text;
+    QString albumName;
     TextCursor cut{QStringView()};
     if (!ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
         return;
@@ -201,8 +203,8 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const QString &referer = listPage.url;
-        const QList<QStringView> photos = Items(listPage.text, QStringLiteral("\"position\":"));
-        for (QStringView photo : photos) {
+        const QList<PagePart> photos = Items(listPage.text, QStringLiteral("\"position\":"));
+        for (PagePart photo : photos) {
             TextCursor item(photo);
             QString address = Unslash(item.Take(QStringLiteral("\"largeUrl\":\""), kQuote));
             QString title = JsonText(item.Take(QStringLiteral("\"title\":\""), kQuote));
@@ -212,7 +214,7 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
             // the photo's large page; the listed one stays when that fails.
             if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
                 const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
-                QString large;
+                PageText large;
                 FetchOptions largeOptions;
                 largeOptions.hasFallback = true;
                 if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
@@ -236,8 +238,9 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     if (!PasswordGiven(host, album))
         return;
-    PageFetcher page = RenrenPages();
-    QString text, albumName;
+    PageFetcher page = RenrenPages(host);
+    PageText text;
+    QString albumName;
     TextCursor cut{QStringView()};
     if (!ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
         return;
@@ -256,7 +259,7 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
         if (!rest.SkipPast(QStringLiteral("\"list\":")))
             return 0;
         int taken = 0;
-        for (QStringView photo : Items(rest.Rest(), QStringLiteral("\"position\":"))) {
+        for (PagePart photo : Items(rest.Rest(), QStringLiteral("\"position\":"))) {
             const int position = LeadingNumber(TextBefore(photo, QStringLiteral(",")));
             if (position >= limit)
                 continue;

@@ -40,8 +40,8 @@ OwnerCut CutSinaOwner(const QString &typed)
 
 void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
-    QString text;
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
+    PageText text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
     TextCursor cut(text);
@@ -49,13 +49,13 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
     const QString userId = cut.Take(QStringLiteral("articlelist_"), QStringLiteral("_"));
     host.SetOwnerId(userId);
 
-    QString categories;
+    PageText categories;
     if (!page.Fetch(hosts::kSinaBlogPhotoService + QStringLiteral("/services/ctg_list_ctg.php?format=gsonv&uid=")
                         + userId,
                     categories)
         || categories.isEmpty())
         return;
-    for (QStringView item : Items(categories, QStringLiteral("\"category\":\""))) {
+    for (PagePart item : Items(categories, QStringLiteral("\"category\":\""))) {
         TextCursor entry(item);
         ST_PERLISTRECORD album;
         album.name = JsonText(TextBefore(item, QStringLiteral("\",")));
@@ -72,13 +72,13 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 void GetSinaPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) { return album.listUrl + QStringLiteral("/page%1").arg(at.number); };
     loop.nextMarkers = {kSinaNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"pt_border\""));
-        for (QStringView item : pictures) {
+        const QList<PagePart> pictures = Items(listPage.text, QStringLiteral("class=\"pt_border\""));
+        for (PagePart item : pictures) {
             TextCursor cut(item);
             QString address = cut.Take(QStringLiteral("src=\""), kQuote);
             address.replace(QStringLiteral("/small/"), QStringLiteral("/orignal/"));
@@ -93,14 +93,14 @@ void GetSinaPicList(ReaderHost &host, int albumIndex)
 
 void GetSinaArticleList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     QString marker = QStringLiteral("class=\"atc_title\">");
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("_%1.html").arg(at.number); };
     loop.nextMarkers = {kSinaNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         TextCursor cut(listPage.text);
-        QList<QStringView> articles;
+        QList<PagePart> articles;
         if (listPage.number == 1) {
             host.SetOwnerName(BlogTitle(cut));
             // Some blog layouts mark their list items otherwise; the first
@@ -113,7 +113,7 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
         } else {
             articles = Items(cut.Rest(), marker);
         }
-        for (QStringView item : articles) {
+        for (PagePart item : articles) {
             TextCursor entry(item);
             ST_PERLISTRECORD album;
             album.name = entry.Peek(QStringLiteral("title=\""), kQuote);
@@ -131,11 +131,11 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
 void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE);
+    PageFetcher page(host, TEXT_INFLATE);
     FetchOptions content;
     content.beginMarker = "class=\"articalContent";
     content.endMarker = "class=\"shareUp\">";
-    QString text;
+    PageText text;
     if (!page.Fetch(album.listUrl, text, content) || text.isEmpty())
         return;
 
@@ -143,7 +143,7 @@ void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
     // counts differ, the lazy-loading form is the one every picture has.
     const QString link = QStringLiteral("&url=");
     const QString lazy = QStringLiteral("real_src =\"");
-    const QList<QStringView> pieces = Items(text, CountOf(text, link) != CountOf(text, lazy) ? lazy : link);
+    const QList<PagePart> pieces = Items(text, CountOf(text, link) != CountOf(text, lazy) ? lazy : link);
     if (pieces.isEmpty())
         return;
     QString address = TextBefore(pieces.first(), kQuote);

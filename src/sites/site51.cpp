@@ -25,7 +25,7 @@ QString FullTitle(PageFetcher &page, const QString &path)
 {
     if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
         return QString();
-    QString text;
+    PageText text;
     if (!page.Fetch(hosts::kSite51HomeHost + path, text))
         return QString();
     return CutBetween(text, QStringLiteral("\"photo_view_title\">"), QStringLiteral("</"));
@@ -49,14 +49,14 @@ OwnerCut CutSite51Owner(const QString &typed)
 void GetSite51AlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kSite51TextFlags);
-    QString text;
+    PageFetcher page(host, kSite51TextFlags);
+    PageText text;
     if (!page.Fetch(DataAddress(owner, QStringLiteral("&gid=0&total=0")), text) || text.isEmpty())
         return;
 
     TextCursor list(text);
     list.CutBefore(QStringLiteral("}]"));
-    for (QStringView entry : Items(list.Rest(), kEntry)) {
+    for (PagePart entry : Items(list.Rest(), kEntry)) {
         TextCursor cut(entry);
         ST_PERLISTRECORD album;
         album.listUrl = TextBefore(entry, kQuote);
@@ -75,8 +75,8 @@ void GetSite51PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.OwnerId();
-    PageFetcher page(kSite51TextFlags);
-    PageFetcher photoPage(kSite51TextFlags);
+    PageFetcher page(host, kSite51TextFlags);
+    PageFetcher photoPage(host, kSite51TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&](const PageAt &at) {
         return DataAddress(owner, QStringLiteral("&gid=%1&page=%2").arg(album.listUrl, QString::number(at.number)));
@@ -93,8 +93,8 @@ void GetSite51PicList(ReaderHost &host, int albumIndex)
 
         TextCursor rows(listPage.text);
         rows.SkipPast(QStringLiteral("\"rows\":"));
-        const QList<QStringView> photos = Items(rows.Rest(), kEntry);
-        for (QStringView entry : photos) {
+        const QList<PagePart> photos = Items(rows.Rest(), kEntry);
+        for (PagePart entry : photos) {
             TextCursor cut(entry);
             QString title = UnescapeUnicode(cut.Take(QStringLiteral("\"title\":\""), kQuote));
             const QString address = Unslash(cut.Take(QStringLiteral("big\":\""), kQuote));

@@ -29,7 +29,7 @@ OwnerCut CutSite56Owner(const QString &typed)
 
 void GetSite56AlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kSite56TextFlags);
+    PageFetcher page(host, kSite56TextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("&page=%1").arg(at.number); };
     loop.nextMarkers = {QStringLiteral("下一页</a>")};
@@ -38,8 +38,8 @@ void GetSite56AlbumList(const QString &owner, ReaderHost &host)
         TextCursor list(listPage.text);
         list.SkipPast(QStringLiteral("class=\"album_list"));
         list.CutBefore(QStringLiteral("</ul>"));
-        const QList<QStringView> entries = Items(list.Rest(), QStringLiteral("<li"));
-        for (QStringView entry : entries) {
+        const QList<PagePart> entries = Items(list.Rest(), QStringLiteral("<li"));
+        for (PagePart entry : entries) {
             TextCursor cut(entry);
             ST_PERLISTRECORD album;
             album.listUrl = cut.Take(QStringLiteral("chackAlbum('"), QStringLiteral("'"));
@@ -58,7 +58,7 @@ void GetSite56AlbumList(const QString &owner, ReaderHost &host)
 void GetSite56PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kSite56TextFlags);
+    PageFetcher page(host, kSite56TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return hosts::kSite56PhotoHost
@@ -68,8 +68,8 @@ void GetSite56PicList(ReaderHost &host, int albumIndex)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         // The picture host wants to see the list page a picture is on.
         const QString &referer = listPage.url;
-        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"img\""));
-        for (QStringView entry : pictures) {
+        const QList<PagePart> pictures = Items(listPage.text, QStringLiteral("class=\"img\""));
+        for (PagePart entry : pictures) {
             TextCursor cut(entry);
             const QString address = cut.Take(QStringLiteral("src='"), QStringLiteral("'"));
             QString title = StripTags(cut.Peek(QStringLiteral("<label>"), QStringLiteral("</label>"))).trimmed();

@@ -23,10 +23,10 @@ QString HeadersFor(const QString &url)
 
 void GetWeiboAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(HeadersFor(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, HeadersFor(owner), TEXT_INFLATE | TEXT_UTF8);
 
     // 1. The user's page, for the numeric id and the display name.
-    QString text;
+    PageText text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
     WriteTextDump(QStringLiteral("1.tmp"), text);
@@ -55,7 +55,7 @@ void GetWeiboAlbumList(const QString &owner, ReaderHost &host)
     if (!page.Fetch(listUrl, text) || text.isEmpty())
         return;
 
-    for (QStringView item : Items(text, QStringLiteral("\"album_id\":\""))) {
+    for (PagePart item : Items(text, QStringLiteral("\"album_id\":\""))) {
         const QString albumId = TextBefore(item, QStringLiteral("\","));
         if (albumId.isEmpty())
             continue;
@@ -78,7 +78,7 @@ void GetWeiboPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString ownerId = host.OwnerId();
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     FetchOptions options;
     options.tries = 3;
     options.retryPauseSec = 4;
@@ -92,8 +92,8 @@ void GetWeiboPicList(ReaderHost &host, int albumIndex)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         WriteTextDump(QStringLiteral("sinawb.tmp"), listPage.text);
         listPage.more = listPage.number < pages;
-        const QList<QStringView> items = Items(listPage.text, QStringLiteral("photo_id\":"));
-        for (QStringView item : items) {
+        const QList<PagePart> items = Items(listPage.text, QStringLiteral("photo_id\":"));
+        for (PagePart item : items) {
             TextCursor cut(item);
             QString title =
                 StripTags(UnescapeUnicode(cut.Peek(QStringLiteral("\"caption\":\""), QStringLiteral("\",\""))));

@@ -46,7 +46,7 @@ QString ZolLargePicture(const QString &thumbnail)
 void GetZolAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(TEXT_INFLATE);
+    PageFetcher page(host, TEXT_INFLATE);
     page.ExpectMarker(QStringLiteral("的全部相册"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
@@ -57,8 +57,8 @@ void GetZolAlbumList(const QString &owner, ReaderHost &host)
     ReadPages(page, host, loop, [&host](ListPage &listPage) {
         if (listPage.number == 1)
             SetCleanOwnerName(host, CutBetween(listPage.text, QStringLiteral("<title>"), QStringLiteral("的全部相册")));
-        const QList<QStringView> items = Items(listPage.text, kItem);
-        for (QStringView item : items) {
+        const QList<PagePart> items = Items(listPage.text, kItem);
+        for (PagePart item : items) {
             TextCursor cut(item);
             ST_PERLISTRECORD album;
             album.listUrl = cut.Take(QStringLiteral("href=\""), QStringLiteral("1.html"));
@@ -75,15 +75,15 @@ void GetZolAlbumList(const QString &owner, ReaderHost &host)
 void GetZolPicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
-    PageFetcher page(TEXT_INFLATE);
+    PageFetcher page(host, TEXT_INFLATE);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) {
         return hosts::kZolPhotoHost + list + QString::number(at.number) + QStringLiteral(".html");
     };
     loop.nextMarkers = {kZolNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QList<QStringView> items = Items(listPage.text, kItem);
-        for (QStringView item : items) {
+        const QList<PagePart> items = Items(listPage.text, kItem);
+        for (PagePart item : items) {
             TextCursor cut(item);
             const QString thumbnail = cut.Take(QStringLiteral("src=\""), kQuote);
             const QString title = cut.Take(QStringLiteral("title=\""), kQuote);

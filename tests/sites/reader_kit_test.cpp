@@ -81,11 +81,12 @@ TEST_F(PageFetcherTest, FailedFetchDiffersFromEmptyPageAndOptionsLastOneFetch)
     ServeBroken("a.example", "/broken");
     ServeBytes("a.example", "/page", QByteArray("<p>one</p><p>two</p>"));
 
-    PageFetcher page(QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://home/"));
-    QString text = QStringLiteral("old");
+    PageFetcher page(host, QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://home/"));
+    PageText text;
+    text.Begin(QStringLiteral("old"));
     EXPECT_TRUE(page.Fetch(QStringLiteral("http://a.example/empty"), text));
     EXPECT_TRUE(text.isEmpty());
-    text = QStringLiteral("old");
+    text.Begin(QStringLiteral("old"));
     EXPECT_FALSE(page.Fetch(QStringLiteral("http://a.example/broken"), text));
     EXPECT_TRUE(text.isEmpty());
 
@@ -179,7 +180,7 @@ TEST(PageLoop, EveryEndRule)
             },
             50);
         ScriptedHost host;
-        PageFetcher fetcher;
+        PageFetcher fetcher(host);
         PageLoop loop;
         loop.address = [](const PageAt &at) {
             return QStringLiteral("http://list.test/p?n=%1&o=%2").arg(at.number).arg(at.offset);
@@ -188,7 +189,7 @@ TEST(PageLoop, EveryEndRule)
             loop.nextMarkers = {QStringLiteral("NEXT")};
         loop.endWithoutItems = c.endWithoutItems;
         loop.maxPages = c.maxPages;
-        ReadWatch watch;
+        ReadWatch watch(host);
         const PageLoopResult result = ReadPages(fetcher, host, loop, [&](ListPage &page) {
             if (page.number == c.stopAfterPage)
                 host.StopList();
@@ -224,7 +225,7 @@ TEST(PageLoop, StepsByNumberAndItemOffsetAndTakesPagesFetchedAgain)
         },
         10);
     ScriptedHost host;
-    PageFetcher fetcher;
+    PageFetcher fetcher(host);
     PageLoop loop(PageList::Pictures);
     loop.address = [](const PageAt &at) {
         return QStringLiteral("http://list.test/p?n=%1&o=%2").arg(at.number).arg(at.offset);
@@ -270,7 +271,7 @@ TEST(PageLoop, AStoppedDownloadEndsAPictureList)
     host.pictureStopValue = DOWN_END_ALBUM;
     ST_PERLISTRECORD album;
     host.AddAlbum(album);
-    PageFetcher fetcher;
+    PageFetcher fetcher(host);
     PageLoop loop(PageList::Pictures);
     loop.address = [](const PageAt &at) { return QStringLiteral("http://list.test/p%1").arg(at.number); };
     loop.nextMarkers = {QStringLiteral("NEXT")};
@@ -296,13 +297,14 @@ TEST(PageLoop, EveryPageAsksForGzipUnlessItNamesItsEncoding)
         answer.body = "x";
         return true;
     });
-    QString text;
-    PageFetcher plain;
+    ScriptedHost host;
+    PageText text;
+    PageFetcher plain(host);
     plain.Fetch(QStringLiteral("http://a.test/"), text);
     FetchOptions referred;
     referred.referer = QStringLiteral("http://a.test/home");
     plain.Fetch(QStringLiteral("http://a.test/"), text, referred);
-    PageFetcher own(QStringLiteral("Accept-Encoding: identity"));
+    PageFetcher own(host, QStringLiteral("Accept-Encoding: identity"));
     own.Fetch(QStringLiteral("http://a.test/"), text);
     EXPECT_EQ(headers, QStringList({QStringLiteral("Accept-Encoding: gzip, deflate"),
                                     QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://a.test/home"),
@@ -324,9 +326,9 @@ TEST_F(PageFetcherTest, TooFastAnswersSlowTheLoopInsteadOfFailingIt)
     server->Route("a.example", "/list", FailingFirst(5, tooFast, page));
     server->Serve("a.example", "/never", tooFast);
 
-    ReadWatch watch(10);
-    PageFetcher fetcher;
-    QString got;
+    ReadWatch watch(host, PageRetryPolicy(10));
+    PageFetcher fetcher(host);
+    PageText got;
     EXPECT_TRUE(fetcher.Fetch(QStringLiteral("http://a.example/list"), got));
     EXPECT_EQ(got, QStringLiteral("<p>pictures</p>"));
     EXPECT_EQ(int(watch.FailedPage().kind), int(WhyEmpty::Unknown));
@@ -363,9 +365,9 @@ TEST_F(PageFetcherTest, BusyAndDamagedPagesAreTriedAgain)
     cut.headers.emplace_back("Content-Encoding", "gzip");
     server->Serve("a.example", "/cut", cut);
 
-    ReadWatch watch(10);
-    PageFetcher fetcher;
-    QString got;
+    ReadWatch watch(host, PageRetryPolicy(10));
+    PageFetcher fetcher(host);
+    PageText got;
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(fetcher.Fetch(QStringLiteral("http://a.example/busy"), got));
