@@ -305,6 +305,289 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
     RequestLog::Instance().Add(record);
 }
 
+// ---- The phases of one attempt ----------------------------------------------
+
+// What stays the same over the hops of one attempt: the caller's header
+// lines and cookies, the routing, the time limits.
+struct Attempt {
+    QUrl start;
+    QList<QByteArray> lines;   // the caller's header lines, its cookie lines out
+    QByteArray givenCookies;   // the caller's cookie lines, for its own host
+    bool ownContentType = false;
+    Slist connectTo;
+    QByteArray verb;
+    bool sendBody = false;
+    QByteArray address;        // the hop under way
+    char errorText[CURL_ERROR_SIZE] = {};
+    // The three time limits: the answer's wait, the body's reads, the try.
+    std::chrono::milliseconds slowWindow{1000};
+    Clock::time_point tryEnds;
+};
+
+// The handle's options for every hop of the attempt, and the attempt's own
+// values.
+void SetUp(CURL *easy, Shared &shared, Exchange &ex, Attempt &at)
+{
+    const URLRequest &request = ex.request;
+    at.lines = HeaderLines(request.headers, at.givenCookies);
+    for (const QByteArray &line : at.lines)
+        at.ownContentType = at.ownContentType || StartsWithNoCase(line, "Content-Type:");
+    for (const QString &rule : ConnectToRules())
+        Append(at.connectTo, rule.toUtf8());
+
+    curl_easy_setopt(easy, CURLOPT_SHARE, shared.share);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's answer is not the site's
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // followed by the hops, for the cookies of each
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
+    // A body that trickles in (a byte now and then, each within the read
+    // limit) would keep the try alive for ever: below kMinBytesPerSecond
+    // over a stretch as long as the longest time limit, it ends. A
+    // picture's body is held to its own read limit too (the time limit the
+    // user set for its site), counted from its first byte on: the server's
+    // time to answer is the answer wait's.
+    const std::uint32_t longestMs = std::max(request.readTimeoutMs, request.waitTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kMinBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long((longestMs + 999) / 1000)));
+    at.slowWindow = std::chrono::milliseconds(std::max<std::uint32_t>(request.readTimeoutMs, 1000));
+    // And whatever the pace, a try ends after a bounded multiple of it, or
+    // sooner when the caller gave it less.
+    qint64 tryMs = qint64(longestMs) * kTryLimitFactor;
+    if (request.tryLimitMs > 0)
+        tryMs = std::min<qint64>(tryMs, request.tryLimitMs);
+    at.tryEnds = Clock::now() + std::chrono::milliseconds(tryMs);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBlock);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &ex);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &ex);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &ex);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &ex);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, at.errorText);
+    if (at.connectTo) {
+        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, at.connectTo.get());
+        // A proxy would take the request past the routing (curl does not
+        // apply connect-to through one): routed runs go direct.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    }
+    if (!ReuseOn())
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+
+    at.verb = request.verb.toUpper().toLatin1();
+    at.sendBody = !request.postData.isEmpty() || at.verb == "POST";
+    at.address = at.start.toEncoded();
+}
+
+// One hop's request: its header lines with the cookies for its host, its
+// method and body. The list must live until the hop has ended.
+Slist SetHop(CURL *easy, Exchange &ex, const Attempt &at)
+{
+    ex.hopUrl = QUrl::fromEncoded(at.address);
+    ex.final = ex.headersDone = ex.redirect = false;
+    ex.block.clear();
+
+    Slist headerList;
+    for (const QByteArray &line : at.lines)
+        Append(headerList, line);
+    // The caller's Cookie line belongs to the host it asked for: a
+    // redirect to another host gets only what the jar holds for it.
+    const bool sameHost = ex.hopUrl.host().compare(at.start.host(), Qt::CaseInsensitive) == 0;
+    const QByteArray cookies = MergeCookies(sameHost ? at.givenCookies : QByteArray(),
+                                            CookieJar::Instance().CookiesForUrl(ex.hopUrl));
+    if (!cookies.isEmpty())
+        Append(headerList, "Cookie: " + cookies);
+    Append(headerList, "Expect:"); // the body goes out at once, without a 100 Continue round
+    if (at.sendBody && !at.ownContentType)
+        Append(headerList, "Content-Type:"); // only what the caller asks for
+
+    const URLRequest &request = ex.request;
+    curl_easy_setopt(easy, CURLOPT_URL, at.address.constData());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
+    if (at.sendBody) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.postData.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.postData.constData());
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, at.verb == "POST" ? nullptr : at.verb.constData());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, at.verb == "HEAD" ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST,
+                         at.verb == "GET" || at.verb == "HEAD" ? nullptr : at.verb.constData());
+    }
+    return headerList;
+}
+
+// Drives one hop here rather than in curl_easy_perform, so that each wait
+// has a limit of its own, to the millisecond: until the answer's headers
+// are in, no progress for waitTimeoutMs fails; after them, no byte of the
+// body for readTimeoutMs; a picture's body below kMinBytesPerSecond over
+// its read limit fails; and the whole try ends at its limit. False when a
+// limit or the stop check ended it (ex.fault says which); `code` is curl's
+// result otherwise.
+bool WaitForHop(CURLM *multi, CURL *easy, Exchange &ex, const Attempt &at, const std::function<bool()> &stopCheck,
+                CURLcode &code)
+{
+    const URLRequest &request = ex.request;
+    ex.lastActivity = Clock::now();
+    curl_multi_add_handle(multi, easy);
+    Clock::time_point windowStart{};
+    qint64 windowBytes = 0;
+    bool ended = true;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0)
+            break;
+        if (stopCheck && stopCheck()) {
+            ex.fault = TransferFault::Stopped;
+            ended = false;
+            break;
+        }
+        const auto limit = std::chrono::milliseconds(ex.headersDone ? request.readTimeoutMs : request.waitTimeoutMs);
+        const auto now = Clock::now();
+        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - ex.lastActivity);
+        if (request.picture && ex.final && ex.received > 0) {
+            if (windowStart == Clock::time_point{}) {
+                windowStart = now;
+                windowBytes = ex.received;
+            } else if (now - windowStart >= at.slowWindow) {
+                const qint64 floor = kMinBytesPerSecond * qint64(at.slowWindow.count()) / 1000;
+                if (ex.received - windowBytes < floor) {
+                    ex.fault = TransferFault::TimedOut;
+                    ended = false;
+                    break;
+                }
+                windowStart = now;
+                windowBytes = ex.received;
+            }
+        }
+        if (idle >= limit || now >= at.tryEnds) {
+            ex.fault = TransferFault::TimedOut;
+            ended = false;
+            break;
+        }
+        auto wait = std::min(limit - idle, std::chrono::duration_cast<std::chrono::milliseconds>(at.tryEnds - now)
+                                               + std::chrono::milliseconds(1));
+        if (stopCheck)
+            wait = std::min<std::chrono::milliseconds>(wait, std::chrono::milliseconds(50));
+        curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
+    }
+    code = CURLE_OK;
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            code = message->data.result;
+    curl_multi_remove_handle(multi, easy);
+    return ended;
+}
+
+// How a hop ended: the answer came, a redirect is to be followed, or the
+// attempt failed (ex.fault).
+enum class HopEnd { Answer, Redirect, Failed };
+
+HopEnd EndOfHop(CURL *easy, Exchange &ex, Attempt &at, CURLcode code)
+{
+    if (ex.failed)
+        return HopEnd::Failed;
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && ex.endReached)) {
+        ex.fault = code == CURLE_OPERATION_TIMEDOUT ? TransferFault::TimedOut
+                   : IsCertificateError(code)       ? TransferFault::Certificate
+                                                    : TransferFault::Network;
+        ex.source.error = QString::fromUtf8(at.errorText[0] ? at.errorText : curl_easy_strerror(code));
+        return HopEnd::Failed;
+    }
+    if (!ex.redirect) {
+        if (!ex.final)
+            ex.fault = TransferFault::Network;
+        return ex.final ? HopEnd::Answer : HopEnd::Failed;
+    }
+    char *next = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
+    if (!next || ++ex.hops > kMaxRedirects || !IsWebAddress(QUrl::fromEncoded(next))) {
+        ex.fault = TransferFault::Redirects;
+        return HopEnd::Failed;
+    }
+    at.address = next;
+    if (ex.status == 301 || ex.status == 302 || ex.status == 303) {
+        if (at.verb != "HEAD")
+            at.verb = "GET";
+        at.sendBody = false;
+    }
+    return HopEnd::Redirect;
+}
+
+// The answer's body as a whole, after its last byte: inflated where it was
+// held encoded, then held to the size limits and, for a picture and a
+// retry test, to the answer rules. Fills ex.fault when it fails.
+bool CheckAnswer(Exchange &ex, int flags)
+{
+    const URLRequest &request = ex.request;
+    QByteArray &body = ex.source.body;
+    TransferFault fault = TransferFault::None;
+    if (ex.inflater && ex.encoded > 0 && ex.inflater->Finish() != StreamInflater::Ended) {
+        fault = TransferFault::Network; // the encoded picture was cut before its end
+        ex.source.error = QStringLiteral("damaged compressed answer");
+    } else if (ex.decode && !ex.stream) {
+        QByteArray inflated;
+        if (!InflateGzip(inflated, body))
+            fault = InflatedSize(body) < 0 ? TransferFault::TooLarge : TransferFault::Network;
+        body = inflated;
+    } else if (ex.source.gzip && !ex.stream && !body.isEmpty()) {
+        fault = CompressedPageFault(body);
+        if (fault == TransferFault::Network)
+            ex.source.error = QStringLiteral("damaged compressed answer");
+    }
+    if (fault == TransferFault::None && !ex.stream)
+        ex.size = body.size();
+    if (fault == TransferFault::None && !SizeAllowed(quint64(ex.size), request))
+        fault = TransferFault::Size;
+    if (fault == TransferFault::None && request.picture)
+        fault = PictureAnswerFault(ex.size, (ex.decode && !ex.stream ? body : ex.head).left(kHeadBytes), ex.contentType);
+    // A body too short or holding the retry text is tried again by Fetch;
+    // it is tested before anything is written, so that it never takes the
+    // place of a file.
+    if (fault == TransferFault::None && (request.minLength > 0 || !request.retryText.isEmpty())) {
+        QByteArray inflated;
+        const bool inflate = (flags & FETCH_CACHE_WRITE) && ex.source.gzip && !ex.decode;
+        if (inflate)
+            InflateGzip(inflated, body);
+        if (IsUnwantedBody(inflate ? inflated : body, request.minLength, request.retryText))
+            fault = TransferFault::Unwanted;
+    }
+    ex.fault = fault;
+    return fault == TransferFault::None;
+}
+
+// The file of a good answer: a streamed one committed, one held in memory
+// written. A file that cannot be written does not change the result of a
+// page fetch; a picture that is not on disk has failed.
+bool CommitFile(Exchange &ex, bool ok)
+{
+    const URLRequest &request = ex.request;
+    bool written = false;
+    if (ex.stream) {
+        if (ok && ex.file) {
+            written = ex.file->Commit();
+            if (!written)
+                ex.fileFault = ex.file->Fault();
+        }
+        // otherwise the new file goes with the ReplacingFile, and an
+        // existing file of that name stays as it was
+    } else if (ok && !request.savePath.isEmpty()) {
+        written = WriteReplacingFile(request.savePath, ex.source.body, &ex.fileFault);
+    }
+    if (ok && request.picture && !request.savePath.isEmpty() && !written) {
+        ex.fault = TransferFault::File;
+        return false;
+    }
+    return ok;
+}
+
 } // namespace
 
 bool CURLSource::Transfer(const URLRequest &request, int flags)
@@ -320,16 +603,15 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
     fileFault = FileFault::None;
     error.clear();
 
-    const QUrl start(request.url);
-    if (!IsWebAddress(start)) {
+    Attempt at;
+    at.start = QUrl(request.url);
+    if (!IsWebAddress(at.start)) {
         fault = TransferFault::Address;
         return false; // nothing was opened
     }
-
     const CurlUse use;
     if (!use.shared)
         return false; // the program is ending
-    Shared &shared = *use.shared;
     CURL *easy = curl_easy_init();
     if (!easy) {
         fault = TransferFault::Network;
@@ -337,273 +619,22 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
     }
     CURLM *multi = TakeMulti();
     Exchange ex(request, *this);
+    SetUp(easy, *use.shared, ex, at);
 
-    QByteArray givenCookies;
-    const QList<QByteArray> lines = HeaderLines(request.headers, givenCookies);
-    bool ownContentType = false;
-    for (const QByteArray &line : lines)
-        ownContentType = ownContentType || StartsWithNoCase(line, "Content-Type:");
-    Slist connectTo;
-    for (const QString &rule : ConnectToRules())
-        Append(connectTo, rule.toUtf8());
-
-    curl_easy_setopt(easy, CURLOPT_SHARE, shared.share);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's answer is not the site's
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // followed below, for the cookies of each hop
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
-    // A body that trickles in (a byte now and then, each within the read
-    // limit) would keep the try alive for ever: below kMinBytesPerSecond
-    // over a stretch as long as the longest time limit, it ends. A
-    // picture's body is held to its own read limit too (the time limit the
-    // user set for its site), counted from its first byte on: the server's
-    // time to answer is the answer wait's.
-    const std::uint32_t longestMs = std::max(request.readTimeoutMs, request.waitTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kMinBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long((longestMs + 999) / 1000)));
-    const auto slowWindow = std::chrono::milliseconds(std::max<std::uint32_t>(request.readTimeoutMs, 1000));
-    Clock::time_point windowStart{};
-    qint64 windowBytes = 0;
-    // And whatever the pace, a try ends after a bounded multiple of it, or
-    // sooner when the caller gave it less.
-    qint64 tryMs = qint64(longestMs) * kTryLimitFactor;
-    if (request.tryLimitMs > 0)
-        tryMs = std::min<qint64>(tryMs, request.tryLimitMs);
-    const auto tryEnds = Clock::now() + std::chrono::milliseconds(tryMs);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBlock);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &ex);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &ex);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &ex);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &ex);
-    char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    if (connectTo) {
-        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo.get());
-        // A proxy would take the request past the routing (curl does not
-        // apply connect-to through one): routed runs go direct.
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    }
-    if (!ReuseOn())
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-
-    QByteArray verb = request.verb.toUpper().toLatin1();
-    bool sendBody = !request.postData.isEmpty() || verb == "POST";
-    QByteArray address = start.toEncoded();
-    bool ok = false;
-
-    for (;;) {
-        ex.hopUrl = QUrl::fromEncoded(address);
-        ex.final = ex.headersDone = ex.redirect = false;
-        ex.block.clear();
-
-        Slist headerList;
-        for (const QByteArray &line : lines)
-            Append(headerList, line);
-        // The caller's Cookie line belongs to the host it asked for: a
-        // redirect to another host gets only what the jar holds for it.
-        const bool sameHost = ex.hopUrl.host().compare(start.host(), Qt::CaseInsensitive) == 0;
-        const QByteArray cookies = MergeCookies(sameHost ? givenCookies : QByteArray(),
-                                                CookieJar::Instance().CookiesForUrl(ex.hopUrl));
-        if (!cookies.isEmpty())
-            Append(headerList, "Cookie: " + cookies);
-        Append(headerList, "Expect:"); // the body goes out at once, without a 100 Continue round
-        if (sendBody && !ownContentType)
-            Append(headerList, "Content-Type:"); // only what the caller asks for
-
-        curl_easy_setopt(easy, CURLOPT_URL, address.constData());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
-        if (sendBody) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.postData.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.postData.constData());
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb == "POST" ? nullptr : verb.constData());
-        } else {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-            curl_easy_setopt(easy, CURLOPT_NOBODY, verb == "HEAD" ? 1L : 0L);
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST,
-                             verb == "GET" || verb == "HEAD" ? nullptr : verb.constData());
-        }
-
-        // Drive the exchange here rather than in curl_easy_perform, so that
-        // each wait has a limit of its own, to the millisecond: until the
-        // answer's headers are in, no progress for waitTimeoutMs fails; after
-        // them, no byte of the body for readTimeoutMs.
-        ex.lastActivity = Clock::now();
-        curl_multi_add_handle(multi, easy);
-        bool timedOut = false;
-        for (;;) {
-            int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0)
-                break;
-            if (stopCheck && stopCheck()) {
-                timedOut = true;
-                ex.fault = TransferFault::Stopped;
-                break;
-            }
-            const auto limit = std::chrono::milliseconds(ex.headersDone ? request.readTimeoutMs
-                                                                         : request.waitTimeoutMs);
-            const auto now = Clock::now();
-            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - ex.lastActivity);
-            if (request.picture && ex.final && ex.received > 0) {
-                if (windowStart == Clock::time_point{}) {
-                    windowStart = now;
-                    windowBytes = ex.received;
-                } else if (now - windowStart >= slowWindow) {
-                    const qint64 floor = kMinBytesPerSecond * qint64(slowWindow.count()) / 1000;
-                    if (ex.received - windowBytes < floor) {
-                        timedOut = true;
-                        ex.fault = TransferFault::TimedOut;
-                        break;
-                    }
-                    windowStart = now;
-                    windowBytes = ex.received;
-                }
-            }
-            if (idle >= limit || now >= tryEnds) {
-                timedOut = true;
-                ex.fault = TransferFault::TimedOut;
-                break;
-            }
-            auto wait = std::min(limit - idle, std::chrono::duration_cast<std::chrono::milliseconds>(tryEnds - now)
-                                                   + std::chrono::milliseconds(1));
-            if (stopCheck)
-                wait = std::min<std::chrono::milliseconds>(wait, std::chrono::milliseconds(50));
-            curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
-        }
+    HopEnd end = HopEnd::Failed;
+    do {
+        const Slist headerList = SetHop(easy, ex, at);
         CURLcode code = CURLE_OK;
-        int left = 0;
-        while (CURLMsg *message = curl_multi_info_read(multi, &left))
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
-                code = message->data.result;
-        curl_multi_remove_handle(multi, easy);
-
-        if (timedOut || ex.failed)
-            break;
-        if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && ex.endReached)) {
-            ex.fault = code == CURLE_OPERATION_TIMEDOUT ? TransferFault::TimedOut
-                       : IsCertificateError(code)       ? TransferFault::Certificate
-                                                        : TransferFault::Network;
-            error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
-            break;
-        }
-        if (!ex.redirect) {
-            ok = ex.final;
-            if (!ok)
-                ex.fault = TransferFault::Network;
-            break;
-        }
-
-        char *next = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
-        if (!next || ++ex.hops > kMaxRedirects || !IsWebAddress(QUrl::fromEncoded(next))) {
-            ex.fault = TransferFault::Redirects;
-            break;
-        }
-        address = next;
-        if (ex.status == 301 || ex.status == 302 || ex.status == 303) {
-            if (verb != "HEAD")
-                verb = "GET";
-            sendBody = false;
-        }
-    }
-
+        end = WaitForHop(multi, easy, ex, at, stopCheck, code) ? EndOfHop(easy, ex, at, code) : HopEnd::Failed;
+    } while (end == HopEnd::Redirect);
     curl_easy_cleanup(easy);
     GiveBackMulti(multi);
 
-    if (ok && ex.inflater && ex.encoded > 0 && ex.inflater->Finish() != StreamInflater::Ended) {
-        ok = false; // the encoded picture was cut before its end
-        ex.fault = TransferFault::Network;
-        error = QStringLiteral("damaged compressed answer");
-    } else if (ok && ex.decode && !ex.stream) {
-        QByteArray inflated;
-        if (!InflateGzip(inflated, body)) {
-            ok = false;
-            ex.fault = InflatedSize(body) < 0 ? TransferFault::TooLarge : TransferFault::Network;
-        }
-        body = inflated;
-    } else if (ok && gzip && !ex.stream && !body.isEmpty()) {
-        // Page text that would inflate past the ceiling is not taken at all,
-        // nor one whose stream is damaged or cut: what could be inflated of
-        // it would read as a page that simply ends early.
-        switch (CheckInflate(body)) {
-        case InflateEnd::Whole:
-            break;
-        case InflateEnd::TooLarge:
-            ok = false;
-            ex.fault = TransferFault::TooLarge;
-            break;
-        case InflateEnd::Damaged:
-            ok = false;
-            ex.fault = TransferFault::Network;
-            error = QStringLiteral("damaged compressed answer");
-            break;
-        }
-    }
-    if (ok && !ex.stream) {
-        ex.size = body.size();
-    }
+    bool ok = end == HopEnd::Answer && CheckAnswer(ex, flags);
     bodySize = ex.size;
-    if (ok && !SizeAllowed(quint64(ex.size), request)) {
-        ok = false;
-        ex.fault = TransferFault::Size;
-    }
-    // An answer with nothing in it, or a web page or other text (an error,
-    // a login wall), is not the picture asked for.
-    if (ok && request.picture) {
-        const QByteArray &head = ex.decode && !ex.stream ? body : ex.head;
-        if (ex.size == 0) {
-            ok = false;
-            ex.fault = TransferFault::Empty;
-        } else if (IsWebPageNotPicture(head.left(kHeadBytes), ex.contentType)) {
-            ok = false;
-            ex.fault = TransferFault::NotPicture;
-        }
-    }
-    // A body too short or holding the retry text is tried again by Fetch;
-    // it is tested before anything is written, so that it never takes the
-    // place of a file.
-    if (ok && (request.minLength > 0 || !request.retryText.isEmpty())) {
-        QByteArray inflated;
-        const bool inflate = (flags & FETCH_CACHE_WRITE) && gzip && !ex.decode;
-        if (inflate)
-            InflateGzip(inflated, body);
-        const QByteArray &tested = inflate ? inflated : body;
-        if (quint64(tested.size()) <= request.minLength
-            || (!request.retryText.isEmpty() && tested.contains(request.retryText))) {
-            ok = false;
-            ex.fault = TransferFault::Unwanted;
-        }
-    }
-    if (!ok && ex.fault == TransferFault::TooLarge) {
+    if (!ok && ex.fault == TransferFault::TooLarge)
         body.clear(); // nothing of it is used: give the memory back now
-    }
-
-    bool written = false;
-    if (ex.stream) {
-        if (ok && ex.file) {
-            written = ex.file->Commit();
-            if (!written)
-                ex.fileFault = ex.file->Fault();
-        }
-        // otherwise the new file goes with the ReplacingFile, and an
-        // existing file of that name stays as it was
-    } else if (ok && !request.savePath.isEmpty()) {
-        written = WriteReplacingFile(request.savePath, body, &ex.fileFault);
-    }
-    // A file that cannot be written does not change the result of a page
-    // fetch; a picture that is not on disk has failed.
-    if (ok && request.picture && !request.savePath.isEmpty() && !written) {
-        ok = false;
-        ex.fault = TransferFault::File;
-    }
+    ok = CommitFile(ex, ok);
     fault = ok ? TransferFault::None : ex.fault;
     fileFault = fault != TransferFault::File         ? FileFault::None
                 : ex.fileFault == FileFault::None ? FileFault::Other
@@ -629,6 +660,13 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
         if (request.picture)
             LogExchange(request, *this, attempts, started);
     });
+    // The request's tries, all alike apart; a busy server may ask for a
+    // longer pause before the next.
+    RetryPolicy policy;
+    policy.retries = std::max(int(request.tries) - 1, 0);
+    policy.firstPauseMs = int(RetryPauseUnit().count()) * request.retryPauseSec;
+    policy.retryAfterCapMs = int(RetryPauseUnit().count()) * kRetryAfterCapSec;
+    policy.growth = 1;
     for (int attempt = 0; attempt < request.tries; ++attempt) {
         attempts = attempt + 1;
         if (Transfer(request, flags))
@@ -637,12 +675,10 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
         // so: no further try, no pause.
         if (fault == TransferFault::Certificate || fault == TransferFault::Address)
             return false;
-        // The pause follows every failed attempt, the last one included; a
-        // busy server may ask for a longer one before the next.
-        std::chrono::milliseconds pause = RetryPauseUnit() * request.retryPauseSec;
-        if (attempt + 1 < request.tries)
-            pause = std::max(pause, RetryPauseUnit() * std::max(retryAfterMs, 0) / 1000);
-        if (!PauseUnlessStopped(pause, stopCheck))
+        // The pause follows every failed attempt, the last one included.
+        const bool another = policy.MayTryAgain(attempt);
+        const int asked = another && retryAfterMs > 0 ? int(RetryPauseUnit().count() * retryAfterMs / 1000) : -1;
+        if (!PauseUnlessStopped(policy.PauseAfter(attempt, asked), stopCheck))
             return false;
     }
     return false;
