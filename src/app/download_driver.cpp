@@ -156,10 +156,9 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     return listed;
 }
 
-qint64 CKestrelDlg::PageBudgetMs() const
+qint64 CKestrelDlg::PageBudgetMs(const DownloadSettings &settings)
 {
-    // A page's tries and pauses together are held to a picture's bound.
-    return PictureRetryPolicy(PoolSettingsFrom(downloadSettings_)).budgetMs;
+    return PictureRetryPolicy(PoolSettingsFrom(settings)).budgetMs;
 }
 
 bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
@@ -168,7 +167,7 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
     // Pages of the picture list get the pictures' retries; one that still
     // fails leaves the album incomplete.
     const auto stopAsked = [this] { return DownloadStopAsked(); };
-    ReadWatch watch(*this, PageRetryPolicy(retryPauseMs_.load(), PageBudgetMs()), stopAsked);
+    ReadWatch watch(*this, PageRetryPolicy(retryPauseMs_.load(), PageBudgetMs(downloadSettings_)), stopAsked);
     pair.pictures(*this, index);
     WhyEmpty lost = watch.FailedPage();
     int fallbacks = watch.FallbacksTaken();
@@ -176,7 +175,7 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
     if (job_.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked()) {
         // The site's second way to the same pictures: when it lists them
         // all, a page the first way lost is no loss.
-        ReadWatch second(*this, PageRetryPolicy(retryPauseMs_.load(), PageBudgetMs()), stopAsked);
+        ReadWatch second(*this, PageRetryPolicy(retryPauseMs_.load(), PageBudgetMs(downloadSettings_)), stopAsked);
         pair.picturesWhenNone(*this, index);
         if (!job_.urls.isEmpty() || lost.kind == WhyEmpty::Unknown)
             lost = second.FailedPage();

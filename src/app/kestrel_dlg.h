@@ -182,8 +182,9 @@ private:
     // Lets the picture readers list album `index` into the job and keeps
     // why it came short; true when a page of its list failed for good.
     bool ReadAlbumPictures(const ReaderPair &pair, int index);
-    // How long one page may take, its tries and pauses together.
-    qint64 PageBudgetMs() const;
+    // How long one page may take, its tries and pauses together: as long as
+    // one picture of the site with these settings.
+    static qint64 PageBudgetMs(const DownloadSettings &settings);
     // Downloads the job's rows with the worker pool: how they ended, and
     // those a stop left undone. False when no pool could start (every row
     // counts as failed).
@@ -226,6 +227,7 @@ private:
     NamingRules downloadNaming_{};
     RunOverrides runOverrides_{};
     std::atomic<int> retryPauseMs_{1000};
+    std::atomic<qint64> listPageBudgetMs_{0}; // of the list read under way
 
     // Counts of the running download. The download thread and the pool's
     // threads write them; anyone may read them.

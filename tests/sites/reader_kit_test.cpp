@@ -381,3 +381,40 @@ TEST_F(PageFetcherTest, BusyAndDamagedPagesAreTriedAgain)
 }
 
 } // namespace reader_kit_test
+
+namespace reader_kit_test {
+
+// A page's tries and pauses together end by the watch's budget, as a
+// picture's do: a "Retry-After" longer than what is left ends the page at
+// once, and a shorter one is waited out only while time is left for it.
+TEST_F(PageFetcherTest, APagesTriesAndPausesEndByItsBudget)
+{
+    struct Case {
+        const char *name;
+        const char *retryAfter;
+        int budgetMs;
+        std::size_t asked;
+    } cases[] = {
+        {"an hour asked for", "3600", 60000, 1},
+        {"a second asked for, 1.5 s left", "1", 1500, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInReply tooFast;
+        tooFast.status = 429;
+        tooFast.headers.emplace_back("Retry-After", c.retryAfter);
+        server->Serve("a.example", "/list", tooFast);
+        server->ClearRequests();
+        ReadWatch watch(host, PageRetryPolicy(10, c.budgetMs));
+        PageFetcher fetcher(host);
+        PageText got;
+        QElapsedTimer clock;
+        clock.start();
+        fetcher.Fetch(QStringLiteral("http://a.example/list"), got);
+        EXPECT_LT(clock.elapsed(), c.budgetMs);
+        EXPECT_EQ(RequestsFor("a.example").size(), c.asked);
+        EXPECT_EQ(int(watch.FailedPage().kind), int(WhyEmpty::Refused));
+    }
+}
+
+} // namespace reader_kit_test
