@@ -43,7 +43,7 @@ PageFetcher::~PageFetcher()
 
 ReadWatch::Private *PageFetcher::Watch() const
 {
-    ReadWatch *watch = (host_ ? host_->OpenWatch() : nullptr);
+    ReadWatch *watch = host_ ? host_->OpenWatch() : nullptr;
     return watch ? &watch->Notes() : nullptr;
 }
 
@@ -222,17 +222,9 @@ bool PageFetcher::Fetch(const QString &url, PageText &text, const FetchOptions &
     return fetched;
 }
 
-void PageFetcher::Ended(bool fetched, int tries, qint64 ms, const QString &text, std::shared_ptr<CutNotes> notes,
-                        const PageSign &sign)
+RequestRecord PageFetcher::LineOf(bool fetched, int tries, qint64 ms) const
 {
-    ReadWatch *watch = (host_ ? host_->OpenWatch() : nullptr);
-    ReadWatch::Private *w = watch ? &watch->Notes() : nullptr;
-    // Another fetcher's page is done with once this one comes.
-    if (w)
-        w->Opened(*this);
-
-    RequestRecord &line = pending_;
-    line = RequestRecord{};
+    RequestRecord line;
     line.method = request_.verb;
     line.url = lastUrl_;
     line.status = source_.status;
@@ -243,9 +235,12 @@ void PageFetcher::Ended(bool fetched, int tries, qint64 ms, const QString &text,
         line.error = !source_.error.isEmpty()               ? source_.error
                      : source_.fault != TransferFault::None ? FaultWords(source_.fault)
                                                             : QStringLiteral("no answer");
-    hasPending_ = true;
-    pageWatch_ = watch;
+    return line;
+}
 
+bool PageFetcher::NoteLost(bool fetched, ReadWatch::Private *w)
+{
+    RequestRecord &line = pending_;
     WhyEmpty reason = PageReason(line, WhyEmpty::Unknown, QString());
     if (!fetched && (source_.fault == TransferFault::Unwanted || source_.fault == TransferFault::None)
         && source_.status > 0 && source_.status < 400) {
@@ -253,35 +248,47 @@ void PageFetcher::Ended(bool fetched, int tries, qint64 ms, const QString &text,
         // its retry text): a page read, not a failed one.
         line.error.clear();
         Missed(QString());
-        return;
+        return true;
     }
     if (!fetched && source_.fault == TransferFault::Stopped)
-        return; // the user's stop is no fault of the site
+        return true; // the user's stop is no fault of the site
     if (hasFallback_ && (!fetched || source_.status >= 400)) {
         // The reader goes on with what it had: nothing is lost.
         line.note = QCoreApplication::translate("RequestLog", "失败，改用读取器的备用地址");
         if (w)
             ++w->fallbacks;
-        return;
+        return true;
     }
+    if (fetched && source_.status < 400)
+        return false;
     if (!fetched) {
         const bool reached = source_.fault == TransferFault::TooLarge || source_.fault == TransferFault::Size;
         reason.kind = reached ? WhyEmpty::Failed : WhyEmpty::Unreachable;
         reason.detail = line.error;
-        if (w)
-            w->Failure(reason);
-        return;
-    }
-    if (source_.status >= 400) {
+    } else {
         reason.kind = WhyEmpty::Refused;
-        if (w)
-            w->Failure(reason);
-        return;
     }
+    if (w)
+        w->Failure(reason);
+    return true;
+}
+
+void PageFetcher::Ended(bool fetched, int tries, qint64 ms, const QString &text, std::shared_ptr<CutNotes> notes,
+                        const PageSign &sign)
+{
+    ReadWatch *watch = host_ ? host_->OpenWatch() : nullptr;
+    ReadWatch::Private *w = watch ? &watch->Notes() : nullptr;
+    // Another fetcher's page is done with once this one comes.
+    if (w)
+        w->Opened(*this);
+    pending_ = LineOf(fetched, tries, ms);
+    hasPending_ = true;
+    pageWatch_ = watch;
+    if (NoteLost(fetched, w))
+        return;
     if (w) {
         // What lists nothing is the last page read: the list after its route.
-        w->lastPage = reason;
-        w->lastPage.kind = WhyEmpty::ListsNothing;
+        w->lastPage = PageReason(pending_, WhyEmpty::ListsNothing, QString());
     }
     if (text.isEmpty()) {
         Missed(QString());

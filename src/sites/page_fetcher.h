@@ -148,6 +148,11 @@ private:
     // watch; `text` is the page handed over, `notes` its cuts' notes.
     void Ended(bool fetched, int tries, qint64 ms, const QString &text, std::shared_ptr<CutNotes> notes,
                const PageSign &sign);
+    // The request-log line of the fetch that just ended.
+    RequestRecord LineOf(bool fetched, int tries, qint64 ms) const;
+    // A fetch that brought no page to read (failed, stopped, a fallback's,
+    // refused, too short): what it means for the watch; false for a page.
+    bool NoteLost(bool fetched, ReadWatch::Private *w);
     // The page lacked `marker` ("" for an empty page): `kind` is
     // NotUnderstood or EmptyOrChanged.
     void Missed(const QString &marker, WhyEmpty::Kind kind = WhyEmpty::NotUnderstood);
