@@ -144,9 +144,9 @@ bool PageFetcher::FetchWithTries(const FetchOptions &options, const PageSign &si
     for (;;) {
         std::uint64_t epoch = 0;
         if (pace && !pace->Acquire(stopped, epoch)) {
-            if (tries == 0) {
+            if (tries == 0) { // stopped before its first try
+                source_ = CURLSource{};
                 source_.fault = TransferFault::Stopped;
-                source_.status = 0;
             }
             return tries > 0 && fetched; // the last try's answer stands
         }
