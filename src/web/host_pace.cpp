@@ -140,13 +140,18 @@ PaceBlame HostPace::Blame(PaceAnswer answer, const QString &address)
     }
     if (answer != PaceAnswer::TooFast)
         return PaceBlame::None;
-    if (address.isEmpty())
+    if (address.isEmpty()) {
+        ++refusedTotal_;
         return PaceBlame::Host;
+    }
     Refused &before = refused_[address];
-    // Refused before, and the host answered others since: this address.
-    const bool alone = before.refusals > 0 && okTotal_ > before.okSeen;
+    // Refused twice before, the host answered others since and refused
+    // none of them: this address. (Once could be chance at a host that is
+    // just at its limit.)
+    const bool alone = before.refusals >= 2 && okTotal_ > before.okSeen && refusedTotal_ == before.refusedSeen;
     ++before.refusals;
     before.okSeen = okTotal_;
+    before.refusedSeen = ++refusedTotal_;
     return alone ? PaceBlame::Address : PaceBlame::Host;
 }
 

@@ -32,10 +32,11 @@
 // at a time, with no success between, is given up: its transfers end at
 // once. While nothing refuses, a start costs one uncontended lock.
 // One address that keeps being refused while the host answers the others
-// is that address's doing, not the host's: after its first refusal (which
-// cannot tell yet), a refusal of an address refused before, with successes
-// of the host since, leaves the pace alone; the caller slows that address
-// alone (its ordinary tries and their growing pauses).
+// is that address's doing, not the host's: after its first two refusals
+// (which cannot tell it from chance at a host just at its limit), a refusal
+// of that address, with successes of the host since and no refusal of
+// another address, leaves the pace alone; the caller slows that address alone (its ordinary tries and their
+// growing pauses).
 #pragma once
 
 #include <QList>
@@ -149,10 +150,12 @@ private:
     bool StartIfFree(Clock::time_point now, std::uint64_t &epoch); // under mutex_
     PaceBlame Blame(PaceAnswer answer, const QString &address); // under mutex_
 
-    // An address refused before: the host's successes when it last was.
+    // An address refused before: the host's successes and refusals when it
+    // last was.
     struct Refused {
         int refusals = 0;
         std::uint64_t okSeen = 0;
+        std::uint64_t refusedSeen = 0;
     };
 
     const QString host_;
@@ -163,7 +166,8 @@ private:
     PaceRule rule_;
     int inFlight_ = 0;
     Clock::time_point anchor_{}; // the last start or slowing
-    std::uint64_t okTotal_ = 0;  // successes of the host
+    std::uint64_t okTotal_ = 0;      // successes of the host
+    std::uint64_t refusedTotal_ = 0; // its refusals for pace
     std::map<QString, Refused> refused_;
 };
 

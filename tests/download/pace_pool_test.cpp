@@ -221,8 +221,8 @@ TEST(PacedPool, OneAlwaysRefusedAddressDoesNotSlowItsHost)
     EXPECT_EQ(run.counts.saved, 119);
     ASSERT_EQ(run.failures.size(), 1);
     EXPECT_TRUE(run.failures[0].startsWith("7: ")) << run.failures[0].toStdString();
-    // Its first refusal slows the host once, and the host's answers win the
-    // pace back; the address alone keeps its growing pauses.
+    // Its first two refusals slow the host, and the host's answers win the
+    // pace back; then the address alone has its ordinary tries.
     EXPECT_LT(run.took, alone.took + 1500ms);
-    EXPECT_LE(badAsked.load(), 1 + 3 + 1);
+    EXPECT_LE(badAsked.load(), 2 + 1 + 3);
 }

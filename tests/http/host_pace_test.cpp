@@ -186,14 +186,14 @@ TEST(HostPace, ASlowingRestartsTheGapFromTheRefusal)
 
 // One address refused again while the host serves the others is that
 // address's doing: the host's pace is left alone, and it is never given up
-// for it. The first refusal cannot tell and slows the host; an address that
-// comes through again is forgiven.
+// for it. The first two refusals cannot tell and slow the host; an address
+// that comes through again is forgiven.
 TEST(HostPace, OneAddressRefusedWhileOthersComeIsBlamedAlone)
 {
     HandClock clock;
     PaceRules rules;
     rules.ceiling = 4;
-    rules.floorRefusals = 2;
+    rules.floorRefusals = 3;
     HostPace pace("a.example", rules, clock.Clock());
     const auto answer = [&](const QString &address, PaceAnswer a) {
         std::uint64_t epoch = 0;
@@ -202,6 +202,8 @@ TEST(HostPace, OneAddressRefusedWhileOthersComeIsBlamedAlone)
         return pace.Release(epoch, a, a == PaceAnswer::TooFast ? 429 : 200, address);
     };
     const QString bad = QStringLiteral("http://a.example/bad.jpg");
+    EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host);
+    EXPECT_EQ(answer(QStringLiteral("http://a.example/first.jpg"), PaceAnswer::Ok), PaceBlame::None);
     EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host);
     const SlowedHost once = pace.State();
     for (int round = 0; round < 20; ++round) {
@@ -213,11 +215,16 @@ TEST(HostPace, OneAddressRefusedWhileOthersComeIsBlamedAlone)
     EXPECT_EQ(pace.State().atOnce, 4); // the successes won the slots back
     EXPECT_LT(pace.State().gapMs, once.gapMs);
 
-    // Refusals with nothing else coming between are the host's again.
+    // Refusals with nothing else coming between are the host's again, and
+    // so are those among refusals of other addresses: the host is busy.
     EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host);
-    // One that comes through is forgiven: its next refusal cannot tell.
-    const QString other = QStringLiteral("http://a.example/other.jpg");
-    EXPECT_EQ(answer(other, PaceAnswer::TooFast), PaceBlame::Host);
-    EXPECT_EQ(answer(other, PaceAnswer::Ok), PaceBlame::None);
-    EXPECT_EQ(answer(other, PaceAnswer::TooFast), PaceBlame::Host);
+    EXPECT_EQ(answer(QStringLiteral("http://a.example/21.jpg"), PaceAnswer::Ok), PaceBlame::None);
+    EXPECT_EQ(answer(QStringLiteral("http://a.example/22.jpg"), PaceAnswer::TooFast), PaceBlame::Host);
+    EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host);
+    // One that comes through is forgiven: its next refusals cannot tell.
+    EXPECT_EQ(answer(bad, PaceAnswer::Ok), PaceBlame::None);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(answer(QStringLiteral("http://a.example/again%1.jpg").arg(round), PaceAnswer::Ok), PaceBlame::None);
+        EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host) << round;
+    }
 }
