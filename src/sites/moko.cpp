@@ -5,7 +5,11 @@
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
+
+namespace moko {
 
 namespace {
 
@@ -36,6 +40,8 @@ QStringList CategoriesOf(PagePart overview)
 
 } // namespace
 
+} // namespace moko
+
 OwnerCut CutMokoOwner(const QString &typed)
 {
     QString owner = typed;
@@ -59,12 +65,12 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
         categories.append(owner.left(qMax<qsizetype>(owner.lastIndexOf(u'/'), 0)));
     } else {
         FetchOptions overviewOptions;
-        overviewOptions.endMarker = kCategoriesEnd.toUtf8();
+        overviewOptions.endMarker = moko::kCategoriesEnd.toUtf8();
         PageText overview;
         if (!page.Fetch(owner, overview, overviewOptions) || overview.isEmpty())
             return;
-        host.SetOwnerName(MokoOwnerFromTitle(overview));
-        categories = CategoriesOf(overview);
+        host.SetOwnerName(moko::MokoOwnerFromTitle(overview));
+        categories = moko::CategoriesOf(overview);
     }
 
     // 2. Every category page by page.
@@ -75,29 +81,25 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
         loop.nextMarkers = {QStringLiteral("class=\"b bC\">&gt;</a>"), QStringLiteral("class=\"b bC\">></a>")};
         loop.endWithoutItems = false;
         const PageLoopResult read = ReadPages(page, host, loop, [&](ListPage &listPage) {
-                const PageText &text = listPage.text;
-                if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
-                    host.SetOwnerName(MokoOwnerFromTitle(text));
-                const bool layoutA = FirstMatchPastStart(text, QStringLiteral("class=\"show"));
-                const QList<PagePart> items = Items(text, layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
-                for (PagePart item : items) {
-                    TextCursor cut(item);
-                    ST_PERLISTRECORD album;
-                    if (layoutA) {
-                        album.picCount = cut.TakeNumber(QStringLiteral("mC\">"), QStringLiteral("</"));
-                        album.name = cut.Take(QStringLiteral("title=\""), kQuote);
-                        album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
-                    } else {
-                        album.picCount = cut.TakeNumber(QStringLiteral("/>("), QStringLiteral(")"));
-                        album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
-                        album.name = cut.Take(QStringLiteral("title=\""), kQuote);
-                    }
-                    album.cover = cut.Take(QStringLiteral("src2=\""), kQuote);
-                    if (!AddAlbumAndGoOn(host, album))
-                        return kEndList;
+            const PageText &text = listPage.text;
+            if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
+                host.SetOwnerName(moko::MokoOwnerFromTitle(text));
+            const bool layoutA = FirstMatchPastStart(text, QStringLiteral("class=\"show"));
+            const QString marker = layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow");
+            return AddAlbumItems(host, text, marker, [layoutA](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
+                if (layoutA) {
+                    album.picCount = cut.TakeNumber(QStringLiteral("mC\">"), QStringLiteral("</"));
+                    album.name = cut.Take(QStringLiteral("title=\""), kQuote);
+                    album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                } else {
+                    album.picCount = cut.TakeNumber(QStringLiteral("/>("), QStringLiteral(")"));
+                    album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                    album.name = cut.Take(QStringLiteral("title=\""), kQuote);
                 }
-                return int(items.size());
+                album.cover = cut.Take(QStringLiteral("src2=\""), kQuote);
+                return true;
             });
+        });
         if (EndsReader(read))
             return;
     }
@@ -110,23 +112,31 @@ void GetMokoPicList(ReaderHost &host, int albumIndex)
     PageText text;
     if (!page.Fetch(hosts::kMokoHome + album.listUrl, text) || text.isEmpty())
         return;
-    for (PagePart item : Items(text, QStringLiteral("class=\"picBox\">"))) {
-        // A box without an address still takes its place in the numbering.
-        const QString picture = TextCursor(item).Take(QStringLiteral("src2=\""), kQuote);
-        if (!AddPictureAndGoOn(host, picture, album.name, QString(), albumIndex))
-            return;
-    }
+    AddPictureItems(host, albumIndex, text, QStringLiteral("class=\"picBox\">"),
+                    [&album](QStringView, TextCursor &cut, PictureItem &picture) {
+                        // A box without an address still takes its place in the numbering.
+                        picture.url = cut.Take(QStringLiteral("src2=\""), kQuote);
+                        picture.title = album.name;
+                        return true;
+                    });
 }
 
 const SiteDescriptor &MokoSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Moko, QStringLiteral("moko"), QStringLiteral("美空"), {hosts::kMokoDomain}};
+        SiteDescriptor site{Moko,
+                            QStringLiteral("moko"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "美空")),
+                            {hosts::kMokoDomain}};
         site.cutter = CutMokoOwner;
         site.pairs = {
             {SUB_ANY, QString(), GetMokoAlbumList, GetMokoPicList, nullptr},
         };
-        site.logins = {{6, QStringLiteral("美空"), hosts::kLoginMoko}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "美空")), hosts::kLoginMoko}};
+        site.pageFolder = QStringLiteral("moko");
+        site.examples = {
+            {QStringLiteral("http://www.moko.cc/zhang/"), QString()},
+        };
         return site;
     }();
     return site;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "sites/page_fetcher.h"   // PageFetcher, FetchOptions, the page feed
+#include "sites/page_items.h"     // AddAlbumItems, AddPictureItems: a page's items one by one
 #include "sites/page_loop.h"      // ReadPages and its end rules
 #include "sites/read_watch.h"     // ReadWatch, NoteRefusal
 #include "sites/reader_contract.h"
@@ -23,4 +24,5 @@
 #include "web/text_cursor.h"      // PageText, PagePart, TextCursor, Items, LeadingNumber
 #include "web/text_cut.h"
 #include "web/text_decode.h"      // Unslash, JsonText, PlainText
+#include "web/site_time.h"        // SiteTimeSecs: a page's picture time
 #include "web/text_misc.h"        // CacheBreaker

@@ -1,13 +1,17 @@
 #include "sites/renren.h"
 
-#include "sites/renren_zhan.h"
 #include "sites/reader_kit.h"
+#include "sites/renren_zhan.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
+
+namespace renren {
 
 namespace {
 
@@ -32,6 +36,8 @@ const QString kNotAllowed = QStringLiteral("错误原因：\n1.你没有登录�
 const QString kRenrenPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
 const QString kAlbumInfo = QStringLiteral("class=\"ablum-infor\">");
 const QString kFirstPage = QStringLiteral("first-page clearfix");
+// The albums one page after the first lists.
+constexpr int kAlbumsPerPage = 40;
 
 PageFetcher RenrenPages(ReaderHost &host)
 {
@@ -49,18 +55,30 @@ bool PasswordGiven(ReaderHost &host, const ST_PERLISTRECORD &album)
                                                      + QStringLiteral("/private"));
 }
 
-// Reads the album's page, names the album after its title and leaves
-// `cut` just after that title. False when the page cannot be had.
-bool ReadAlbumPage(ReaderHost &host, int albumIndex, PageFetcher &page, PageText &text, TextCursor &cut,
-                   QString &albumName)
+// An album's own page, which both picture readers read first: the page,
+// a cursor just after the title and the title, which names the album.
+struct AlbumPage {
+    explicit AlbumPage(ReaderHost &host) : fetcher(RenrenPages(host)) {}
+    PageFetcher fetcher;
+    PageText text;
+    TextCursor cut{QStringView()};
+    QString name;
+};
+
+// Asks an encrypted album's password first, then reads the album's page
+// into `opened` and renames the album after its title. False when the user
+// declined or the page cannot be had.
+bool OpenAlbum(ReaderHost &host, int albumIndex, AlbumPage &opened)
 {
-    if (!page.Fetch(host.Album(albumIndex).listUrl, text) || text.isEmpty())
+    if (!PasswordGiven(host, host.Album(albumIndex)))
         return false;
-    cut = TextCursor(text);
-    cut.SkipPast(kAlbumInfo);
-    albumName = cut.Take(QStringLiteral("<h1>"), QStringLiteral("<span"));
-    MakeFileName(albumName, kTimeStampName, true);
-    host.RenameAlbum(albumIndex, albumName);
+    if (!opened.fetcher.Fetch(host.Album(albumIndex).listUrl, opened.text) || opened.text.isEmpty())
+        return false;
+    opened.cut = TextCursor(opened.text);
+    opened.cut.SkipPast(kAlbumInfo);
+    opened.name = opened.cut.Take(QStringLiteral("<h1>"), QStringLiteral("<span"));
+    MakeFileName(opened.name, kTimeStampName, true);
+    host.RenameAlbum(albumIndex, opened.name);
     return true;
 }
 
@@ -97,7 +115,10 @@ void ReadUserAlbums(const QString &userId, ReaderHost &host)
     PageLoop loop;
     loop.address = [&site](const PageAt &at) {
         return at.number == 1 ? site + QStringLiteral("/album/relatives?curpage=1")
-                              : site + QStringLiteral("/album/relatives/ajax?offset=%1&limit=40").arg(40 * (at.number - 1));
+                              : site
+                                    + QStringLiteral("/album/relatives/ajax?offset=%1&limit=%2")
+                                          .arg(kAlbumsPerPage * (at.number - 1))
+                                          .arg(kAlbumsPerPage);
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && !listPage.text.contains(kFirstPage)) {
@@ -119,30 +140,28 @@ void ReadUserAlbums(const QString &userId, ReaderHost &host)
         cut.SkipPast(QStringLiteral("<ul"));
         cut.CutBefore(kFirstPage);
 
-        const QList<PagePart> boxes = Items(cut.Rest(), QStringLiteral("<li>"));
-        for (PagePart box : boxes) {
-            TextCursor item(box);
-            ST_PERLISTRECORD album;
-            album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
-            album.cover = item.Take(QStringLiteral("data-src=\""), kQuote);
-            album.picCount = item.TakeNumber(QStringLiteral("photo-num\">"), QStringLiteral("</div>"));
-            album.name = item.Take(QStringLiteral("album-name\">"), QStringLiteral("</span>"));
-            if (FirstMatchPastStart(album.name, QStringLiteral("class=\"userhead\""))) {
-                album.name = QStringLiteral("头像相册");
-            } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"phone"))) {
-                album.name = QStringLiteral("手机相册");
-            } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"password"))) {
-                album.name = QStringLiteral("加密相册");
-                album.access = ACCESS_PASSWORD;
-            }
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(boxes.size());
+        return AddAlbumItems(
+            host, cut.Rest(), QStringLiteral("<li>"), [](QStringView, TextCursor &item, ST_PERLISTRECORD &album) {
+                album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
+                album.cover = item.Take(QStringLiteral("data-src=\""), kQuote);
+                album.picCount = item.TakeNumber(QStringLiteral("photo-num\">"), QStringLiteral("</div>"));
+                album.name = item.Take(QStringLiteral("album-name\">"), QStringLiteral("</span>"));
+                if (FirstMatchPastStart(album.name, QStringLiteral("class=\"userhead\""))) {
+                    album.name = QStringLiteral("头像相册");
+                } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"phone"))) {
+                    album.name = QStringLiteral("手机相册");
+                } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"password"))) {
+                    album.name = QStringLiteral("加密相册");
+                    album.access = ACCESS_PASSWORD;
+                }
+                return true;
+            });
     });
 }
 
 } // namespace
+
+} // namespace renren
 
 OwnerCut CutRenrenOwner(const QString &typed)
 {
@@ -167,7 +186,7 @@ OwnerCut CutRenrenOwner(const QString &typed)
     const qsizetype slash = owner.lastIndexOf(u'/');
     if (slash > 0)
         owner = owner.mid(slash + 1);
-    if (!IsAllDigits(owner) && !LookUpRenrenId(owner, publicPage, owner)) {
+    if (!IsAllDigits(owner) && !renren::LookUpRenrenId(owner, publicPage, owner)) {
         cut.read = false;
         return cut;
     }
@@ -178,22 +197,19 @@ OwnerCut CutRenrenOwner(const QString &typed)
 void GetRenrenAlbumList(const QString &owner, ReaderHost &host)
 {
     if (FirstMatchPastStart(owner, QStringLiteral("/album-")))
-        ReadOneAlbum(owner, host);
+        renren::ReadOneAlbum(owner, host);
     else
-        ReadUserAlbums(owner, host);
+        renren::ReadUserAlbums(owner, host);
 }
 
 void GetRenrenPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    if (!PasswordGiven(host, album))
+    renren::AlbumPage opened(host);
+    if (!renren::OpenAlbum(host, albumIndex, opened))
         return;
-    PageFetcher page = RenrenPages(host);
-    PageText text;
-    QString albumName;
-    TextCursor cut{QStringView()};
-    if (!ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
-        return;
+    PageFetcher &page = opened.fetcher;
+    const QString &albumName = opened.name;
 
     const QString base = TextBefore(album.listUrl + u'?', QStringLiteral("?"));
     const QString site = TextBefore(base + QStringLiteral("/album-"), QStringLiteral("/album-"));
@@ -203,47 +219,43 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const QString &referer = listPage.url;
-        const QList<PagePart> photos = Items(listPage.text, QStringLiteral("\"position\":"));
-        for (PagePart photo : photos) {
-            TextCursor item(photo);
-            QString address = Unslash(item.Take(QStringLiteral("\"largeUrl\":\""), kQuote));
-            QString title = JsonText(item.Take(QStringLiteral("\"title\":\""), kQuote));
-            if (title.isEmpty())
-                title = albumName;
-            // Addresses that are not already large ones are looked up on
-            // the photo's large page; the listed one stays when that fails.
-            if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
-                const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
-                PageText large;
-                FetchOptions largeOptions;
-                largeOptions.hasFallback = true;
-                if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
-                               large, largeOptions)
-                    && FirstMatchPastStart(large, QStringLiteral("class=\"photoes-box\">"))) {
-                    TextCursor largeCut(large);
-                    while (largeCut.SkipPast(QStringLiteral("class=\"photoes-box\">"))) {
+        const QString marker = QStringLiteral("\"position\":");
+        return AddPictureItems(
+            host, albumIndex, listPage.text, marker, [&](QStringView, TextCursor &item, PictureItem &picture) {
+                QString address = Unslash(item.Take(QStringLiteral("\"largeUrl\":\""), kQuote));
+                picture.title = JsonText(item.Take(QStringLiteral("\"title\":\""), kQuote));
+                if (picture.title.isEmpty())
+                    picture.title = albumName;
+                // Addresses that are not already large ones are looked up on
+                // the photo's large page; the listed one stays when that fails.
+                if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
+                    const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
+                    PageText large;
+                    FetchOptions largeOptions;
+                    largeOptions.hasFallback = true;
+                    if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
+                                   large, largeOptions)
+                        && FirstMatchPastStart(large, QStringLiteral("class=\"photoes-box\">"))) {
+                        TextCursor largeCut(large);
+                        while (largeCut.SkipPast(QStringLiteral("class=\"photoes-box\">"))) {}
+                        address = largeCut.Take(QStringLiteral("src=\""), kQuote);
                     }
-                    address = largeCut.Take(QStringLiteral("src=\""), kQuote);
                 }
-            }
-            if (!AddPictureAndGoOn(host, address, title, referer, albumIndex))
-                return kEndList;
-        }
-        return int(photos.size());
+                picture.url = address;
+                picture.referer = referer;
+                return true;
+            });
     });
 }
 
 void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
 {
-    const ST_PERLISTRECORD album = host.Album(albumIndex);
-    if (!PasswordGiven(host, album))
+    renren::AlbumPage opened(host);
+    if (!renren::OpenAlbum(host, albumIndex, opened))
         return;
-    PageFetcher page = RenrenPages(host);
-    PageText text;
-    QString albumName;
-    TextCursor cut{QStringView()};
-    if (!ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
-        return;
+    PageFetcher &page = opened.fetcher;
+    const QString &albumName = opened.name;
+    TextCursor &cut = opened.cut;
     cut.SkipPast(QStringLiteral("data-info=\"{album:'"));
     QString link = cut.Take(QStringLiteral("href=\""), kQuote);
 
@@ -285,6 +297,8 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
     });
 }
 
+namespace renren {
+
 namespace {
 
 // Shown through translation (SiteHintText) by the front ends.
@@ -293,18 +307,30 @@ const QString kZhanHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
 
 } // namespace
 
+} // namespace renren
+
 const SiteDescriptor &RenrenSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Renren, QStringLiteral("renren"), QStringLiteral("人人"), {hosts::kRenrenDomain}};
+        SiteDescriptor site{Renren,
+                            QStringLiteral("renren"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "人人")),
+                            {hosts::kRenrenDomain}};
         site.cutter = CutRenrenOwner;
         site.pairs = {
             {SUB_RENREN, QStringLiteral("albums"), GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
             {SUB_RENREN_ZHAN, QStringLiteral("zhan"), GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
         };
-        site.emptyListHint = kZhanHint;
+        site.emptyListHint = renren::kZhanHint;
         site.hintSubKind = SUB_RENREN_ZHAN;
-        site.logins = {{4, QStringLiteral("人人"), hosts::kLoginRenren}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "人人")), hosts::kLoginRenren}};
+        site.pageFolder = QStringLiteral("renren");
+        site.examples = {
+            {QStringLiteral("http://photo.renren.com/photo/1/album-2"), QStringLiteral("albums")},
+            {QStringLiteral("http://www.renren.com/profile.php?id=123"), QStringLiteral("albums")},
+            {QStringLiteral("http://zhan.renren.com/club"), QStringLiteral("zhan")},
+        };
+        site.pairPageFolders = {{SUB_RENREN_ZHAN, QStringLiteral("renren_zhan")}};
         return site;
     }();
     return site;

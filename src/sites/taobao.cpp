@@ -6,7 +6,11 @@
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
+
+namespace taobao {
 
 namespace {
 
@@ -46,6 +50,8 @@ void ReadOneItem(const QString &owner, ReaderHost &host)
 
 } // namespace
 
+} // namespace taobao
+
 OwnerCut CutTaobaoOwner(const QString &typed)
 {
     QString owner = typed;
@@ -66,7 +72,7 @@ OwnerCut CutTaobaoOwner(const QString &typed)
 void GetTaobaoItemList(const QString &owner, ReaderHost &host)
 {
     if (FirstMatchPastStart(owner, QStringLiteral("item."))) {
-        ReadOneItem(owner, host);
+        taobao::ReadOneItem(owner, host);
         return;
     }
 
@@ -81,7 +87,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const PageText &text = listPage.text;
         if (listPage.number == 1) {
-            host.SetOwnerName(SellerName(text));
+            host.SetOwnerName(taobao::SellerName(text));
             host.SetSubFolderName(StripTags(CutBetween(text, QStringLiteral("<ol>"), QStringLiteral("</ol>"))).trimmed());
         }
         listPage.more = text.indexOf(QStringLiteral("没有下一页")) <= 10
@@ -112,7 +118,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
                 continue;
             if (!owner.contains(QLatin1String("http://"))) {
                 WriteTextDump(QStringLiteral("log.err"), text);
-                host.ShowMessage(kReadFailed, QString(), BOX_OK);
+                host.ShowMessage(taobao::kReadFailed, QString(), BOX_OK);
                 return kEndList;
             }
             album.cover = cut.Take(QStringLiteral("lazyload=\""), kQuote);
@@ -147,7 +153,7 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
     TextCursor cut(text);
     if (!cut.FirstMatchPastStart(hosts::kTaobaoDescriptionHost)) {
         WriteTextDump(QStringLiteral("log.err"), text);
-        host.ShowMessage(kItemPageFailed, QString(), BOX_OK);
+        host.ShowMessage(taobao::kItemPageFailed, QString(), BOX_OK);
         return;
     }
     cut.SkipPast(hosts::kTaobaoDescriptionHost);
@@ -166,7 +172,7 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
                                                                       : QStringLiteral("image:url(");
     const QList<PagePart> items = Items(list, marker);
     if (items.isEmpty()) {
-        host.ShowMessage(kNoPicture, QString(), BOX_OK);
+        host.ShowMessage(taobao::kNoPicture, QString(), BOX_OK);
         return;
     }
     for (PagePart item : items) {
@@ -187,12 +193,19 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &TaobaoSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Taobao, QStringLiteral("taobao"), QStringLiteral("淘宝"), {hosts::kTaobaoDomain, hosts::kTmallDomain}};
+        SiteDescriptor site{Taobao,
+                            QStringLiteral("taobao"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "淘宝")),
+                            {hosts::kTaobaoDomain, hosts::kTmallDomain}};
         site.cutter = CutTaobaoOwner;
         site.pairs = {
             {SUB_ANY, QString(), GetTaobaoItemList, GetTaobaoPicList, nullptr},
         };
         site.offersMainPicturesOnly = true;
+        site.pageFolder = QStringLiteral("taobao");
+        site.examples = {
+            {QStringLiteral("http://shop1.taobao.com/"), QString()},
+        };
         return site;
     }();
     return site;

@@ -5,7 +5,11 @@
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
+
+namespace yupoo {
 
 namespace {
 
@@ -87,10 +91,7 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
             marker = cut.Contains(QStringLiteral("class=\"set-case\">")) ? QStringLiteral("class=\"set-case\">")
                                                                           : QStringLiteral("class=\"SetCase");
         }
-        const QList<PagePart> sets = Items(cut.Rest(), marker);
-        for (PagePart entry : sets) {
-            TextCursor item(entry);
-            ST_PERLISTRECORD album;
+        return AddAlbumItems(host, cut.Rest(), marker, [&root](QStringView, TextCursor &item, ST_PERLISTRECORD &album) {
             album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
             album.cover = item.Take(QStringLiteral("src_data=\""), kQuote);
             if (album.cover.isEmpty())
@@ -104,14 +105,14 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
                 album.access |= ACCESS_PASSWORD;
             if (!album.listUrl.contains(QLatin1String("http://")))
                 album.listUrl = root + album.listUrl;
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(sets.size());
+            return true;
+        });
     });
 }
 
 } // namespace
+
+} // namespace yupoo
 
 OwnerCut CutYupooOwner(const QString &typed)
 {
@@ -139,9 +140,9 @@ void GetYupooAlbumList(const QString &owner, ReaderHost &host)
 {
     // ".../albums/ID/" is one album; ".../albums/" the owner's album sets.
     if (!CutBetween(owner, QStringLiteral("albums/"), QStringLiteral("/")).isEmpty())
-        ReadSingleAlbum(owner, host);
+        yupoo::ReadSingleAlbum(owner, host);
     else
-        ReadAlbumSets(owner, host);
+        yupoo::ReadAlbumSets(owner, host);
 }
 
 void GetYupooPicList(ReaderHost &host, int albumIndex)
@@ -151,19 +152,19 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
     CutBefore(photoRoot, QStringLiteral("albums/"));
     host.SetOwnerId(photoRoot);
 
-    PageFetcher page(host, kYupooTextFlags);
+    PageFetcher page(host, yupoo::kYupooTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return album.listUrl + QStringLiteral("page%1/?style=detail").arg(at.number);
     };
-    loop.options = Patient(15000);
+    loop.options = yupoo::Patient(15000);
     loop.refererIsPage = true;
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
             && FirstMatchPastStart(listPage.text, QStringLiteral("album_password\">访问密码"))) {
-            if (!AskThenLogin(host, kYupooPasswordQuestion, listPage.url))
+            if (!AskThenLogin(host, yupoo::kYupooPasswordQuestion, listPage.url))
                 return kEndList;
-            FetchOptions options = Patient(15000);
+            FetchOptions options = yupoo::Patient(15000);
             options.referer = listPage.url;
             if (!page.Fetch(listPage.url, listPage.text, options) || listPage.text.isEmpty())
                 return kEndList;
@@ -181,13 +182,13 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
 
             // The zoom page holds the full-size picture; the list image is
             // the fallback.
-            FetchOptions zoomOptions = Patient(15000);
+            FetchOptions zoomOptions = yupoo::Patient(15000);
             zoomOptions.referer = zoom;
             zoomOptions.hasFallback = true;
             PageText zoomText;
             if (page.Fetch(zoom, zoomText, zoomOptions)) {
-                if (zoomText.contains(kNoOriginal)) {
-                    host.ShowMessage(kLoginFirst, QString(), BOX_OK);
+                if (zoomText.contains(yupoo::kNoOriginal)) {
+                    host.ShowMessage(yupoo::kLoginFirst, QString(), BOX_OK);
                     return kEndList;
                 }
                 const QString original = CutBetween(zoomText, QStringLiteral("<img src=\""), kQuote);
@@ -206,12 +207,19 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &YupooSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Yupoo, QStringLiteral("yupoo"), QStringLiteral("又拍"), {hosts::kYupooDomain}};
+        SiteDescriptor site{Yupoo,
+                            QStringLiteral("yupoo"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "又拍")),
+                            {hosts::kYupooDomain}};
         site.cutter = CutYupooOwner;
         site.pairs = {
             {SUB_ANY, QString(), GetYupooAlbumList, GetYupooPicList, nullptr},
         };
-        site.logins = {{5, QStringLiteral("又拍"), hosts::kLoginYupoo}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "又拍")), hosts::kLoginYupoo}};
+        site.pageFolder = QStringLiteral("yupoo");
+        site.examples = {
+            {QStringLiteral("http://zhang.yupoo.com/"), QString()},
+        };
         return site;
     }();
     return site;
