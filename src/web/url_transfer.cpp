@@ -81,6 +81,14 @@ struct Exchange {
 
     Exchange(const URLRequest &r, CURLSource &s) : request(r), source(s) {}
 
+    // Ends the attempt with `why`: the transfer stops reading.
+    bool Fail(TransferFault why)
+    {
+        failed = true;
+        fault = why;
+        return false;
+    }
+
     bool HeadersEnded()
     {
         headersDone = true;
@@ -97,44 +105,36 @@ struct Exchange {
         if (status == 429 || status == 503)
             source.retryAfterMs = RetryAfterMs(retryAfter);
         // An error page is not a picture.
-        if (request.picture && status >= 400) {
-            failed = true;
-            fault = TransferFault::Status;
-            return false;
-        }
+        if (request.picture && status >= 400)
+            return Fail(TransferFault::Status);
         decode = request.picture && source.gzip;
         // An encoded picture's announced length is that of the encoded bytes;
         // its limits are checked on what it inflates to.
         const qint64 announced = ContentLength(block);
-        if (!decode && announced >= 0 && !SizeAllowed(quint64(announced), request)) {
-            failed = true;
-            fault = TransferFault::Size;
-            return false;
-        }
+        if (!decode && announced >= 0 && !SizeAllowed(quint64(announced), request))
+            return Fail(TransferFault::Size);
         // Without a marker to cut and without a retry test on the body, the
         // body goes straight into the file (an encoded picture inflated on
         // its way): memory stays flat for any size.
         const bool markersApply = !source.gzip && (!request.beginMarker.isEmpty() || !request.endMarker.isEmpty());
         stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0
                  && request.retryText.isEmpty();
-        if (announced > (stream ? (request.maxSizeK == 0 ? kFileCeiling : announced) : qint64(kInflateLimit))) {
-            failed = true;
-            fault = TransferFault::TooLarge;
-            return false;
+        if (announced > (stream ? (request.maxSizeK == 0 ? kFileCeiling : announced) : qint64(kInflateLimit)))
+            return Fail(TransferFault::TooLarge);
+        return !stream || OpenStream();
+    }
+
+    // The file a streamed body goes to, and the inflater on its way.
+    bool OpenStream()
+    {
+        file = std::make_unique<ReplacingFile>(request.savePath);
+        if (!file->Open()) {
+            fileFault = file->Fault();
+            file.reset(); // a page's file that cannot be written does not change the result ...
+            if (request.picture) // ... a picture's does
+                return Fail(TransferFault::File);
         }
-        if (stream) {
-            file = std::make_unique<ReplacingFile>(request.savePath);
-            if (!file->Open()) {
-                fileFault = file->Fault();
-                file.reset(); // a page's file that cannot be written does not change the result ...
-                if (request.picture) { // ... a picture's does
-                    failed = true;
-                    fault = TransferFault::File;
-                    return false;
-                }
-            }
-        }
-        if (stream && decode) {
+        if (decode) {
             inflater = std::make_unique<StreamInflater>(
                 [this](const char *data, qsizetype length) {
                     if (head.size() < kHeadBytes)
@@ -190,72 +190,72 @@ struct Exchange {
         received += qint64(length);
         if (!inflater && head.size() < kHeadBytes)
             head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), qsizetype(length)));
-        if (inflater) {
-            encoded += qint64(length);
-            switch (inflater->Feed(data, qsizetype(length))) {
-            case StreamInflater::Going:
-            case StreamInflater::Ended:
-                break;
-            case StreamInflater::Damaged:
-                failed = true;
-                fault = TransferFault::Network;
-                source.error = QStringLiteral("damaged compressed answer");
-                return 0;
-            case StreamInflater::TooLarge:
-                failed = true;
-                fault = TransferFault::TooLarge;
-                return 0;
-            case StreamInflater::Refused:
-                fileFault = file ? file->Fault() : FileFault::Other;
-                file.reset();
-                failed = true;
-                fault = TransferFault::File;
-                return 0;
-            }
-        } else if (stream) {
-            if (file && !file->Write(data, qint64(length))) {
-                fileFault = file->Fault();
-                file.reset();
-                // A full disk: reading on would only waste the transfer.
-                if (request.picture) {
-                    failed = true;
-                    fault = TransferFault::File;
-                    return 0;
-                }
-            }
-            size += qint64(length);
-            // Without an upper limit of its own, a body in a file still ends.
-            if (request.maxSizeK == 0 && size > kFileCeiling) {
-                failed = true;
-                fault = TransferFault::TooLarge;
-                return 0;
-            }
-        } else {
-            QByteArray &body = source.body;
-            const qsizetype before = body.size();
-            body.append(data, qsizetype(length));
-            if (!source.gzip && CutByMarkers(body, before, source.beginMarker, source.endMarker)) {
-                endReached = true;
-                size = body.size();
-                return 0; // the rest of the answer is never read
-            }
-            size = body.size();
+        const qsizetype n = qsizetype(length);
+        const bool going = inflater ? Inflate(data, n) : stream ? Stream(data, n) : Keep(data, n);
+        return going && WithinLimits() ? length : 0;
+    }
+
+    // An encoded picture's bytes, inflated into its file.
+    bool Inflate(const char *data, qsizetype length)
+    {
+        encoded += length;
+        switch (inflater->Feed(data, length)) {
+        case StreamInflater::Going:
+        case StreamInflater::Ended:
+            return true;
+        case StreamInflater::Damaged:
+            source.error = QStringLiteral("damaged compressed answer");
+            return Fail(TransferFault::Network);
+        case StreamInflater::TooLarge:
+            return Fail(TransferFault::TooLarge);
+        case StreamInflater::Refused:
+            fileFault = file ? file->Fault() : FileFault::Other;
+            file.reset();
+            return Fail(TransferFault::File);
         }
+        return true;
+    }
+
+    // Bytes straight into the file.
+    bool Stream(const char *data, qsizetype length)
+    {
+        if (file && !file->Write(data, length)) {
+            fileFault = file->Fault();
+            file.reset();
+            // A full disk: reading on would only waste the transfer.
+            if (request.picture)
+                return Fail(TransferFault::File);
+        }
+        size += length;
+        // Without an upper limit of its own, a body in a file still ends.
+        if (request.maxSizeK == 0 && size > kFileCeiling)
+            return Fail(TransferFault::TooLarge);
+        return true;
+    }
+
+    // Bytes kept in memory, cut by the markers as they come; false once the
+    // end marker has arrived (the rest of the answer is never read).
+    bool Keep(const char *data, qsizetype length)
+    {
+        QByteArray &body = source.body;
+        const qsizetype before = body.size();
+        body.append(data, length);
+        endReached = !source.gzip && CutByMarkers(body, before, source.beginMarker, source.endMarker);
+        size = body.size();
+        return !endReached;
+    }
+
+    bool WithinLimits()
+    {
         // (An encoded body in memory is held to its limits once inflated.)
-        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK) && (stream || !decode)) {
-            failed = true;
-            fault = TransferFault::Size;
-            return 0;
-        }
+        if (request.maxSizeK != 0 && quint64(size) > KiB(request.maxSizeK) && (stream || !decode))
+            return Fail(TransferFault::Size);
         // A body held in memory (a page, plain or compressed, or an encoded
         // picture waiting to be inflated) stops at the ceiling of inflated
         // ones.
-        if (!stream && size > kInflateLimit) {
-            failed = true;
-            fault = TransferFault::TooLarge;
-            return 0;
-        }
-        return length;
+        if (!stream && size > kInflateLimit)
+            return Fail(TransferFault::TooLarge);
+        return true;
     }
 
     void Progress(curl_off_t uploaded)
