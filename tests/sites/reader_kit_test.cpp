@@ -418,3 +418,44 @@ TEST_F(PageFetcherTest, APagesTriesAndPausesEndByItsBudget)
 }
 
 } // namespace reader_kit_test
+
+namespace reader_kit_test {
+
+// What a page's cuts found travels with the page object: a copy of it, a
+// piece of it (an item, a cursor's rest) and an item's own cursor all tell
+// the watch, and a page fetched after it starts afresh.
+TEST(PageText, CopiesAndPiecesOfAPageNoteItsCuts)
+{
+    ScopedPageFeed feed([](const URLRequest &request, CURLSource &answer) {
+        answer.status = 200;
+        answer.body = request.url.endsWith(QLatin1String("/list")) ? "<ul><li>a</li><li>b</li></ul>" : "<p>x</p>";
+        return true;
+    });
+    const auto reasonAfter = [](const std::function<void(const PageText &page)> &cut) {
+        ScriptedHost host;
+        ReadWatch watch(host);
+        PageFetcher fetcher(host);
+        PageText page;
+        EXPECT_TRUE(fetcher.Fetch(QStringLiteral("http://a.example/list"), page));
+        cut(page);
+        return watch.Reason(3);
+    };
+    // An item's cursor misses: the page was understood, the marker is named.
+    const WhyEmpty fromItems = reasonAfter([](const PageText &page) {
+        const PageText copy = page;
+        for (PagePart item : Items(TextCursor(copy).Rest(), QStringLiteral("<li>")))
+            (void)TextCursor(item).Take(QStringLiteral("src=\""), kQuote);
+    });
+    EXPECT_EQ(int(fromItems.kind), int(WhyEmpty::NotUnderstood));
+    EXPECT_EQ(fromItems.detail, QStringLiteral("src=\""));
+    // Every cut missed: empty or changed, named by the first marker missed.
+    const WhyEmpty missed = reasonAfter([](const PageText &page) {
+        TextCursor cut(page);
+        (void)cut.Take(QStringLiteral("<ol>"), QStringLiteral("</ol>"));
+        (void)Items(page, QStringLiteral("<dl>"));
+    });
+    EXPECT_EQ(int(missed.kind), int(WhyEmpty::NotUnderstood)); // three were listed
+    EXPECT_EQ(missed.detail, QStringLiteral("<ol>"));
+}
+
+} // namespace reader_kit_test
