@@ -83,8 +83,10 @@ bool Passing(bool fetched, const CURLSource &source)
 
 void PageFetcher::DoneWithPage()
 {
-    if (!open_.open)
+    if (!open_.open) {
+        pageWatch_ = nullptr; // nothing more goes to it
         return;
+    }
     const OpenPage open = std::move(open_);
     open_ = OpenPage{};
     ReadWatch::Private *w = pageWatch_ ? &pageWatch_->Notes() : nullptr;
