@@ -342,6 +342,17 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
     </message>
 </context>
 <context>
+    <name>FrontEndSetup</name>
+    <message>
+        <source>除系统证书外，还信任这个 PEM 文件里的证书（可重复）。</source>
+        <translation>Trust the certificates in this PEM file besides the system&apos;s (may be repeated).</translation>
+    </message>
+    <message>
+        <source>无法从 %1 读取证书</source>
+        <translation>Cannot read certificates from %1</translation>
+    </message>
+</context>
+<context>
     <name>GridTexts</name>
     <message>
         <source>序号</source>
@@ -1142,6 +1153,22 @@ Open it yourself:
     <message>
         <source>；信息未写入%1张：%2</source>
         <translation>; information not written into %1: %2</translation>
+    </message>
+    <message>
+        <source>已保存%1张图片、%2个视频，跳过%3张，失败%4张</source>
+        <translation>%1 picture(s) and %2 video(s) saved, %3 skipped, %4 failed</translation>
+    </message>
+    <message>
+        <source>QQ空间（新版接口）</source>
+        <translation>Qzone (today&apos;s services)</translation>
+    </message>
+    <message>
+        <source>微博相册</source>
+        <translation>Weibo albums</translation>
+    </message>
+    <message>
+        <source>微博图片墙</source>
+        <translation>Weibo image wall</translation>
     </message>
 </context>
 <context>

@@ -340,6 +340,17 @@
     </message>
 </context>
 <context>
+    <name>FrontEndSetup</name>
+    <message>
+        <source>除系统证书外，还信任这个 PEM 文件里的证书（可重复）。</source>
+        <translation>除系統憑證外，還信任這個 PEM 檔案裡的憑證（可重複）。</translation>
+    </message>
+    <message>
+        <source>无法从 %1 读取证书</source>
+        <translation>無法從 %1 讀取憑證</translation>
+    </message>
+</context>
+<context>
     <name>GridTexts</name>
     <message>
         <source>序号</source>
@@ -1139,6 +1150,22 @@
     <message>
         <source>；信息未写入%1张：%2</source>
         <translation>；資訊未寫入 %1 張：%2</translation>
+    </message>
+    <message>
+        <source>已保存%1张图片、%2个视频，跳过%3张，失败%4张</source>
+        <translation>已儲存 %1 張圖片、%2 個影片，略過 %3 張，失敗 %4 張</translation>
+    </message>
+    <message>
+        <source>QQ空间（新版接口）</source>
+        <translation>QQ空間（新版介面）</translation>
+    </message>
+    <message>
+        <source>微博相册</source>
+        <translation>微博相簿</translation>
+    </message>
+    <message>
+        <source>微博图片墙</source>
+        <translation>微博圖片牆</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "app/front_end_setup.h"
 
+#include "web/ca_certs.h"
 #include "web/cookie_jar.h"
 #include "web/program_folder.h"
 
@@ -23,6 +24,25 @@ QCommandLineOption ProfileOption()
 {
     return QCommandLineOption(QStringLiteral("profile"), QStringLiteral("Program folder (soft.dat, cookies, tmp)."),
                               QStringLiteral("DIR"));
+}
+
+QCommandLineOption CaCertsOption()
+{
+    return QCommandLineOption(
+        QStringLiteral("ca-certs"),
+        QCoreApplication::translate("FrontEndSetup", "除系统证书外，还信任这个 PEM 文件里的证书（可重复）。"),
+        QStringLiteral("FILE"));
+}
+
+bool TrustCertificateFiles(const QStringList &files, QString *error)
+{
+    for (const QString &file : files) {
+        if (!AddTrustedCertificates(file)) {
+            *error = QCoreApplication::translate("FrontEndSetup", "无法从 %1 读取证书").arg(file);
+            return false;
+        }
+    }
+    return true;
 }
 
 QCommandLineOption VersionOption()

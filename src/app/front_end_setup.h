@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QString>
+#include <QStringList>
 
 namespace kestrel {
 
@@ -16,6 +17,13 @@ void NameApplication();
 
 // The --profile option both front ends offer.
 QCommandLineOption ProfileOption();
+
+// The --ca-certs option both front ends offer (it may be repeated), and
+// taking its files: each PEM bundle is trusted besides the system's
+// certificates. False, with a message in `error`, for the first file that
+// cannot be read or holds no certificate.
+QCommandLineOption CaCertsOption();
+bool TrustCertificateFiles(const QStringList &files, QString *error);
 
 // The --version option both front ends offer, and what it prints:
 // "<program> <version>" and a line end.

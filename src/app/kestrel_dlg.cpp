@@ -21,6 +21,9 @@ namespace kestrel {
 
 // Each site kind keeps its settings in its own slot of the settings file.
 static_assert(kSiteKindCount <= kSiteSlots, "every site needs a slot in the settings file");
+// A reader's withheld entries reach the rows as they are.
+static_assert(int(Withheld::VideoNotReady) == int(RowFacts::Withheld::VideoNotReady)
+              && int(Withheld::NoVideoAddress) == int(RowFacts::Withheld::NoVideoAddress));
 
 CKestrelDlg::CKestrelDlg(DialogHost &host) : host_(host), readers_(ReaderTable::Default()) {}
 
@@ -542,7 +545,9 @@ void CKestrelDlg::AddMedia(const QString &url, const QString &description, const
     }
     const AddPictureResult result =
         AddPictureToJob(job_, downloadNaming_, context, lastFirst, url, description, headers,
-                        DescriptionKind::Title, {facts.video, facts.takenSecs, QString(), facts.caption});
+                        DescriptionKind::Title,
+                        {facts.video, facts.takenSecs, QString(), facts.caption,
+                         static_cast<RowFacts::Withheld>(facts.withheld)});
     {
         std::lock_guard lock(fieldsMutex_);
         lastFirstUrl_ = lastFirst;

@@ -265,8 +265,15 @@ QString DownloadSummaryText(const DownloadProgress &progress)
             summary += StatusTexts::tr("%1个下载列表未能写入").arg(progress.listsFailed);
         }
     } else {
-        summary =
-            StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+        summary = counts.videos > 0 ? StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
+                                          .arg(counts.saved - counts.videos)
+                                          .arg(counts.videos)
+                                          .arg(counts.skipped)
+                                          .arg(counts.failed)
+                                    : StatusTexts::tr("已保存%1张，跳过%2张，失败%3张")
+                                          .arg(counts.saved)
+                                          .arg(counts.skipped)
+                                          .arg(counts.failed);
         // Pictures in their files from an earlier download, not fetched again.
         if (counts.kept > 0)
             summary += StatusTexts::tr("，已有%1张").arg(counts.kept);

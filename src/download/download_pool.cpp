@@ -41,6 +41,26 @@ struct RowTry {
     FetchResult result{FetchOutcome::Failed, QStringLiteral("下载出错")};
 };
 
+const RowFacts *FactsOf(const DownloadJob &job, qsizetype row)
+{
+    return row < job.facts.size() ? &job.facts.at(row) : nullptr;
+}
+
+// Why the site gave nothing to fetch for the row; "" when it did.
+QString WithheldReason(const DownloadJob &job, qsizetype row)
+{
+    const RowFacts *facts = FactsOf(job, row);
+    switch (facts ? facts->withheld : RowFacts::Withheld::None) {
+    case RowFacts::Withheld::VideoNotReady:
+        return QStringLiteral("视频尚未就绪，网站还不能播放它");
+    case RowFacts::Withheld::NoVideoAddress:
+        return QStringLiteral("网站没有给出视频的地址");
+    case RowFacts::Withheld::None:
+        break;
+    }
+    return QString();
+}
+
 // One try of the row, its host's start granted in `epoch`. True when the
 // row has ended (its final outcome in `state.result`: Saved, OutOfLimits or
 // Failed, with its reason); false when it is to be tried again from
@@ -55,6 +75,10 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     };
     if (!state.checked) {
         state.checked = true;
+        if (const QString withheld = WithheldReason(job, state.row); !withheld.isEmpty()) {
+            pace.Release(epoch, PaceAnswer::Other);
+            return end({FetchOutcome::Failed, withheld});
+        }
         const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
                                    ? QStringLiteral("保存位置在保存文件夹之外")
                                : WritesThroughLink(job, state.request.savePath)
@@ -299,6 +323,13 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     request.minSizeK = settings.minSizeK;
     request.maxSizeK = settings.maxSizeK;
     request.picture = true;
+    const RowFacts *facts = FactsOf(job, row);
+    request.video = facts && facts->video;
+    if (request.video) {
+        // The size limits are the pictures': a video is kept whatever its size.
+        request.minSizeK = 0;
+        request.maxSizeK = 0;
+    }
     return request;
 }
 
@@ -331,8 +362,11 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             if (result.fileFault != FileFault::None && callbacks.fileNotWritten)
                 callbacks.fileNotWritten(int(row), result.fileFault);
             ++done;
-            if (result.outcome == FetchOutcome::Saved)
+            if (result.outcome == FetchOutcome::Saved) {
                 ++counts.saved;
+                const RowFacts *facts = FactsOf(job, row);
+                counts.videos += facts && facts->video ? 1 : 0;
+            }
             else if (result.outcome == FetchOutcome::OutOfLimits)
                 ++counts.skipped;
             else

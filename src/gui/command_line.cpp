@@ -39,6 +39,7 @@ void Describe(QCommandLineParser &parser)
     parser.addOption(ProfileOption());
     parser.addOption(ConnectToOption());
     parser.addOption(CookiesOption());
+    parser.addOption(CaCertsOption());
     parser.addOption(LanguageOption());
     parser.addPositionalArgument(QStringLiteral("ADDRESS"),
                                  WindowOptionsText::tr("放进输入框的主人或相册网址。"),
@@ -103,6 +104,7 @@ bool ParseWindowOptions(const QStringList &arguments, WindowOptions *options, QS
     options->profile = parser.value(QStringLiteral("profile"));
     options->connectTo = parser.values(connectTo);
     options->cookies = parser.value(QStringLiteral("cookies"));
+    options->caCerts = parser.values(QStringLiteral("ca-certs"));
     options->positional = parser.positionalArguments();
     return true;
 }
@@ -112,6 +114,8 @@ bool ApplyWindowOptions(const WindowOptions &options, QString *error)
     for (const QString &rule : options.connectTo)
         AddConnectTo(rule);
     RouteWebEngine(options.connectTo);
+    if (!TrustCertificateFiles(options.caCerts, error))
+        return false;
     if (!OpenProgramFolder(options.profile, error))
         return false;
     if (!options.cookies.isEmpty()) {

@@ -125,6 +125,7 @@ bool PageFetcher::TryOnce()
         source_.error.clear();
         source_.beginMarker = request_.beginMarker;
         source_.endMarker = request_.endMarker;
+        source_.finalUrl.clear();
         const bool fetched = feed(request_, source_);
         source_.bodySize = source_.body.size();
         return fetched;

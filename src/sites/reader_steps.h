@@ -24,6 +24,11 @@ bool AddAlbumAndGoOn(ReaderHost &host, const ST_PERLISTRECORD &album);
 bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
                        int albumIndex);
 
+// The same for an entry the page says more of (a video, when it was
+// taken), handed over with `facts`.
+bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
+                     int albumIndex, const PictureFacts &facts);
+
 // True when the download was stopped or the album's list has ended.
 bool PictureListEnded(const ReaderHost &host);
 

@@ -184,6 +184,14 @@ bool IsWebPageNotPicture(const QByteArray &head, const QByteArray &contentType)
     return true;
 }
 
+bool IsWebPageNotVideo(const QByteArray &head, const QByteArray &contentType)
+{
+    const QByteArray type = contentType.trimmed().toLower();
+    if (type.startsWith("video/") || type.startsWith("audio/"))
+        return head.trimmed().startsWith('<');
+    return IsWebPageNotPicture(head, contentType);
+}
+
 // The text of the begin marker's last occurrence onwards is kept, the end
 // marker and what follows it are dropped; `from` says where new bytes start,
 // since the text before them was cut already. True when the end marker was
@@ -264,11 +272,12 @@ TransferFault CompressedPageFault(const QByteArray &body)
     return TransferFault::Network;
 }
 
-TransferFault PictureAnswerFault(qint64 size, const QByteArray &head, const QByteArray &contentType)
+TransferFault PictureAnswerFault(qint64 size, const QByteArray &head, const QByteArray &contentType, bool video)
 {
     if (size == 0)
         return TransferFault::Empty;
-    return IsWebPageNotPicture(head, contentType) ? TransferFault::NotPicture : TransferFault::None;
+    const bool page = video ? IsWebPageNotVideo(head, contentType) : IsWebPageNotPicture(head, contentType);
+    return page ? TransferFault::NotPicture : TransferFault::None;
 }
 
 bool IsUnwantedBody(const QByteArray &tested, std::uint32_t minLength, const QByteArray &retryText)

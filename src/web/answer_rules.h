@@ -48,6 +48,10 @@ bool IsKnownPicture(const QByteArray &head);
 // unknown binary format is given the benefit of the doubt.
 bool IsWebPageNotPicture(const QByteArray &head, const QByteArray &contentType);
 
+// The same for a video: an answer typed as a video (or sound) is one
+// unless its first bytes open markup; anything else is judged as above.
+bool IsWebPageNotVideo(const QByteArray &head, const QByteArray &contentType);
+
 // The text of the begin marker's last occurrence onwards is kept, the end
 // marker and what follows it are dropped; `from` says where new bytes start,
 // since the text before them was cut already. True when the end marker was
@@ -61,10 +65,12 @@ bool CutByMarkers(QByteArray &text, qsizetype from, const QByteArray &begin, con
 // early).
 TransferFault CompressedPageFault(const QByteArray &body);
 
-// What a picture's answer of `size` bytes is, given its first bytes
-// (inflated when it was encoded) and its type: Empty with no bytes at all,
-// NotPicture for a web page or other text (IsWebPageNotPicture), else None.
-TransferFault PictureAnswerFault(qint64 size, const QByteArray &head, const QByteArray &contentType);
+// What a picture's (or a video's) answer of `size` bytes is, given its
+// first bytes (inflated when it was encoded) and its type: Empty with no
+// bytes at all, NotPicture for a web page or other text in its place
+// (IsWebPageNotPicture, IsWebPageNotVideo), else None.
+TransferFault PictureAnswerFault(qint64 size, const QByteArray &head, const QByteArray &contentType,
+                                 bool video = false);
 
 // True when the tested body is not longer than `minLength` bytes or holds
 // the request's retry text: an answer to try again, never written.

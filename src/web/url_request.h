@@ -61,6 +61,9 @@ struct URLRequest {
     // as it arrives; a file that cannot be written fails the attempt; a
     // body that trickles in ends by the read time limit.
     bool picture = false;
+    // With `picture`: the file is a video, so only a web page in its place
+    // is refused, never its own kind of content.
+    bool video = false;
 };
 
 } // namespace kestrel

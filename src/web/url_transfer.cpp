@@ -4,6 +4,7 @@
 #include "web/url_source.h"
 
 #include "web/answer_rules.h"
+#include "web/ca_certs.h"
 #include "web/connect_to.h"
 #include "web/curl_state.h"
 #include "web/inflate.h"
@@ -319,6 +320,7 @@ struct Attempt {
     bool sendBody = false;
     QByteArray address;        // the hop under way
     char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray trusted;        // the certificates trusted besides the system's, read by curl in place
     // The three time limits: the answer's wait, the body's reads, the try.
     std::chrono::milliseconds slowWindow{1000};
     Clock::time_point tryEnds;
@@ -379,6 +381,13 @@ void SetUp(CURL *easy, Shared &shared, Exchange &ex, Attempt &at)
     }
     if (!ReuseOn())
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    // Certificates the user trusts besides the system's (the bundle holds
+    // both); verification itself is never turned off.
+    at.trusted = TrustedCertificates();
+    if (!at.trusted.isEmpty()) {
+        curl_blob blob{const_cast<char *>(at.trusted.constData()), size_t(at.trusted.size()), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
 
     at.verb = request.verb.toUpper().toLatin1();
     at.sendBody = !request.postData.isEmpty() || at.verb == "POST";
@@ -547,7 +556,8 @@ bool CheckAnswer(Exchange &ex, int flags)
     if (fault == TransferFault::None && !SizeAllowed(quint64(ex.size), request))
         fault = TransferFault::Size;
     if (fault == TransferFault::None && request.picture)
-        fault = PictureAnswerFault(ex.size, (ex.decode && !ex.stream ? body : ex.head).left(kHeadBytes), ex.contentType);
+        fault = PictureAnswerFault(ex.size, (ex.decode && !ex.stream ? body : ex.head).left(kHeadBytes), ex.contentType,
+                                   request.video);
     // A body too short or holding the retry text is tried again by Fetch;
     // it is tested before anything is written, so that it never takes the
     // place of a file.
@@ -602,6 +612,7 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
     fault = TransferFault::None;
     fileFault = FileFault::None;
     error.clear();
+    finalUrl.clear();
 
     Attempt at;
     at.start = QUrl(request.url);
@@ -629,6 +640,7 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
     } while (end == HopEnd::Redirect);
     curl_easy_cleanup(easy);
     GiveBackMulti(multi);
+    finalUrl = QString::fromUtf8(at.address);
 
     bool ok = end == HopEnd::Answer && CheckAnswer(ex, flags);
     bodySize = ex.size;

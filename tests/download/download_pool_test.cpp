@@ -155,6 +155,34 @@ TEST(DownloadPool, OneThreadFetchesRowsInOrderWithTheirRequests)
     EXPECT_EQ(recorder.counts, (PictureCounts{3, 0, 1}));
 }
 
+TEST(DownloadPool, VideosAreCountedApartAndWithheldRowsNeverFetched)
+{
+    DownloadJob job = MakeJob(4);
+    job.facts.resize(4);
+    job.facts[1].video = true;
+    job.facts[2].video = true;
+    job.facts[2].withheld = RowFacts::Withheld::VideoNotReady;
+    job.facts[3].video = true;
+    job.facts[3].withheld = RowFacts::Withheld::NoVideoAddress;
+    FakeFetch fake;
+    Recorder recorder;
+    PoolSettings settings;
+    settings.threadCount = 1;
+    settings.minSizeK = 3;
+    settings.maxSizeK = 400;
+    RunPool(job, settings, recorder, fake);
+
+    ASSERT_EQ(fake.requests.size(), 2u);
+    EXPECT_FALSE(fake.requests[0].video);
+    EXPECT_EQ(fake.requests[0].maxSizeK, 400);
+    // The pictures' size limits do not hold a video.
+    EXPECT_TRUE(fake.requests[1].video);
+    EXPECT_EQ(fake.requests[1].minSizeK, 0);
+    EXPECT_EQ(fake.requests[1].maxSizeK, 0);
+    EXPECT_EQ(recorder.counts, (PictureCounts{2, 0, 2, 0, 1})); // of the two saved, one a video
+    EXPECT_EQ(recorder.failures, QStringList({"2: 视频尚未就绪，网站还不能播放它", "3: 网站没有给出视频的地址"}));
+}
+
 TEST(DownloadPool, NeverMoreTransfersThanThreads)
 {
     for (const auto &[threads, rows, expectedMax] : {std::tuple{3, 12, 3}, {5, 2, 2}, {40, 20, 15}}) {

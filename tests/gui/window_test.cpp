@@ -5,6 +5,7 @@
 
 #include "app/album_rows.h"
 #include "gui/combo_box2.h"
+#include "gui/command_line.h"
 #include "gui/cover_fetcher.h"
 #include "app/control_ids.h"
 #include "gui/dlg_find.h"
@@ -13,6 +14,7 @@
 #include "sites/site_kind.h"
 #include "gui/splash_screen.h"
 #include "gui/window_bridge.h"
+#include "web/cookie_jar.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QNetworkCookie>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -165,6 +168,43 @@ TEST_F(GuiTest, DownloadTakesTheSelectedRows)
     };
     EXPECT_EQ(pictures(QStringLiteral("旅行。2013")), 3);
     EXPECT_EQ(pictures(QStringLiteral("同学")), 1);
+}
+
+// The window takes --ca-certs as kestrel-cli does: a file that cannot be
+// read stops the start with a message.
+TEST(WindowOptions, CaCertsAreReadBeforeTheWindowStarts)
+{
+    const QString missing = QDir::tempPath() + QStringLiteral("/kestrel-no-such-ca.pem");
+    WindowOptions options;
+    QString error;
+    ASSERT_TRUE(ParseWindowOptions({QStringLiteral("kestrel"), QStringLiteral("--ca-certs"), missing}, &options, &error));
+    EXPECT_EQ(options.caCerts, QStringList{missing});
+    EXPECT_FALSE(ApplyWindowOptions(options, &error));
+    EXPECT_EQ(error, QStringLiteral("无法从 %1 读取证书").arg(missing));
+    EXPECT_TRUE(WindowHelpText().contains(QStringLiteral("--ca-certs")));
+}
+
+// Owner 30001 is listed only by today's services, after a login that set
+// today's key; its albums hold a video ready and one not.
+TEST_F(GuiTest, TodaysQzoneAlbumsWithVideosAreCountedApart)
+{
+    QNetworkCookie key("p_skey", "demo-key");
+    key.setDomain(QStringLiteral(".qzone.qq.com"));
+    key.setPath(QStringLiteral("/"));
+    CookieJar::Instance().InsertCookie(key);
+    QTemporaryDir saveDir;
+    FetchList(QStringLiteral("30001"));
+    ASSERT_EQ(window->Engine().AlbumCount(), 2);
+    window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+    SelectCells(window->Grid(), {{0, 1}, {1, 1}});
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 30000));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(ControlOf<QLabel>(*window, IDC_STATUS2)->text().startsWith(QStringLiteral("已保存3张图片、1个视频，跳过0张，失败1张")))
+        << ControlOf<QLabel>(*window, IDC_STATUS2)->text().toStdString();
+    EXPECT_TRUE(QFile::exists(saveDir.path() + QStringLiteral("/30001/夏天/浪花.mp4")));
+    Screenshot(QStringLiteral("todays-qzone-videos"));
 }
 
 TEST_F(GuiTest, ProgressBarFollowsTheDownload)
