@@ -16,12 +16,41 @@
 #include "web/request_log.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
 
 namespace kestrel {
+
+WhyEmpty PictureLossReason(const QString &url, const FetchResult &result)
+{
+    WhyEmpty reason;
+    reason.address = url;
+    reason.status = result.status;
+    switch (result.fault) {
+    case TransferFault::Network:
+    case TransferFault::TimedOut:
+    case TransferFault::Certificate:
+        reason.kind = WhyEmpty::Unreachable;
+        reason.detail = result.error.isEmpty() ? FaultWords(result.fault) : result.error;
+        break;
+    case TransferFault::Status:
+        reason.kind = WhyEmpty::Refused;
+        break;
+    case TransferFault::None:
+        // The pool's own reason: no transfer was made, or its host was given up.
+        reason.kind = WhyEmpty::Failed;
+        reason.detail = QCoreApplication::translate("PoolReasons", result.reason.toUtf8().constData());
+        break;
+    default:
+        reason.kind = WhyEmpty::Failed;
+        reason.detail = FaultWords(result.fault);
+        break;
+    }
+    return reason;
+}
 
 void CKestrelDlg::NoteAlbum(int index, bool incomplete, const WhyEmpty &reason)
 {
@@ -30,12 +59,16 @@ void CKestrelDlg::NoteAlbum(int index, bool incomplete, const WhyEmpty &reason)
     Tally([&note](DownloadTally &tally) { tally.Note(note); });
 }
 
-QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
+QString CKestrelDlg::PrepareSaveRoot(QString *chosen, EngineStatus *refused)
 {
+    const auto refuse = [this, refused](Notice notice, const QString &detail = QString()) {
+        host_.ShowNotice(notice, detail);
+        *refused = {EnginePhase::DownloadRefused, int(notice), 0, 0, detail};
+        return QString();
+    };
     QString root = QDir::fromNativeSeparators(host_.ControlText(IDC_SAVE_PATH).trimmed());
     if (root.isEmpty()) {
-        host_.ShowNotice(Notice::NoSaveFolder);
-        return QString();
+        return refuse(Notice::NoSaveFolder);
     }
     if (!root.endsWith(u'/'))
         root += u'/';
@@ -47,13 +80,10 @@ QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
     if (!EnsureFolderPath(root, &failed)) {
         // A folder that is there but takes no writing is named as such.
         const QFileInfo parent(failed.left(failed.lastIndexOf(u'/')));
-        if (parent.isDir() && !parent.isWritable()) {
-            host_.ShowNotice(Notice::FolderReadOnly, QDir::toNativeSeparators(parent.filePath()));
-            return QString();
-        }
+        if (parent.isDir() && !parent.isWritable())
+            return refuse(Notice::FolderReadOnly, QDir::toNativeSeparators(parent.filePath()));
         host_.ShowNotice(Notice::FolderNotMade, QDir::toNativeSeparators(failed));
-        host_.ShowNotice(Notice::BadSaveFolder);
-        return QString();
+        return refuse(Notice::BadSaveFolder, QDir::toNativeSeparators(failed));
     }
     return root;
 }
@@ -61,8 +91,11 @@ QString CKestrelDlg::PrepareSaveRoot(QString *chosen)
 void CKestrelDlg::DownAlbumFunc()
 {
     DownloadRun run;
-    run.root = PrepareSaveRoot(&run.chosenRoot);
+    EngineStatus refused;
+    run.root = PrepareSaveRoot(&run.chosenRoot, &refused);
     if (run.root.isEmpty()) {
+        // The lines of an earlier download go: they would read as this one's.
+        host_.StatusChanged(refused);
         downStop_ = DOWN_IDLE;
         return;
     }
@@ -77,6 +110,8 @@ void CKestrelDlg::DownAlbumFunc()
     // One pace per host for the whole download: what a host allows is
     // learned once, not again for each album.
     run.pool.pacer = std::make_shared<HostPacer>(PoolPaceRules(run.pool));
+    meter_.Reset();
+    run.pool.received = [this](qint64 bytes) { meter_.Add(bytes); };
 
     run.chosen = ChosenAlbums();
     chosenCount_ = int(run.chosen.size());
@@ -97,13 +132,30 @@ void CKestrelDlg::DownAlbumFunc()
 
     qint64 total = 0;
     const int albums = std::min<int>(int(run.chosen.size()), 65535);
-    for (int n = 0; hasReader && n < albums && !DownloadStopAsked(); ++n)
-        total += DownloadOneAlbum(run, n);
+    {
+        // The bytes, the speed and the time left, about once a second.
+        Ticker ticker([this] { ReportRate(); }, kRateTickMs);
+        for (int n = 0; hasReader && n < albums && !DownloadStopAsked(); ++n)
+            total += DownloadOneAlbum(run, n);
+    }
 
     lastTotal_ = total;
     DownloadEnds();
+    // Nothing was chosen: the end's "下载完毕" would claim a download.
+    if (run.chosen.isEmpty())
+        host_.StatusChanged({EnginePhase::DownloadRefused, int(Notice::NothingChosen)});
     if (total > 0 && (downloadNaming_.switches & SWITCH_OPEN_FOLDER))
         host_.OpenFolder(job_.saveFolder);
+}
+
+void CKestrelDlg::ReportRate()
+{
+    const qint64 bytes = meter_.Bytes();
+    const qint64 perSecond = meter_.PerSecond(TransferMeter::Clock::now());
+    const DownloadProgress progress =
+        Tally([bytes, perSecond](DownloadTally &tally) { tally.Rate(bytes, perSecond); });
+    if (progress.album > 0 && !progress.ended)
+        host_.DownloadCounted(progress);
 }
 
 int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
@@ -276,6 +328,13 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, const RowsToFetch &toFetch, Ro
         if (!GlobalStopRequested())
             failedBeforeStop = counts.failed;
         CountAlbum(counts, total + kept);
+    };
+    callbacks.pictureLost = [this, &job](int row, const FetchResult &result) {
+        // Files that could not be written are told by their folder.
+        if (result.fault == TransferFault::File || GlobalStopRequested())
+            return;
+        const WhyEmpty reason = PictureLossReason(job.urls.value(row), result);
+        Tally([&reason](DownloadTally &tally) { tally.PictureLost(reason); });
     };
     callbacks.fileNotWritten = [this, &job](int row, FileFault fault) {
         // The pool works on a copy; the job stays as it is until it ends.

@@ -1,5 +1,9 @@
 #include "app/download_tally.h"
 
+#include "app/transfer_meter.h"
+
+#include <QUrl>
+
 #include <algorithm>
 #include <limits>
 
@@ -68,6 +72,30 @@ void DownloadTally::NotWritten(FileFault fault, const QString &folder)
         }
     }
     progress_.writeTroubles.append({fault, folder, 1});
+}
+
+void DownloadTally::Rate(qint64 bytes, qint64 perSecond)
+{
+    progress_.bytes = bytes;
+    progress_.bytesPerSecond = perSecond;
+    progress_.secondsLeft = -1;
+    const int saved = progress_.counts.saved;
+    const int left = progress_.expected - progress_.counts.Ended();
+    if (progress_.expected >= 0 && saved > 0 && left >= 0)
+        progress_.secondsLeft = SecondsLeft(qint64(left) * (bytes / saved), perSecond);
+}
+
+void DownloadTally::PictureLost(const WhyEmpty &reason)
+{
+    const QString host = QUrl(reason.address).host();
+    for (PictureLoss &loss : progress_.pictureLosses) {
+        if (loss.host == host && loss.reason.kind == reason.kind && loss.reason.status == reason.status
+            && loss.reason.detail == reason.detail) {
+            ++loss.pictures;
+            return;
+        }
+    }
+    progress_.pictureLosses.append({host, reason, 1});
 }
 
 void DownloadTally::InfoNotWritten(const QString &reason)

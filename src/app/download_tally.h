@@ -42,6 +42,9 @@ public:
     // The album under way was written as the download list `path` instead
     // of being downloaded; `written` false when the file could not be made.
     void ListWritten(const QString &path, bool written);
+    // A picture was lost by the workers, for `reason`: it counts with the
+    // others of its host lost for the same kind of reason.
+    void PictureLost(const WhyEmpty &reason);
     // A picture came but its file in `folder` could not be written.
     void NotWritten(FileFault fault, const QString &folder);
     // `pictures` of the album were listed with the address the reader falls
@@ -57,6 +60,9 @@ public:
     // An album's picture-list pages were refused for asking too fast by
     // these hosts: their refusals add up, the widest gap is kept.
     void PagesSlowed(const QList<SlowedHost> &hosts);
+    // The bytes received so far and the current speed: the time left
+    // follows from the pictures still expected at the size of those saved.
+    void Rate(qint64 bytes, qint64 perSecond);
     // The download has ended.
     void Finish(bool stopped);
 

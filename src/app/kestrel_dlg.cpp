@@ -3,6 +3,7 @@
 #include "download/add_picture.h"
 #include "app/album_rows.h"
 #include "app/control_ids.h"
+#include "app/status_texts.h"
 #include "download/download_pool.h"
 #include "web/program_folder.h"
 #include "sites/site_descriptor.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 
 namespace kestrel {
 
@@ -161,9 +163,10 @@ void CKestrelDlg::OnDownload()
         return;
     }
     // A folder typed by hand is remembered once a download starts with it
-    // and it exists (or could be made).
+    // and it exists (or could be made) and takes files.
     const QString typed = host_.ControlText(IDC_SAVE_PATH).trimmed();
-    if (!typed.isEmpty() && QDir().mkpath(QDir::fromNativeSeparators(typed)))
+    if (!typed.isEmpty() && QDir().mkpath(QDir::fromNativeSeparators(typed))
+        && QFileInfo(QDir::fromNativeSeparators(typed)).isWritable())
         PushSaveHistory(WithTrailingSeparator(QDir::toNativeSeparators(typed)));
 
     // Taken on this thread, the one that changes settings, before the
@@ -232,9 +235,27 @@ void CKestrelDlg::OnSiteChanged(int kind)
     host_.ShowControl(IDC_SPONSOR, true);
 }
 
+int SiteOfOwner(const QString &owner, int selected)
+{
+    if (const int named = RecognizeSite(owner); named >= 0)
+        return named;
+    // A bare number goes to the site that takes bare owners, unless the
+    // selected one takes them itself.
+    const QString bare = owner.trimmed();
+    const SiteDescriptor *site = FindSite(selected);
+    const bool number = !bare.isEmpty() && std::all_of(bare.begin(), bare.end(), [](QChar c) { return c.isDigit(); });
+    if (!number || (site && site->takesBareOwner))
+        return -1;
+    for (const SiteDescriptor *other : Sites()) {
+        if (other->takesBareOwner)
+            return other->kind;
+    }
+    return -1;
+}
+
 void CKestrelDlg::OnInputEdited()
 {
-    const int kind = RecognizeSite(host_.ControlText(IDC_INPUT));
+    const int kind = SiteOfOwner(host_.ControlText(IDC_INPUT), host_.CurrentSite());
     if (kind < 0)
         return;
     host_.SetCurrentSite(kind);
@@ -597,7 +618,7 @@ int CKestrelDlg::ShowMessage(const QString &text, const QString &title, int butt
 {
     if (buttons == BOX_YESNO)
         albumAsked_ = true; // a reader's question: a password, a login
-    return host_.ShowMessage(text, title, buttons);
+    return host_.ShowMessage(ReaderText(text), ReaderText(title), buttons);
 }
 
 int CKestrelDlg::SendLogin(const QString &url)

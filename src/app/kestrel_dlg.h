@@ -8,6 +8,7 @@
 #include "app/album_list.h"
 #include "app/dialog_host.h"
 #include "app/download_tally.h"
+#include "app/transfer_meter.h"
 #include "download/download_job.h"
 #include "download/download_pool.h"
 #include "download/keep_settings.h"
@@ -35,6 +36,16 @@ std::uint16_t SwitchOfCommand(int command);
 std::uint16_t KeepSwitchOfCommand(int command);
 // True for a menu command that toggles a switch of either kind.
 bool IsSwitchCommand(int command);
+
+// The site an owner text belongs to with site `selected` chosen: the one
+// its address names; for a bare number, when the selected site takes no
+// bare owner, the site that takes bare numbers; -1 when the text does not
+// tell.
+int SiteOfOwner(const QString &owner, int selected);
+
+// Why a picture at `url` was lost, from its last try, as a list's reasons
+// are told.
+WhyEmpty PictureLossReason(const QString &url, const FetchResult &result);
 
 class CKestrelDlg : public ReaderHost {
 public:
@@ -185,10 +196,14 @@ private:
     };
     // Checks and makes the save root of a download; "" (after telling the
     // user) when there is none. `chosen` is the folder the user chose.
-    QString PrepareSaveRoot(QString *chosen);
+    // The save root for a download, made; "" when it cannot be, after the
+    // message saying why, with that notice and its detail in `refused`.
+    QString PrepareSaveRoot(QString *chosen, EngineStatus *refused);
     // Reads the n-th chosen album's picture list and downloads it (or
     // writes its list file); returns the pictures it handed on.
     int DownloadOneAlbum(const DownloadRun &run, int n);
+    // Tells the hosts the bytes received, the speed and the time left.
+    void ReportRate();
     // Lets the picture readers list album `index` into the job and keeps
     // why it came short; true when a page of its list failed for good.
     bool ReadAlbumPictures(const ReaderPair &pair, int index);
@@ -251,6 +266,7 @@ private:
     // threads write them; anyone may read them.
     mutable std::mutex countsMutex_;
     DownloadTally tally_;
+    TransferMeter meter_; // the bytes of the download under way
     // A reader asked a yes/no question or opened the login browser while
     // reading the album under way.
     std::atomic<bool> albumAsked_{false};

@@ -38,7 +38,7 @@ struct RowTry {
     RetryTries tries;
     Clock::time_point notBefore{}; // a pause between tries ends
     bool givenUp = false; // taken without a start: its host was given up
-    FetchResult result{FetchOutcome::Failed, QStringLiteral("下载出错")};
+    FetchResult result{FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错"))};
 };
 
 const RowFacts *FactsOf(const DownloadJob &job, qsizetype row)
@@ -52,13 +52,21 @@ QString WithheldReason(const DownloadJob &job, qsizetype row)
     const RowFacts *facts = FactsOf(job, row);
     switch (facts ? facts->withheld : RowFacts::Withheld::None) {
     case RowFacts::Withheld::VideoNotReady:
-        return QStringLiteral("视频尚未就绪，网站还不能播放它");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "视频尚未就绪，网站还不能播放它"));
     case RowFacts::Withheld::NoVideoAddress:
-        return QStringLiteral("网站没有给出视频的地址");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "网站没有给出视频的地址"));
     case RowFacts::Withheld::None:
         break;
     }
     return QString();
+}
+
+// A try that failed for a passing reason, as the row's final outcome: what
+// the answer was is kept.
+FetchResult LostAfterTries(FetchResult result)
+{
+    result.outcome = FetchOutcome::Failed;
+    return result;
 }
 
 // One try of the row, its host's start granted in `epoch`. True when the
@@ -80,9 +88,9 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
             return end({FetchOutcome::Failed, withheld});
         }
         const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
-                                   ? QStringLiteral("保存位置在保存文件夹之外")
+                                   ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置在保存文件夹之外"))
                                : WritesThroughLink(job, state.request.savePath)
-                                   ? QStringLiteral("保存位置经过符号链接")
+                                   ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置经过符号链接"))
                                    : QString();
         if (!reason.isEmpty()) {
             pace.Release(epoch, PaceAnswer::Other);
@@ -94,7 +102,7 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     URLRequest once = state.request;
     if (const qint64 left = state.tries.LeftMs(); left >= 0)
         once.tryLimitMs = std::uint32_t(std::clamp<qint64>(left, 1, UINT32_MAX));
-    FetchResult result(FetchOutcome::Failed, QStringLiteral("下载出错"));
+    FetchResult result(FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错")));
     try {
         result = fetch(once);
     } catch (...) {
@@ -114,12 +122,12 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     if (result.outcome != FetchOutcome::Passing)
         return end(std::move(result));
     if (GlobalStopRequested())
-        return end({FetchOutcome::Failed, result.reason});
+        return end(LostAfterTries(std::move(result)));
     if (tooFast && state.tries.paceRefusals < policy.paceRetries && pace.GaveUp())
         return end({FetchOutcome::Failed, PaceGivenUpReason()});
     const std::optional<std::chrono::milliseconds> next = policy.Next(state.tries, tooFast, result.retryAfterMs);
     if (!next)
-        return end({FetchOutcome::Failed, result.reason});
+        return end(LostAfterTries(std::move(result))); // its tries are spent, or no time is left for another
     const std::chrono::milliseconds pause = *next;
     if (tooFast && pause.count() > 0)
         RequestLog::Instance().AddNote(
@@ -305,7 +313,7 @@ PaceRules PoolPaceRules(const PoolSettings &settings)
     return rules;
 }
 
-QString PaceGivenUpReason() { return QStringLiteral("服务器一再拒绝：请求过于频繁"); }
+QString PaceGivenUpReason() { return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "服务器一再拒绝：请求过于频繁")); }
 
 void RequestGlobalStop() { g_globalStop = true; }
 void ClearGlobalStop() { g_globalStop = false; }
@@ -330,6 +338,7 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
         request.minSizeK = 0;
         request.maxSizeK = 0;
     }
+    request.bodyArrived = settings.received;
     return request;
 }
 
@@ -359,6 +368,8 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             std::lock_guard lock(mutex);
             if (result.outcome != FetchOutcome::Saved && callbacks.pictureFailed)
                 callbacks.pictureFailed(int(row), result.reason);
+            if (result.outcome == FetchOutcome::Failed && callbacks.pictureLost)
+                callbacks.pictureLost(int(row), result);
             if (result.fileFault != FileFault::None && callbacks.fileNotWritten)
                 callbacks.fileNotWritten(int(row), result.fileFault);
             ++done;

@@ -42,6 +42,9 @@ struct PoolSettings {
     int retries = kPictureRetries;
     int retryPauseMs = kRetryPauseMs; // the first pause; each further one doubles
     int retryAfterCapMs = kRetryAfterCapMs; // the longest pause a "Retry-After" may ask for
+    // Told the bytes of the pictures' bodies as they arrive, from the
+    // transfers' threads; none when empty.
+    std::function<void(qint64 bytes)> received;
     // The hosts' paces, shared by the albums of one download so that what a
     // host allows is learned once; none: the pool keeps its own.
     std::shared_ptr<HostPacer> pacer;
@@ -68,10 +71,14 @@ struct PoolCallbacks {
     // The pool has ended, with its final counts.
     std::function<void(int elapsedSec, int total, const PictureCounts &counts)> finished;
     // A picture was not saved (failed, or outside the size limits): its row
-    // and why, in words for the user.
+    // and why, a source text of the "PoolReasons" context or the HTTP
+    // client's words.
     std::function<void(int row, const QString &reason)> pictureFailed;
     // A picture came but its file could not be written (after pictureFailed).
     std::function<void(int row, FileFault fault)> fileNotWritten;
+    // A picture was lost (not one outside the size limits): its row and its
+    // last try, with the fault and status (after pictureFailed and fileNotWritten).
+    std::function<void(int row, const FetchResult &result)> pictureLost;
 };
 
 // The process-wide stop request the workers look at after each picture.

@@ -22,9 +22,9 @@ const QString kRefusal = QStringLiteral("\"msg\" : \"");
 const QString kTooOften = QStringLiteral("您的操作过于频繁");
 // A refusal for asking too fast, in any of the service's phrasings.
 const QStringList kTooFastWords = {QStringLiteral("操作过于频繁")};
-const QString kIdentityQuestion = QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
-const QString kQzonePasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
-const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
+const QString kIdentityQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)"));
+const QString kQzonePasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册，是否输入密码？"));
+const QString kRouteFailed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "QQ空间相册错误1"));
 
 QString HomePage(const QString &owner)
 {

@@ -43,7 +43,7 @@ bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title,
 
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl)
 {
-    const bool yes = host.ShowMessage(question, QStringLiteral("提示"), BOX_YESNO) == ANSWER_YES;
+    const bool yes = host.ShowMessage(question, QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "提示")), BOX_YESNO) == ANSWER_YES;
     NoteRefusal(host, loginUrl, question, !yes);
     if (!yes)
         return false;

@@ -32,7 +32,8 @@ bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title,
 // True when the download was stopped or the album's list has ended.
 bool PictureListEnded(const ReaderHost &host);
 
-// Asks a Yes/No `question` under the title "提示"; on Yes opens the login
+// Asks a Yes/No `question` (a source text of the "ReaderTexts" context,
+// which the host puts into the user's language) under the title "提示"; on Yes opens the login
 // browser at `loginUrl` and returns once the user closed it. True on Yes.
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl);
 

@@ -189,6 +189,8 @@ struct Exchange {
         if (!final)
             return length; // the body of a redirect
         received += qint64(length);
+        if (request.bodyArrived)
+            request.bodyArrived(qint64(length));
         if (!inflater && head.size() < kHeadBytes)
             head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), qsizetype(length)));
         const qsizetype n = qsizetype(length);

@@ -106,6 +106,7 @@ struct Recorder {
                     std::lock_guard lock(mutex);
                     failures << QString("%1: %2").arg(row).arg(reason);
                 },
+                {},
                 {}};
     }
     std::mutex mutex;
