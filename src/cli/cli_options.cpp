@@ -108,6 +108,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
     const QCommandLineOption connectOpt(QStringLiteral("connect-to"),
                                         CliText::tr("把 HOST:PORT 转到 HOST2:PORT2（可重复）。"),
                                         QStringLiteral("HOST:PORT:HOST2:PORT2"));
+    const QCommandLineOption caCertsOpt = CaCertsOption();
     const QCommandLineOption yesOpt(QStringLiteral("yes"), CliText::tr("所有提问都回答“是”。"));
     const QCommandLineOption noOpt(QStringLiteral("no"), CliText::tr("所有提问都回答“否”。"));
     const QCommandLineOption threadsOpt(QStringLiteral("threads"), CliText::tr("本次同时下载的数量（1-15）。"),
@@ -118,8 +119,8 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
                                         CliText::tr("每个请求结束时输出一行（方法、网址、状态、字节数、毫秒、"
                                                     "尝试次数、缺少的内容）。"));
     const QCommandLineOption versionOpt = VersionOption();
-    parser.addOptions({siteOpt, listOpt, albumsOpt, inputOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, yesOpt,
-                       noOpt, threadsOpt});
+    parser.addOptions({siteOpt, listOpt, albumsOpt, inputOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, caCertsOpt,
+                       yesOpt, noOpt, threadsOpt});
     for (const cli_options::RunSwitch &option : cli_options::kRunSwitches)
         parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), CliText::tr(option.help)));
     parser.addOptions({quietOpt, verboseOpt, LanguageOption(), versionOpt});
@@ -129,7 +130,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
         return kExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(HelpText(parser, QStringLiteral("kestrel-cli"))), stdout);
         return kExitDone;
     }
     if (parser.isSet(versionOpt)) {
@@ -170,6 +171,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
         }
         options.connectTo.append(rule);
     }
+    options.caCerts = parser.values(caCertsOpt);
     options.albumsGiven = parser.isSet(albumsOpt);
     options.albums = options.albumsGiven ? parser.value(albumsOpt) : QStringLiteral("all");
     if (options.albumsGiven && !ParseAlbumChoice(options.albums, 0)) {

@@ -34,6 +34,7 @@ struct CliOptions {
     QString profile;          // --profile
     QString cookies;          // --cookies
     QStringList connectTo;    // --connect-to rules, checked
+    QStringList caCerts;      // --ca-certs: PEM bundles trusted besides the system's
     ConsoleHost::Answer answer = ConsoleHost::Answer::Ask;
     int threads = 0;            // --threads, 0 when not given
     std::uint16_t switches = 0; // OptionSwitch bits of this run only (--export-list, --fix-formats)

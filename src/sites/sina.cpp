@@ -4,6 +4,7 @@
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "sites/weibo.h"
+#include "sites/weibo_today.h"
 #include "web/text_decode.h"
 
 #include <QCoreApplication>
@@ -46,8 +47,8 @@ OwnerCut CutSinaOwner(const QString &typed)
 
 void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
-    QString text;
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
+    PageText text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
     TextCursor cut(text);
@@ -55,7 +56,7 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
     const QString userId = cut.Take(QStringLiteral("articlelist_"), QStringLiteral("_"));
     host.SetOwnerId(userId);
 
-    QString categories;
+    PageText categories;
     if (!page.Fetch(hosts::kSinaBlogPhotoService + QStringLiteral("/services/ctg_list_ctg.php?format=gsonv&uid=")
                         + userId,
                     categories)
@@ -76,7 +77,7 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 void GetSinaPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) { return album.listUrl + QStringLiteral("/page%1").arg(at.number); };
     loop.nextMarkers = {sina::kSinaNextPage};
@@ -95,7 +96,7 @@ void GetSinaPicList(ReaderHost &host, int albumIndex)
 
 void GetSinaArticleList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     QString marker = QStringLiteral("class=\"atc_title\">");
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("_%1.html").arg(at.number); };
@@ -123,11 +124,11 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
 void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE);
+    PageFetcher page(host, TEXT_INFLATE);
     FetchOptions content;
     content.beginMarker = "class=\"articalContent";
     content.endMarker = "class=\"shareUp\">";
-    QString text;
+    PageText text;
     if (!page.Fetch(album.listUrl, text, content) || text.isEmpty())
         return;
 
@@ -135,7 +136,7 @@ void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
     // counts differ, the lazy-loading form is the one every picture has.
     const QString link = QStringLiteral("&url=");
     const QString lazy = QStringLiteral("real_src =\"");
-    const QList<QStringView> pieces = Items(text, CountOf(text, link) != CountOf(text, lazy) ? lazy : link);
+    const QList<PagePart> pieces = Items(text, CountOf(text, link) != CountOf(text, lazy) ? lazy : link);
     if (pieces.isEmpty())
         return;
     QString address = TextBefore(pieces.first(), kQuote);
@@ -168,7 +169,12 @@ const SiteDescriptor &SinaSite()
             {SUB_SINA, QStringLiteral("blog"), GetSinaAlbumList, GetSinaPicList, nullptr},
             {SUB_SINA_ARTICLE, QStringLiteral("article"), GetSinaArticleList, GetSinaArticlePicList, nullptr},
             {SUB_WEIBO, QStringLiteral("weibo"), GetWeiboAlbumList, GetWeiboPicList, nullptr},
+            {SUB_WEIBO_TODAY, QStringLiteral("weibo_today"), GetWeiboTodayAlbumList, GetWeiboTodayPicList, nullptr},
         };
+        site.fallbackSubKind = SUB_WEIBO_TODAY;
+        site.fallbackAfter = SUB_WEIBO;
+        site.stepNames = {{SUB_WEIBO, QT_TRANSLATE_NOOP("StatusTexts", "微博相册")},
+                          {SUB_WEIBO_TODAY, QT_TRANSLATE_NOOP("StatusTexts", "微博图片墙")}};
         site.emptyListHint = sina::kSinaHint;
         site.logins = {
             {QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "新浪微博")), hosts::kLoginWeibo, false, true}};
@@ -178,7 +184,7 @@ const SiteDescriptor &SinaSite()
             {QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0_1.html"), QStringLiteral("article")},
             {QStringLiteral("http://weibo.com/u/1"), QStringLiteral("weibo")},
         };
-        site.pairPageFolders = {{SUB_WEIBO, QStringLiteral("weibo")}};
+        site.pairPageFolders = {{SUB_WEIBO, QStringLiteral("weibo")}, {SUB_WEIBO_TODAY, QStringLiteral("weibo_today")}};
         return site;
     }();
     return site;
