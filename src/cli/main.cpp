@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -237,7 +236,7 @@ int main(int argc, char *argv[])
         dlg.RequestStop(); // in case it came before the command started
         dlg.WaitIdle();
         Fail(CliText::tr("已被 %1 终止，未下载完的文件已删除")
-                 .arg(number == SIGINT ? QStringLiteral("Ctrl-C") : QStringLiteral("SIGTERM")));
+                 .arg(StopSignals::IsInterrupt(number) ? QStringLiteral("Ctrl-C") : QStringLiteral("SIGTERM")));
         return 128 + number;
     };
     dlg.Initialize();

@@ -123,7 +123,7 @@ struct Exchange {
             return false;
         }
         if (stream) {
-            file = std::make_unique<ReplacingFile>(request.savePath);
+            file = std::make_unique<ReplacingFile>(request.savePath, request.saveIn);
             if (!file->Open()) {
                 fileFault = file->Fault();
                 file.reset(); // a page's file that cannot be written does not change the result ...
@@ -596,7 +596,7 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
         // otherwise the new file goes with the ReplacingFile, and an
         // existing file of that name stays as it was
     } else if (ok && !request.savePath.isEmpty()) {
-        written = WriteReplacingFile(request.savePath, body, &ex.fileFault);
+        written = WriteReplacingFile(request.savePath, body, &ex.fileFault, request.saveIn);
     }
     // A file that cannot be written does not change the result of a page
     // fetch; a picture that is not on disk has failed.
