@@ -148,7 +148,7 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     // album with a lost picture is read whole again next time.
     if (!DownloadStopAsked() && poolCounts.failed == 0 && !listingFailed && !incomplete
         && !WritesThroughLink(job_, job_.saveFolder + kLastFirstUrlFile))
-        WriteLastFirstUrl(job_.urls.first(), job_.saveFolder);
+        WriteLastFirstUrl(job_.urls.first(), job_);
     if (switches & SWITCH_FIX_FORMATS)
         FixFormats(job_);
     if (switches & SWITCH_FIX_ORDER)

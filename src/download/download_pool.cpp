@@ -59,6 +59,7 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
         const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
                                    ? QStringLiteral("保存位置在保存文件夹之外")
                                : WritesThroughLink(job, state.request.savePath)
+                                         || (job.rootFolder && !state.request.saveIn)
                                    ? QStringLiteral("保存位置经过符号链接")
                                    : QString();
         if (!reason.isEmpty()) {
@@ -297,6 +298,7 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     if (row < job.referers.size())
         request.headers = job.referers.at(row);
     request.savePath = RowFilePath(job, row);
+    request.saveIn = RowFolder(job, row);
     request.readTimeoutMs = static_cast<std::uint32_t>(std::max(settings.timeoutSec, 0)) * 1000u;
     request.minSizeK = settings.minSizeK;
     request.maxSizeK = settings.maxSizeK;

@@ -36,6 +36,7 @@ public:
     // Appends to `name` in `folder`, creating it when missing; never
     // through a link at its name.
     static FileHandle OpenForAppendIn(const Folder &folder, const QString &name);
+    static FileHandle OpenForAppend(const QString &path);
 
     bool IsOpen() const { return native_ >= 0; }
     int Native() const { return native_; }

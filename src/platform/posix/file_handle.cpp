@@ -71,6 +71,11 @@ FileHandle FileHandle::OpenForAppendIn(const Folder &folder, const QString &name
     return FileHandle(::openat(folder.Native(), QFile::encodeName(name).constData(), kAppending, 0666));
 }
 
+FileHandle FileHandle::OpenForAppend(const QString &path)
+{
+    return FileHandle(::open(QFile::encodeName(path).constData(), kAppending, 0666));
+}
+
 int FileHandle::Release()
 {
     const int native = native_;

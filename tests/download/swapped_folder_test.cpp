@@ -1,0 +1,93 @@
+// A folder on the way to an album's files swapped for a link while the
+// album downloads: whatever step the swap comes before, nothing is written
+// where the link points. The swap comes from the hook that runs before
+// every step on a folder, so each step in turn is tried, not left to timing.
+#include "download/add_picture.h"
+#include "download/download_pool.h"
+#include "download/post_process.h"
+#include "platform/folder.h"
+#include "web/replacing_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+using namespace kestrel;
+
+namespace {
+
+const QByteArray kPng("\x89PNG picture", 12);
+
+// One album of three pictures with every side file: the title file, the
+// pictures (saved as the HTTP client saves them), the memory of the newest,
+// the extension and time fixes, the download list. Before step `swapAt`
+// (counted from 1), `swapped` is moved aside and a link to `outside` takes
+// its name. Returns the steps the album took.
+int DownloadAlbum(const QString &chosen, const QString &swapped, const QString &outside, int swapAt)
+{
+    std::atomic<int> steps{0};
+    platform::Folder::SetStepHook([&] {
+        if (++steps == swapAt) {
+            QDir().rename(swapped, swapped + QStringLiteral(".moved"));
+            QFile::link(outside, swapped);
+        }
+    });
+    DownloadJob job;
+    job.reset(chosen + QStringLiteral("owner/"), chosen);
+    NamingRules rules{};
+    rules.switches = SWITCH_TITLE_FILE;
+    AlbumContext album;
+    album.name = QStringLiteral("Trip");
+    QString lastFirstUrl;
+    for (const char *url : {"http://h/1", "http://h/2", "http://h/3"})
+        AddPictureToJob(job, rules, album, lastFirstUrl, QString::fromLatin1(url), QStringLiteral("pic"), QString(),
+                        DescriptionKind::Title, {});
+    PoolSettings settings;
+    settings.threadCount = 1;
+    DownPicFunc(job, settings, {}, [](const URLRequest &request) {
+        return WriteReplacingFile(request.savePath, kPng, nullptr, request.saveIn) ? FetchResult(FetchOutcome::Saved)
+                                                                                   : FetchResult();
+    });
+    WriteLastFirstUrl(job.urls.first(), job);
+    FixFormats(job);
+    FixOrder(job);
+    ExportThunderList(job, AlbumFilePath(job, album.name, QStringLiteral(".lst")));
+    platform::Folder::SetStepHook(nullptr);
+    return steps;
+}
+
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+TEST(SwappedFolder, NoSwapAtAnyStepLeadsAWriteOutside)
+{
+    // Unswapped, the album writes everything it should.
+    int steps = 0;
+    {
+        QTemporaryDir save, outside;
+        const QString chosen = save.path() + u'/';
+        steps = DownloadAlbum(chosen, QString(), outside.path(), 0);
+        EXPECT_EQ(Entries(chosen + QStringLiteral("owner/Trip")),
+                  QStringList({"pic (1).png", "pic (2).png", "pic.png", "pic.zel", "Trip.lst", "Trip.txt"}));
+    }
+    ASSERT_GT(steps, 10);
+    for (const char *level : {"owner", "owner/Trip"}) {
+        for (int at = 1; at <= steps; ++at) {
+            QTemporaryDir save, outside;
+            const QString chosen = save.path() + u'/';
+            ASSERT_TRUE(QDir().mkpath(chosen + QStringLiteral("owner")));
+            if (QString::fromLatin1(level) == QLatin1String("owner/Trip"))
+                ASSERT_TRUE(QDir().mkpath(chosen + QStringLiteral("owner/Trip")));
+            DownloadAlbum(chosen, chosen + QString::fromLatin1(level), outside.path(), at);
+            EXPECT_EQ(Entries(outside.path()), QStringList()) << level << " swapped before step " << at;
+        }
+    }
+}
