@@ -43,6 +43,7 @@ const QRegularExpression kSecretName(
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 // The password of an address's user part: http://user:password@host/.
 const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*:)[^/?#@\\s]*@"));
+const QRegularExpression kUserPasswordPart(QStringLiteral("(://[^/?#@\\s:]*):[^/?#@\\s]*@"));
 const QRegularExpression kCookieLine(QStringLiteral("(cookie:)[^\\r\\n]*"), QRegularExpression::CaseInsensitiveOption);
 
 // The time stamps of the lines: the local wall clock to the millisecond.
@@ -101,6 +102,34 @@ QString MaskSecretParameters(const QString &text)
         done = m.capturedEnd(3);
     }
     return done == 0 ? text : masked + text.mid(done);
+}
+
+QString WithoutSecrets(const QString &text)
+{
+    QString kept = text;
+    QList<QRegularExpressionMatch> secrets;
+    for (auto it = kParam.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (IsSecretParameterName(m.captured(2)))
+            secrets.append(m);
+    }
+    // From the last on, so the places of the earlier ones stay true.
+    for (auto m = secrets.crbegin(); m != secrets.crend(); ++m) {
+        const qsizetype start = m->capturedStart(0);
+        const qsizetype end = m->capturedEnd(0);
+        const QChar separator = kept.at(start);
+        if (separator == u'&' || separator == u';') {
+            kept.remove(start, end - start);
+            continue;
+        }
+        // The first parameter: "?" stays for the next one, or goes with it.
+        const bool more = end < kept.size() && (kept.at(end) == u'&' || kept.at(end) == u';');
+        kept.remove(start + 1, end - start - (more ? 0 : 1));
+        if (!more && (start + 1 == kept.size() || kept.at(start + 1) == u'#' || kept.at(start + 1).isSpace()))
+            kept.remove(start, 1);
+    }
+    kept.replace(kUserPasswordPart, QStringLiteral("\\1@"));
+    return kept;
 }
 
 QString MaskSecrets(const QString &text)

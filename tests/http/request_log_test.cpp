@@ -116,6 +116,27 @@ TEST(RequestLog, TwoRunsShorteningOneFileKeepBothRunsLines)
         EXPECT_TRUE(line.isEmpty() || line.contains(" line ") || line.endsWith(" last")) << line.constData();
 }
 
+// What the input history keeps of an address: everything but its secrets.
+TEST(RequestLog, RememberedAddressesLeaveSecretsOut)
+{
+    struct Case {
+        const char *text;
+        const char *kept;
+    } cases[] = {
+        {"http://a.test/p?sid=S3&password=P4&album=7", "http://a.test/p?album=7"},
+        {"http://a.test/p?album=7&p%61ss=P4", "http://a.test/p?album=7"},
+        {"http://a.test/p?token=T;x=1#skey=K", "http://a.test/p?x=1"},
+        {"http://u:P4@a.test/p?sid=S3", "http://u@a.test/p"},
+        {"http://a.test/p?uin=123&page=2", "http://a.test/p?uin=123&page=2"},
+        {"12345", "12345"},
+    };
+    for (const Case &c : cases) {
+        const QString kept = WithoutSecrets(QString::fromLatin1(c.text));
+        EXPECT_EQ(kept, QString::fromLatin1(c.kept)) << c.text;
+        EXPECT_EQ(WithoutSecrets(kept), kept) << c.text;
+    }
+}
+
 // A run killed at any moment while it shortens the log leaves the old log
 // or the new one: never an empty file, never the kept half written twice
 // or after the old lines. Each child appends numbered lines to a log kept
