@@ -111,13 +111,17 @@
         <translation>no album of that number</translation>
     </message>
     <message>
+        <source>已被 %1 终止，未下载完的文件已删除</source>
+        <translation>stopped by %1; unfinished files were removed</translation>
+    </message>
+    <message>
         <source>整本下载网络相册。
 
 退出状态：
   0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
   1  什么也没找到，或一张也没保存
   2  用法错误
-  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存
+  3  部分图片下载失败、某个相册的图片列表未能读全，或某个下载列表未能写入；其余已保存
   130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除</source>
         <translation>Downloads whole on-line photo albums.
 
@@ -126,13 +130,9 @@ Exit status:
      downloaded before), or the list was printed
   1  nothing was found, or nothing was saved
   2  usage error
-  3  some pictures failed, or an album&apos;s picture list could not be read
-     whole; the others were saved
+  3  some pictures failed, an album&apos;s picture list could not be read
+     whole, or a download list could not be written; the others were saved
   130, 143  stopped by Ctrl-C or SIGTERM; unfinished files were removed</translation>
-    </message>
-    <message>
-        <source>已被 %1 终止，未下载完的文件已删除</source>
-        <translation>stopped by %1; unfinished files were removed</translation>
     </message>
 </context>
 <context>
@@ -635,6 +635,10 @@ Open it yourself:
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>跳转到非网址</source>
+        <translation>redirect to an address not on the web</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>
@@ -928,10 +932,6 @@ Open it yourself:
         <translation>%1 download lists could not be written</translation>
     </message>
     <message>
-        <source>%1 一再拒绝请求（%2次），其余图片未下载</source>
-        <translation>%1 kept refusing (%2 times); the remaining pictures were not downloaded</translation>
-    </message>
-    <message>
         <source>每%1秒1张</source>
         <translation>1 picture every %1 s</translation>
     </message>
@@ -1070,6 +1070,14 @@ Open it yourself:
     <message>
         <source>每秒%1页</source>
         <translation>%1 pages a second</translation>
+    </message>
+    <message>
+        <source>%1 一再拒绝请求（%2次），其余%3张图片未下载</source>
+        <translation>%1 kept refusing (%2 times); %3 remaining pictures were not downloaded</translation>
+    </message>
+    <message>
+        <source>%1 一再拒绝请求（%2次），被拒的图片未下载</source>
+        <translation>%1 kept refusing (%2 times); the refused pictures were not downloaded</translation>
     </message>
 </context>
 <context>

@@ -210,13 +210,18 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int
     // lost: the failures counted before it are kept apart.
     std::atomic<int> failedBeforeStop{0};
     PoolCallbacks callbacks;
-    callbacks.progress = [this](int done, int total, int failed) {
-        host_.StatusChanged({EnginePhase::PicturesDone, done, total, failed});
-    };
-    callbacks.counted = [this, &failedBeforeStop](const PictureCounts &counts, int total) {
+    const auto lostBeforeStop = [&failedBeforeStop](int failed) {
         if (!GlobalStopRequested())
-            failedBeforeStop = counts.failed;
-        CountAlbum(counts, total);
+            failedBeforeStop = failed;
+        return std::min(failed, failedBeforeStop.load());
+    };
+    callbacks.progress = [this, lostBeforeStop](int done, int total, int failed) {
+        host_.StatusChanged({EnginePhase::PicturesDone, done, total, lostBeforeStop(failed)});
+    };
+    callbacks.counted = [this, lostBeforeStop](const PictureCounts &counts, int total) {
+        PictureCounts shown = counts;
+        shown.failed = lostBeforeStop(counts.failed);
+        CountAlbum(shown, total);
     };
     callbacks.fileNotWritten = [this](int row, FileFault fault) {
         // The pool works on a copy; the job stays as it is until it ends.

@@ -5,8 +5,8 @@
 // OWNER is what one types into the window's input box: a QQ number, a user
 // id or an address. Exit status: 0 every picture saved or skipped on
 // purpose, 1 nothing found or nothing saved, 2 usage error, 3 some pictures
-// failed or an album's picture list could not be read whole (the others
-// were saved), 128 + the signal when Ctrl-C or SIGTERM stopped it (130,
+// failed, an album's picture list could not be read whole or a download
+// list could not be written (the others were saved), 128 + the signal when Ctrl-C or SIGTERM stopped it (130,
 // 143). -v prints every request as it ends.
 #include "app/album_rows.h"
 #include "web/connect_to.h"
@@ -78,14 +78,16 @@ constexpr int kExitSomeFailed = 3;
 static int DownloadExitStatus(const CKestrelDlg &dlg)
 {
     const PictureCounts counts = dlg.LastDownloadCounts();
+    const DownloadProgress progress = dlg.LastDownloadProgress();
     // An album whose picture list could not be read whole has lost pictures
-    // nobody counted.
-    const bool lost = counts.failed > 0 || !dlg.IncompleteAlbums().isEmpty();
-    if (!lost && dlg.LastDownloadTotal() == 0 && counts.Ended() == 0)
+    // nobody counted; a download list that could not be written, an album.
+    const bool lost = counts.failed > 0 || !dlg.IncompleteAlbums().isEmpty() || progress.listsFailed > 0;
+    const bool written = counts.saved > 0 || !progress.listFiles.isEmpty();
+    if (!lost && dlg.LastDownloadTotal() == 0 && counts.Ended() == 0 && !written)
         return kExitNothing;
     if (!lost)
         return kExitDone;
-    return counts.saved > 0 ? kExitSomeFailed : kExitNothing;
+    return written ? kExitSomeFailed : kExitNothing;
 }
 
 int main(int argc, char *argv[])
@@ -112,7 +114,7 @@ int main(int argc, char *argv[])
         "  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册\n"
         "  1  什么也没找到，或一张也没保存\n"
         "  2  用法错误\n"
-        "  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存\n"
+        "  3  部分图片下载失败、某个相册的图片列表未能读全，或某个下载列表未能写入；其余已保存\n"
         "  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("OWNER"),

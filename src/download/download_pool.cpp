@@ -99,8 +99,10 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
         // Refused for pace: the host's pace spaces the next try; a
         // "Retry-After" is kept for this picture.
         ++state.paceRefusals;
-        if (pace.GaveUp())
+        if (pace.GaveUp()) {
+            pace.CountGivenUp();
             return end({FetchOutcome::Failed, PaceGivenUpReason()});
+        }
         if (result.retryAfterMs > 0)
             pause = std::chrono::milliseconds(std::min(result.retryAfterMs, std::max(settings.retryAfterCapMs, 0)));
     } else {
@@ -352,8 +354,10 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
     const auto work = [&] {
         std::uint64_t epoch = 0;
         while (std::optional<RowTry> state = queue.Take(epoch)) {
-            if (state->givenUp)
+            if (state->givenUp) {
+                state->pace->CountGivenUp();
                 state->result = {FetchOutcome::Failed, PaceGivenUpReason()};
+            }
             else if (!TryRow(*state, epoch, job, settings, rowFetch)) {
                 queue.PutBack(std::move(*state));
                 continue;

@@ -56,6 +56,11 @@ bool CutByMarkers(QByteArray &text, qsizetype from, const QByteArray &begin, con
 // An absolute http or https address with a host.
 bool IsWebAddress(const QUrl &url);
 
+// Why a redirect to `next` (null when the answer named none) after `hops`
+// of them is not followed; None when it is.
+enum class TransferFault;
+TransferFault RedirectFault(const char *next, int hops, int maxHops);
+
 // The caller's header lines, with its cookie lines taken out into `cookies`.
 QList<QByteArray> HeaderLines(const QString &headers, QByteArray &cookies);
 

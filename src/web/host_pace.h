@@ -36,6 +36,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -68,6 +69,7 @@ struct SlowedHost {
     int slowest = 0;   // the widest gap it came to, in ms
     int refusals = 0;  // "too fast" refusals met
     bool gaveUp = false; // it refused everything: its remaining transfers failed
+    int givenUp = 0;     // transfers that ended unfinished because it was given up
     bool operator==(const SlowedHost &) const = default;
 };
 
@@ -123,6 +125,8 @@ public:
     void Release(std::uint64_t epoch, PaceAnswer answer, int status = 0);
 
     bool GaveUp() const;
+    // A transfer ended unfinished because the host was given up.
+    void CountGivenUp() { ++givenUp_; }
     SlowedHost State() const;
     const QString &Host() const { return host_; }
 
@@ -138,6 +142,7 @@ private:
     PaceRule rule_;
     int inFlight_ = 0;
     Clock::time_point anchor_{}; // the last start or slowing
+    std::atomic<int> givenUp_{0};
 };
 
 // The paces of every host met by one download.

@@ -503,10 +503,9 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
 
         char *next = nullptr;
         curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
-        if (!next || ++ex.hops > kMaxRedirects || !IsWebAddress(QUrl::fromEncoded(next))) {
-            ex.fault = TransferFault::Redirects;
+        ex.fault = RedirectFault(next, ++ex.hops, kMaxRedirects);
+        if (ex.fault != TransferFault::None)
             break;
-        }
         address = next;
         if (ex.status == 301 || ex.status == 302 || ex.status == 303) {
             if (verb != "HEAD")
