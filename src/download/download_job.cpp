@@ -61,7 +61,7 @@ QString RowFilePath(const DownloadJob &job, qsizetype row)
     return QDir::isAbsolutePath(path) ? path : job.saveFolder + path;
 }
 
-platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create)
+platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create, int *error)
 {
     if (!job.rootFolder)
         return nullptr;
@@ -69,7 +69,7 @@ platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool c
     const QString folder = QFileInfo(QDir::cleanPath(path)).path();
     if (folder != base && !IsInsideFolder(folder, base))
         return nullptr;
-    return job.rootFolder->Below(folder.mid(base.size()), create);
+    return job.rootFolder->Below(folder.mid(base.size()), create, error);
 }
 
 platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row)

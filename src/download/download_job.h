@@ -92,7 +92,7 @@ QString RowFilePath(const DownloadJob &job, qsizetype row);
 // without following a link (made level by level when `create`); null when
 // there is no root folder, the file lies outside it, or a level is a link
 // or cannot be opened.
-platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create = false);
+platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create = false, int *error = nullptr);
 // The open folder of row `row`'s file: the album folder for a plain name.
 platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row);
 // The open folder a file of the job is written in. False when the job

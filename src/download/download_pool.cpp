@@ -1,12 +1,14 @@
 #include "download/download_pool.h"
 
 #include "web/request_log.h"
+#include "web/url_source.h"
 #include "web/retry_pause.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -59,12 +61,28 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
         const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
                                    ? QStringLiteral("保存位置在保存文件夹之外")
                                : WritesThroughLink(job, state.request.savePath)
-                                         || (job.rootFolder && !state.request.saveIn)
                                    ? QStringLiteral("保存位置经过符号链接")
                                    : QString();
         if (!reason.isEmpty()) {
             pace.Release(epoch, PaceAnswer::Other);
             return end({FetchOutcome::Failed, reason});
+        }
+        // The file's folder, reached from the save root without a link; made
+        // now when it went missing. Where that fails the file cannot be
+        // written, and the system says why.
+        if (job.rootFolder && !state.request.saveIn) {
+            int error = 0;
+            state.request.saveIn = FolderOf(job, state.request.savePath, true, &error);
+            if (!state.request.saveIn) {
+                pace.Release(epoch, PaceAnswer::Other);
+                // A link has come on the way since the check, or something
+                // else stands where a folder should.
+                const bool link = error == ELOOP || WritesThroughLink(job, state.request.savePath);
+                FetchResult result(FetchOutcome::Failed, link ? QStringLiteral("保存位置经过符号链接")
+                                                              : FaultText(TransferFault::File, 0));
+                result.fileFault = FileFaultOf(error);
+                return end(result);
+            }
         }
     }
     const RetryPolicy policy{settings.retries, settings.retryPauseMs, settings.retryAfterCapMs};

@@ -24,10 +24,11 @@ public:
 
     // The folder `name` (one level) inside this one, made when missing and
     // `create` is true; null when it is missing, is a link or is no folder.
-    std::shared_ptr<Folder> Child(const QString &name, bool create) const;
+    // *error gets the system's error number when it fails.
+    std::shared_ptr<Folder> Child(const QString &name, bool create, int *error = nullptr) const;
     // Child() level by level along `relative` ("a/b/"; "" gives this folder).
     // Levels "." and ".." are refused.
-    std::shared_ptr<Folder> Below(const QString &relative, bool create) const;
+    std::shared_ptr<Folder> Below(const QString &relative, bool create, int *error = nullptr) const;
 
     // Renames `from` to `to`, both names in this folder; an existing `to`
     // is replaced (a link at it included, never followed). With

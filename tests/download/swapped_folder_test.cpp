@@ -91,3 +91,33 @@ TEST(SwappedFolder, NoSwapAtAnyStepLeadsAWriteOutside)
         }
     }
 }
+
+// A row whose folder went missing after it was listed: the folder is made
+// again below the save root and the picture saved; a plain file standing
+// in the folder's place makes the row fail as unwritable, not as a link.
+TEST(SwappedFolder, AFolderGoneMissingIsMadeAgain)
+{
+    QTemporaryDir save;
+    const QString root = save.path() + u'/';
+    DownloadJob job;
+    job.reset(root);
+    job.urls = QStringList{"http://h/1", "http://h/2"};
+    job.paths = QStringList{"gone/a.jpg", "blocked/b.jpg"};
+    job.referers = QStringList{"", ""};
+    QFile blocker(root + QStringLiteral("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PoolSettings settings;
+    settings.threadCount = 1;
+    QStringList failures;
+    PoolCallbacks callbacks;
+    callbacks.pictureFailed = [&failures](int row, const QString &reason) {
+        failures << QStringLiteral("%1: %2").arg(row).arg(reason);
+    };
+    DownPicFunc(job, settings, callbacks, [](const URLRequest &request) {
+        return WriteReplacingFile(request.savePath, kPng, nullptr, request.saveIn) ? FetchResult(FetchOutcome::Saved)
+                                                                                   : FetchResult();
+    });
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("gone/a.jpg")));
+    EXPECT_EQ(failures, QStringList({QStringLiteral("1: 文件无法写入")}));
+}

@@ -63,25 +63,31 @@ std::shared_ptr<Folder> Folder::Open(const QString &path)
     return std::shared_ptr<Folder>(new Folder(fd, shown));
 }
 
-std::shared_ptr<Folder> Folder::Child(const QString &name, bool create) const
+std::shared_ptr<Folder> Folder::Child(const QString &name, bool create, int *error) const
 {
-    if (!IsOneLevel(name))
+    const auto failed = [error](int number) -> std::shared_ptr<Folder> {
+        if (error)
+            *error = number;
         return nullptr;
+    };
+    if (!IsOneLevel(name))
+        return failed(EINVAL);
     const QByteArray encoded = QFile::encodeName(name);
     if (create) {
         Step();
-        ::mkdirat(native_, encoded.constData(), 0777); // an existing one is fine
+        if (::mkdirat(native_, encoded.constData(), 0777) != 0 && errno != EEXIST)
+            return failed(errno); // no room, no right to write, a read-only disk
     }
     Step();
     // O_NOFOLLOW with O_DIRECTORY: a link at the name fails, whatever it
     // points to.
     const int fd = ::openat(native_, encoded.constData(), kFolderFlags | O_NOFOLLOW);
     if (fd < 0)
-        return nullptr;
+        return failed(errno);
     return std::shared_ptr<Folder>(new Folder(fd, path_ + name + u'/'));
 }
 
-std::shared_ptr<Folder> Folder::Below(const QString &relative, bool create) const
+std::shared_ptr<Folder> Folder::Below(const QString &relative, bool create, int *error) const
 {
     const QStringList levels = relative.split(u'/', Qt::SkipEmptyParts);
     if (levels.isEmpty()) {
@@ -90,7 +96,7 @@ std::shared_ptr<Folder> Folder::Below(const QString &relative, bool create) cons
     }
     std::shared_ptr<Folder> folder;
     for (const QString &level : levels) {
-        folder = (folder ? folder.get() : this)->Child(level, create);
+        folder = (folder ? folder.get() : this)->Child(level, create, error);
         if (!folder)
             return nullptr;
     }
