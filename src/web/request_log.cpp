@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -311,6 +312,9 @@ void RequestLog::SetFile(const QString &path, qint64 maxBytes)
     std::lock_guard lock(d->mutex);
     d->path = path;
     d->maxBytes = std::max<qint64>(maxBytes, 1024);
+    // What a run killed while it shortened the log left beside it.
+    if (!path.isEmpty())
+        RemoveStaleTemporaryFiles(QFileInfo(path).absolutePath());
     d->OpenFile();
     if (d->file && d->file->size() > d->maxBytes)
         d->Shorten();

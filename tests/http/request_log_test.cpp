@@ -1,6 +1,7 @@
 // What the request log masks: every secret the README promises never shows.
 #include "web/request_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTime>
@@ -180,6 +181,10 @@ TEST(RequestLog, KilledWhileShorteningLeavesOneWholeLog)
             last = {r, i};
         }
     }
+    // What the killed runs left half-written goes with the next run's start.
+    RequestLog::Instance().SetFile(path, 1024);
+    RequestLog::Instance().SetFile(QString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"requests.log"}));
 }
 
 // Each line begins with the local time, to the millisecond. A zone half
