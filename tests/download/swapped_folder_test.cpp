@@ -84,8 +84,9 @@ TEST(SwappedFolder, NoSwapAtAnyStepLeadsAWriteOutside)
             QTemporaryDir save, outside;
             const QString chosen = save.path() + u'/';
             ASSERT_TRUE(QDir().mkpath(chosen + QStringLiteral("owner")));
-            if (QString::fromLatin1(level) == QLatin1String("owner/Trip"))
+            if (QString::fromLatin1(level) == QLatin1String("owner/Trip")) {
                 ASSERT_TRUE(QDir().mkpath(chosen + QStringLiteral("owner/Trip")));
+            }
             DownloadAlbum(chosen, chosen + QString::fromLatin1(level), outside.path(), at);
             EXPECT_EQ(Entries(outside.path()), QStringList()) << level << " swapped before step " << at;
         }
