@@ -10,9 +10,11 @@
 
 namespace kestrel {
 
+namespace babytree {
+
 namespace {
 
-const int kBabytreeTextFlags = TEXT_INFLATE | TEXT_UTF8;
+const int kTextFlags = TEXT_INFLATE | TEXT_UTF8;
 const QString kHomeNextPage = QStringLiteral("\">下一页</a>");
 // The user pages link the next page with "&gt;"; the text arrives with its
 // entities decoded, so the plain ">" form is what is found.
@@ -35,7 +37,77 @@ void WriteOwner(ReaderHost &host, const QString &owner, QStringView page)
     SetCleanOwnerName(host, name);
 }
 
+// The two layouts of an album's picture pages, the home's and the user
+// page's: each lists thumbnails linking a photo page that holds the large
+// picture.
+struct PictureLayout {
+    QString host;          // before the list's and the photo pages' addresses ("" for none)
+    const char *endMarker; // nothing after it is read
+    QStringList nextPage;
+    QString item; // what starts a picture's entry
+    QString titleMarker;
+    bool bigView;        // the photo page is asked in its "big" view
+    QString largeMarker; // the large picture's address on the photo page
+    bool largeEscaped;   // the address stands in script text, its slashes escaped
+};
+
+const PictureLayout kHomeLayout{
+    .host = QString(),
+    .endMarker = "mytree-tooltips",
+    .nextPage = {kHomeNextPage},
+    .item = QStringLiteral("class=\"photo-thumb\">"),
+    .titleMarker = QStringLiteral("title=\""),
+    .bigView = false,
+    .largeMarker = QStringLiteral("\"url\":\""),
+    .largeEscaped = true,
+};
+const PictureLayout kUserLayout{
+    .host = hosts::kBabytreeMainHost,
+    .endMarker = "vertical-align:middle;",
+    .nextPage = kUserNextPage,
+    .item = kThumb,
+    .titleMarker = QStringLiteral("alt=\""),
+    .bigView = true,
+    .largeMarker = QStringLiteral("src=\""),
+    .largeEscaped = false,
+};
+
+void ReadPictures(ReaderHost &host, int albumIndex, const PictureLayout &layout)
+{
+    const QString list = layout.host + host.Album(albumIndex).listUrl;
+    const FetchOptions options = EndingAt(layout.endMarker);
+    FetchOptions photoOptions = options;
+    photoOptions.hasFallback = true; // the thumbnail
+    PageFetcher page(kTextFlags);
+    PageLoop loop(PageList::Pictures);
+    loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
+    loop.nextMarkers = layout.nextPage;
+    loop.options = options;
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        return AddPictureItems(host, albumIndex, listPage.text, layout.item,
+                               [&](QStringView, TextCursor &cut, PictureItem &picture) {
+                                   QString photoPage = layout.host + cut.Take(QStringLiteral("href=\""), kQuote);
+                                   // The thumbnail, if nothing better.
+                                   picture.url = cut.Take(QStringLiteral("src=\""), kQuote);
+                                   picture.title = cut.Take(layout.titleMarker, kQuote);
+                                   if (layout.bigView)
+                                       photoPage.replace(QStringLiteral("#detail"), QStringLiteral("&show=big"));
+                                   QString photo;
+                                   if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
+                                       QString large = CutBetween(photo, layout.largeMarker, kQuote);
+                                       if (layout.largeEscaped)
+                                           large = Unslash(large);
+                                       if (!large.isEmpty())
+                                           picture.url = large;
+                                   }
+                                   return true;
+                               });
+    });
+}
+
 } // namespace
+
+} // namespace babytree
 
 OwnerCut CutBabytreeOwner(const QString &typed)
 {
@@ -54,71 +126,36 @@ OwnerCut CutBabytreeOwner(const QString &typed)
 void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kBabytreeTextFlags);
+    PageFetcher page(babytree::kTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeHomeHost + QStringLiteral("/u%1/photo/list?pg=%2").arg(owner).arg(at.number);
     };
-    loop.nextMarkers = {kHomeNextPage};
-    loop.options = EndingAt("vertical-align:middle");
+    loop.nextMarkers = {babytree::kHomeNextPage};
+    loop.options = babytree::EndingAt("vertical-align:middle");
     // The list's script is there even when it lists no album.
     loop.options.sign = QStringLiteral("album_list");
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-            QStringView text = listPage.text;
-            if (listPage.number == 1)
-                WriteOwner(host, owner, text);
-            SkipPast(text, QStringLiteral("album_list"), true);
-            CutBefore(text, QStringLiteral("</script>"));
-            const QList<QStringView> items = Items(text, QStringLiteral("\"id\":\""));
-            for (QStringView item : items) {
-                TextCursor cut(item);
-                ST_PERLISTRECORD album;
-                album.name = UnescapeUnicode(cut.Take(QStringLiteral("title\":\""), kQuote));
-                album.listUrl = Unslash(cut.Take(QStringLiteral("album_url\":\""), kQuote));
-                album.picCount = cut.TakeNumber(QStringLiteral("sum\":\""), kQuote);
-                album.cover = Unslash(cut.Take(QStringLiteral("cover_url\":\""), kQuote));
-                if (!AddAlbumAndGoOn(host, album))
-                    return kEndList;
-            }
-            return int(items.size());
-        });
-}
-
-void GetBabytreePicList(ReaderHost &host, int albumIndex)
-{
-    const QString list = host.Album(albumIndex).listUrl;
-    const FetchOptions options = EndingAt("mytree-tooltips");
-    FetchOptions photoOptions = options;
-    photoOptions.hasFallback = true; // the thumbnail
-    PageFetcher page(kBabytreeTextFlags);
-    PageLoop loop(PageList::Pictures);
-    loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
-    loop.nextMarkers = {kHomeNextPage};
-    loop.options = options;
-    ReadPages(page, host, loop, [&](ListPage &listPage) {
-            const QList<QStringView> items = Items(listPage.text, QStringLiteral("class=\"photo-thumb\">"));
-            for (QStringView item : items) {
-                TextCursor cut(item);
-                const QString photoPage = cut.Take(QStringLiteral("href=\""), kQuote);
-                QString picture = cut.Take(QStringLiteral("src=\""), kQuote); // the thumbnail, if nothing better
-                const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
-                QString photo;
-                if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
-                    const QString large = Unslash(CutBetween(photo, QStringLiteral("\"url\":\""), kQuote));
-                    if (!large.isEmpty())
-                        picture = large;
-                }
-                if (!AddPictureAndGoOn(host, picture, title, QString(), albumIndex))
-                    return kEndList;
-            }
-            return int(items.size());
-        });
+        QStringView text = listPage.text;
+        if (listPage.number == 1)
+            babytree::WriteOwner(host, owner, text);
+        SkipPast(text, QStringLiteral("album_list"), true);
+        CutBefore(text, QStringLiteral("</script>"));
+        return AddAlbumItems(host, text, QStringLiteral("\"id\":\""),
+                             [](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
+                                 album.name = UnescapeUnicode(cut.Take(QStringLiteral("title\":\""), kQuote));
+                                 album.listUrl = Unslash(cut.Take(QStringLiteral("album_url\":\""), kQuote));
+                                 album.picCount = cut.TakeNumber(QStringLiteral("sum\":\""), kQuote);
+                                 album.cover = Unslash(cut.Take(QStringLiteral("cover_url\":\""), kQuote));
+                                 return true;
+                             });
+    });
 }
 
 void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kBabytreeTextFlags);
+    PageFetcher page(babytree::kTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeMainHost
@@ -126,60 +163,32 @@ void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
                      .arg(owner)
                      .arg(at.number);
     };
-    loop.nextMarkers = kUserNextPage;
-    loop.options = EndingAt("vertical-align:middle");
+    loop.nextMarkers = babytree::kUserNextPage;
+    loop.options = babytree::EndingAt("vertical-align:middle");
     // A page without albums adds nothing; its next-page link still counts.
     loop.endWithoutItems = false;
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-            if (listPage.number == 1)
-                WriteOwner(host, owner, listPage.text);
-            const QList<QStringView> items = Items(listPage.text, kThumb);
-            for (QStringView item : items) {
-                TextCursor cut(item);
-                ST_PERLISTRECORD album;
-                album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
-                album.cover = cut.Take(QStringLiteral("src=\""), kQuote);
-                album.name = cut.Take(QStringLiteral("<strong>"), QStringLiteral("</strong>"));
-                album.picCount = cut.TakeNumber(QStringLiteral("("), QStringLiteral(")"));
-                if (!AddAlbumAndGoOn(host, album))
-                    return kEndList;
-            }
-            return int(items.size());
-        });
+        if (listPage.number == 1)
+            babytree::WriteOwner(host, owner, listPage.text);
+        return AddAlbumItems(host, listPage.text, babytree::kThumb,
+                             [](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
+                                 album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                                 album.cover = cut.Take(QStringLiteral("src=\""), kQuote);
+                                 album.name = cut.Take(QStringLiteral("<strong>"), QStringLiteral("</strong>"));
+                                 album.picCount = cut.TakeNumber(QStringLiteral("("), QStringLiteral(")"));
+                                 return true;
+                             });
+    });
+}
+
+void GetBabytreePicList(ReaderHost &host, int albumIndex)
+{
+    babytree::ReadPictures(host, albumIndex, babytree::kHomeLayout);
 }
 
 void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
 {
-    const QString list = host.Album(albumIndex).listUrl;
-    const FetchOptions options = EndingAt("vertical-align:middle;");
-    FetchOptions photoOptions = options;
-    photoOptions.hasFallback = true; // the thumbnail
-    PageFetcher page(kBabytreeTextFlags);
-    PageLoop loop(PageList::Pictures);
-    loop.address = [&list](const PageAt &at) {
-        return hosts::kBabytreeMainHost + list + QStringLiteral("&pg=") + QString::number(at.number);
-    };
-    loop.nextMarkers = kUserNextPage;
-    loop.options = options;
-    ReadPages(page, host, loop, [&](ListPage &listPage) {
-            const QList<QStringView> items = Items(listPage.text, kThumb);
-            for (QStringView item : items) {
-                TextCursor cut(item);
-                QString photoPage = hosts::kBabytreeMainHost + cut.Take(QStringLiteral("href=\""), kQuote);
-                QString picture = cut.Take(QStringLiteral("src=\""), kQuote); // the thumbnail, if nothing better
-                const QString title = cut.Take(QStringLiteral("alt=\""), kQuote);
-                photoPage.replace(QStringLiteral("#detail"), QStringLiteral("&show=big"));
-                QString photo;
-                if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
-                    const QString large = CutBetween(photo, QStringLiteral("src=\""), kQuote);
-                    if (!large.isEmpty())
-                        picture = large;
-                }
-                if (!AddPictureAndGoOn(host, picture, title, QString(), albumIndex))
-                    return kEndList;
-            }
-            return int(items.size());
-        });
+    babytree::ReadPictures(host, albumIndex, babytree::kUserLayout);
 }
 
 const SiteDescriptor &BabytreeSite()

@@ -7,11 +7,16 @@
 
 namespace kestrel {
 
+namespace baidu {
+
 namespace {
 
 const int kBaiduTextFlags = TEXT_INFLATE | TEXT_UTF8;
+constexpr int kBaiduPicturesPerPage = 100;
 
 } // namespace
+
+} // namespace baidu
 
 OwnerCut CutBaiduOwner(const QString &typed)
 {
@@ -31,7 +36,7 @@ QString BaiduFullSizeAddress(const QString &display)
 
 void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kBaiduTextFlags);
+    PageFetcher page(baidu::kBaiduTextFlags);
     FetchOptions home;
     home.endMarker = "id=\"feedback\""; // nothing below the page's feedback box is read
     QString text;
@@ -41,45 +46,43 @@ void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
     TextCursor cut(text);
     host.SetOwnerName(cut.Take(QStringLiteral("user_name'>"), QStringLiteral("</")));
 
-    for (QStringView box : Items(cut.Rest(), QStringLiteral("class='content-album'"))) {
-        TextCursor item(box);
-        ST_PERLISTRECORD album;
+    const QString marker = QStringLiteral("class='content-album'");
+    AddAlbumItems(host, cut.Rest(), marker, [](QStringView, TextCursor &item, ST_PERLISTRECORD &album) {
         album.listUrl = item.Take(QStringLiteral("sign='"), QStringLiteral("'"));
         if (album.listUrl.isEmpty())
-            continue;
+            return false;
         album.cover = item.Take(QStringLiteral("src=\""), QStringLiteral("\""));
         album.picCount = item.TakeNumber(QStringLiteral("<span>"), QStringLiteral("<"));
         item.SkipPast(QStringLiteral("content-album-name yahei"));
         album.name = item.Take(QStringLiteral("'>"), QStringLiteral("</"));
-        if (!AddAlbumAndGoOn(host, album))
-            return;
-    }
+        return true;
+    });
 }
 
 void GetBaiduPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kBaiduTextFlags);
-    // Pages of 100; pn counts the pictures seen so far.
+    PageFetcher page(baidu::kBaiduTextFlags);
+    // Pages of kBaiduPicturesPerPage; pn counts the pictures seen so far.
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return hosts::kBaiduAlbumService + QStringLiteral("/picture/album/list/") + album.listUrl
-               + QStringLiteral("?format=json&size=100&pn=%1&width=80&t=%2&resolution=1280")
+               + QStringLiteral("?format=json&size=%1&pn=%2&width=80&t=%3&resolution=1280")
+                     .arg(baidu::kBaiduPicturesPerPage)
                      .arg(at.offset)
                      .arg(CacheBreaker());
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("picture_name"));
-        for (QStringView entry : pictures) {
-            TextCursor cut(entry);
-            QString title = UnescapeUnicode(cut.Take(QStringLiteral("\":\""), QStringLiteral("\"")));
-            if (title.isEmpty())
-                title = album.name;
-            const QString display = Unslash(cut.Take(QStringLiteral("img_src\":\""), QStringLiteral("\"")));
-            if (!AddPictureAndGoOn(host, BaiduFullSizeAddress(display), title, QString(), albumIndex))
-                return kEndList;
-        }
-        return int(pictures.size());
+        const QString marker = QStringLiteral("picture_name");
+        return AddPictureItems(
+            host, albumIndex, listPage.text, marker, [&album](QStringView, TextCursor &cut, PictureItem &picture) {
+                picture.title = UnescapeUnicode(cut.Take(QStringLiteral("\":\""), QStringLiteral("\"")));
+                if (picture.title.isEmpty())
+                    picture.title = album.name;
+                picture.url =
+                    BaiduFullSizeAddress(Unslash(cut.Take(QStringLiteral("img_src\":\""), QStringLiteral("\""))));
+                return true;
+            });
     });
 }
 

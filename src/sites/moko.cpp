@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+namespace moko {
+
 namespace {
 
 const QString kCategoriesEnd = QStringLiteral("<div class=\"sBox");
@@ -36,6 +38,8 @@ QStringList CategoriesOf(QStringView overview)
 
 } // namespace
 
+} // namespace moko
+
 OwnerCut CutMokoOwner(const QString &typed)
 {
     QString owner = typed;
@@ -59,12 +63,12 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
         categories.append(owner.left(qMax<qsizetype>(owner.lastIndexOf(u'/'), 0)));
     } else {
         FetchOptions overviewOptions;
-        overviewOptions.endMarker = kCategoriesEnd.toUtf8();
+        overviewOptions.endMarker = moko::kCategoriesEnd.toUtf8();
         QString overview;
         if (!page.Fetch(owner, overview, overviewOptions) || overview.isEmpty())
             return;
-        host.SetOwnerName(MokoOwnerFromTitle(overview));
-        categories = CategoriesOf(overview);
+        host.SetOwnerName(moko::MokoOwnerFromTitle(overview));
+        categories = moko::CategoriesOf(overview);
     }
 
     // 2. Every category page by page.
@@ -75,30 +79,25 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
         loop.nextMarkers = {QStringLiteral("class=\"b bC\">&gt;</a>"), QStringLiteral("class=\"b bC\">></a>")};
         loop.endWithoutItems = false;
         const PageLoopResult read = ReadPages(page, host, loop, [&](ListPage &listPage) {
-                const QString &text = listPage.text;
-                if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
-                    host.SetOwnerName(MokoOwnerFromTitle(text));
-                const bool layoutA = FirstMatchPastStart(text, QStringLiteral("class=\"show"));
-                const QList<QStringView> items =
-                    Items(text, layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
-                for (QStringView item : items) {
-                    TextCursor cut(item);
-                    ST_PERLISTRECORD album;
-                    if (layoutA) {
-                        album.picCount = cut.TakeNumber(QStringLiteral("mC\">"), QStringLiteral("</"));
-                        album.name = cut.Take(QStringLiteral("title=\""), kQuote);
-                        album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
-                    } else {
-                        album.picCount = cut.TakeNumber(QStringLiteral("/>("), QStringLiteral(")"));
-                        album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
-                        album.name = cut.Take(QStringLiteral("title=\""), kQuote);
-                    }
-                    album.cover = cut.Take(QStringLiteral("src2=\""), kQuote);
-                    if (!AddAlbumAndGoOn(host, album))
-                        return kEndList;
+            const QString &text = listPage.text;
+            if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
+                host.SetOwnerName(moko::MokoOwnerFromTitle(text));
+            const bool layoutA = FirstMatchPastStart(text, QStringLiteral("class=\"show"));
+            const QString marker = layoutA ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow");
+            return AddAlbumItems(host, text, marker, [layoutA](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
+                if (layoutA) {
+                    album.picCount = cut.TakeNumber(QStringLiteral("mC\">"), QStringLiteral("</"));
+                    album.name = cut.Take(QStringLiteral("title=\""), kQuote);
+                    album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                } else {
+                    album.picCount = cut.TakeNumber(QStringLiteral("/>("), QStringLiteral(")"));
+                    album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                    album.name = cut.Take(QStringLiteral("title=\""), kQuote);
                 }
-                return int(items.size());
+                album.cover = cut.Take(QStringLiteral("src2=\""), kQuote);
+                return true;
             });
+        });
         if (EndsReader(read))
             return;
     }

@@ -7,9 +7,10 @@
 
 namespace kestrel {
 
+namespace netease {
+
 namespace {
 
-const QString kApostrophe = QStringLiteral("'");
 const QString kNoOwner = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
 const QString kNoListAddress =
     QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
@@ -21,31 +22,30 @@ const QString kCoverFriends = QStringLiteral("/image/default/fwxhy.gif");
 const QString kCoverQuestion = QStringLiteral("/image/default/fwxqa.gif");
 const QString kCoverPassword = QStringLiteral("/photo/image/default/fwxmm.gif");
 
-// The three forms of the service's "AlbumBean.getAlbumData" call: what
-// follows the owner name for an album id.
+// The service's remote call "AlbumBean.getAlbumData", as the album pages'
+// own script sends it: its path, the script session it names, the fourth
+// parameter's fixed value and the batch number.
+const QString kAlbumDataCall = QStringLiteral("/dwr/call/plaincall/AlbumBean.getAlbumData.dwr");
+const QString kCallSession = QStringLiteral("%24%7BscriptSessionId%7D187"); // "${scriptSessionId}187"
+const QString kCallFourthValue = QStringLiteral("24881696");
+const QString kCallBatch = QStringLiteral("530377");
+
+// The three forms of the call: how they give the album id, the third
+// parameter and the type of the fourth.
 enum class AlbumDataCall { ListReader, AfterLogin, ShortAnswer };
 
 QString AlbumDataAddress(const QString &ownerName, const QString &albumId, AlbumDataCall form)
 {
-    QString query = QStringLiteral("/dwr/call/plaincall/AlbumBean.getAlbumData.dwr?callCount=1"
-                                   "&scriptSessionId=%24%7BscriptSessionId%7D187&c0-scriptName=AlbumBean"
-                                   "&c0-methodName=getAlbumData&c0-id=0&c0-param0=");
-    switch (form) {
-    case AlbumDataCall::ListReader:
-        query += QStringLiteral("number%3A") + albumId
-                 + QStringLiteral("&c0-param1=string%3A&c0-param2=string%3A&c0-param3=number%3A24881696");
-        break;
-    case AlbumDataCall::AfterLogin:
-        query += QStringLiteral("number%3A") + albumId
-                 + QStringLiteral("&c0-param1=string%3A&c0-param2=string%3Afromblog&c0-param3=string%3A24881696");
-        break;
-    case AlbumDataCall::ShortAnswer:
-        query += QStringLiteral("string%3A") + albumId
-                 + QStringLiteral("&c0-param1=string%3A&c0-param2=string%3A&c0-param3=number%3A24881696");
-        break;
-    }
-    query += QStringLiteral("&c0-param4=boolean%3Afalse&batchId=530377");
-    return hosts::kNetEaseAlbumSite + QStringLiteral("/photo/") + ownerName + query;
+    const bool idAsText = form == AlbumDataCall::ShortAnswer;
+    const bool fromBlog = form == AlbumDataCall::AfterLogin;
+    const QString query =
+        QStringLiteral("?callCount=1&scriptSessionId=") + kCallSession
+        + QStringLiteral("&c0-scriptName=AlbumBean&c0-methodName=getAlbumData&c0-id=0&c0-param0=")
+        + (idAsText ? QStringLiteral("string%3A") : QStringLiteral("number%3A")) + albumId
+        + QStringLiteral("&c0-param1=string%3A&c0-param2=string%3A")
+        + (fromBlog ? QStringLiteral("fromblog&c0-param3=string%3A") : QStringLiteral("&c0-param3=number%3A"))
+        + kCallFourthValue + QStringLiteral("&c0-param4=boolean%3Afalse&batchId=") + kCallBatch;
+    return hosts::kNetEaseAlbumSite + QStringLiteral("/photo/") + ownerName + kAlbumDataCall + query;
 }
 
 // The data address that a remote call's answer names, with its scheme; ""
@@ -58,6 +58,8 @@ QString ScriptAddressFrom(const QString &answer)
 }
 
 } // namespace
+
+} // namespace netease
 
 OwnerCut CutNetEaseOwner(const QString &typed)
 {
@@ -94,7 +96,7 @@ void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
         ownerName = cut.Peek(QStringLiteral("hostName : '"), kApostrophe);
     host.SetOwnerName(ownerName);
     if (ownerName.isEmpty()) {
-        host.ShowMessage(kNoOwner, QString(), BOX_OK);
+        host.ShowMessage(netease::kNoOwner, QString(), BOX_OK);
         return;
     }
 
@@ -133,7 +135,7 @@ void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
         album.listUrl = entry.Take(QStringLiteral("purl:'"), kApostrophe);
         album.cover = NetEasePictureAddress(coverPath);
         if (album.picCount == 0)
-            album.cover = hosts::kNetEaseResourceHost + kCoverEmpty;
+            album.cover = hosts::kNetEaseResourceHost + netease::kCoverEmpty;
 
         // An album without a data address of its own is not open: its
         // access kind says which default cover it shows, and the service's
@@ -144,14 +146,14 @@ void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
             } else if (au == u"4") {
                 album.access = ACCESS_FRIENDS;
                 if (album.cover.isEmpty())
-                    album.cover = hosts::kNetEaseResourceHost + kCoverFriends;
+                    album.cover = hosts::kNetEaseResourceHost + netease::kCoverFriends;
             } else if (au == u"8") {
                 album.access = ACCESS_PASSWORD;
                 if (album.cover.isEmpty())
-                    album.cover = hosts::kNetEaseResourceHost + kCoverQuestion;
+                    album.cover = hosts::kNetEaseResourceHost + netease::kCoverQuestion;
             } else if (au != u"0") {
                 album.access = ACCESS_PASSWORD;
-                album.cover = hosts::kNetEaseResourceHost + kCoverPassword;
+                album.cover = hosts::kNetEaseResourceHost + netease::kCoverPassword;
             }
 
             if (au == u"8") {
@@ -160,7 +162,8 @@ void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
                 QString answer;
                 FetchOptions utf8;
                 utf8.textFlags = TEXT_INFLATE | TEXT_UTF8;
-                if (!page.Fetch(AlbumDataAddress(ownerName, album.extra1, AlbumDataCall::ListReader), answer, utf8)
+                if (!page.Fetch(netease::AlbumDataAddress(ownerName, album.extra1, netease::AlbumDataCall::ListReader),
+                                answer, utf8)
                     || answer.isEmpty())
                     continue;
                 TextCursor answerCut(answer);
@@ -178,7 +181,7 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     if (album.listUrl.isEmpty()) {
-        host.ShowMessage(kNoListAddress, QString(), BOX_OK);
+        host.ShowMessage(netease::kNoListAddress, QString(), BOX_OK);
         return;
     }
     const QString ownerName = OwnerNameOf(host);
@@ -190,13 +193,13 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
     if (album.listUrl.size() < 20) {
         const QString albumPage = hosts::kNetEaseAlbumSite + u'/' + ownerName + QStringLiteral("/list/#aid=")
                                   + album.listUrl + QStringLiteral("&m=1&p=1");
-        if (!AskThenLogin(host, kVerifyQuestion, albumPage))
+        if (!AskThenLogin(host, netease::kVerifyQuestion, albumPage))
             return;
         QString answer;
-        if (!page.Fetch(AlbumDataAddress(ownerName, album.listUrl, AlbumDataCall::AfterLogin), answer)
+        if (!page.Fetch(netease::AlbumDataAddress(ownerName, album.listUrl, netease::AlbumDataCall::AfterLogin), answer)
             || answer.isEmpty())
             return;
-        dataUrl = ScriptAddressFrom(answer);
+        dataUrl = netease::ScriptAddressFrom(answer);
         if (dataUrl.isEmpty())
             return;
     } else {
@@ -211,10 +214,10 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
     if (data.size() < 10) {
         // Too short to be the data: ask the service where it is now.
         QString answer;
-        if (!page.Fetch(AlbumDataAddress(ownerName, album.extra1, AlbumDataCall::ShortAnswer), answer)
+        if (!page.Fetch(netease::AlbumDataAddress(ownerName, album.extra1, netease::AlbumDataCall::ShortAnswer), answer)
             || answer.isEmpty())
             return;
-        dataUrl = ScriptAddressFrom(answer);
+        dataUrl = netease::ScriptAddressFrom(answer);
         if (dataUrl.isEmpty() || !page.Fetch(dataUrl, data, script) || data.isEmpty())
             return;
     }

@@ -6,12 +6,16 @@
 
 namespace kestrel {
 
+namespace pchome {
+
 namespace {
 
 const QString kPCHomeNextPage = QStringLiteral("\">下一頁>");
 const int kPCHomeTextFlags = TEXT_INFLATE | TEXT_BIG5;
 
 } // namespace
+
+} // namespace pchome
 
 OwnerCut CutPCHomeOwner(const QString &typed)
 {
@@ -28,30 +32,26 @@ OwnerCut CutPCHomeOwner(const QString &typed)
 void GetPCHomeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kPCHomeTextFlags);
+    PageFetcher page(pchome::kPCHomeTextFlags);
     page.ExpectMarker(QStringLiteral("MainListSection"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kPCHomePhotoHost + QStringLiteral("/%1*%2").arg(owner).arg(at.number);
     };
-    loop.nextMarkers = {kPCHomeNextPage};
+    loop.nextMarkers = {pchome::kPCHomeNextPage};
     loop.endWithoutItems = false;
     ReadPages(page, host, loop, [&host](ListPage &listPage) {
         // The albums stand before the page's main list section.
         QStringView text = listPage.text;
         CutBefore(text, QStringLiteral("MainListSection"));
-        const QList<QStringView> items = Items(text, QStringLiteral("class=\"MarkSet\""));
-        for (QStringView item : items) {
-            TextCursor cut(item);
-            ST_PERLISTRECORD album;
+        const QString marker = QStringLiteral("class=\"MarkSet\"");
+        return AddAlbumItems(host, text, marker, [](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
             album.listUrl = cut.Take(QStringLiteral("href=\""), QStringLiteral("\""));
             album.cover = hosts::kPCHomePhotoHost + cut.Take(QStringLiteral("Img["), QStringLiteral("]"));
             album.name = cut.Take(QStringLiteral("<span>"), QStringLiteral("</span>"));
             album.picCount = cut.TakeNumber(QStringLiteral("共"), QStringLiteral("張"));
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(items.size());
+            return true;
+        });
     });
 }
 
@@ -59,27 +59,26 @@ void GetPCHomePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const QString owner = OwnerNameOf(host);
-    PageFetcher page(kPCHomeTextFlags);
+    PageFetcher page(pchome::kPCHomeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return hosts::kPCHomePhotoHost + list + u'*' + QString::number(at.number); };
-    loop.nextMarkers = {kPCHomeNextPage};
+    loop.nextMarkers = {pchome::kPCHomeNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QStringView text = listPage.text;
         SkipPast(text, QStringLiteral("PhotoList"), true);
         CutBefore(text, QStringLiteral("PageInfo"));
-        const QList<QStringView> items = Items(text, QStringLiteral("Icon:'"));
-        for (QStringView item : items) {
-            TextCursor cut(item);
-            // Thumbnails end their file name in "s"; the picture itself does not.
-            QString picture = hosts::kPCHomePhotoHost + u'/' + cut.Take(QStringLiteral("/"), QStringLiteral("',"));
-            picture.replace(QStringLiteral("s."), QStringLiteral("."));
-            const QString photoPage = hosts::kPCHomePhotoHost + QStringLiteral("/%1/%2").arg(
-                                          owner, cut.Take(QStringLiteral("PK:"), QStringLiteral(",")));
-            const QString title = cut.Take(QStringLiteral("DataSet["), QStringLiteral("]'"));
-            if (!AddPictureAndGoOn(host, picture, title, photoPage, albumIndex))
-                return kEndList;
-        }
-        return int(items.size());
+        return AddPictureItems(
+            host, albumIndex, text, QStringLiteral("Icon:'"),
+            [&owner](QStringView, TextCursor &cut, PictureItem &picture) {
+                // Thumbnails end their file name in "s"; the picture itself does not.
+                picture.url = hosts::kPCHomePhotoHost + u'/' + cut.Take(QStringLiteral("/"), QStringLiteral("',"));
+                picture.url.replace(QStringLiteral("s."), QStringLiteral("."));
+                picture.referer =
+                    hosts::kPCHomePhotoHost
+                    + QStringLiteral("/%1/%2").arg(owner, cut.Take(QStringLiteral("PK:"), QStringLiteral(",")));
+                picture.title = cut.Take(QStringLiteral("DataSet["), QStringLiteral("]'"));
+                return true;
+            });
     });
 }
 

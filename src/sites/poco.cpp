@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+namespace poco {
+
 namespace {
 
 const int kPocoTextFlags = TEXT_INFLATE; // pages in the ANSI code page
@@ -33,6 +35,8 @@ void ReadPocoListPages(ReaderHost &host, PageList list, const QString &address, 
 
 } // namespace
 
+} // namespace poco
+
 OwnerCut CutPocoOwner(const QString &typed)
 {
     OwnerCut cut;
@@ -54,79 +58,67 @@ OwnerCut CutPocoOwner(const QString &typed)
 void GetPocoAlbumList(const QString &owner, ReaderHost &host)
 {
     const QString address = hosts::kPocoUserHost + QStringLiteral("/album/album_show_all.htx&user_id=") + owner;
-    ReadPocoListPages(host, PageList::Albums, address + QStringLiteral("&p="), [&](ListPage &listPage) {
+    poco::ReadPocoListPages(host, PageList::Albums, address + QStringLiteral("&p="), [&](ListPage &listPage) {
         TextCursor page(listPage.text);
         if (listPage.number == 1)
-            TakeOwnerName(page, host);
-        const QList<QStringView> entries = Items(page.Rest(), QStringLiteral("class=\"img_box\">"));
-        for (QStringView entry : entries) {
-            TextCursor cut(entry);
-            ST_PERLISTRECORD album;
-            album.picCount = -1;
-            // The first quoted value names the album's handler: a password
-            // album's holds "pwd".
-            if (FirstMatchPastStart(cut.Take(QStringLiteral("'"), QStringLiteral("'")), QStringLiteral("pwd")))
-                album.access = ACCESS_PASSWORD;
-            const QString setHash = cut.Take(QStringLiteral(", '"), QStringLiteral("'"));
-            album.listUrl = hosts::kPocoUserHost + QStringLiteral("/album/album_show_photo_list.php?user_id=")
-                            + owner + QStringLiteral("&set_hash=") + setHash;
-            album.cover = cut.Take(QStringLiteral("src=\""), kQuote);
-            album.name = cut.Take(QStringLiteral("title=\""), kQuote);
-            if (album.name.isEmpty())
-                continue;
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(entries.size());
+            poco::TakeOwnerName(page, host);
+        const QString marker = QStringLiteral("class=\"img_box\">");
+        return AddAlbumItems(
+            host, page.Rest(), marker, [&owner](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
+                album.picCount = -1;
+                // The first quoted value names the album's handler: a password
+                // album's holds "pwd".
+                if (FirstMatchPastStart(cut.Take(QStringLiteral("'"), QStringLiteral("'")), QStringLiteral("pwd")))
+                    album.access = ACCESS_PASSWORD;
+                const QString setHash = cut.Take(QStringLiteral(", '"), QStringLiteral("'"));
+                album.listUrl = hosts::kPocoUserHost + QStringLiteral("/album/album_show_photo_list.php?user_id=")
+                                + owner + QStringLiteral("&set_hash=") + setHash;
+                album.cover = cut.Take(QStringLiteral("src=\""), kQuote);
+                album.name = cut.Take(QStringLiteral("title=\""), kQuote);
+                return !album.name.isEmpty();
+            });
     });
 }
 
 void GetPocoPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    ReadPocoListPages(host, PageList::Pictures, album.listUrl + QStringLiteral("&do=Plist&p="), [&](ListPage &listPage) {
-        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"img_box\">"));
-        for (QStringView entry : pictures) {
-            TextCursor cut(entry);
-            // "_165." marks the thumbnail of the original.
-            QString url = cut.Take(QStringLiteral("src=\""), kQuote);
-            url.replace(QStringLiteral("_165."), QStringLiteral("."));
-            QString title = cut.Take(QStringLiteral("title=\""), kQuote).trimmed();
-            if (title.isEmpty())
-                title = album.name;
-            if (!AddPictureAndGoOn(host, url, title, QString(), albumIndex))
-                return kEndList;
-        }
-        return int(pictures.size());
-    });
+    poco::ReadPocoListPages(
+        host, PageList::Pictures, album.listUrl + QStringLiteral("&do=Plist&p="), [&](ListPage &listPage) {
+            const QString marker = QStringLiteral("class=\"img_box\">");
+            return AddPictureItems(host, albumIndex, listPage.text, marker,
+                                   [&album](QStringView, TextCursor &cut, PictureItem &picture) {
+                                       // "_165." marks the thumbnail of the original.
+                                       picture.url = cut.Take(QStringLiteral("src=\""), kQuote);
+                                       picture.url.replace(QStringLiteral("_165."), QStringLiteral("."));
+                                       picture.title = cut.Take(QStringLiteral("title=\""), kQuote).trimmed();
+                                       if (picture.title.isEmpty())
+                                           picture.title = album.name;
+                                       return true;
+                                   });
+        });
 }
 
 void GetPocoPageAlbumList(const QString &owner, ReaderHost &host)
 {
-    ReadPocoListPages(host, PageList::Albums, owner + QStringLiteral("&p="), [&](ListPage &listPage) {
+    poco::ReadPocoListPages(host, PageList::Albums, owner + QStringLiteral("&p="), [&](ListPage &listPage) {
         TextCursor page(listPage.text);
         if (listPage.number == 1)
-            TakeOwnerName(page, host);
-        const QList<QStringView> entries = Items(page.Rest(), QStringLiteral("class=\"title\">"));
-        for (QStringView entry : entries) {
-            TextCursor cut(entry);
-            ST_PERLISTRECORD album;
-            album.picCount = -1;
-            album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
-            album.name = cut.Take(QStringLiteral(">"), QStringLiteral("</"));
-            if (album.name.isEmpty())
-                continue;
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(entries.size());
+            poco::TakeOwnerName(page, host);
+        return AddAlbumItems(host, page.Rest(), QStringLiteral("class=\"title\">"),
+                             [](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
+                                 album.picCount = -1;
+                                 album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
+                                 album.name = cut.Take(QStringLiteral(">"), QStringLiteral("</"));
+                                 return !album.name.isEmpty();
+                             });
     });
 }
 
 void GetPocoPagePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kPocoTextFlags);
+    PageFetcher page(poco::kPocoTextFlags);
     QString text;
     if (!page.Fetch(album.listUrl, text) || text.isEmpty())
         return;

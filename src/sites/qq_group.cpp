@@ -8,14 +8,18 @@
 
 namespace kestrel {
 
+namespace qq_group {
+
 namespace {
 
 const QString kNotLoggedIn = QStringLiteral("message\":\"对不起，您尚未登录");
 
-constexpr int kQqGroupAlbumsPerPage = 12;
-constexpr int kQqGroupPicturesPerPage = 15;
+constexpr int kAlbumsPerPage = 12;
+constexpr int kPicturesPerPage = 15;
 
 } // namespace
+
+} // namespace qq_group
 
 QString CutQqGroupOwner(QString owner)
 {
@@ -44,38 +48,33 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(visitor);
 
     // Pages of twelve until one lists no album.
+    const int perPage = qq_group::kAlbumsPerPage;
     PageLoop loop;
     loop.address = [&](const PageAt &at) {
         return hosts::kQqGroupPhotoService
                + QStringLiteral("/cgi-bin/upp/qun_list_album_v2?qunId=%1&uin=%2&hostUin=%2&start=%3"
-                                "&num=12&userInfo=1&format=jsonp&platform=qzone&inCharset=utf-8"
-                                "&outCharset=utf-8&source=jsapi&g_tk=%4")
-                     .arg(owner, visitor, QString::number((at.number - 1) * kQqGroupAlbumsPerPage), token);
+                                "&num=%4&userInfo=1&format=jsonp&platform=qzone&inCharset=utf-8"
+                                "&outCharset=utf-8&source=jsapi&g_tk=%5")
+                     .arg(owner, visitor, QString::number((at.number - 1) * perPage), QString::number(perPage), token);
     };
     loop.options.sign = JsonSuccess();
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        int code = 0;
-        if (JsonCode(listPage.text, code) && code != 0) {
-            const QString message = JsonMessage(listPage.text);
-            NoteSiteWords(listPage.url, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
-        }
-        if (FirstMatchPastStart(listPage.text, kNotLoggedIn))
+        NoteJsonFailure(listPage.url, listPage.text);
+        if (FirstMatchPastStart(listPage.text, qq_group::kNotLoggedIn))
             return 0;
-        const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"coverurl\" : \""));
-        for (QStringView item : items) {
-            TextCursor cut(item);
-            ST_PERLISTRECORD album;
-            album.cover = Unslash(TextBefore(item, kQuote));
-            const QString albumId = cut.Peek(QStringLiteral("\"id\" : \""), kQuote);
-            album.listUrl = QStringLiteral("qunId=%1&albumId=%2&uin=%3&g_tk=%4").arg(owner, albumId, visitor, token);
-            album.name = cut.Peek(QStringLiteral("\"title\" : \""), kQuote);
-            if (album.name.isEmpty())
-                continue;
-            album.picCount = cut.TakeNumber(QStringLiteral("\"photocnt\" :"), QStringLiteral(","));
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(items.size());
+        return AddAlbumItems(
+            host, listPage.text, QStringLiteral("\"coverurl\" : \""),
+            [&](QStringView item, TextCursor &cut, ST_PERLISTRECORD &album) {
+                album.cover = Unslash(TextBefore(item, kQuote));
+                const QString albumId = cut.Peek(QStringLiteral("\"id\" : \""), kQuote);
+                album.listUrl =
+                    QStringLiteral("qunId=%1&albumId=%2&uin=%3&g_tk=%4").arg(owner, albumId, visitor, token);
+                album.name = cut.Peek(QStringLiteral("\"title\" : \""), kQuote);
+                if (album.name.isEmpty())
+                    return false;
+                album.picCount = cut.TakeNumber(QStringLiteral("\"photocnt\" :"), QStringLiteral(","));
+                return true;
+            });
     });
 }
 
@@ -84,29 +83,27 @@ void GetQqGroupPicList(ReaderHost &host, int albumIndex)
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
 
+    const int perPage = qq_group::kPicturesPerPage;
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return hosts::kQqGroupPhotoService
                + QStringLiteral("/cgi-bin/upp/qun_list_photo_v2?getCommentCnt=5&format=jsonp"
                                 "&platform=qzone&inCharset=utf-8&outCharset=utf-8&source=jsapi"
-                                "&%1&t=%2&start=%3&num=15")
-                     .arg(album.listUrl, CacheBreaker(), QString::number((at.number - 1) * kQqGroupPicturesPerPage));
+                                "&%1&t=%2&start=%3&num=%4")
+                     .arg(album.listUrl, CacheBreaker(), QString::number((at.number - 1) * perPage),
+                          QString::number(perPage));
     };
     loop.options.sign = JsonSuccess();
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QList<QStringView> items = Items(listPage.text, QStringLiteral("\"burl\" : \""));
-        for (QStringView item : items) {
-            TextCursor cut(item);
-            // The list shows the 200-pixel form; ask for the 800-pixel one.
-            QString address = TextBefore(item, kQuote) + QStringLiteral("/800");
-            address = Unslash(address);
-            address.replace(QStringLiteral("/200/"), QStringLiteral("/"));
-            address.replace(QStringLiteral("/200?"), QStringLiteral("/800?"));
-            const QString title = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
-            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return kEndList;
-        }
-        return int(items.size());
+        return AddPictureItems(host, albumIndex, listPage.text, QStringLiteral("\"burl\" : \""),
+                               [](QStringView item, TextCursor &cut, PictureItem &picture) {
+                                   // The list shows the 200-pixel form; ask for the 800-pixel one.
+                                   picture.url = Unslash(TextBefore(item, kQuote) + QStringLiteral("/800"));
+                                   picture.url.replace(QStringLiteral("/200/"), QStringLiteral("/"));
+                                   picture.url.replace(QStringLiteral("/200?"), QStringLiteral("/800?"));
+                                   picture.title = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
+                                   return true;
+                               });
     });
 }
 

@@ -11,6 +11,8 @@
 
 namespace kestrel {
 
+namespace qzone {
+
 namespace {
 
 const QString kRefusal = QStringLiteral("\"msg\" : \"");
@@ -48,17 +50,9 @@ FetchOptions ListOptions()
     return options;
 }
 
-// An answer that failed in the service's terms: its message, or its code.
-void NoteFailedAnswer(const QString &address, QStringView text)
-{
-    int code = 0;
-    if (JsonCode(text, code) && code != 0) {
-        const QString message = JsonMessage(text);
-        NoteSiteWords(address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
-    }
-}
-
 } // namespace
+
+} // namespace qzone
 
 QString CutQzoneOwner(QString typed)
 {
@@ -81,14 +75,14 @@ int QzoneAccessFromPriv(const QString &priv)
 
 void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(QzoneHeaders(owner));
+    PageFetcher page(qzone::QzoneHeaders(owner));
 
     // 1. Which hosts serve this owner.
     QString route;
     if (!page.Fetch(hosts::kQzoneRouteService + QStringLiteral("/GetRoute?UIN=") + owner
                         + QStringLiteral("&version=2&type=json"),
                     route)) {
-        host.ShowMessage(kRouteFailed, QString(), BOX_OK);
+        host.ShowMessage(qzone::kRouteFailed, QString(), BOX_OK);
         return;
     }
     TextCursor hostsOf(route);
@@ -101,7 +95,7 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(listHost);
 
     // 2. The album-list address, then the photo-list host for later.
-    const QString token = TencentToken(QzoneCookies());
+    const QString token = TencentToken(qzone::QzoneCookies());
     const QString listUrl = QStringLiteral("http://%1/fcgi-bin/fcg_list_album_v2?hostUin=%2&format=jsonp"
                                            "&plat=qzone&source=qzone&t=%3&g_tk=%4")
                                 .arg(host.OwnerId(), owner, CacheBreaker(), token);
@@ -111,46 +105,44 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
 
     // 3. The album list.
     QString text;
-    if (!page.Fetch(listUrl, text, ListOptions()) || text.isEmpty())
+    if (!page.Fetch(listUrl, text, qzone::ListOptions()) || text.isEmpty())
         return;
 
-    if (FirstMatchPastStart(text, kRefusal)) {
-        const QString message = CutBetween(text, kRefusal, kQuote);
+    if (FirstMatchPastStart(text, qzone::kRefusal)) {
+        const QString message = CutBetween(text, qzone::kRefusal, kQuote);
         NoteSiteWords(listUrl, message);
-        if (FirstMatchPastStart(message, kTooOften))
+        if (FirstMatchPastStart(message, qzone::kTooOften))
             host.ShowMessage(message, QString(), BOX_OK);
         else
-            AskThenLogin(host, kIdentityQuestion, HomePage(owner));
+            AskThenLogin(host, qzone::kIdentityQuestion, qzone::HomePage(owner));
         return;
     }
-    NoteFailedAnswer(listUrl, text);
+    NoteJsonFailure(listUrl, text);
 
-    for (QStringView item : Items(text, QStringLiteral("\"id\" : \""))) {
-        TextCursor cut(item);
-        ST_PERLISTRECORD album;
+    const QString albumMarker = QStringLiteral("\"id\" : \"");
+    AddAlbumItems(host, text, albumMarker, [&](QStringView item, TextCursor &cut, ST_PERLISTRECORD &album) {
         album.listUrl = QStringLiteral("hostUin=%1&albumid=%2").arg(owner, TextBefore(item, kQuote));
         album.name = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
         if (album.name.isEmpty())
-            continue;
+            return false;
         album.cover = Unslash(cut.Take(QStringLiteral("\"pre\" : \""), kQuote));
         album.access = QzoneAccessFromPriv(cut.Take(QStringLiteral("\"priv\" :"), QStringLiteral(",")));
         album.picCount = cut.TakeNumber(QStringLiteral("\"total\" :"), QStringLiteral(","));
-        if (!AddAlbumAndGoOn(host, album))
-            return;
-    }
+        return true;
+    });
 }
 
 void GetQzonePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.InputText().trimmed();
-    PageFetcher page(QzoneHeaders(owner));
+    PageFetcher page(qzone::QzoneHeaders(owner));
 
     // An open album is asked from the photo list first and, when that has no
     // pictures, once more from the album view; any other album from the
     // album view only.
     for (bool secondTry = false;; secondTry = true) {
-        const QString cookies = QzoneCookies();
+        const QString cookies = qzone::QzoneCookies();
         const QString uin = CutBetween(cookies, QStringLiteral(" uin="), QStringLiteral(";")).remove(u'o');
         const QString query = QStringLiteral("inCharset=gbk&outCharset=gbk&format=jsonp&plat=qzone&source=qzone"
                                              "&%1&t=%2&g_tk=%3&uin=%4")
@@ -164,35 +156,32 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         }
 
         QString text;
-        if (!page.Fetch(url, text, ListOptions()) || text.isEmpty())
+        if (!page.Fetch(url, text, qzone::ListOptions()) || text.isEmpty())
             return;
-        NoteFailedAnswer(url, text);
+        NoteJsonFailure(url, text);
 
         if (FirstMatchPastStart(text, QStringLiteral("\"message\":\"对不起")) && (album.access & ACCESS_PASSWORD)) {
-            QString albumPage = HomePage(album.listUrl);
+            QString albumPage = qzone::HomePage(album.listUrl);
             albumPage.replace(QStringLiteral("hostUin="), QString());
             albumPage.replace(QStringLiteral("&albumid="), QStringLiteral("/photo/"));
-            if (AskThenLogin(host, kQzonePasswordQuestion, albumPage)
-                && (!page.Fetch(url, text, ListOptions()) || text.isEmpty()))
+            if (AskThenLogin(host, qzone::kQzonePasswordQuestion, albumPage)
+                && (!page.Fetch(url, text, qzone::ListOptions()) || text.isEmpty()))
                 return;
         }
 
-        const QList<QStringView> pictures = Items(text, QStringLiteral("\"batchId\""));
-        if (pictures.isEmpty()) {
-            if (url.contains(QStringLiteral("/cgi-bin/common")) || secondTry)
-                return;
+        const auto read = [](QStringView, TextCursor &cut, PictureItem &picture) {
+            picture.title = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
+            picture.url = Unslash(cut.Take(QStringLiteral("\"origin_url\" : \""), kQuote));
+            return true;
+        };
+        const int pictures = AddPictureItems(host, albumIndex, text, QStringLiteral("\"batchId\""), read);
+        if (pictures == 0 && !url.contains(QStringLiteral("/cgi-bin/common")) && !secondTry)
             continue;
-        }
-        for (QStringView item : pictures) {
-            TextCursor cut(item);
-            const QString title = cut.Take(QStringLiteral("\"name\" : \""), kQuote);
-            const QString address = Unslash(cut.Take(QStringLiteral("\"origin_url\" : \""), kQuote));
-            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return;
-        }
         return;
     }
 }
+
+namespace qzone {
 
 namespace {
 
@@ -228,6 +217,8 @@ bool ReadQqLists(const QString &typed, ListSteps &steps)
 
 } // namespace
 
+} // namespace qzone
+
 const SiteDescriptor &QqSite()
 {
     static const SiteDescriptor site = [] {
@@ -236,11 +227,11 @@ const SiteDescriptor &QqSite()
             {SUB_QZONE, QStringLiteral("qzone"), GetQzoneAlbumList, GetQzonePicList, nullptr},
             {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
         };
-        site.listPlan = ReadQqLists;
+        site.listPlan = qzone::ReadQqLists;
         site.stepNames = {{SUB_QZONE, QT_TRANSLATE_NOOP("StatusTexts", "QQ空间")},
                           {SUB_QQ_GROUP, QT_TRANSLATE_NOOP("StatusTexts", "QQ群相册")}};
         site.takesBareOwner = true;
-        site.emptyListHint = kQqHint;
+        site.emptyListHint = qzone::kQqHint;
         site.logins = {{1, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
         return site;
     }();

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "sites/page_fetcher.h"   // PageFetcher, FetchOptions, the page feed
+#include "sites/page_items.h"     // AddAlbumItems, AddPictureItems: a page's items one by one
 #include "sites/page_loop.h"      // ReadPages and its end rules
 #include "sites/read_watch.h"     // ReadWatch, NoteRefusal
 #include "sites/reader_contract.h"

@@ -49,6 +49,15 @@ bool ListReadStopped(const ReaderHost &host)
     return host.ListStopFlag() == LIST_STOP;
 }
 
+void NoteJsonFailure(const QString &address, QStringView answer)
+{
+    int code = 0;
+    if (JsonCode(answer, code) && code != 0) {
+        const QString message = JsonMessage(answer);
+        NoteSiteWords(address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
+    }
+}
+
 // ---- Owner names and tokens -----------------------------------------------
 
 QString OwnerNameOf(const ReaderHost &host)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace kestrel {
 
@@ -34,6 +35,11 @@ bool AskThenLogin(ReaderHost &host, const QString &question, const QString &logi
 // test it after every page, so pages that list no album cannot keep them
 // going.
 bool ListReadStopped(const ReaderHost &host);
+
+// A JSON answer that failed in the site's own terms (a "code" other than
+// 0) gives the site's words for why the read found nothing: its message,
+// or else "code N".
+void NoteJsonFailure(const QString &address, QStringView answer);
 
 // ---- Owner names ------------------------------------------------------------
 

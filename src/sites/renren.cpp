@@ -1,13 +1,15 @@
 #include "sites/renren.h"
 
-#include "sites/renren_zhan.h"
 #include "sites/reader_kit.h"
+#include "sites/renren_zhan.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
 namespace kestrel {
+
+namespace renren {
 
 namespace {
 
@@ -31,6 +33,8 @@ const QString kNotAllowed = QStringLiteral("错误原因：\n1.你没有登录�
 const QString kRenrenPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
 const QString kAlbumInfo = QStringLiteral("class=\"ablum-infor\">");
 const QString kFirstPage = QStringLiteral("first-page clearfix");
+// The albums one page after the first lists.
+constexpr int kAlbumsPerPage = 40;
 
 PageFetcher RenrenPages()
 {
@@ -96,7 +100,10 @@ void ReadUserAlbums(const QString &userId, ReaderHost &host)
     PageLoop loop;
     loop.address = [&site](const PageAt &at) {
         return at.number == 1 ? site + QStringLiteral("/album/relatives?curpage=1")
-                              : site + QStringLiteral("/album/relatives/ajax?offset=%1&limit=40").arg(40 * (at.number - 1));
+                              : site
+                                    + QStringLiteral("/album/relatives/ajax?offset=%1&limit=%2")
+                                          .arg(kAlbumsPerPage * (at.number - 1))
+                                          .arg(kAlbumsPerPage);
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && !listPage.text.contains(kFirstPage)) {
@@ -118,30 +125,28 @@ void ReadUserAlbums(const QString &userId, ReaderHost &host)
         cut.SkipPast(QStringLiteral("<ul"));
         cut.CutBefore(kFirstPage);
 
-        const QList<QStringView> boxes = Items(cut.Rest(), QStringLiteral("<li>"));
-        for (QStringView box : boxes) {
-            TextCursor item(box);
-            ST_PERLISTRECORD album;
-            album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
-            album.cover = item.Take(QStringLiteral("data-src=\""), kQuote);
-            album.picCount = item.TakeNumber(QStringLiteral("photo-num\">"), QStringLiteral("</div>"));
-            album.name = item.Take(QStringLiteral("album-name\">"), QStringLiteral("</span>"));
-            if (FirstMatchPastStart(album.name, QStringLiteral("class=\"userhead\""))) {
-                album.name = QStringLiteral("头像相册");
-            } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"phone"))) {
-                album.name = QStringLiteral("手机相册");
-            } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"password"))) {
-                album.name = QStringLiteral("加密相册");
-                album.access = ACCESS_PASSWORD;
-            }
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(boxes.size());
+        return AddAlbumItems(
+            host, cut.Rest(), QStringLiteral("<li>"), [](QStringView, TextCursor &item, ST_PERLISTRECORD &album) {
+                album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
+                album.cover = item.Take(QStringLiteral("data-src=\""), kQuote);
+                album.picCount = item.TakeNumber(QStringLiteral("photo-num\">"), QStringLiteral("</div>"));
+                album.name = item.Take(QStringLiteral("album-name\">"), QStringLiteral("</span>"));
+                if (FirstMatchPastStart(album.name, QStringLiteral("class=\"userhead\""))) {
+                    album.name = QStringLiteral("头像相册");
+                } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"phone"))) {
+                    album.name = QStringLiteral("手机相册");
+                } else if (FirstMatchPastStart(album.name, QStringLiteral("class=\"password"))) {
+                    album.name = QStringLiteral("加密相册");
+                    album.access = ACCESS_PASSWORD;
+                }
+                return true;
+            });
     });
 }
 
 } // namespace
+
+} // namespace renren
 
 OwnerCut CutRenrenOwner(const QString &typed)
 {
@@ -166,7 +171,7 @@ OwnerCut CutRenrenOwner(const QString &typed)
     const qsizetype slash = owner.lastIndexOf(u'/');
     if (slash > 0)
         owner = owner.mid(slash + 1);
-    if (!IsAllDigits(owner) && !LookUpRenrenId(owner, publicPage, owner)) {
+    if (!IsAllDigits(owner) && !renren::LookUpRenrenId(owner, publicPage, owner)) {
         cut.read = false;
         return cut;
     }
@@ -177,20 +182,20 @@ OwnerCut CutRenrenOwner(const QString &typed)
 void GetRenrenAlbumList(const QString &owner, ReaderHost &host)
 {
     if (FirstMatchPastStart(owner, QStringLiteral("/album-")))
-        ReadOneAlbum(owner, host);
+        renren::ReadOneAlbum(owner, host);
     else
-        ReadUserAlbums(owner, host);
+        renren::ReadUserAlbums(owner, host);
 }
 
 void GetRenrenPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    if (!PasswordGiven(host, album))
+    if (!renren::PasswordGiven(host, album))
         return;
-    PageFetcher page = RenrenPages();
+    PageFetcher page = renren::RenrenPages();
     QString text, albumName;
     TextCursor cut{QStringView()};
-    if (!ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
+    if (!renren::ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
         return;
 
     const QString base = TextBefore(album.listUrl + u'?', QStringLiteral("?"));
@@ -201,45 +206,44 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const QString &referer = listPage.url;
-        const QList<QStringView> photos = Items(listPage.text, QStringLiteral("\"position\":"));
-        for (QStringView photo : photos) {
-            TextCursor item(photo);
-            QString address = Unslash(item.Take(QStringLiteral("\"largeUrl\":\""), kQuote));
-            QString title = JsonText(item.Take(QStringLiteral("\"title\":\""), kQuote));
-            if (title.isEmpty())
-                title = albumName;
-            // Addresses that are not already large ones are looked up on
-            // the photo's large page; the listed one stays when that fails.
-            if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
-                const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
-                QString large;
-                FetchOptions largeOptions;
-                largeOptions.hasFallback = true;
-                if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
-                               large, largeOptions)
-                    && FirstMatchPastStart(large, QStringLiteral("class=\"photoes-box\">"))) {
-                    TextCursor largeCut(large);
-                    while (largeCut.SkipPast(QStringLiteral("class=\"photoes-box\">"))) {
+        const QString marker = QStringLiteral("\"position\":");
+        return AddPictureItems(
+            host, albumIndex, listPage.text, marker, [&](QStringView, TextCursor &item, PictureItem &picture) {
+                QString address = Unslash(item.Take(QStringLiteral("\"largeUrl\":\""), kQuote));
+                picture.title = JsonText(item.Take(QStringLiteral("\"title\":\""), kQuote));
+                if (picture.title.isEmpty())
+                    picture.title = albumName;
+                // Addresses that are not already large ones are looked up on
+                // the photo's large page; the listed one stays when that fails.
+                if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
+                    const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
+                    QString large;
+                    FetchOptions largeOptions;
+                    largeOptions.hasFallback = true;
+                    if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
+                                   large, largeOptions)
+                        && FirstMatchPastStart(large, QStringLiteral("class=\"photoes-box\">"))) {
+                        TextCursor largeCut(large);
+                        while (largeCut.SkipPast(QStringLiteral("class=\"photoes-box\">"))) {}
+                        address = largeCut.Take(QStringLiteral("src=\""), kQuote);
                     }
-                    address = largeCut.Take(QStringLiteral("src=\""), kQuote);
                 }
-            }
-            if (!AddPictureAndGoOn(host, address, title, referer, albumIndex))
-                return kEndList;
-        }
-        return int(photos.size());
+                picture.url = address;
+                picture.referer = referer;
+                return true;
+            });
     });
 }
 
 void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    if (!PasswordGiven(host, album))
+    if (!renren::PasswordGiven(host, album))
         return;
-    PageFetcher page = RenrenPages();
+    PageFetcher page = renren::RenrenPages();
     QString text, albumName;
     TextCursor cut{QStringView()};
-    if (!ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
+    if (!renren::ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
         return;
     cut.SkipPast(QStringLiteral("data-info=\"{album:'"));
     QString link = cut.Take(QStringLiteral("href=\""), kQuote);
@@ -282,6 +286,8 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
     });
 }
 
+namespace renren {
+
 namespace {
 
 // Shown through translation (SiteHintText) by the front ends.
@@ -289,6 +295,8 @@ const QString kZhanHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
     "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取"));
 
 } // namespace
+
+} // namespace renren
 
 const SiteDescriptor &RenrenSite()
 {
@@ -299,7 +307,7 @@ const SiteDescriptor &RenrenSite()
             {SUB_RENREN, QStringLiteral("albums"), GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
             {SUB_RENREN_ZHAN, QStringLiteral("zhan"), GetRenrenZhanAlbumList, GetRenrenZhanPicList, nullptr},
         };
-        site.emptyListHint = kZhanHint;
+        site.emptyListHint = renren::kZhanHint;
         site.hintSubKind = SUB_RENREN_ZHAN;
         site.logins = {{4, QStringLiteral("人人"), hosts::kLoginRenren}};
         return site;

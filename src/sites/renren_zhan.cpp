@@ -5,6 +5,8 @@
 
 namespace kestrel {
 
+namespace renren_zhan {
+
 namespace {
 
 // The archive pages are script text: their quotes and slashes come escaped.
@@ -22,6 +24,8 @@ QString ArchivePage(const QString &siteId, const QString &tagPart, const QString
 }
 
 } // namespace
+
+} // namespace renren_zhan
 
 void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
 {
@@ -69,21 +73,20 @@ void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
     // A month whose pages fail or end goes on with the next month.
     for (const QString &month : months) {
         PageLoop loop;
-        loop.address = [&](const PageAt &at) { return ArchivePage(siteId, tagPart, month, at.number - 1); };
+        loop.address = [&](const PageAt &at) {
+            return renren_zhan::ArchivePage(siteId, tagPart, month, at.number - 1);
+        };
         const PageLoopResult read = ReadPages(page, host, loop, [&](ListPage &listPage) {
-            const QList<QStringView> posts = Items(listPage.text, kPost);
-            for (QStringView post : posts) {
-                TextCursor cut(post);
-                ST_PERLISTRECORD album;
-                const QString postId = TextBefore(post, QStringLiteral("\\\"")).remove(QStringLiteral("feed"));
-                album.listUrl = hosts::kRenrenZhanAddress + u'/' + siteName + QStringLiteral("?gid=") + postId
-                                + QStringLiteral("&ajax=true");
-                album.name = JsonText(cut.Take(QStringLiteral("class=\\\"title\\\">"), QStringLiteral("<\\/")));
-                album.picCount = -1;
-                if (!AddAlbumAndGoOn(host, album))
-                    return kEndList;
-            }
-            return int(posts.size());
+            return AddAlbumItems(
+                host, listPage.text, renren_zhan::kPost,
+                [&](QStringView post, TextCursor &cut, ST_PERLISTRECORD &album) {
+                    const QString postId = TextBefore(post, QStringLiteral("\\\"")).remove(QStringLiteral("feed"));
+                    album.listUrl = hosts::kRenrenZhanAddress + u'/' + siteName + QStringLiteral("?gid=") + postId
+                                    + QStringLiteral("&ajax=true");
+                    album.name = JsonText(cut.Take(QStringLiteral("class=\\\"title\\\">"), QStringLiteral("<\\/")));
+                    album.picCount = -1;
+                    return true;
+                });
         });
         if (EndsReader(read))
             return;

@@ -1,12 +1,14 @@
 #include "sites/sina.h"
 
-#include "sites/weibo.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
+#include "sites/weibo.h"
 #include "web/text_decode.h"
 
 namespace kestrel {
+
+namespace sina {
 
 namespace {
 
@@ -19,6 +21,8 @@ QString BlogTitle(TextCursor &cut)
 }
 
 } // namespace
+
+} // namespace sina
 
 OwnerCut CutSinaOwner(const QString &typed)
 {
@@ -45,7 +49,7 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
     TextCursor cut(text);
-    host.SetOwnerName(BlogTitle(cut));
+    host.SetOwnerName(sina::BlogTitle(cut));
     const QString userId = cut.Take(QStringLiteral("articlelist_"), QStringLiteral("_"));
     host.SetOwnerId(userId);
 
@@ -55,18 +59,16 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
                     categories)
         || categories.isEmpty())
         return;
-    for (QStringView item : Items(categories, QStringLiteral("\"category\":\""))) {
-        TextCursor entry(item);
-        ST_PERLISTRECORD album;
+    const QString marker = QStringLiteral("\"category\":\"");
+    AddAlbumItems(host, categories, marker, [](QStringView item, TextCursor &entry, ST_PERLISTRECORD &album) {
         album.name = JsonText(TextBefore(item, QStringLiteral("\",")));
         if (album.name.isEmpty())
-            continue;
+            return false;
         album.picCount = entry.TakeNumber(QStringLiteral("pic_cnt\":\""), kQuote);
         album.listUrl = Unslash(entry.Take(QStringLiteral("ctg_url\":\""), kQuote));
         album.cover = Unslash(entry.Take(QStringLiteral("big_url\":\""), kQuote));
-        if (!AddAlbumAndGoOn(host, album))
-            return;
-    }
+        return true;
+    });
 }
 
 void GetSinaPicList(ReaderHost &host, int albumIndex)
@@ -75,19 +77,17 @@ void GetSinaPicList(ReaderHost &host, int albumIndex)
     PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) { return album.listUrl + QStringLiteral("/page%1").arg(at.number); };
-    loop.nextMarkers = {kSinaNextPage};
+    loop.nextMarkers = {sina::kSinaNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"pt_border\""));
-        for (QStringView item : pictures) {
-            TextCursor cut(item);
-            QString address = cut.Take(QStringLiteral("src=\""), kQuote);
-            address.replace(QStringLiteral("/small/"), QStringLiteral("/orignal/"));
-            address.remove(QStringLiteral("amp"));
-            const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
-            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return kEndList;
-        }
-        return int(pictures.size());
+        const QString marker = QStringLiteral("class=\"pt_border\"");
+        return AddPictureItems(host, albumIndex, listPage.text, marker,
+                               [](QStringView, TextCursor &cut, PictureItem &picture) {
+                                   picture.url = cut.Take(QStringLiteral("src=\""), kQuote);
+                                   picture.url.replace(QStringLiteral("/small/"), QStringLiteral("/orignal/"));
+                                   picture.url.remove(QStringLiteral("amp"));
+                                   picture.title = cut.Take(QStringLiteral("title=\""), kQuote);
+                                   return true;
+                               });
     });
 }
 
@@ -97,34 +97,24 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
     QString marker = QStringLiteral("class=\"atc_title\">");
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("_%1.html").arg(at.number); };
-    loop.nextMarkers = {kSinaNextPage};
+    loop.nextMarkers = {sina::kSinaNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         TextCursor cut(listPage.text);
-        QList<QStringView> articles;
         if (listPage.number == 1) {
-            host.SetOwnerName(BlogTitle(cut));
+            host.SetOwnerName(sina::BlogTitle(cut));
             // Some blog layouts mark their list items otherwise; the first
             // page tells which one this blog uses.
-            articles = Items(cut.Rest(), marker);
-            if (articles.isEmpty()) {
+            if (Items(cut.Rest(), marker).isEmpty())
                 marker = QStringLiteral("class=\"SG_j_linedot");
-                articles = Items(cut.Rest(), marker);
-            }
-        } else {
-            articles = Items(cut.Rest(), marker);
         }
-        for (QStringView item : articles) {
-            TextCursor entry(item);
-            ST_PERLISTRECORD album;
+        return AddAlbumItems(host, cut.Rest(), marker, [](QStringView, TextCursor &entry, ST_PERLISTRECORD &album) {
             album.name = entry.Peek(QStringLiteral("title=\""), kQuote);
             if (album.name.isEmpty())
-                continue;
+                return false;
             album.listUrl = entry.Peek(QStringLiteral("href=\""), kQuote);
             album.picCount = -1;
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(articles.size());
+            return true;
+        });
     });
 }
 
@@ -152,6 +142,8 @@ void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
     AddPictureAndGoOn(host, address, album.name, QString(), albumIndex);
 }
 
+namespace sina {
+
 namespace {
 
 // Shown through translation (SiteHintText) by the front ends.
@@ -159,6 +151,8 @@ const QString kSinaHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
     "没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录"));
 
 } // namespace
+
+} // namespace sina
 
 const SiteDescriptor &SinaSite()
 {
@@ -170,7 +164,7 @@ const SiteDescriptor &SinaSite()
             {SUB_SINA_ARTICLE, QStringLiteral("article"), GetSinaArticleList, GetSinaArticlePicList, nullptr},
             {SUB_WEIBO, QStringLiteral("weibo"), GetWeiboAlbumList, GetWeiboPicList, nullptr},
         };
-        site.emptyListHint = kSinaHint;
+        site.emptyListHint = sina::kSinaHint;
         site.logins = {{7, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
         return site;
     }();

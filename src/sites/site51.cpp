@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+namespace site51 {
+
 namespace {
 
 const int kSite51TextFlags = TEXT_INFLATE; // answers in the ANSI code page
@@ -33,6 +35,8 @@ QString FullTitle(PageFetcher &page, const QString &path)
 
 } // namespace
 
+} // namespace site51
+
 OwnerCut CutSite51Owner(const QString &typed)
 {
     QString owner = typed;
@@ -49,43 +53,41 @@ OwnerCut CutSite51Owner(const QString &typed)
 void GetSite51AlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(kSite51TextFlags);
+    PageFetcher page(site51::kSite51TextFlags);
     QString text;
-    if (!page.Fetch(DataAddress(owner, QStringLiteral("&gid=0&total=0")), text) || text.isEmpty())
+    if (!page.Fetch(site51::DataAddress(owner, QStringLiteral("&gid=0&total=0")), text) || text.isEmpty())
         return;
 
     TextCursor list(text);
     list.CutBefore(QStringLiteral("}]"));
-    for (QStringView entry : Items(list.Rest(), kEntry)) {
-        TextCursor cut(entry);
-        ST_PERLISTRECORD album;
+    AddAlbumItems(host, list.Rest(), site51::kEntry, [](QStringView entry, TextCursor &cut, ST_PERLISTRECORD &album) {
         album.listUrl = TextBefore(entry, kQuote);
         album.name = UnescapeUnicode(cut.Take(QStringLiteral("name\":\""), kQuote));
         if (album.name.isEmpty())
-            continue;
+            return false;
         if (cut.Take(QStringLiteral("hide\":\""), kQuote) == u"2")
             album.access = ACCESS_PASSWORD;
         album.picCount = cut.TakeNumber(QStringLiteral("count\":\""), kQuote);
-        if (!AddAlbumAndGoOn(host, album))
-            return;
-    }
+        return true;
+    });
 }
 
 void GetSite51PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.OwnerId();
-    PageFetcher page(kSite51TextFlags);
-    PageFetcher photoPage(kSite51TextFlags);
+    PageFetcher page(site51::kSite51TextFlags);
+    PageFetcher photoPage(site51::kSite51TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&](const PageAt &at) {
-        return DataAddress(owner, QStringLiteral("&gid=%1&page=%2").arg(album.listUrl, QString::number(at.number)));
+        return site51::DataAddress(owner,
+                                   QStringLiteral("&gid=%1&page=%2").arg(album.listUrl, QString::number(at.number)));
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
             && FirstMatchPastStart(listPage.text, QStringLiteral("putpass\":\"1"))) {
             const QString albumPage = hosts::kSite51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
-            if (!AskThenLogin(host, kSite51PasswordQuestion, albumPage))
+            if (!AskThenLogin(host, site51::kSite51PasswordQuestion, albumPage))
                 return kEndList;
             if (!page.Fetch(listPage.url, listPage.text) || listPage.text.isEmpty())
                 return kEndList;
@@ -93,24 +95,22 @@ void GetSite51PicList(ReaderHost &host, int albumIndex)
 
         TextCursor rows(listPage.text);
         rows.SkipPast(QStringLiteral("\"rows\":"));
-        const QList<QStringView> photos = Items(rows.Rest(), kEntry);
-        for (QStringView entry : photos) {
-            TextCursor cut(entry);
-            QString title = UnescapeUnicode(cut.Take(QStringLiteral("\"title\":\""), kQuote));
-            const QString address = Unslash(cut.Take(QStringLiteral("big\":\""), kQuote));
-            // Long titles come shortened; fetch the whole one only when it
-            // will name the file.
-            if (host.NamesFromDescriptions() && title.endsWith(QLatin1String(".."))) {
-                const QString full = FullTitle(photoPage, Unslash(cut.Take(QStringLiteral("url\":\""), kQuote)));
-                if (!full.isEmpty())
-                    title = full;
-            }
-            if (title.isEmpty())
-                title = album.name;
-            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return kEndList;
-        }
-        return int(photos.size());
+        return AddPictureItems(
+            host, albumIndex, rows.Rest(), site51::kEntry, [&](QStringView, TextCursor &cut, PictureItem &picture) {
+                picture.title = UnescapeUnicode(cut.Take(QStringLiteral("\"title\":\""), kQuote));
+                picture.url = Unslash(cut.Take(QStringLiteral("big\":\""), kQuote));
+                // Long titles come shortened; fetch the whole one only when it
+                // will name the file.
+                if (host.NamesFromDescriptions() && picture.title.endsWith(QLatin1String(".."))) {
+                    const QString full =
+                        site51::FullTitle(photoPage, Unslash(cut.Take(QStringLiteral("url\":\""), kQuote)));
+                    if (!full.isEmpty())
+                        picture.title = full;
+                }
+                if (picture.title.isEmpty())
+                    picture.title = album.name;
+                return true;
+            });
     });
 }
 

@@ -7,11 +7,15 @@
 
 namespace kestrel {
 
+namespace site56 {
+
 namespace {
 
 const int kSite56TextFlags = TEXT_INFLATE | TEXT_UTF8;
 
 } // namespace
+
+} // namespace site56
 
 OwnerCut CutSite56Owner(const QString &typed)
 {
@@ -29,7 +33,7 @@ OwnerCut CutSite56Owner(const QString &typed)
 
 void GetSite56AlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kSite56TextFlags);
+    PageFetcher page(site56::kSite56TextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("&page=%1").arg(at.number); };
     loop.nextMarkers = {QStringLiteral("下一页</a>")};
@@ -38,27 +42,23 @@ void GetSite56AlbumList(const QString &owner, ReaderHost &host)
         TextCursor list(listPage.text);
         list.SkipPast(QStringLiteral("class=\"album_list"));
         list.CutBefore(QStringLiteral("</ul>"));
-        const QList<QStringView> entries = Items(list.Rest(), QStringLiteral("<li"));
-        for (QStringView entry : entries) {
-            TextCursor cut(entry);
-            ST_PERLISTRECORD album;
-            album.listUrl = cut.Take(QStringLiteral("chackAlbum('"), QStringLiteral("'"));
-            album.cover = cut.Take(QStringLiteral("src=\""), QStringLiteral("\""));
-            album.name = cut.Take(QStringLiteral("title=\""), QStringLiteral("\""));
-            if (album.name.isEmpty())
-                continue;
-            album.picCount = cut.TakeNumber(QStringLiteral("("), QStringLiteral(")"));
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(entries.size());
+        return AddAlbumItems(host, list.Rest(), QStringLiteral("<li"),
+                             [](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
+                                 album.listUrl = cut.Take(QStringLiteral("chackAlbum('"), QStringLiteral("'"));
+                                 album.cover = cut.Take(QStringLiteral("src=\""), QStringLiteral("\""));
+                                 album.name = cut.Take(QStringLiteral("title=\""), QStringLiteral("\""));
+                                 if (album.name.isEmpty())
+                                     return false;
+                                 album.picCount = cut.TakeNumber(QStringLiteral("("), QStringLiteral(")"));
+                                 return true;
+                             });
     });
 }
 
 void GetSite56PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(kSite56TextFlags);
+    PageFetcher page(site56::kSite56TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return hosts::kSite56PhotoHost
@@ -68,17 +68,16 @@ void GetSite56PicList(ReaderHost &host, int albumIndex)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         // The picture host wants to see the list page a picture is on.
         const QString &referer = listPage.url;
-        const QList<QStringView> pictures = Items(listPage.text, QStringLiteral("class=\"img\""));
-        for (QStringView entry : pictures) {
-            TextCursor cut(entry);
-            const QString address = cut.Take(QStringLiteral("src='"), QStringLiteral("'"));
-            QString title = StripTags(cut.Peek(QStringLiteral("<label>"), QStringLiteral("</label>"))).trimmed();
-            if (title.isEmpty())
-                title = album.name;
-            if (!AddPictureAndGoOn(host, address, title, referer, albumIndex))
-                return kEndList;
-        }
-        return int(pictures.size());
+        const QString marker = QStringLiteral("class=\"img\"");
+        return AddPictureItems(
+            host, albumIndex, listPage.text, marker, [&](QStringView, TextCursor &cut, PictureItem &picture) {
+                picture.url = cut.Take(QStringLiteral("src='"), QStringLiteral("'"));
+                picture.title = StripTags(cut.Peek(QStringLiteral("<label>"), QStringLiteral("</label>"))).trimmed();
+                if (picture.title.isEmpty())
+                    picture.title = album.name;
+                picture.referer = referer;
+                return true;
+            });
     });
 }
 

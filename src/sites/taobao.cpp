@@ -8,6 +8,8 @@
 
 namespace kestrel {
 
+namespace taobao {
+
 namespace {
 
 const QString kReadFailed = QStringLiteral("获取信息出错,请将程序目录下的log.err文件发给作者,以便修改");
@@ -46,6 +48,8 @@ void ReadOneItem(const QString &owner, ReaderHost &host)
 
 } // namespace
 
+} // namespace taobao
+
 OwnerCut CutTaobaoOwner(const QString &typed)
 {
     QString owner = typed;
@@ -66,7 +70,7 @@ OwnerCut CutTaobaoOwner(const QString &typed)
 void GetTaobaoItemList(const QString &owner, ReaderHost &host)
 {
     if (FirstMatchPastStart(owner, QStringLiteral("item."))) {
-        ReadOneItem(owner, host);
+        taobao::ReadOneItem(owner, host);
         return;
     }
 
@@ -81,7 +85,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         const QString &text = listPage.text;
         if (listPage.number == 1) {
-            host.SetOwnerName(SellerName(text));
+            host.SetOwnerName(taobao::SellerName(text));
             host.SetSubFolderName(StripTags(CutBetween(text, QStringLiteral("<ol>"), QStringLiteral("</ol>"))).trimmed());
         }
         listPage.more = text.indexOf(QStringLiteral("没有下一页")) <= 10
@@ -112,7 +116,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
                 continue;
             if (!owner.contains(QLatin1String("http://"))) {
                 WriteTextDump(QStringLiteral("log.err"), text);
-                host.ShowMessage(kReadFailed, QString(), BOX_OK);
+                host.ShowMessage(taobao::kReadFailed, QString(), BOX_OK);
                 return kEndList;
             }
             album.cover = cut.Take(QStringLiteral("lazyload=\""), kQuote);
@@ -147,7 +151,7 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
     TextCursor cut(text);
     if (!cut.FirstMatchPastStart(hosts::kTaobaoDescriptionHost)) {
         WriteTextDump(QStringLiteral("log.err"), text);
-        host.ShowMessage(kItemPageFailed, QString(), BOX_OK);
+        host.ShowMessage(taobao::kItemPageFailed, QString(), BOX_OK);
         return;
     }
     cut.SkipPast(hosts::kTaobaoDescriptionHost);
@@ -166,7 +170,7 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
                                                                       : QStringLiteral("image:url(");
     const QList<QStringView> items = Items(list, marker);
     if (items.isEmpty()) {
-        host.ShowMessage(kNoPicture, QString(), BOX_OK);
+        host.ShowMessage(taobao::kNoPicture, QString(), BOX_OK);
         return;
     }
     for (QStringView item : items) {

@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+namespace weibo {
+
 namespace {
 
 constexpr int kWeiboPicturesPerPage = 32;
@@ -21,9 +23,11 @@ QString HeadersFor(const QString &url)
 
 } // namespace
 
+} // namespace weibo
+
 void GetWeiboAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(HeadersFor(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(weibo::HeadersFor(owner), TEXT_INFLATE | TEXT_UTF8);
 
     // 1. The user's page, for the numeric id and the display name.
     QString text;
@@ -51,27 +55,25 @@ void GetWeiboAlbumList(const QString &owner, ReaderHost &host)
     // 2. Every album of the user at once.
     const QString listUrl = hosts::kWeiboPhotoService + QStringLiteral("/albums/get_all?uid=") + ownerId
                             + QStringLiteral("&count=65535");
-    page.SetHeaders(HeadersFor(listUrl));
+    page.SetHeaders(weibo::HeadersFor(listUrl));
     if (!page.Fetch(listUrl, text) || text.isEmpty())
         return;
 
-    for (QStringView item : Items(text, QStringLiteral("\"album_id\":\""))) {
+    const QString marker = QStringLiteral("\"album_id\":\"");
+    AddAlbumItems(host, text, marker, [&](QStringView item, TextCursor &field, ST_PERLISTRECORD &album) {
         const QString albumId = TextBefore(item, QStringLiteral("\","));
         if (albumId.isEmpty())
-            continue;
+            return false;
         host.SetCurrentAlbum(albumId);
-        TextCursor field(item);
-        ST_PERLISTRECORD album;
         const QString type = field.Take(QStringLiteral("type\":"), QStringLiteral(","));
         album.listUrl = hosts::kWeiboPhotoService
-                        + QStringLiteral("/photos/get_all?uid=%1&album_id=%2&count=32&type=%3&page=")
-                              .arg(ownerId, albumId, type);
+                        + QStringLiteral("/photos/get_all?uid=%1&album_id=%2&count=%3&type=%4&page=")
+                              .arg(ownerId, albumId, QString::number(weibo::kWeiboPicturesPerPage), type);
         album.name = UnescapeUnicode(field.Take(QStringLiteral("\"caption\":\""), kQuote));
         album.cover = Unslash(field.Take(QStringLiteral("cover_pic\":\""), kQuote));
         album.picCount = field.TakeNumber(QStringLiteral("\"photos\":"), QStringLiteral(","));
-        if (!AddAlbumAndGoOn(host, album))
-            return;
-    }
+        return true;
+    });
 }
 
 void GetWeiboPicList(ReaderHost &host, int albumIndex)
@@ -83,8 +85,8 @@ void GetWeiboPicList(ReaderHost &host, int albumIndex)
     options.tries = 3;
     options.retryPauseSec = 4;
 
-    // Pages of 32; the first is asked even when the album says it is empty.
-    const int pages = (album.picCount + kWeiboPicturesPerPage - 1) / kWeiboPicturesPerPage;
+    // Pages of kWeiboPicturesPerPage; the first is asked even when the album says it is empty.
+    const int pages = (album.picCount + weibo::kWeiboPicturesPerPage - 1) / weibo::kWeiboPicturesPerPage;
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) { return album.listUrl + QString::number(at.number); };
     loop.options = options;
@@ -92,28 +94,26 @@ void GetWeiboPicList(ReaderHost &host, int albumIndex)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         WriteTextDump(QStringLiteral("sinawb.tmp"), listPage.text);
         listPage.more = listPage.number < pages;
-        const QList<QStringView> items = Items(listPage.text, QStringLiteral("photo_id\":"));
-        for (QStringView item : items) {
-            TextCursor cut(item);
-            QString title =
-                StripTags(UnescapeUnicode(cut.Peek(QStringLiteral("\"caption\":\""), QStringLiteral("\",\""))));
-            if (title.isEmpty())
-                title = album.name;
+        const QString marker = QStringLiteral("photo_id\":");
+        return AddPictureItems(
+            host, albumIndex, listPage.text, marker, [&](QStringView, TextCursor &cut, PictureItem &picture) {
+                picture.title =
+                    StripTags(UnescapeUnicode(cut.Peek(QStringLiteral("\"caption\":\""), QStringLiteral("\",\""))));
+                if (picture.title.isEmpty())
+                    picture.title = album.name;
 
-            QString address = cut.Take(QStringLiteral("original_pic\":\""), kQuote);
-            if (address.isEmpty()) {
-                // No full-size address: build it from the picture's parts.
-                const QString type = cut.Peek(QStringLiteral("pic_type\":"), QStringLiteral(","));
-                const QString name = cut.Peek(QStringLiteral("pic_name\":\""), kQuote);
-                const QString picHost = cut.Peek(QStringLiteral("pic_host\":\""), kQuote);
-                address = type == u"0" ? picHost + ownerId + QStringLiteral("/180/") + name
-                                       : picHost + QStringLiteral("/large/") + name;
-            }
-            address = Unslash(address);
-            if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-                return kEndList;
-        }
-        return int(items.size());
+                QString address = cut.Take(QStringLiteral("original_pic\":\""), kQuote);
+                if (address.isEmpty()) {
+                    // No full-size address: build it from the picture's parts.
+                    const QString type = cut.Peek(QStringLiteral("pic_type\":"), QStringLiteral(","));
+                    const QString name = cut.Peek(QStringLiteral("pic_name\":\""), kQuote);
+                    const QString picHost = cut.Peek(QStringLiteral("pic_host\":\""), kQuote);
+                    address = type == u"0" ? picHost + ownerId + QStringLiteral("/180/") + name
+                                           : picHost + QStringLiteral("/large/") + name;
+                }
+                picture.url = Unslash(address);
+                return true;
+            });
     });
 }
 

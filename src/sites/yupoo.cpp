@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+namespace yupoo {
+
 namespace {
 
 const int kYupooTextFlags = TEXT_INFLATE | TEXT_UTF8;
@@ -87,10 +89,7 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
             marker = cut.Contains(QStringLiteral("class=\"set-case\">")) ? QStringLiteral("class=\"set-case\">")
                                                                           : QStringLiteral("class=\"SetCase");
         }
-        const QList<QStringView> sets = Items(cut.Rest(), marker);
-        for (QStringView entry : sets) {
-            TextCursor item(entry);
-            ST_PERLISTRECORD album;
+        return AddAlbumItems(host, cut.Rest(), marker, [&root](QStringView, TextCursor &item, ST_PERLISTRECORD &album) {
             album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);
             album.cover = item.Take(QStringLiteral("src_data=\""), kQuote);
             if (album.cover.isEmpty())
@@ -104,14 +103,14 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
                 album.access |= ACCESS_PASSWORD;
             if (!album.listUrl.contains(QLatin1String("http://")))
                 album.listUrl = root + album.listUrl;
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(sets.size());
+            return true;
+        });
     });
 }
 
 } // namespace
+
+} // namespace yupoo
 
 OwnerCut CutYupooOwner(const QString &typed)
 {
@@ -139,9 +138,9 @@ void GetYupooAlbumList(const QString &owner, ReaderHost &host)
 {
     // ".../albums/ID/" is one album; ".../albums/" the owner's album sets.
     if (!CutBetween(owner, QStringLiteral("albums/"), QStringLiteral("/")).isEmpty())
-        ReadSingleAlbum(owner, host);
+        yupoo::ReadSingleAlbum(owner, host);
     else
-        ReadAlbumSets(owner, host);
+        yupoo::ReadAlbumSets(owner, host);
 }
 
 void GetYupooPicList(ReaderHost &host, int albumIndex)
@@ -151,19 +150,19 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
     CutBefore(photoRoot, QStringLiteral("albums/"));
     host.SetOwnerId(photoRoot);
 
-    PageFetcher page(kYupooTextFlags);
+    PageFetcher page(yupoo::kYupooTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return album.listUrl + QStringLiteral("page%1/?style=detail").arg(at.number);
     };
-    loop.options = Patient(15000);
+    loop.options = yupoo::Patient(15000);
     loop.refererIsPage = true;
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
             && FirstMatchPastStart(listPage.text, QStringLiteral("album_password\">访问密码"))) {
-            if (!AskThenLogin(host, kYupooPasswordQuestion, listPage.url))
+            if (!AskThenLogin(host, yupoo::kYupooPasswordQuestion, listPage.url))
                 return kEndList;
-            FetchOptions options = Patient(15000);
+            FetchOptions options = yupoo::Patient(15000);
             options.referer = listPage.url;
             if (!page.Fetch(listPage.url, listPage.text, options) || listPage.text.isEmpty())
                 return kEndList;
@@ -181,13 +180,13 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
 
             // The zoom page holds the full-size picture; the list image is
             // the fallback.
-            FetchOptions zoomOptions = Patient(15000);
+            FetchOptions zoomOptions = yupoo::Patient(15000);
             zoomOptions.referer = zoom;
             zoomOptions.hasFallback = true;
             QString zoomText;
             if (page.Fetch(zoom, zoomText, zoomOptions)) {
-                if (zoomText.contains(kNoOriginal)) {
-                    host.ShowMessage(kLoginFirst, QString(), BOX_OK);
+                if (zoomText.contains(yupoo::kNoOriginal)) {
+                    host.ShowMessage(yupoo::kLoginFirst, QString(), BOX_OK);
                     return kEndList;
                 }
                 const QString original = CutBetween(zoomText, QStringLiteral("<img src=\""), kQuote);

@@ -7,12 +7,16 @@
 
 namespace kestrel {
 
+namespace zol {
+
 namespace {
 
 const QString kZolNextPage = QStringLiteral("class=\"nor\">下一页");
 const QString kItem = QStringLiteral("id=\"pic_");
 
 } // namespace
+
+} // namespace zol
 
 OwnerCut CutZolOwner(const QString &typed)
 {
@@ -52,23 +56,19 @@ void GetZolAlbumList(const QString &owner, ReaderHost &host)
     loop.address = [&owner](const PageAt &at) {
         return hosts::kZolPhotoHost + QStringLiteral("/%1/album_%2.html").arg(owner).arg(at.number);
     };
-    loop.nextMarkers = {kZolNextPage};
+    loop.nextMarkers = {zol::kZolNextPage};
     loop.endWithoutItems = false;
     ReadPages(page, host, loop, [&host](ListPage &listPage) {
         if (listPage.number == 1)
             SetCleanOwnerName(host, CutBetween(listPage.text, QStringLiteral("<title>"), QStringLiteral("的全部相册")));
-        const QList<QStringView> items = Items(listPage.text, kItem);
-        for (QStringView item : items) {
-            TextCursor cut(item);
-            ST_PERLISTRECORD album;
-            album.listUrl = cut.Take(QStringLiteral("href=\""), QStringLiteral("1.html"));
-            album.cover = cut.Take(QStringLiteral("src=\""), kQuote);
-            album.name = cut.Take(QStringLiteral("title=\""), kQuote);
-            album.picCount = cut.TakeNumber(QStringLiteral("K_11\">"), QStringLiteral("张"));
-            if (!AddAlbumAndGoOn(host, album))
-                return kEndList;
-        }
-        return int(items.size());
+        return AddAlbumItems(host, listPage.text, zol::kItem,
+                             [](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
+                                 album.listUrl = cut.Take(QStringLiteral("href=\""), QStringLiteral("1.html"));
+                                 album.cover = cut.Take(QStringLiteral("src=\""), kQuote);
+                                 album.name = cut.Take(QStringLiteral("title=\""), kQuote);
+                                 album.picCount = cut.TakeNumber(QStringLiteral("K_11\">"), QStringLiteral("张"));
+                                 return true;
+                             });
     });
 }
 
@@ -80,17 +80,14 @@ void GetZolPicList(ReaderHost &host, int albumIndex)
     loop.address = [&list](const PageAt &at) {
         return hosts::kZolPhotoHost + list + QString::number(at.number) + QStringLiteral(".html");
     };
-    loop.nextMarkers = {kZolNextPage};
+    loop.nextMarkers = {zol::kZolNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QList<QStringView> items = Items(listPage.text, kItem);
-        for (QStringView item : items) {
-            TextCursor cut(item);
-            const QString thumbnail = cut.Take(QStringLiteral("src=\""), kQuote);
-            const QString title = cut.Take(QStringLiteral("title=\""), kQuote);
-            if (!AddPictureAndGoOn(host, ZolLargePicture(thumbnail), title, QString(), albumIndex))
-                return kEndList;
-        }
-        return int(items.size());
+        return AddPictureItems(host, albumIndex, listPage.text, zol::kItem,
+                               [](QStringView, TextCursor &cut, PictureItem &picture) {
+                                   picture.url = ZolLargePicture(cut.Take(QStringLiteral("src=\""), kQuote));
+                                   picture.title = cut.Take(QStringLiteral("title=\""), kQuote);
+                                   return true;
+                               });
     });
 }
 

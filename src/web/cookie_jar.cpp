@@ -33,11 +33,6 @@ struct Change {
     bool removed;
 };
 
-bool IsExpired(const QNetworkCookie &cookie, const QDateTime &now)
-{
-    return !cookie.isSessionCookie() && cookie.expirationDate() < now;
-}
-
 // QNetworkCookieJar does the matching; this subclass opens its protected
 // parts to the store and notes every change it makes. It is only ever used
 // with the store's mutex held.
@@ -61,7 +56,7 @@ public:
                 break;
             }
         }
-        if (IsExpired(cookie, QDateTime::currentDateTimeUtc())) {
+        if (CookieExpired(cookie, QDateTime::currentDateTimeUtc())) {
             if (!old)
                 return false;
             QNetworkCookieJar::deleteCookie(cookie);
@@ -105,18 +100,6 @@ private:
     }
 };
 
-QByteArray BoolField(bool value) { return value ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE"); }
-
-// A control character (tabs aside): it would carry a NUL or a line break
-// into the Cookie request header or the store's file.
-bool HasControlBytes(const QByteArray &field)
-{
-    for (const char c : field)
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
-            return true;
-    return false;
-}
-
 bool HasControlChars(const QString &text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
@@ -124,10 +107,21 @@ bool HasControlChars(const QString &text)
 
 // What a browser keeps of one cookie's name and value at most.
 constexpr qsizetype kMaxCookieBytes = 4096;
-// 9999-12-31 23:59:59 UTC: later expiries are taken as this one.
-constexpr qint64 kLatestExpiry = 253402300799;
 
 } // namespace
+
+bool HasCookieControlBytes(const QByteArray &field)
+{
+    for (const char c : field)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+            return true;
+    return false;
+}
+
+bool CookieExpired(const QNetworkCookie &cookie, const QDateTime &now)
+{
+    return !cookie.isSessionCookie() && cookie.expirationDate() < now;
+}
 
 QString NormaliseCookie(QNetworkCookie &cookie)
 {
@@ -150,7 +144,7 @@ QString NormaliseCookie(QNetworkCookie &cookie)
         cookie.setPath(QStringLiteral("/"));
     // The file keeps whole seconds.
     if (!cookie.isSessionCookie()) {
-        const qint64 seconds = std::min(cookie.expirationDate().toSecsSinceEpoch(), kLatestExpiry);
+        const qint64 seconds = std::min(cookie.expirationDate().toSecsSinceEpoch(), kLatestCookieExpiry);
         cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
     }
 
@@ -159,7 +153,7 @@ QString NormaliseCookie(QNetworkCookie &cookie)
         return QStringLiteral("no name");
     if (domain.isEmpty())
         return QStringLiteral("no usable domain");
-    if (HasControlBytes(name) || HasControlBytes(cookie.value()) || HasControlChars(cookie.path()))
+    if (HasCookieControlBytes(name) || HasCookieControlBytes(cookie.value()) || HasControlChars(cookie.path()))
         return QStringLiteral("control characters");
     // A server reads "a;b=1" as two cookies and " a=1" as "a"; a tab would
     // split the name in the store's file.
@@ -269,7 +263,7 @@ struct CookieJar::Private {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QList<QNetworkCookie> keep;
         for (const auto &entry : merged)
-            if (!entry.second.isSessionCookie() && !IsExpired(entry.second, now))
+            if (!entry.second.isSessionCookie() && !CookieExpired(entry.second, now))
                 keep.append(entry.second);
 
         QSaveFile out(file);
@@ -449,23 +443,6 @@ void CookieJar::Unsubscribe(int id)
     d->listeners.erase(id);
 }
 
-QString SkippedCookieLinesText(const QString &file, const QList<SkippedCookieLine> &skipped)
-{
-    if (skipped.isEmpty())
-        return {};
-    constexpr qsizetype kNamed = 5;
-    QStringList named;
-    for (qsizetype i = 0; i < std::min(skipped.size(), kNamed); ++i)
-        named.append(QStringLiteral("line %1: %2").arg(skipped[i].line).arg(skipped[i].reason));
-    if (skipped.size() > kNamed)
-        named.append(QStringLiteral("..."));
-    return QStringLiteral("%1: skipped %2 %3 (%4)")
-        .arg(file)
-        .arg(skipped.size())
-        .arg(skipped.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
-        .arg(named.join(QStringLiteral("; ")));
-}
-
 bool OpenCookieJar()
 {
     return CookieJar::Instance().Open(ProgramFolder() + kCookieFileName);
@@ -477,143 +454,6 @@ QString GetURLCookies(const QString &url)
     if (!address.isValid() || address.host().isEmpty())
         return {};
     return CookieJar::Instance().CookieHeader(address);
-}
-
-QByteArray CookiesToNetscape(const QList<QNetworkCookie> &cookies)
-{
-    QByteArray text = "# Netscape HTTP Cookie File\n"
-                      "# Kestrel's cookie store. Lines: domain, subdomains, path, secure,\n"
-                      "# expiry (seconds since 1970), name, value; separated by tabs.\n\n";
-    for (const QNetworkCookie &c : cookies) {
-        const QString domain = c.domain();
-        if (c.isHttpOnly())
-            text += "#HttpOnly_";
-        text += domain.toUtf8() + '\t' + BoolField(domain.startsWith(u'.')) + '\t'
-                + (c.path().isEmpty() ? QByteArray("/") : c.path().toUtf8()) + '\t'
-                + BoolField(c.isSecure()) + '\t'
-                + QByteArray::number(c.isSessionCookie() ? 0 : c.expirationDate().toSecsSinceEpoch())
-                + '\t' + c.name() + '\t' + c.value() + '\n';
-    }
-    return text;
-}
-
-namespace {
-
-// The expiry field: whole seconds since 1970 (a fraction is dropped), 0 or
-// nothing for a session cookie. False when it is no such number.
-bool ReadExpiry(const QByteArray &field, qint64 &seconds)
-{
-    QByteArray digits = field.trimmed();
-    const qsizetype point = digits.indexOf('.');
-    if (point >= 0) {
-        const QByteArray fraction = digits.mid(point + 1);
-        if (!std::all_of(fraction.cbegin(), fraction.cend(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        digits.truncate(point);
-    }
-    if (digits.isEmpty()) {
-        seconds = 0;
-        return point < 0;
-    }
-    if (!std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    bool ok = false;
-    seconds = digits.toLongLong(&ok);
-    if (!ok || seconds > kLatestExpiry)
-        seconds = kLatestExpiry; // too many digits for any date
-    return true;
-}
-
-} // namespace
-
-QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text, QList<SkippedCookieLine> *skipped)
-{
-    struct Entry {
-        QNetworkCookie cookie;
-        int line;
-    };
-    std::vector<Entry> entries;
-    QList<SkippedCookieLine> skips;
-    const auto skip = [&skips](int line, QString reason) { skips.append({line, std::move(reason)}); };
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    int number = 0;
-    for (QByteArray line : text.split('\n')) {
-        ++number;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        bool httpOnly = false;
-        if (line.startsWith("#HttpOnly_")) {
-            httpOnly = true;
-            line.remove(0, 10);
-        } else if (line.trimmed().isEmpty() || line.startsWith('#')) {
-            continue;
-        }
-        QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 6) // some exporters drop an empty value's field
-            fields.append(QByteArray());
-        if (fields.size() < 7) {
-            skip(number, QStringLiteral("not a cookie line"));
-            continue;
-        }
-        if (std::any_of(fields.cbegin(), fields.cend(), HasControlBytes)) {
-            skip(number, QStringLiteral("control characters"));
-            continue;
-        }
-        qint64 expiry = 0;
-        if (!ReadExpiry(fields[4], expiry)) {
-            skip(number, QStringLiteral("an expiry that is no time"));
-            continue;
-        }
-
-        QString domain = QString::fromUtf8(fields[0]);
-        const bool subdomains = fields[1].toUpper() == "TRUE";
-        if (subdomains && !domain.startsWith(u'.'))
-            domain.prepend(u'.');
-        else if (!subdomains && domain.startsWith(u'.'))
-            domain.remove(0, 1);
-
-        QNetworkCookie cookie(fields[5], fields.mid(6).join('\t'));
-        cookie.setDomain(domain);
-        cookie.setPath(QString::fromUtf8(fields[2]));
-        cookie.setSecure(fields[3].toUpper() == "TRUE");
-        cookie.setHttpOnly(httpOnly);
-        if (expiry > 0)
-            cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(expiry, Qt::UTC));
-        const QString problem = NormaliseCookie(cookie);
-        if (!problem.isEmpty()) {
-            skip(number, problem);
-            continue;
-        }
-        if (IsExpired(cookie, now)) {
-            skip(number, QStringLiteral("expired"));
-            continue;
-        }
-        entries.push_back({cookie, number});
-    }
-
-    // A cookie named again (same name, domain and path) replaces the first.
-    // None of the three holds a tab.
-    const auto identifier = [](const QNetworkCookie &c) {
-        return c.name() + '\t' + c.domain().toUtf8() + '\t' + c.path().toUtf8();
-    };
-    QHash<QByteArray, std::size_t> last;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        last.insert(identifier(entries[i].cookie), i);
-    QList<QNetworkCookie> cookies;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const QNetworkCookie &c = entries[i].cookie;
-        const std::size_t kept = last.value(identifier(c));
-        if (kept == i)
-            cookies.append(c);
-        else
-            skip(entries[i].line, QStringLiteral("the same cookie again on line %1").arg(entries[kept].line));
-    }
-    if (skipped) {
-        std::sort(skips.begin(), skips.end(),
-                  [](const SkippedCookieLine &a, const SkippedCookieLine &b) { return a.line < b.line; });
-        *skipped = skips;
-    }
-    return cookies;
 }
 
 } // namespace kestrel

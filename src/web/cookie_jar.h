@@ -10,10 +10,13 @@
 //
 // Persistence: once Open() has named a file, the store loads it and writes
 // it again after every change of a persistent cookie, in the Netscape
-// cookies.txt format with mode 0600. Session cookies (no expiry) live in
+// cookies.txt format (cookies_txt.h) with mode 0600. Session cookies (no expiry) live in
 // memory only, as in a browser: they end with the program.
 #pragma once
 
+#include "web/cookies_txt.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QNetworkCookie>
 #include <QString>
@@ -26,13 +29,6 @@ namespace kestrel {
 // The store's file name in the program folder.
 inline const QString kCookieFileName = QStringLiteral("cookies.dat");
 
-// A line of a cookie file that was not taken (blank and comment lines
-// aside): its number, counted from 1, and why.
-struct SkippedCookieLine {
-    int line = 0;
-    QString reason;
-};
-
 // The rules every cookie meets before the store takes it, whichever way it
 // comes (a server's answer, the login browser, a file): a name without "=",
 // ";", tabs or outer spaces; no control characters; a domain that names a
@@ -41,6 +37,17 @@ struct SkippedCookieLine {
 // expiry in whole seconds and not past the year 9999. The cookie is brought
 // into that form; "" then, else why it cannot be kept.
 QString NormaliseCookie(QNetworkCookie &cookie);
+
+// The latest expiry a cookie keeps, 9999-12-31 23:59:59 UTC, in seconds
+// since 1970: later ones are taken as this one.
+constexpr qint64 kLatestCookieExpiry = 253402300799;
+
+// True when `field` holds a control character other than a tab: it would
+// carry a NUL or a line break into a request's Cookie header or the file.
+bool HasCookieControlBytes(const QByteArray &field);
+
+// True when a persistent cookie's expiry lies before `now`.
+bool CookieExpired(const QNetworkCookie &cookie, const QDateTime &now);
 
 class CookieJar {
 public:
@@ -99,11 +106,6 @@ private:
     Private *d;
 };
 
-// What an import skipped, for a message: "FILE: skipped 2 lines (line 4:
-// no usable domain; line 9: expired)", the first few lines named; "" when
-// nothing was skipped.
-QString SkippedCookieLinesText(const QString &file, const QList<SkippedCookieLine> &skipped);
-
 // Opens the store's file in the program folder; the front ends call it at
 // start.
 bool OpenCookieJar();
@@ -111,12 +113,5 @@ bool OpenCookieJar();
 // The cookies of `url` as "name=value; name=value"; "" when there is none
 // or the address cannot be read.
 QString GetURLCookies(const QString &url);
-
-// Cookie file text (Netscape format) and back; used by the store's file
-// and by the import. Reading keeps the cookies that meet the store's rules,
-// unexpired, the last one where a cookie comes twice; what it skips goes to
-// `skipped`. What it reads, written and read again, comes back unchanged.
-QByteArray CookiesToNetscape(const QList<QNetworkCookie> &cookies);
-QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text, QList<SkippedCookieLine> *skipped = nullptr);
 
 } // namespace kestrel

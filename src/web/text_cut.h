@@ -14,6 +14,8 @@ namespace kestrel {
 
 // The double quote, the end marker of most cuts out of HTML and JSON.
 inline const QString kQuote = QStringLiteral("\"");
+// The apostrophe, the end marker of cuts out of script text.
+inline const QString kApostrophe = QStringLiteral("'");
 
 enum CutFlags {
     CUT_ADVANCE = 1, // move the source to just after the begin marker
