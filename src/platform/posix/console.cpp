@@ -4,9 +4,6 @@
 
 namespace kestrel::platform {
 
-bool IsTerminal(std::FILE *stream)
-{
-    return ::isatty(::fileno(stream)) != 0;
-}
+bool IsTerminal(std::FILE *stream) { return ::isatty(::fileno(stream)) != 0; }
 
 } // namespace kestrel::platform

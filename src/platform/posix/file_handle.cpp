@@ -26,10 +26,7 @@ FileHandle Opened(int fd, int *error)
     return FileHandle(fd);
 }
 
-bool SameNode(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool SameNode(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 } // namespace
 
@@ -106,8 +103,8 @@ QByteArray FileHandle::ReadAll(qint64 most)
     QByteArray bytes;
     char buffer[16384];
     while (bytes.size() < most) {
-        const ssize_t n = ::pread(native_, buffer, size_t(std::min<qint64>(sizeof buffer, most - bytes.size())),
-                                  off_t(bytes.size()));
+        const ssize_t n =
+            ::pread(native_, buffer, size_t(std::min<qint64>(sizeof buffer, most - bytes.size())), off_t(bytes.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -154,7 +151,8 @@ bool FileHandle::IsNamedBy(const QString &path) const { return NamesNative(path,
 
 bool FileHandle::IsNamedIn(const Folder &folder, const QString &name) const
 {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     return ::fstatat(folder.Native(), QFile::encodeName(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
            && ::fstat(native_, &open) == 0 && SameNode(named, open);
 }
@@ -174,7 +172,8 @@ void UnlockNative(int native) { ::flock(native, LOCK_UN); }
 
 bool NamesNative(const QString &path, int native)
 {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(native, &open) == 0
            && SameNode(named, open);
 }

@@ -8,10 +8,7 @@
 
 namespace kestrel::platform {
 
-bool MakeOwnerOnly(int native)
-{
-    return ::fchmod(native, S_IRUSR | S_IWUSR) == 0;
-}
+bool MakeOwnerOnly(int native) { return ::fchmod(native, S_IRUSR | S_IWUSR) == 0; }
 
 bool MakePathOwnerOnly(const QString &path)
 {
@@ -23,9 +20,6 @@ bool MakePathOwnerOnly(const QString &path)
     return (info.st_mode & 07777) == mode || ::chmod(name.constData(), mode) == 0;
 }
 
-bool MakeOwnerOnlyFolder(const QString &path)
-{
-    return QDir().mkpath(path) && MakePathOwnerOnly(path);
-}
+bool MakeOwnerOnlyFolder(const QString &path) { return QDir().mkpath(path) && MakePathOwnerOnly(path); }
 
 } // namespace kestrel::platform

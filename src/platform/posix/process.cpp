@@ -4,9 +4,6 @@
 
 namespace kestrel::platform {
 
-bool RunsAsSuperUser()
-{
-    return ::geteuid() == 0;
-}
+bool RunsAsSuperUser() { return ::geteuid() == 0; }
 
 } // namespace kestrel::platform

@@ -47,10 +47,7 @@ void Install(void (*handler)(int))
 
 } // namespace
 
-void IgnoreBrokenPipe()
-{
-    std::signal(SIGPIPE, SIG_IGN);
-}
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 StopRequests::StopRequests(std::function<void()> onStop) : onStop_(std::move(onStop))
 {
@@ -83,14 +80,8 @@ StopRequests::~StopRequests()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-bool StopRequests::IsInterrupt(int signal)
-{
-    return signal == SIGINT;
-}
+bool StopRequests::IsInterrupt(int signal) { return signal == SIGINT; }
 
-int StopRequests::Received()
-{
-    return g_received.load();
-}
+int StopRequests::Received() { return g_received.load(); }
 
 } // namespace kestrel::platform
