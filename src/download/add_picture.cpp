@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-
 namespace kestrel {
 
 namespace {
@@ -110,8 +109,9 @@ void AppendTitle(const QString &file, const platform::FolderPtr &folder, const Q
         WriteReplacingFile(file, QByteArray("\xFF\xFE", 2) + line, nullptr, folder);
         return;
     }
-    platform::FileHandle title = folder ? platform::FileHandle::OpenForAppendIn(*folder, file.mid(file.lastIndexOf(u'/') + 1))
-                                        : platform::FileHandle::OpenForAppend(file);
+    platform::FileHandle title =
+        folder ? platform::FileHandle::OpenForAppendIn(*folder, file.mid(file.lastIndexOf(u'/') + 1))
+               : platform::FileHandle::OpenForAppend(file);
     if (title.IsOpen())
         title.Write(line.constData(), line.size()); // a title that cannot be written does not stop the download
 }

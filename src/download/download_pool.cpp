@@ -1,8 +1,8 @@
 #include "download/download_pool.h"
 
 #include "web/request_log.h"
-#include "web/url_source.h"
 #include "web/retry_pause.h"
+#include "web/url_source.h"
 
 #include <QCoreApplication>
 
@@ -78,8 +78,8 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
                 // A link has come on the way since the check, or something
                 // else stands where a folder should.
                 const bool link = error == ELOOP || WritesThroughLink(job, state.request.savePath);
-                FetchResult result(FetchOutcome::Failed, link ? QStringLiteral("保存位置经过符号链接")
-                                                              : FaultText(TransferFault::File, 0));
+                FetchResult result(FetchOutcome::Failed,
+                                   link ? QStringLiteral("保存位置经过符号链接") : FaultText(TransferFault::File, 0));
                 result.fileFault = FileFaultOf(error);
                 return end(result);
             }
@@ -375,8 +375,7 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
             if (state->givenUp) {
                 state->pace->CountGivenUp();
                 state->result = {FetchOutcome::Failed, PaceGivenUpReason()};
-            }
-            else if (!TryRow(*state, epoch, job, settings, rowFetch)) {
+            } else if (!TryRow(*state, epoch, job, settings, rowFetch)) {
                 queue.PutBack(std::move(*state));
                 continue;
             }

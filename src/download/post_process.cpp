@@ -70,10 +70,7 @@ bool ExportThunderList(const DownloadJob &job, const QString &listFile)
 
 namespace {
 
-QString FileName(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
+QString FileName(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 // The extension the picture `name` in `folder` should have ("" when its
 // content says nothing or it is no plain file).
@@ -147,10 +144,7 @@ void FixFormats(DownloadJob &job)
     }
 }
 
-bool SetFileTimes(const QString &path, qint64 seconds)
-{
-    return platform::SetFileTimes(path, seconds);
-}
+bool SetFileTimes(const QString &path, qint64 seconds) { return platform::SetFileTimes(path, seconds); }
 
 void FixOrder(const DownloadJob &job)
 {

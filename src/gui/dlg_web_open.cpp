@@ -1,8 +1,8 @@
 #include "gui/dlg_web_open.h"
 
-#include "web/cookie_jar.h"
 #include "gui/screen_fit.h"
 #include "platform/process.h"
+#include "web/cookie_jar.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

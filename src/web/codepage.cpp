@@ -4,7 +4,6 @@
 
 #include <iconv.h>
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -120,10 +119,7 @@ namespace {
 class PageRelease {
 public:
     explicit PageRelease(const char *start) : next_(start) {}
-    void UpTo(const char *end)
-    {
-        next_ = platform::DropReadPages(next_, end, kLeast);
-    }
+    void UpTo(const char *end) { next_ = platform::DropReadPages(next_, end, kLeast); }
 
 private:
     static constexpr std::size_t kLeast = 1 << 20; // a call for each megabyte at most

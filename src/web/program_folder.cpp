@@ -1,7 +1,7 @@
 #include "web/program_folder.h"
 
-#include <QCoreApplication>
 #include "platform/owner_only.h"
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFileInfo>

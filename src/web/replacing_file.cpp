@@ -47,10 +47,7 @@ ReplacingFile::~ReplacingFile()
     Discard();
 }
 
-QString ReplacingFile::TargetName() const
-{
-    return target_.mid(target_.lastIndexOf(u'/') + 1);
-}
+QString ReplacingFile::TargetName() const { return target_.mid(target_.lastIndexOf(u'/') + 1); }
 
 bool ReplacingFile::Open()
 {
@@ -98,10 +95,7 @@ bool ReplacingFile::Open()
     return false;
 }
 
-bool ReplacingFile::MakeOwnerOnly()
-{
-    return file_.IsOpen() && platform::MakeOwnerOnly(file_.Native());
-}
+bool ReplacingFile::MakeOwnerOnly() { return file_.IsOpen() && platform::MakeOwnerOnly(file_.Native()); }
 
 bool ReplacingFile::Write(const char *data, qint64 length)
 {
@@ -132,7 +126,8 @@ bool ReplacingFile::Commit()
         if (folder_) {
             renamed = folder_->Rename(temporary_, TargetName(), false, &error);
         } else {
-            renamed = std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) == 0;
+            renamed =
+                std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) == 0;
             error = errno;
         }
     }

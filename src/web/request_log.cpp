@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-
 #include <chrono>
 #include <map>
 #include <memory>

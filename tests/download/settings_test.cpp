@@ -183,7 +183,8 @@ TEST_F(SettingsFile, TextsLedByByteOrderMarksStayAsTheyAre)
             EXPECT_EQ(HistoryEntries(block.inputHistory).value(0), expected) << "start " << start;
         }
         const QByteArray bytes = readFile();
-        EXPECT_EQ(bytes.mid(192, 2 * qsizetype(text.size())), QByteArray(reinterpret_cast<const char *>(text.data()), 2 * qsizetype(text.size())));
+        EXPECT_EQ(bytes.mid(192, 2 * qsizetype(text.size())),
+                  QByteArray(reinterpret_cast<const char *>(text.data()), 2 * qsizetype(text.size())));
     }
 }
 
