@@ -318,7 +318,10 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     if (row < job.referers.size())
         request.headers = job.referers.at(row);
     request.savePath = RowFilePath(job, row);
-    request.saveIn = RowFolder(job, row);
+    // The album's folder, shared by its rows; a row of a folder of its own
+    // opens that when it is tried (rows read ahead hold no folder open).
+    if (job.albumFolder && !job.paths.at(row).contains(u'/'))
+        request.saveIn = job.albumFolder;
     request.readTimeoutMs = static_cast<std::uint32_t>(std::max(settings.timeoutSec, 0)) * 1000u;
     request.minSizeK = settings.minSizeK;
     request.maxSizeK = settings.maxSizeK;
