@@ -34,7 +34,12 @@ endif
 
 # Runtime options of the sanitized suites; the suppressions hold only the
 # accesses third-party libraries make themselves (see tests/sanitizers/).
-ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+# The runtime's __tls_get_addr interceptor (GCC 12's, as LLVM's up to 16)
+# takes a dynamic TLS block that happens to start at a certain offset in
+# its page for one with an old glibc's header, and the leak check then
+# dies reading a range that is none ("Tracer caught signal 11"), in
+# whichever test program the binary's layout makes it happen.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0 \
 	LSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/tsan.supp:halt_on_error=1:second_deadlock_stack=1:die_after_fork=0

@@ -1,5 +1,6 @@
 // Serves one Qzone album of 2000 pictures of 40 KB, each answer held back
 // 20 ms as a distant server would, on 127.0.0.1. Prints the port.
+//   album_server [PICTURES [LATENCY_MS [PICTURE_KB]]]
 #include "qzone_fixtures.h"
 #include "standin.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
 
     kestrel::test::QzoneFixtureOptions options;
     options.manyCount = pictures;
-    options.pictureBytes = 40 * 1024;
+    options.pictureBytes = (argc > 3 ? std::atoi(argv[3]) : 40) * 1024;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
 

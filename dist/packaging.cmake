@@ -18,8 +18,9 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
-# The libraries the programs link, and through them Qt's plugins and the
-# browser's helper process, come from dpkg-shlibdeps.
+# The libraries the programs link (libcurl, zlib, exiv2 for the information
+# written into pictures), and through them Qt's plugins and the browser's
+# helper process, come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's texts are Chinese: without a CJK font they show as boxes,
 # and without Qt's own translations Qt's buttons ("Yes", "No", "Cancel")

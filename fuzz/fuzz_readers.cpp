@@ -11,9 +11,14 @@
 // pages answer the fetches in order, and a fetch after the last page fails.
 // A page starting with the gzip magic is served as gzip.
 //
-// With KESTREL_LIST_READERS set in the environment the target prints its
-// reader keys, one a line, and exits: make-seeds.sh checks its list of
-// readers against them.
+// Set in the environment, these make the target print what it knows and
+// exit, one item a line:
+//   KESTREL_LIST_READERS       its reader keys
+//   KESTREL_LIST_PAGE_FOLDERS  each folder of test pages with the keys of
+//                              the readers that read them ("sina sina/blog
+//                              sina/article sina/cut"), for make-seeds.sh
+//   KESTREL_LIST_SITES         each site's kind as the code names it and its
+//                              key ("Site56 56"), for the layering check
 #include "fuzz_input.h"
 
 #include "app/status_texts.h"
@@ -119,6 +124,38 @@ void CheckInsideSaveRoot(const ScriptedHost &host)
     }
 }
 
+// Page folders of several sites' pages and the readers they are pages of.
+const std::vector<std::pair<QString, QStringList>> kSharedPageFolders = {
+    // Empty, changed and refusing answers of several readers.
+    {QStringLiteral("outcomes"),
+     {QStringLiteral("qq/qzone"), QStringLiteral("qq/group"), QStringLiteral("babytree/home"),
+      QStringLiteral("babytree/user"), QStringLiteral("zol"), QStringLiteral("netease/photo")}},
+};
+
+// Every page folder with the readers of its pages, the sites' own first,
+// in site order.
+std::vector<std::pair<QString, QStringList>> PageFolders()
+{
+    std::vector<std::pair<QString, QStringList>> folders;
+    const auto add = [&folders](const QString &folder, const QString &key) {
+        for (auto &[name, keys] : folders) {
+            if (name == folder) {
+                keys.append(key);
+                return;
+            }
+        }
+        folders.push_back({folder, {key}});
+    };
+    for (const SiteDescriptor *site : Sites()) {
+        if (site->cutter)
+            add(site->pageFolder, site->key + QStringLiteral("/cut"));
+        for (const SitePair &pair : site->pairs)
+            add(PageFolderOf(*site, pair), ReaderKey(*site, pair));
+    }
+    folders.insert(folders.end(), kSharedPageFolders.begin(), kSharedPageFolders.end());
+    return folders;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -126,6 +163,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (std::getenv("KESTREL_LIST_READERS")) {
         for (const auto &reader : Readers())
             std::printf("%s\n", qPrintable(reader.first));
+        std::exit(0);
+    }
+    if (std::getenv("KESTREL_LIST_PAGE_FOLDERS")) {
+        for (const auto &[folder, keys] : PageFolders())
+            std::printf("%s %s\n", qPrintable(folder), qPrintable(keys.join(u' ')));
+        std::exit(0);
+    }
+    if (std::getenv("KESTREL_LIST_SITES")) {
+        for (const SiteDescriptor *site : Sites())
+            std::printf("%s %s\n", SiteKindName(site->kind), qPrintable(site->key));
         std::exit(0);
     }
     return 0;

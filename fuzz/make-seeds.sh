@@ -2,56 +2,48 @@
 # Writes the seed corpora of every fuzz target into OUT/<target>/, from the
 # committed seeds (seeds/<target>/) and the reader tests' page files:
 #
-#   make-seeds.sh OUT [FUZZ_READERS]
+#   make-seeds.sh OUT FUZZ_READERS
 #
 # The reader target's seeds are the page files of each reader put together
 # as its input wants them: the reader by its key ("qq/group"), an owner,
 # then one page, or two: the folder's first page and another, or two pages
-# that follow each other in name order. The readers of each page folder are
-# listed below by key. Given the reader target FUZZ_READERS, every key is
-# checked against the keys it lists, and each of its readers must have
-# pages here.
+# that follow each other in name order. The reader target FUZZ_READERS (or
+# the replay program) says which readers read each page folder; every
+# folder must have readers, and every reader pages.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures=$here/../tests/sites/fixtures
 out=$1
+readers_program=$2
 rs=$(printf '\036')
 
-# The readers a page folder's files are pages of, by reader key; "key/cut"
-# is the site's owner cutting.
+# The page folders and the readers each folder's files are pages of, by
+# reader key ("key/cut" is the site's owner cutting), as the reader target
+# has them from the sites' descriptors.
+folders=$(KESTREL_LIST_PAGE_FOLDERS=1 "$readers_program")
+if [ -z "$folders" ]; then
+    echo "make-seeds.sh: $readers_program listed no page folder" >&2
+    exit 1
+fi
 readers_of() {
-    case $1 in
-        qzone) echo "qq/qzone" ;;
-        qq_group) echo "qq/group" ;;
-        baidu) echo "baidu baidu/cut" ;;
-        netease) echo "netease/photo netease/pp netease/cut" ;;
-        renren) echo "renren/albums renren/cut" ;;
-        renren_zhan) echo "renren/zhan" ;;
-        sina) echo "sina/blog sina/article sina/cut" ;;
-        weibo) echo "sina/weibo" ;;
-        site56) echo "56 56/cut" ;;
-        poco) echo "poco/user poco/page poco/cut" ;;
-        yupoo) echo "yupoo yupoo/cut" ;;
-        site51) echo "51 51/cut" ;;
-        zol) echo "zol zol/cut" ;;
-        pchome) echo "pchome pchome/cut" ;;
-        taobao) echo "taobao taobao/cut" ;;
-        moko) echo "moko moko/cut" ;;
-        babytree) echo "babytree/home babytree/user babytree/cut" ;;
-        # Empty, changed and refusing answers of several readers.
-        outcomes) echo "qq/qzone qq/group babytree/home babytree/user zol netease/photo" ;;
-        *) echo "" ;;
-    esac
+    printf '%s\n' "$folders" | while read -r folder keys; do
+        if [ "$folder" = "$1" ]; then
+            echo "$keys"
+        fi
+    done
 }
-
-# The keys the reader target knows; none to check against without it.
-known=""
-if [ $# -ge 2 ]; then
-    known=" $(KESTREL_LIST_READERS=1 "$2" | tr '\n' ' ')"
-    if [ "$known" = " " ]; then
-        echo "make-seeds.sh: $2 listed no reader" >&2
+for folder in $(printf '%s\n' "$folders" | cut -d' ' -f1); do
+    if [ ! -d "$fixtures/$folder" ]; then
+        echo "make-seeds.sh: the readers name the page folder $folder, which tests/sites/fixtures lacks" >&2
         exit 1
     fi
+done
+
+# The keys the reader target knows.
+known=" $(KESTREL_LIST_READERS=1 "$readers_program" | tr '\n' ' ')"
+if [ "$known" = " " ]; then
+    echo "make-seeds.sh: $readers_program listed no reader" >&2
+    exit 1
 fi
 seeded=" "
 
@@ -88,12 +80,10 @@ for site in "$fixtures"/*/; do
     done
     first=$(printf '%s\n' $files | head -n 1)
     for reader in $readers; do
-        if [ -n "$known" ]; then
-            case $known in
-                *" $reader "*) ;;
-                *) echo "make-seeds.sh: the page folder $name lists $reader, which names no reader" >&2; exit 1 ;;
-            esac
-        fi
+        case $known in
+            *" $reader "*) ;;
+            *) echo "make-seeds.sh: the page folder $name lists $reader, which names no reader" >&2; exit 1 ;;
+        esac
         seeded="$seeded$reader "
         tag=$(printf '%s' "$reader" | tr '/' '_')
         # The reader and owner before the pages, and the separator between

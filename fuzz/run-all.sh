@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd)
 seconds=${2:-60}
 targets="fuzz_text fuzz_codepage fuzz_inflate fuzz_settings fuzz_cookies fuzz_http fuzz_readers"
 
-"$here/make-seeds.sh" "$build/seeds" >/dev/null
+"$here/make-seeds.sh" "$build/seeds" "$build/fuzz/fuzz_readers" >/dev/null
 status=0
 summary=""
 for target in $targets; do

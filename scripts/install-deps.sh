@@ -21,6 +21,7 @@ qt6-l10n-tools
 libcurl4-openssl-dev
 libssl-dev
 zlib1g-dev
+libexiv2-dev
 libgtest-dev
 libgmock-dev
 libcpp-httplib-dev

@@ -6,16 +6,19 @@
 # Windows API in its other half).
 # Sites are known by their descriptors: the application layer names none,
 # and only the site list (with the site kinds and host names) names them all.
+#
+#   layering_check.sh PROGRAM
+#
+# PROGRAM is the fuzz replay program, which names the site kinds as the
+# code does (KESTREL_LIST_SITES).
 set -eu
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 cd "$(dirname "$0")/../src"
 
-# The site kinds, as the site list names them: {QQ, QqSite}, ...
-sites=$(awk '/kSiteList\[\] *= *\{/ { on = 1; next } on && /^};/ { exit }
-             on { while (match($0, /\{[A-Za-z0-9_]+,/)) { print substr($0, RSTART + 1, RLENGTH - 2); $0 = substr($0, RSTART + RLENGTH) } }' \
-             sites/site_list.cpp | paste -sd'|' -)
+sites=$(KESTREL_LIST_SITES=1 "$program" | cut -d' ' -f1 | paste -sd'|' -)
 case $sites in
     *'|'*'|'*) ;;
-    *) echo "layering_check.sh: no site list found in sites/site_list.cpp"; exit 1 ;;
+    *) echo "layering_check.sh: $program named no sites"; exit 1 ;;
 esac
 
 LC_ALL=C awk -v sites="$sites" '

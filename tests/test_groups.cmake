@@ -14,8 +14,9 @@
 # its cost, so ctest starts the costliest first on a build with no timings
 # of its own yet; the others run in groups of
 # PER_GROUP cases in the program's order (a suite's cases stay together),
-# each group a test named PREFIX.<first case>. Every case the program
-# lists runs in exactly one test.
+# each group a test named after the suites it holds,
+# PREFIX.<suite>+<suite>..., so that a failing group names the suite of
+# the failing case. Every case the program lists runs in exactly one test.
 cmake_minimum_required(VERSION 3.22)
 
 execute_process(COMMAND ${PROGRAM} --gtest_list_tests
@@ -42,13 +43,32 @@ if(count EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} lists no test cases")
 endif()
 
-# LONG: "<case> <seconds it about takes>" a line.
+# LONG: "<program> <case> <seconds it about takes>" a line; the lines of
+# other programs are theirs. A case this program does not hold fails the
+# build: a misspelt name would leave the long case in a group, unnoticed.
+get_filename_component(program_name "${PROGRAM}" NAME)
 set(long_names "")
-file(STRINGS ${LONG} long_lines REGEX "^[^#].* [0-9]+$")
+file(STRINGS ${LONG} long_lines)
 foreach(line IN LISTS long_lines)
-  string(REGEX MATCH "^([^ ]+) ([0-9]+)$" _ "${line}")
-  math(EXPR cost_${CMAKE_MATCH_1} "${CMAKE_MATCH_2} * 10")
-  list(APPEND long_names ${CMAKE_MATCH_1})
+  if(line MATCHES "^#" OR line MATCHES "^ *$")
+    continue()
+  endif()
+  if(NOT line MATCHES "^([^ ]+) ([^ ]+) ([0-9]+)$")
+    file(REMOVE ${OUT})
+    message(FATAL_ERROR "${LONG}: not \"<program> <case> <seconds>\": ${line}")
+  endif()
+  set(owner "${CMAKE_MATCH_1}")
+  set(name "${CMAKE_MATCH_2}")
+  set(seconds "${CMAKE_MATCH_3}")
+  if(NOT owner STREQUAL program_name)
+    continue()
+  endif()
+  if(NOT name IN_LIST cases)
+    file(REMOVE ${OUT})
+    message(FATAL_ERROR "${LONG}: ${program_name} has no case ${name}")
+  endif()
+  math(EXPR cost_${name} "${seconds} * 10")
+  list(APPEND long_names ${name})
 endforeach()
 
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
@@ -73,11 +93,26 @@ list(LENGTH short left)
 set(first 0)
 while(first LESS left)
   list(SUBLIST short ${first} ${PER_GROUP} group)
-  list(GET group 0 head)
   list(LENGTH group size)
   list(JOIN group ":" filter)
   math(EXPR cost "${size} * ${CASE_TENTHS}")
-  add_group("${PREFIX}.${head}" "${filter}" ${cost})
+  # Named after its suites; a suite spread over several groups numbers
+  # them.
+  set(suites "")
+  foreach(case IN LISTS group)
+    string(REGEX REPLACE "\\.[^.]*$" "" suite "${case}")
+    list(APPEND suites "${suite}")
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  list(JOIN suites "+" name)
+  set(name "${PREFIX}.${name}")
+  if(DEFINED seen_${name})
+    math(EXPR seen_${name} "${seen_${name}} + 1")
+    set(name "${name}#${seen_${name}}")
+  else()
+    set(seen_${name} 1)
+  endif()
+  add_group("${name}" "${filter}" ${cost})
   math(EXPR first "${first} + ${PER_GROUP}")
 endwhile()
 

@@ -115,6 +115,54 @@
         <translation>stopped by %1; unfinished files were removed</translation>
     </message>
     <message>
+        <source>逐个下载文件中的 OWNER（每行一个，空行和以 # 开头的行不算；- 为标准输入），默认下载全部相册。</source>
+        <translation>Download each OWNER of the file in turn (one a line; blank lines and lines starting with # are passed over; - is standard input), all albums unless told otherwise.</translation>
+    </message>
+    <message>
+        <source>已保存过的图片也重新下载。</source>
+        <translation>Download pictures saved before again too.</translation>
+    </message>
+    <message>
+        <source>文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。</source>
+        <translation>Give files the time the site says the picture was taken or uploaded (wins over “Fix Picture Order”).</translation>
+    </message>
+    <message>
+        <source>为每个相册写出相册信息文件（.json）。</source>
+        <translation>Write an album information file (.json) for each album.</translation>
+    </message>
+    <message>
+        <source>把标题、说明和拍摄时间写入 JPEG、PNG、WebP 图片。</source>
+        <translation>Write titles, descriptions and times into JPEG, PNG and WebP pictures.</translation>
+    </message>
+    <message>
+        <source>使用 --input 时不要再给出 OWNER</source>
+        <translation>give no OWNER together with --input</translation>
+    </message>
+    <message>
+        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
+        <translation>%1 saved, %2 there already, %3 skipped, %4 failed</translation>
+    </message>
+    <message>
+        <source>%1 中没有 OWNER</source>
+        <translation>%1 holds no OWNER</translation>
+    </message>
+    <message>
+        <source>什么也没有下载</source>
+        <translation>nothing downloaded</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>共%1个：%2</source>
+        <translation>all %1: %2</translation>
+    </message>
+    <message>
+        <source>== 第%1/%2个：%3</source>
+        <translation>== %1 of %2: %3</translation>
+    </message>
+    <message>
         <source>整本下载网络相册。
 
 退出状态：
@@ -158,6 +206,10 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
     <message>
         <source>  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒</source>
         <translation>  %1 pictures: %2 saved, %3 skipped, %4 failed, %5 s</translation>
+    </message>
+    <message>
+        <source>, 另有 %1 张已保存过</source>
+        <translation>, %1 saved before</translation>
     </message>
 </context>
 <context>
@@ -498,6 +550,22 @@ Open it yourself:
     <message>
         <source>怎么办？</source>
         <translation>What can I do?</translation>
+    </message>
+    <message>
+        <source>已保存的图片也重新下载</source>
+        <translation>Download Saved Pictures Again</translation>
+    </message>
+    <message>
+        <source>文件时间用拍摄时间（优先于“修正图片顺序”）</source>
+        <translation>File Times from When Taken (Wins over “Fix Picture Order”)</translation>
+    </message>
+    <message>
+        <source>生成相册信息文件（.json）</source>
+        <translation>Write Album Information File (.json)</translation>
+    </message>
+    <message>
+        <source>把标题和说明写入图片</source>
+        <translation>Write Titles and Descriptions into Pictures</translation>
     </message>
 </context>
 <context>
@@ -1070,6 +1138,14 @@ Open it yourself:
     <message>
         <source>每秒%1页</source>
         <translation>%1 pages a second</translation>
+    </message>
+    <message>
+        <source>，已有%1张</source>
+        <translation>, %1 there already</translation>
+    </message>
+    <message>
+        <source>；信息未写入%1张：%2</source>
+        <translation>; information not written into %1: %2</translation>
     </message>
     <message>
         <source>%1 一再拒绝请求（%2次），其余%3张图片未下载</source>

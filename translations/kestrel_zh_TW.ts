@@ -115,6 +115,54 @@
         <translation>已被 %1 終止，未下載完的檔案已刪除</translation>
     </message>
     <message>
+        <source>逐个下载文件中的 OWNER（每行一个，空行和以 # 开头的行不算；- 为标准输入），默认下载全部相册。</source>
+        <translation>逐一下載檔案中的 OWNER（每行一個，空行和以 # 開頭的行不算；- 為標準輸入），預設下載全部相簿。</translation>
+    </message>
+    <message>
+        <source>已保存过的图片也重新下载。</source>
+        <translation>已儲存過的圖片也重新下載。</translation>
+    </message>
+    <message>
+        <source>文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。</source>
+        <translation>檔案時間用網站給出的拍攝或上傳時間（優先於「修正圖片順序」）。</translation>
+    </message>
+    <message>
+        <source>为每个相册写出相册信息文件（.json）。</source>
+        <translation>為每個相簿寫出相簿資訊檔（.json）。</translation>
+    </message>
+    <message>
+        <source>把标题、说明和拍摄时间写入 JPEG、PNG、WebP 图片。</source>
+        <translation>把標題、說明和拍攝時間寫入 JPEG、PNG、WebP 圖片。</translation>
+    </message>
+    <message>
+        <source>使用 --input 时不要再给出 OWNER</source>
+        <translation>使用 --input 時不要再給出 OWNER</translation>
+    </message>
+    <message>
+        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
+        <translation>已儲存 %1 張，已有 %2 張，略過 %3 張，失敗 %4 張</translation>
+    </message>
+    <message>
+        <source>%1 中没有 OWNER</source>
+        <translation>%1 中沒有 OWNER</translation>
+    </message>
+    <message>
+        <source>什么也没有下载</source>
+        <translation>什麼也沒有下載</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>共%1个：%2</source>
+        <translation>共 %1 個：%2</translation>
+    </message>
+    <message>
+        <source>== 第%1/%2个：%3</source>
+        <translation>== 第 %1/%2 個：%3</translation>
+    </message>
+    <message>
         <source>整本下载网络相册。
 
 退出状态：
@@ -156,6 +204,10 @@
     <message>
         <source>  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒</source>
         <translation>  %1 張圖片：儲存 %2，略過 %3，失敗 %4，費時 %5 秒</translation>
+    </message>
+    <message>
+        <source>, 另有 %1 张已保存过</source>
+        <translation>，另有 %1 張已儲存過</translation>
     </message>
 </context>
 <context>
@@ -496,6 +548,22 @@
     <message>
         <source>怎么办？</source>
         <translation>怎麼辦？</translation>
+    </message>
+    <message>
+        <source>已保存的图片也重新下载</source>
+        <translation>已儲存的圖片也重新下載</translation>
+    </message>
+    <message>
+        <source>文件时间用拍摄时间（优先于“修正图片顺序”）</source>
+        <translation>檔案時間用拍攝時間（優先於「修正圖片順序」）</translation>
+    </message>
+    <message>
+        <source>生成相册信息文件（.json）</source>
+        <translation>產生相簿資訊檔（.json）</translation>
+    </message>
+    <message>
+        <source>把标题和说明写入图片</source>
+        <translation>把標題和說明寫入圖片</translation>
     </message>
 </context>
 <context>
@@ -1067,6 +1135,14 @@
     <message>
         <source>每秒%1页</source>
         <translation>每秒 %1 頁</translation>
+    </message>
+    <message>
+        <source>，已有%1张</source>
+        <translation>，已有 %1 張</translation>
+    </message>
+    <message>
+        <source>；信息未写入%1张：%2</source>
+        <translation>；資訊未寫入 %1 張：%2</translation>
     </message>
     <message>
         <source>%1 一再拒绝请求（%2次），其余%3张图片未下载</source>

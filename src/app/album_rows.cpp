@@ -6,6 +6,8 @@
 
 namespace kestrel {
 
+namespace album_rows {
+
 namespace {
 
 // The translation context of the grid's words.
@@ -15,10 +17,12 @@ struct GridTexts {
 
 } // namespace
 
+} // namespace album_rows
+
 QStringList ListHeaderTexts()
 {
-    return {GridTexts::tr("序号"), GridTexts::tr("名称"), GridTexts::tr("数量"),
-            GridTexts::tr("备注"), QString(), QString()};
+    return {album_rows::GridTexts::tr("序号"), album_rows::GridTexts::tr("名称"), album_rows::GridTexts::tr("数量"),
+            album_rows::GridTexts::tr("备注"), QString(), QString()};
 }
 
 QList<int> ListColumnWidths()
@@ -31,18 +35,18 @@ QString AccessText(int access)
     if (access < 0)
         return QStringLiteral("%1").arg(static_cast<unsigned>(access) & 0x7FFFFFFFu, 8, 10, QLatin1Char('0'));
     if (access & ACCESS_PASSWORD)
-        return GridTexts::tr("加密相册");
+        return album_rows::GridTexts::tr("加密相册");
     if (access & ACCESS_PRIVATE)
-        return GridTexts::tr("私密相册");
+        return album_rows::GridTexts::tr("私密相册");
     if (access & ACCESS_FRIENDS)
-        return GridTexts::tr("好友可见");
+        return album_rows::GridTexts::tr("好友可见");
     return QString();
 }
 
 QStringList AlbumRowTexts(const ST_PERLISTRECORD &album)
 {
     const QString count = album.picCount == -1
-                              ? GridTexts::tr("未知")
+                              ? album_rows::GridTexts::tr("未知")
                               : QStringLiteral("%1").arg(static_cast<unsigned>(album.picCount), 4);
     return {QStringLiteral("%1").arg(album.listIndex + 1, 4, 10, QLatin1Char('0')),
             album.name,

@@ -49,6 +49,11 @@ enum MenuCommand {
     ID_EXPORT_THUNDER = 32810,
     ID_IMPORT_FILE = 32811,
     ID_OPEN_AFTER = 32812,
+    // What a download keeps besides the pictures (settings of their own).
+    ID_REDOWNLOAD = 32820,
+    ID_SHOT_TIMES = 32821,
+    ID_WRITE_INFO = 32822,
+    ID_EMBED_INFO = 32823,
     ID_ABOUT = 16,
 };
 

@@ -4,9 +4,14 @@
 #include "app/kestrel_dlg.h"
 #include "app/status_texts.h"
 #include "download/add_picture.h"
+#include "download/album_info.h"
 #include "download/download_pool.h"
 #include "download/post_process.h"
+#include "download/resume_record.h"
+#include "download/saved_rows.h"
+#include "download/shot_times.h"
 #include "sites/reader_kit.h"
+#include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/request_log.h"
 #include "web/text_misc.h"
@@ -113,6 +118,15 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
 
     const int index = run.chosen[n];
     const bool incomplete = ReadAlbumPictures(*run.pair, index);
+    // What the album folder holds from before: a listing that ended at the
+    // picture remembered did not reach those pictures, and the rows the
+    // record holds are not fetched again.
+    const auto record = std::make_shared<ResumeRecord>(job_.saveFolder);
+    {
+        std::lock_guard lock(countsMutex_);
+        if (tally_.AlbumEndedAtRemembered())
+            tally_.Kept(SavedBeyondListing(job_, *record));
+    }
     if (job_.urls.isEmpty() || DownloadStopAsked()) {
         // Listed but stopped before a picture was fetched; or nothing at
         // all after the reader asked for a password or a login.
@@ -138,9 +152,18 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
         std::lock_guard lock(countsMutex_);
         listingFailed = tally_.AlbumListingFailed();
     }
+    const std::uint16_t keep = downloadKeep_;
+    const RowsToFetch rows = SplitSavedRows(job_, *record, keep & KEEP_REDOWNLOAD);
+    Tally([&rows](DownloadTally &tally) { tally.Kept(rows.kept); });
+    FinishSteps steps;
+    steps.embedInfo = keep & KEEP_EMBED_INFO;
+    steps.shotTime = keep & KEEP_SHOT_TIMES;
+    steps.infoNotWritten = [this](const QString &reason) {
+        Tally([&reason](DownloadTally &tally) { tally.InfoNotWritten(reason); });
+    };
     PictureCounts poolCounts;
     int cancelled = 0;
-    const bool ran = RunPool(run, poolCounts, cancelled);
+    const bool ran = RunPool(run, rows, KeepingFetch(rows, record, steps), poolCounts, cancelled);
     EndAlbum(poolCounts, listed, cancelled, false);
     if (!ran)
         return listed;
@@ -149,11 +172,38 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     if (!DownloadStopAsked() && poolCounts.failed == 0 && !listingFailed && !incomplete
         && !WritesThroughLink(job_, job_.saveFolder + kLastFirstUrlFile))
         WriteLastFirstUrl(job_.urls.first(), job_);
+    const QStringList named = job_.paths;
     if (switches & SWITCH_FIX_FORMATS)
         FixFormats(job_);
+    RecordRenamedRows(job_, named, *record);
     if (switches & SWITCH_FIX_ORDER)
         FixOrder(job_);
+    KeepAlbum(index, keep, *record);
     return listed;
+}
+
+void CKestrelDlg::KeepAlbum(int index, std::uint16_t keep, ResumeRecord &record)
+{
+    // After the order fix: a picture's own time wins over its place.
+    if (keep & KEEP_SHOT_TIMES)
+        ApplyShotTimes(job_, record);
+    if (keep & KEEP_WRITE_INFO) {
+        const ST_PERLISTRECORD album = Album(index);
+        const SiteDescriptor *site = FindSite(listKind_.load());
+        AlbumFacts facts;
+        facts.site = site ? site->key : QString();
+        {
+            std::lock_guard lock(fieldsMutex_);
+            facts.owner = listOwner_;
+        }
+        facts.ownerName = OwnerName();
+        while (facts.ownerName.endsWith(u'/'))
+            facts.ownerName.chop(1);
+        facts.name = album.name;
+        facts.address = album.listUrl;
+        facts.count = album.picCount;
+        WriteAlbumInfo(facts, job_, record);
+    }
 }
 
 bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
@@ -203,9 +253,13 @@ bool CKestrelDlg::ReadAlbumPictures(const ReaderPair &pair, int index)
     return false;
 }
 
-bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int &cancelled)
+bool CKestrelDlg::RunPool(const DownloadRun &run, const RowsToFetch &toFetch, RowFetch fetch, PictureCounts &poolCounts,
+                          int &cancelled)
 {
-    const int rows = int(job_.urls.size());
+    const DownloadJob &job = toFetch.job;
+    const int rows = int(job.urls.size());
+    // The pictures there from before count among the album's.
+    const int kept = toFetch.kept;
     // Pictures that fail once a stop was asked for were cancelled, not
     // lost: the failures counted before it are kept apart.
     std::atomic<int> failedBeforeStop{0};
@@ -215,24 +269,29 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, PictureCounts &poolCounts, int
             failedBeforeStop = failed;
         return std::min(failed, failedBeforeStop.load());
     };
-    callbacks.progress = [this, lostBeforeStop](int done, int total, int failed) {
-        host_.StatusChanged({EnginePhase::PicturesDone, done, total, lostBeforeStop(failed)});
+    callbacks.progress = [this, kept, lostBeforeStop](int done, int total, int failed) {
+        host_.StatusChanged({EnginePhase::PicturesDone, done + kept, total + kept, lostBeforeStop(failed)});
     };
-    callbacks.counted = [this, lostBeforeStop](const PictureCounts &counts, int total) {
+    callbacks.counted = [this, kept, lostBeforeStop](const PictureCounts &counts, int total) {
         PictureCounts shown = counts;
         shown.failed = lostBeforeStop(counts.failed);
-        CountAlbum(shown, total);
+        CountAlbum(shown, total + kept);
     };
-    callbacks.fileNotWritten = [this](int row, FileFault fault) {
+    callbacks.fileNotWritten = [this, &job](int row, FileFault fault) {
         // The pool works on a copy; the job stays as it is until it ends.
-        const QString folder = QDir::toNativeSeparators(QFileInfo(RowFilePath(job_, row)).absolutePath());
+        const QString folder = QDir::toNativeSeparators(QFileInfo(RowFilePath(job, row)).absolutePath());
         Tally([fault, &folder](DownloadTally &tally) { tally.NotWritten(fault, folder); });
     };
     callbacks.finished = [this, &poolCounts](int elapsed, int total, const PictureCounts &counts) {
         poolCounts = counts; // read after the pool's thread is joined
         host_.WorkerPoolEnded(elapsed, total);
     };
-    std::thread poolThread = StartDownPicFunc(job_, run.pool, callbacks);
+    if (rows == 0) {
+        // Every picture is there from before.
+        host_.StatusChanged({EnginePhase::PicturesDone, kept, kept, 0});
+        return true;
+    }
+    std::thread poolThread = StartDownPicFunc(job, run.pool, callbacks, std::move(fetch));
     if (!poolThread.joinable()) {
         host_.ShowNotice(Notice::ThreadFailed, QStringLiteral("DownPicFunc"));
         poolCounts.failed = rows; // none of them was fetched

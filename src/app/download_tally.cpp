@@ -14,6 +14,7 @@ void DownloadTally::Start(std::vector<int> picCounts)
 void DownloadTally::AlbumStarted(int album, int albums)
 {
     album_ = listed_ = PictureCounts{};
+    endedAtRemembered_ = false;
     progress_.album = album + 1;
     progress_.albums = albums;
     progress_.albumTotal = 0;
@@ -67,6 +68,12 @@ void DownloadTally::NotWritten(FileFault fault, const QString &folder)
         }
     }
     progress_.writeTroubles.append({fault, folder, 1});
+}
+
+void DownloadTally::InfoNotWritten(const QString &reason)
+{
+    if (progress_.infoNotWritten++ == 0)
+        progress_.infoReason = reason;
 }
 
 void DownloadTally::Note(const AlbumNote &note)

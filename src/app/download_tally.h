@@ -25,7 +25,12 @@ public:
     // a transfer: downloaded before (skipped) or with no file it may be
     // written to (failed).
     void Listed(bool failed);
-    bool AlbumListedAny() const { return listed_.Ended() > 0; }
+    // The album's listing ended at the picture remembered as downloaded
+    // before; `kept` pictures of it are in their files from before.
+    void EndedAtRemembered() { endedAtRemembered_ = true; }
+    bool AlbumEndedAtRemembered() const { return endedAtRemembered_; }
+    void Kept(int pictures) { listed_.kept += pictures; }
+    bool AlbumListedAny() const { return listed_.Ended() > 0 || endedAtRemembered_; }
     bool AlbumListingFailed() const { return listed_.failed > 0; }
     // The workers' counts of the album under way so far, of `albumTotal`
     // pictures handed to them.
@@ -42,6 +47,9 @@ public:
     // `pictures` of the album were listed with the address the reader falls
     // back on, the page that would have told a better one having failed.
     void FromFallback(int pictures) { progress_.fromFallback += pictures; }
+    // A saved picture's title, description and time could not be written
+    // into it, for `reason`.
+    void InfoNotWritten(const QString &reason);
     // Why an album ended incomplete or with nothing.
     void Note(const AlbumNote &note);
     // The hosts slowed so far for asking too fast (all of them, each time).
@@ -62,6 +70,7 @@ private:
     PictureCounts done_;   // albums already ended
     PictureCounts album_;  // the album under way
     PictureCounts listed_; // the album's pictures that never went to the workers
+    bool endedAtRemembered_ = false;
     DownloadProgress progress_;
     std::vector<int> picCounts_;
 };

@@ -106,6 +106,8 @@ struct DownloadProgress {
     QList<SlowedHost> slowedPages; // hosts whose picture-list pages were refused so, and the page pace they got
     QList<WriteTrouble> writeTroubles; // pictures not written, one entry per cause and folder, in order met
     int fromFallback = 0;       // pictures listed with the reader's fallback address: their page failed
+    int infoNotWritten = 0;     // saved pictures whose title, description and time could not be written into them
+    QString infoReason;         // why, for the first of them
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

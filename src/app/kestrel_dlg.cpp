@@ -89,6 +89,7 @@ void CKestrelDlg::Initialize(const QString &startText)
     host_.SetControlText(IDC_SAVE_PATH, defaultSaveFolder_);
 
     LoadSettings(settings_, programFolder_);
+    keep_ = LoadKeepSwitches(programFolder_);
     host_.ClearRemembered(IDC_INPUT);
     host_.ClearRemembered(IDC_SAVE_PATH);
     for (const QString &entry : HistoryEntries(settings_.inputHistory))
@@ -168,6 +169,7 @@ void CKestrelDlg::OnDownload()
     if (runOverrides_.threads > 0)
         downloadSettings_.threadCount = std::uint16_t(runOverrides_.threads);
     downloadNaming_.switches |= runOverrides_.switches;
+    downloadKeep_ = keep_[std::size_t(kind)] | runOverrides_.keep;
     try {
         StartThread(downloadThread_, &CKestrelDlg::DownAlbumFunc);
     } catch (const std::system_error &) {
@@ -300,6 +302,30 @@ std::uint16_t SwitchOfCommand(int command)
     }
 }
 
+std::uint16_t KeepSwitchOfCommand(int command)
+{
+    switch (command) {
+    case ID_REDOWNLOAD: return KEEP_REDOWNLOAD;
+    case ID_SHOT_TIMES: return KEEP_SHOT_TIMES;
+    case ID_WRITE_INFO: return KEEP_WRITE_INFO;
+    case ID_EMBED_INFO: return KEEP_EMBED_INFO;
+    default: return 0;
+    }
+}
+
+bool IsSwitchCommand(int command) { return SwitchOfCommand(command) != 0 || KeepSwitchOfCommand(command) != 0; }
+
+void CKestrelDlg::ToggleKeep(std::uint16_t bit)
+{
+    keep_[std::size_t(siteKind_.load())] ^= bit;
+    SaveKeepSettings();
+}
+
+void CKestrelDlg::SaveKeepSettings()
+{
+    SaveKeepSwitches(keep_, programFolder_.isEmpty() ? ProgramFolder() : programFolder_);
+}
+
 void CKestrelDlg::ToggleSwitch(std::uint16_t bit)
 {
     settings_.naming[siteKind_.load()].switches ^= bit;
@@ -312,6 +338,10 @@ void CKestrelDlg::OnMenuCommand(int command)
         ToggleSwitch(bit);
         return;
     }
+    if (const std::uint16_t bit = KeepSwitchOfCommand(command)) {
+        ToggleKeep(bit);
+        return;
+    }
     const QString login = LoginAddress(command);
     if (!login.isEmpty())
         host_.OpenLogin(login, false);
@@ -319,6 +349,8 @@ void CKestrelDlg::OnMenuCommand(int command)
 
 bool CKestrelDlg::IsMenuItemChecked(int command) const
 {
+    if (const std::uint16_t keep = KeepSwitchOfCommand(command))
+        return keep_[std::size_t(siteKind_.load())] & keep;
     const std::uint16_t bit = SwitchOfCommand(command);
     return bit && (settings_.naming[siteKind_.load()].switches & bit);
 }
@@ -514,11 +546,13 @@ void CKestrelDlg::AddMedia(const QString &url, const QString &description, const
         std::lock_guard lock(fieldsMutex_);
         lastFirstUrl_ = lastFirst;
     }
-    if (result != AddPictureResult::Added) {
-        // A picture downloaded before is skipped on purpose; one that would
-        // have been written outside the save folder is lost.
-        Tally([result](DownloadTally &tally) { tally.Listed(result != AddPictureResult::ListingEnded); });
-    }
+    // A picture that would have been written outside the save folder is
+    // lost; the listing's end at a picture downloaded before is counted
+    // with the album's record once the album is listed.
+    if (result == AddPictureResult::Rejected)
+        Tally([](DownloadTally &tally) { tally.Listed(true); });
+    if (result == AddPictureResult::ListingEnded)
+        Tally([](DownloadTally &tally) { tally.EndedAtRemembered(); });
     if (result == AddPictureResult::ListingEnded) {
         int running = DOWN_RUNNING;
         downStop_.compare_exchange_strong(running, DOWN_END_ALBUM);

@@ -10,6 +10,8 @@
 #include "app/download_tally.h"
 #include "download/download_job.h"
 #include "download/download_pool.h"
+#include "download/keep_settings.h"
+#include "download/saved_rows.h"
 #include "download/settings.h"
 #include "sites/reader_contract.h"
 #include "sites/reader_table.h"
@@ -29,6 +31,10 @@ enum PreviewState { PREVIEW_IDLE = 0, PREVIEW_RUNNING = 1, PREVIEW_STOP = 2 };
 
 // The option switch a menu command toggles; 0 for a command that is none.
 std::uint16_t SwitchOfCommand(int command);
+// The keep switch (KeepSwitch) a menu command toggles; 0 for none.
+std::uint16_t KeepSwitchOfCommand(int command);
+// True for a menu command that toggles a switch of either kind.
+bool IsSwitchCommand(int command);
 
 class CKestrelDlg : public ReaderHost {
 public:
@@ -83,11 +89,15 @@ public:
     DownloadSettings &Download(int kind) { return settings_.download[kind]; }
     NamingRules &Naming(int kind) { return settings_.naming[kind]; }
     SettingsBlock &Settings() { return settings_; }
+    // The keep switches of a site kind (KeepSwitch bits), saved apart.
+    std::uint16_t &Keep(int kind) { return keep_[std::size_t(kind)]; }
+    void SaveKeepSettings();
     // Changes for the coming downloads only: they go into each download's
     // own copy of its site's settings and never into soft.dat.
     struct RunOverrides {
         int threads = 0;             // transfers at once, when above 0
         std::uint16_t switches = 0;  // option switches turned on
+        std::uint16_t keep = 0;      // keep switches turned on
     };
     void SetRunOverrides(const RunOverrides &overrides) { runOverrides_ = overrides; }
     void SaveSettings();
@@ -185,7 +195,11 @@ private:
     // Downloads the job's rows with the worker pool: how they ended, and
     // those a stop left undone. False when no pool could start (every row
     // counts as failed).
-    bool RunPool(const DownloadRun &run, PictureCounts &poolCounts, int &cancelled);
+    bool RunPool(const DownloadRun &run, const RowsToFetch &rows, RowFetch fetch, PictureCounts &poolCounts,
+                 int &cancelled);
+    // After the album's pool: the record follows the format fix, the file
+    // times and the album's information file are written.
+    void KeepAlbum(int index, std::uint16_t switches, ResumeRecord &record);
     bool DownloadStopAsked() const { return downStop_.load() == DOWN_STOP; }
     void RunListReaders(const QString &typed);
     // Calls the list reader of the current site and `subKind`; false (after
@@ -194,10 +208,12 @@ private:
     void ClearAlbums();
     void StartThread(std::thread &slot, void (CKestrelDlg::*body)());
     void ToggleSwitch(std::uint16_t bit);
+    void ToggleKeep(std::uint16_t bit);
 
     DialogHost &host_;
     ReaderTable readers_;
     SettingsBlock settings_{};
+    KeepSwitches keep_{};
     QString programFolder_;
     QString defaultSaveFolder_;
 
@@ -205,6 +221,7 @@ private:
 
     mutable std::mutex fieldsMutex_;
     QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_;
+    QString listOwner_; // the input text the album list was fetched for
     ListOutcome lastListOutcome_;
 
     std::atomic<bool> ready_{false};
@@ -222,6 +239,7 @@ private:
     // and the dialogs may change the live ones meanwhile.
     DownloadSettings downloadSettings_{};
     NamingRules downloadNaming_{};
+    std::uint16_t downloadKeep_ = 0;
     RunOverrides runOverrides_{};
     std::atomic<int> retryPauseMs_{1000};
 

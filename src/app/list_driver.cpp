@@ -77,7 +77,12 @@ void CKestrelDlg::GetListFunc()
 
     // Secure addresses are cut like their plain form; readers ask the plain
     // address and follow the site's redirect.
-    const QString owner = PlainAddress(host_.ControlText(IDC_INPUT).trimmed());
+    const QString typed = host_.ControlText(IDC_INPUT).trimmed();
+    {
+        std::lock_guard lock(fieldsMutex_);
+        listOwner_ = typed; // what the album list's download tells of its owner
+    }
+    const QString owner = PlainAddress(typed);
     if (owner.isEmpty()) {
         host_.ShowNotice(Notice::EmptyInput);
         listStop_ = LIST_IDLE;

@@ -41,17 +41,6 @@ QString ListFilesText(const QStringList &files)
         .arg(QDir::toNativeSeparators(shared));
 }
 
-// The sites' names as the site selector, the login menu and the settings'
-// titles show them: each language calls a site what its users call it. A
-// name not listed (a number, a Latin brand) is the same in every language.
-[[maybe_unused]] constexpr const char *kSiteNames[] = {
-    QT_TRANSLATE_NOOP("SiteNames", "QQ空间/群"), QT_TRANSLATE_NOOP("SiteNames", "百度"),
-    QT_TRANSLATE_NOOP("SiteNames", "网易"),      QT_TRANSLATE_NOOP("SiteNames", "人人"),
-    QT_TRANSLATE_NOOP("SiteNames", "新浪/微博"), QT_TRANSLATE_NOOP("SiteNames", "新浪微博"),
-    QT_TRANSLATE_NOOP("SiteNames", "又拍"),      QT_TRANSLATE_NOOP("SiteNames", "淘宝"),
-    QT_TRANSLATE_NOOP("SiteNames", "美空"),      QT_TRANSLATE_NOOP("SiteNames", "宝宝树"),
-};
-
 } // namespace
 
 QString ReasonText(const WhyEmpty &reason)
@@ -278,7 +267,12 @@ QString DownloadSummaryText(const DownloadProgress &progress)
     } else {
         summary =
             StatusTexts::tr("已保存%1张，跳过%2张，失败%3张").arg(counts.saved).arg(counts.skipped).arg(counts.failed);
+        // Pictures in their files from an earlier download, not fetched again.
+        if (counts.kept > 0)
+            summary += StatusTexts::tr("，已有%1张").arg(counts.kept);
     }
+    if (progress.infoNotWritten > 0)
+        summary += StatusTexts::tr("；信息未写入%1张：%2").arg(progress.infoNotWritten).arg(progress.infoReason);
     if (progress.fromFallback > 0)
         summary += StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)

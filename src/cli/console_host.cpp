@@ -238,13 +238,17 @@ void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total)
 {
     std::lock_guard lock(mutex_);
     handedOn_ += total;
-    if (!quiet_)
-        PrintLine(QCoreApplication::translate("ConsoleHost", "  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒")
-                      .arg(total)
-                      .arg(albumCounts_.saved)
-                      .arg(albumCounts_.skipped)
-                      .arg(albumCounts_.failed)
-                      .arg(elapsedSec));
+    if (quiet_)
+        return;
+    QString line = QCoreApplication::translate("ConsoleHost", "  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒")
+                       .arg(total)
+                       .arg(albumCounts_.saved)
+                       .arg(albumCounts_.skipped)
+                       .arg(albumCounts_.failed)
+                       .arg(elapsedSec);
+    if (albumCounts_.kept > 0)
+        line += QCoreApplication::translate("ConsoleHost", ", 另有 %1 张已保存过").arg(albumCounts_.kept);
+    PrintLine(line);
 }
 
 void ConsoleHost::DownloadCounted(const DownloadProgress &progress)

@@ -59,12 +59,14 @@ struct PictureCounts {
     int saved = 0;   // in their files
     int skipped = 0; // deliberately not kept: outside the size limits, or downloaded before
     int failed = 0;  // lost: an error answer, a broken transfer after its retries, a file not written
-    int Ended() const { return saved + skipped + failed; }
+    int kept = 0;    // in their files from an earlier download already: not fetched again
+    int Ended() const { return saved + skipped + failed + kept; }
     PictureCounts &operator+=(const PictureCounts &other)
     {
         saved += other.saved;
         skipped += other.skipped;
         failed += other.failed;
+        kept += other.kept;
         return *this;
     }
     bool operator==(const PictureCounts &) const = default;

@@ -172,7 +172,7 @@ void KestrelWindow::BuildMenu()
         QAction *action = menu->addAction(text);
         action->setObjectName(QString::number(command));
         action->setData(command);
-        action->setCheckable(SwitchOfCommand(command) != 0);
+        action->setCheckable(IsSwitchCommand(command));
         actions_.insert(command, action);
         connect(action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); });
         return action;
@@ -205,6 +205,13 @@ void KestrelWindow::BuildMenu()
     item(settings, QCoreApplication::translate("KestrelWindow", "修正图片格式"), ID_FIX_FORMATS);
     item(settings, QCoreApplication::translate("KestrelWindow", "不下载以前下载过的图片"), ID_SKIP_OLD);
     item(settings, QCoreApplication::translate("KestrelWindow", "下载完成后打开保存路径"), ID_OPEN_AFTER);
+    settings->addSeparator();
+    // What a download keeps besides the pictures.
+    item(settings, QCoreApplication::translate("KestrelWindow", "已保存的图片也重新下载"), ID_REDOWNLOAD);
+    item(settings, QCoreApplication::translate("KestrelWindow", "文件时间用拍摄时间（优先于“修正图片顺序”）"),
+         ID_SHOT_TIMES);
+    item(settings, QCoreApplication::translate("KestrelWindow", "生成相册信息文件（.json）"), ID_WRITE_INFO);
+    item(settings, QCoreApplication::translate("KestrelWindow", "把标题和说明写入图片"), ID_EMBED_INFO);
     settings->addSeparator();
     item(settings, QCoreApplication::translate("KestrelWindow", "只下载淘宝宝贝主图"), ID_TAOBAO_MAIN);
 

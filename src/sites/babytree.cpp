@@ -194,7 +194,10 @@ void GetBabytreeUserPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &BabytreeSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Babytree, QStringLiteral("babytree"), QStringLiteral("宝宝树"), {hosts::kBabytreeDomain}};
+        SiteDescriptor site{Babytree,
+                            QStringLiteral("babytree"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "宝宝树")),
+                            {hosts::kBabytreeDomain}};
         site.cutter = CutBabytreeOwner;
         site.pairs = {
             {SUB_BABYTREE, QStringLiteral("home"), GetBabytreeAlbumList, GetBabytreePicList, nullptr},
@@ -204,6 +207,10 @@ const SiteDescriptor &BabytreeSite()
         site.fallbackSubKind = SUB_BABYTREE_USER;
         site.stepNames = {{SUB_BABYTREE, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树主页")},
                           {SUB_BABYTREE_USER, QT_TRANSLATE_NOOP("StatusTexts", "宝宝树用户页")}};
+        site.pageFolder = QStringLiteral("babytree");
+        site.examples = {
+            {QStringLiteral("http://www.babytree.com/u123"), QStringLiteral("home")},
+        };
         return site;
     }();
     return site;

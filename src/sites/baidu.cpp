@@ -5,6 +5,8 @@
 #include "sites/site_hosts.h"
 #include "web/text_decode.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace baidu {
@@ -89,12 +91,19 @@ void GetBaiduPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &BaiduSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Baidu, QStringLiteral("baidu"), QStringLiteral("百度"), {hosts::kBaiduDomain}};
+        SiteDescriptor site{Baidu,
+                            QStringLiteral("baidu"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "百度")),
+                            {hosts::kBaiduDomain}};
         site.cutter = CutBaiduOwner;
         site.pairs = {
             {SUB_ANY, QString(), GetBaiduAlbumList, GetBaiduPicList, nullptr},
         };
-        site.logins = {{2, QStringLiteral("百度"), hosts::kLoginBaidu}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "百度")), hosts::kLoginBaidu}};
+        site.pageFolder = QStringLiteral("baidu");
+        site.examples = {
+            {QStringLiteral("http://xiangce.baidu.com/u/1"), QString()},
+        };
         return site;
     }();
     return site;

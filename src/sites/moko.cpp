@@ -5,6 +5,8 @@
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace moko {
@@ -110,23 +112,31 @@ void GetMokoPicList(ReaderHost &host, int albumIndex)
     QString text;
     if (!page.Fetch(hosts::kMokoHome + album.listUrl, text) || text.isEmpty())
         return;
-    for (QStringView item : Items(text, QStringLiteral("class=\"picBox\">"))) {
-        // A box without an address still takes its place in the numbering.
-        const QString picture = TextCursor(item).Take(QStringLiteral("src2=\""), kQuote);
-        if (!AddPictureAndGoOn(host, picture, album.name, QString(), albumIndex))
-            return;
-    }
+    AddPictureItems(host, albumIndex, text, QStringLiteral("class=\"picBox\">"),
+                    [&album](QStringView, TextCursor &cut, PictureItem &picture) {
+                        // A box without an address still takes its place in the numbering.
+                        picture.url = cut.Take(QStringLiteral("src2=\""), kQuote);
+                        picture.title = album.name;
+                        return true;
+                    });
 }
 
 const SiteDescriptor &MokoSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Moko, QStringLiteral("moko"), QStringLiteral("美空"), {hosts::kMokoDomain}};
+        SiteDescriptor site{Moko,
+                            QStringLiteral("moko"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "美空")),
+                            {hosts::kMokoDomain}};
         site.cutter = CutMokoOwner;
         site.pairs = {
             {SUB_ANY, QString(), GetMokoAlbumList, GetMokoPicList, nullptr},
         };
-        site.logins = {{6, QStringLiteral("美空"), hosts::kLoginMoko}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "美空")), hosts::kLoginMoko}};
+        site.pageFolder = QStringLiteral("moko");
+        site.examples = {
+            {QStringLiteral("http://www.moko.cc/zhang/"), QString()},
+        };
         return site;
     }();
     return site;

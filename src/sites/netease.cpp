@@ -5,6 +5,8 @@
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace netease {
@@ -222,21 +224,21 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
             return;
     }
 
-    for (QStringView item : Items(data, QStringLiteral("{id:"))) {
-        TextCursor entry(item);
-        QString path = entry.Take(QStringLiteral("ourl:'"), kApostrophe);
-        if (path.isEmpty())
-            path = entry.Take(QStringLiteral("murl:'"), kApostrophe);
-        if (path.isEmpty())
-            path = entry.Take(QStringLiteral("surl:'"), kApostrophe);
-        if (path.isEmpty())
-            continue;
-        QString title = entry.Take(QStringLiteral("desc:'"), kApostrophe);
-        if (title.isEmpty())
-            title = album.name;
-        if (!AddPictureAndGoOn(host, NetEasePictureAddress(path), title, QString(), albumIndex))
-            return;
-    }
+    AddPictureItems(host, albumIndex, data, QStringLiteral("{id:"),
+                    [&album](QStringView, TextCursor &entry, PictureItem &picture) {
+                        QString path = entry.Take(QStringLiteral("ourl:'"), kApostrophe);
+                        if (path.isEmpty())
+                            path = entry.Take(QStringLiteral("murl:'"), kApostrophe);
+                        if (path.isEmpty())
+                            path = entry.Take(QStringLiteral("surl:'"), kApostrophe);
+                        if (path.isEmpty())
+                            return false;
+                        picture.url = NetEasePictureAddress(path);
+                        picture.title = entry.Take(QStringLiteral("desc:'"), kApostrophe);
+                        if (picture.title.isEmpty())
+                            picture.title = album.name;
+                        return true;
+                    });
 }
 
 void GetNetEasePpAlbumList(const QString &owner, ReaderHost &host)
@@ -251,19 +253,17 @@ void GetNetEasePpAlbumList(const QString &owner, ReaderHost &host)
     MakeFileName(ownerName, kTimeStampName, true);
     host.SetOwnerName(ownerName);
 
-    for (QStringView item : Items(cut.Rest(), QStringLiteral("<li class=\"w-cover"))) {
-        TextCursor box(item);
-        ST_PERLISTRECORD album;
+    const QString marker = QStringLiteral("<li class=\"w-cover");
+    AddAlbumItems(host, cut.Rest(), marker, [](QStringView, TextCursor &box, ST_PERLISTRECORD &album) {
         album.listUrl = box.Take(QStringLiteral("href=\""), QStringLiteral("\""));
         if (album.listUrl.isEmpty())
-            continue;
+            return false;
         album.name = box.Take(QStringLiteral("title=\""), QStringLiteral("\""));
         album.cover = box.Take(QStringLiteral("src=\""), QStringLiteral("\""));
         box.SkipPast(QStringLiteral("<em>"));
         album.picCount = box.TakeNumber(QStringLiteral("~ ["), QStringLiteral("张"));
-        if (!AddAlbumAndGoOn(host, album))
-            return;
-    }
+        return true;
+    });
 }
 
 void GetNetEasePpPicList(ReaderHost &host, int albumIndex)
@@ -278,27 +278,34 @@ void GetNetEasePpPicList(ReaderHost &host, int albumIndex)
         return;
 
     // The album page holds every picture; there is no further page.
-    for (QStringView item : Items(text, QStringLiteral(",url:'"))) {
-        TextCursor entry(item);
-        const QString address = TextBefore(item, kApostrophe);
-        QString title = entry.Take(QStringLiteral(",picDesc:'"), kApostrophe);
-        if (title.isEmpty())
-            title = album.name;
-        if (!AddPictureAndGoOn(host, address, title, QString(), albumIndex))
-            return;
-    }
+    AddPictureItems(host, albumIndex, text, QStringLiteral(",url:'"),
+                    [&album](QStringView item, TextCursor &entry, PictureItem &picture) {
+                        picture.url = TextBefore(item, kApostrophe);
+                        picture.title = entry.Take(QStringLiteral(",picDesc:'"), kApostrophe);
+                        if (picture.title.isEmpty())
+                            picture.title = album.name;
+                        return true;
+                    });
 }
 
 const SiteDescriptor &NetEaseSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{NetEase, QStringLiteral("netease"), QStringLiteral("网易"), {hosts::kNetEaseDomain}};
+        SiteDescriptor site{NetEase,
+                            QStringLiteral("netease"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "网易")),
+                            {hosts::kNetEaseDomain}};
         site.cutter = CutNetEaseOwner;
         site.pairs = {
             {SUB_ANY, QStringLiteral("photo"), GetNetEaseAlbumList, GetNetEasePicList, nullptr},
             {SUB_NETEASE_PP, QStringLiteral("pp"), GetNetEasePpAlbumList, GetNetEasePpPicList, nullptr},
         };
-        site.logins = {{3, QStringLiteral("网易"), hosts::kLoginNetEase}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "网易")), hosts::kLoginNetEase}};
+        site.pageFolder = QStringLiteral("netease");
+        site.examples = {
+            {QStringLiteral("http://photo.163.com/zhang/"), QStringLiteral("photo")},
+            {QStringLiteral("http://zhang.pp.163.com/"), QStringLiteral("pp")},
+        };
         return site;
     }();
     return site;

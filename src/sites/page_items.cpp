@@ -5,33 +5,41 @@
 
 namespace kestrel {
 
-int AddAlbumItems(ReaderHost &host, QStringView text, const QString &marker, const AlbumItemReader &read)
+namespace page_items {
+
+namespace {
+
+// The items of `text` after `marker`, each cut by `read` into a fresh
+// record that `hand` then hands over (false: the reader ends).
+template <class Record, class Read, class Hand>
+int HandItems(QStringView text, const QString &marker, const Read &read, const Hand &hand)
 {
     const QList<QStringView> items = Items(text, marker);
     for (QStringView item : items) {
         TextCursor cut(item);
-        ST_PERLISTRECORD album;
-        if (!read(item, cut, album))
-            continue;
-        if (!AddAlbumAndGoOn(host, album))
+        Record record;
+        if (read(item, cut, record) && !hand(record))
             return kEndList;
     }
     return int(items.size());
 }
 
+} // namespace
+
+} // namespace page_items
+
+int AddAlbumItems(ReaderHost &host, QStringView text, const QString &marker, const AlbumItemReader &read)
+{
+    return page_items::HandItems<ST_PERLISTRECORD>(
+        text, marker, read, [&host](const ST_PERLISTRECORD &album) { return AddAlbumAndGoOn(host, album); });
+}
+
 int AddPictureItems(ReaderHost &host, int albumIndex, QStringView text, const QString &marker,
                     const PictureItemReader &read)
 {
-    const QList<QStringView> items = Items(text, marker);
-    for (QStringView item : items) {
-        TextCursor cut(item);
-        PictureItem picture;
-        if (!read(item, cut, picture))
-            continue;
-        if (!AddPictureAndGoOn(host, picture.url, picture.title, picture.referer, albumIndex))
-            return kEndList;
-    }
-    return int(items.size());
+    return page_items::HandItems<PictureItem>(text, marker, read, [&host, albumIndex](const PictureItem &picture) {
+        return AddPictureAndGoOn(host, picture.url, picture.title, picture.referer, albumIndex);
+    });
 }
 
 } // namespace kestrel

@@ -90,6 +90,10 @@ const SiteDescriptor &PCHomeSite()
         site.pairs = {
             {SUB_ANY, QString(), GetPCHomeAlbumList, GetPCHomePicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("pchome");
+        site.examples = {
+            {QStringLiteral("http://photo.pchome.com.tw/zhang/"), QString()},
+        };
         return site;
     }();
     return site;

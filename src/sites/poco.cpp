@@ -125,10 +125,11 @@ void GetPocoPagePicList(ReaderHost &host, int albumIndex)
     // Pages that offer the original photo name it; others only show it.
     const QString marker = CountOf(text, QStringLiteral("originPhoto:'")) > 0 ? QStringLiteral("originPhoto:'")
                                                                              : QStringLiteral("src='");
-    for (QStringView entry : Items(text, marker)) {
-        if (!AddPictureAndGoOn(host, TextBefore(entry, QStringLiteral("'")), album.name, QString(), albumIndex))
-            return;
-    }
+    AddPictureItems(host, albumIndex, text, marker, [&album](QStringView entry, TextCursor &, PictureItem &picture) {
+        picture.url = TextBefore(entry, kApostrophe);
+        picture.title = album.name;
+        return true;
+    });
 }
 
 const SiteDescriptor &PocoSite()
@@ -139,6 +140,11 @@ const SiteDescriptor &PocoSite()
         site.pairs = {
             {SUB_POCO, QStringLiteral("user"), GetPocoAlbumList, GetPocoPicList, nullptr},
             {SUB_POCO_PAGE, QStringLiteral("page"), GetPocoPageAlbumList, GetPocoPagePicList, nullptr},
+        };
+        site.pageFolder = QStringLiteral("poco");
+        site.examples = {
+            {QStringLiteral("http://my.poco.cn/album/album_index.php?user_id=1"), QStringLiteral("user")},
+            {QStringLiteral("http://my.poco.cn/user/?p=2"), QStringLiteral("page")},
         };
         return site;
     }();

@@ -222,17 +222,21 @@ bool ReadQqLists(const QString &typed, ListSteps &steps)
 const SiteDescriptor &QqSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{QQ, QStringLiteral("qq"), QStringLiteral("QQ空间/群"), {hosts::kQqDomain}};
+        SiteDescriptor site{QQ,
+                            QStringLiteral("qq"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "QQ空间/群")),
+                            {hosts::kQqDomain}};
         site.pairs = {
             {SUB_QZONE, QStringLiteral("qzone"), GetQzoneAlbumList, GetQzonePicList, nullptr},
             {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
         };
+        site.pairPageFolders = {{SUB_QZONE, QStringLiteral("qzone")}, {SUB_QQ_GROUP, QStringLiteral("qq_group")}};
         site.listPlan = qzone::ReadQqLists;
         site.stepNames = {{SUB_QZONE, QT_TRANSLATE_NOOP("StatusTexts", "QQ空间")},
                           {SUB_QQ_GROUP, QT_TRANSLATE_NOOP("StatusTexts", "QQ群相册")}};
         site.takesBareOwner = true;
         site.emptyListHint = qzone::kQqHint;
-        site.logins = {{1, QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
+        site.logins = {{QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};
         return site;
     }();
     return site;

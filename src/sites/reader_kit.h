@@ -24,4 +24,5 @@
 #include "web/text_cursor.h"      // TextCursor, Items, LeadingNumber
 #include "web/text_cut.h"
 #include "web/text_decode.h"      // Unslash, JsonText, PlainText
+#include "web/site_time.h"        // SiteTimeSecs: a page's picture time
 #include "web/text_misc.h"        // CacheBreaker

@@ -7,6 +7,8 @@
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace renren {
@@ -52,18 +54,29 @@ bool PasswordGiven(ReaderHost &host, const ST_PERLISTRECORD &album)
                                                      + QStringLiteral("/private"));
 }
 
-// Reads the album's page, names the album after its title and leaves
-// `cut` just after that title. False when the page cannot be had.
-bool ReadAlbumPage(ReaderHost &host, int albumIndex, PageFetcher &page, QString &text, TextCursor &cut,
-                   QString &albumName)
+// An album's own page, which both picture readers read first: the page,
+// a cursor just after the title and the title, which names the album.
+struct AlbumPage {
+    PageFetcher fetcher = RenrenPages();
+    QString text;
+    TextCursor cut{QStringView()};
+    QString name;
+};
+
+// Asks an encrypted album's password first, then reads the album's page
+// into `opened` and renames the album after its title. False when the user
+// declined or the page cannot be had.
+bool OpenAlbum(ReaderHost &host, int albumIndex, AlbumPage &opened)
 {
-    if (!page.Fetch(host.Album(albumIndex).listUrl, text) || text.isEmpty())
+    if (!PasswordGiven(host, host.Album(albumIndex)))
         return false;
-    cut = TextCursor(text);
-    cut.SkipPast(kAlbumInfo);
-    albumName = cut.Take(QStringLiteral("<h1>"), QStringLiteral("<span"));
-    MakeFileName(albumName, kTimeStampName, true);
-    host.RenameAlbum(albumIndex, albumName);
+    if (!opened.fetcher.Fetch(host.Album(albumIndex).listUrl, opened.text) || opened.text.isEmpty())
+        return false;
+    opened.cut = TextCursor(opened.text);
+    opened.cut.SkipPast(kAlbumInfo);
+    opened.name = opened.cut.Take(QStringLiteral("<h1>"), QStringLiteral("<span"));
+    MakeFileName(opened.name, kTimeStampName, true);
+    host.RenameAlbum(albumIndex, opened.name);
     return true;
 }
 
@@ -190,13 +203,11 @@ void GetRenrenAlbumList(const QString &owner, ReaderHost &host)
 void GetRenrenPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    if (!renren::PasswordGiven(host, album))
+    renren::AlbumPage opened;
+    if (!renren::OpenAlbum(host, albumIndex, opened))
         return;
-    PageFetcher page = renren::RenrenPages();
-    QString text, albumName;
-    TextCursor cut{QStringView()};
-    if (!renren::ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
-        return;
+    PageFetcher &page = opened.fetcher;
+    const QString &albumName = opened.name;
 
     const QString base = TextBefore(album.listUrl + u'?', QStringLiteral("?"));
     const QString site = TextBefore(base + QStringLiteral("/album-"), QStringLiteral("/album-"));
@@ -237,14 +248,12 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
 
 void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
 {
-    const ST_PERLISTRECORD album = host.Album(albumIndex);
-    if (!renren::PasswordGiven(host, album))
+    renren::AlbumPage opened;
+    if (!renren::OpenAlbum(host, albumIndex, opened))
         return;
-    PageFetcher page = renren::RenrenPages();
-    QString text, albumName;
-    TextCursor cut{QStringView()};
-    if (!renren::ReadAlbumPage(host, albumIndex, page, text, cut, albumName))
-        return;
+    PageFetcher &page = opened.fetcher;
+    const QString &albumName = opened.name;
+    TextCursor &cut = opened.cut;
     cut.SkipPast(QStringLiteral("data-info=\"{album:'"));
     QString link = cut.Take(QStringLiteral("href=\""), kQuote);
 
@@ -301,7 +310,10 @@ const QString kZhanHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
 const SiteDescriptor &RenrenSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Renren, QStringLiteral("renren"), QStringLiteral("人人"), {hosts::kRenrenDomain}};
+        SiteDescriptor site{Renren,
+                            QStringLiteral("renren"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "人人")),
+                            {hosts::kRenrenDomain}};
         site.cutter = CutRenrenOwner;
         site.pairs = {
             {SUB_RENREN, QStringLiteral("albums"), GetRenrenAlbumList, GetRenrenPicList, GetRenrenPicListByLink},
@@ -309,7 +321,14 @@ const SiteDescriptor &RenrenSite()
         };
         site.emptyListHint = renren::kZhanHint;
         site.hintSubKind = SUB_RENREN_ZHAN;
-        site.logins = {{4, QStringLiteral("人人"), hosts::kLoginRenren}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "人人")), hosts::kLoginRenren}};
+        site.pageFolder = QStringLiteral("renren");
+        site.examples = {
+            {QStringLiteral("http://photo.renren.com/photo/1/album-2"), QStringLiteral("albums")},
+            {QStringLiteral("http://www.renren.com/profile.php?id=123"), QStringLiteral("albums")},
+            {QStringLiteral("http://zhan.renren.com/club"), QStringLiteral("zhan")},
+        };
+        site.pairPageFolders = {{SUB_RENREN_ZHAN, QStringLiteral("renren_zhan")}};
         return site;
     }();
     return site;

@@ -6,6 +6,8 @@
 #include "sites/weibo.h"
 #include "web/text_decode.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace sina {
@@ -157,7 +159,10 @@ const QString kSinaHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
 const SiteDescriptor &SinaSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Sina, QStringLiteral("sina"), QStringLiteral("新浪/微博"), {hosts::kSinaDomain, hosts::kWeiboDomain}};
+        SiteDescriptor site{Sina,
+                            QStringLiteral("sina"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "新浪/微博")),
+                            {hosts::kSinaDomain, hosts::kWeiboDomain}};
         site.cutter = CutSinaOwner;
         site.pairs = {
             {SUB_SINA, QStringLiteral("blog"), GetSinaAlbumList, GetSinaPicList, nullptr},
@@ -165,7 +170,15 @@ const SiteDescriptor &SinaSite()
             {SUB_WEIBO, QStringLiteral("weibo"), GetWeiboAlbumList, GetWeiboPicList, nullptr},
         };
         site.emptyListHint = sina::kSinaHint;
-        site.logins = {{7, QStringLiteral("新浪微博"), hosts::kLoginWeibo}};
+        site.logins = {
+            {QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "新浪微博")), hosts::kLoginWeibo, false, true}};
+        site.pageFolder = QStringLiteral("sina");
+        site.examples = {
+            {QStringLiteral("http://blog.sina.com.cn/u/1"), QStringLiteral("blog")},
+            {QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0_1.html"), QStringLiteral("article")},
+            {QStringLiteral("http://weibo.com/u/1"), QStringLiteral("weibo")},
+        };
+        site.pairPageFolders = {{SUB_WEIBO, QStringLiteral("weibo")}};
         return site;
     }();
     return site;

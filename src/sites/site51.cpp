@@ -122,6 +122,10 @@ const SiteDescriptor &Site51Site()
         site.pairs = {
             {SUB_ANY, QString(), GetSite51AlbumList, GetSite51PicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("site51");
+        site.examples = {
+            {QStringLiteral("http://home.51.com/zhang"), QString()},
+        };
         return site;
     }();
     return site;

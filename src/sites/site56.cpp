@@ -89,6 +89,10 @@ const SiteDescriptor &Site56Site()
         site.pairs = {
             {SUB_ANY, QString(), GetSite56AlbumList, GetSite56PicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("site56");
+        site.examples = {
+            {QStringLiteral("http://photo.56.com/album/zhang/"), QString()},
+        };
         return site;
     }();
     return site;

@@ -35,8 +35,7 @@ std::vector<SiteLogin> LoginMenu()
     std::vector<SiteLogin> menu;
     for (const SiteDescriptor *site : Sites())
         menu.insert(menu.end(), site->logins.begin(), site->logins.end());
-    std::stable_sort(menu.begin(), menu.end(),
-                     [](const SiteLogin &a, const SiteLogin &b) { return a.menuPlace < b.menuPlace; });
+    std::stable_partition(menu.begin(), menu.end(), [](const SiteLogin &login) { return !login.lastInMenu; });
     return menu;
 }
 
@@ -52,6 +51,14 @@ QString LoginAddressOf(const SiteLogin &login, const QString &input)
 QString ReaderKey(const SiteDescriptor &site, const SitePair &pair)
 {
     return pair.name.isEmpty() ? site.key : site.key + u'/' + pair.name;
+}
+
+QString PageFolderOf(const SiteDescriptor &site, const SitePair &pair)
+{
+    for (const auto &[subKind, folder] : site.pairPageFolders)
+        if (subKind == pair.subKind)
+            return folder;
+    return site.pageFolder;
 }
 
 } // namespace kestrel

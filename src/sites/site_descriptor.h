@@ -16,15 +16,15 @@
 
 namespace kestrel {
 
-// One item of the login menu. The window numbers the items itself.
+// One item of the login menu. The items stand in the order of the sites;
+// the window numbers them itself.
 struct SiteLogin {
-    // Where the item stands in the login menu: items go in ascending
-    // place, whatever the order of the sites.
-    int menuPlace = 0;
-    QString menuText;  // the item's text
-    QString address;   // where the login browser opens
+    QString menuText; // the item's text: a source text of the translation context "SiteNames" where it is a word
+    QString address;  // where the login browser opens
     // The input box text is appended when it is a number (a QQ number).
     bool appendsTypedNumber = false;
+    // The item comes after those of every other site.
+    bool lastInMenu = false;
 };
 
 // One reader pair of a site, as its descriptor lists it (the reader table
@@ -38,6 +38,12 @@ struct SitePair {
     PictureReader pictures = nullptr;
     // Tried when `pictures` added no picture of an album.
     PictureReader picturesWhenNone = nullptr;
+};
+
+// An owner as a user types it, and the pair of the site it reaches.
+struct SiteExample {
+    QString typed;
+    QString pair; // the pair's name; "" for a site's only pair
 };
 
 // What the list driver offers a site that runs its own list steps.
@@ -66,7 +72,10 @@ struct SiteDescriptor {
 
     SiteKind kind;
     QString key;         // the console's name of the site ("qq")
-    QString name;        // the site selector's entry
+    // The site selector's entry: a source text of the translation context
+    // "SiteNames" (QT_TRANSLATE_NOOP) where it is a word; a number or a
+    // Latin brand stands as it is.
+    QString name;
     QStringList domains; // domain fragments that recognise an address, in order
 
     // How the typed text becomes the list reader's owner text; null for a
@@ -90,6 +99,17 @@ struct SiteDescriptor {
     int hintSubKind = SUB_ANY;
 
     std::vector<SiteLogin> logins;
+
+    // The folder of the site's test pages under tests/sites/fixtures (its
+    // owner cutting's and those of its pairs without a folder of their
+    // own); the fuzz target's seeds are made from them.
+    QString pageFolder;
+    // Pairs whose pages lie in a folder of their own, by sub-kind.
+    std::vector<std::pair<int, QString>> pairPageFolders;
+
+    // Owners as users type them: recognition and the owner cutting must
+    // take each to its pair (every site with a cutter has one per pair).
+    std::vector<SiteExample> examples;
 
     // What the reader of a sub-kind is called when the list driver tries
     // several in turn (`listPlan`, `fallbackSubKind`): source texts of the
@@ -121,6 +141,10 @@ struct SiteDescriptor {
 // settings file's slots).
 const std::vector<const SiteDescriptor *> &Sites();
 
+// The name of `kind` in the code ("QQ", "Site56"); null for a kind that
+// names no site.
+const char *SiteKindName(int kind);
+
 // The descriptor of `kind`; null for a kind that names no site.
 const SiteDescriptor *FindSite(int kind);
 
@@ -130,7 +154,8 @@ const SiteDescriptor *FindSite(int kind);
 // was called.
 bool RunListSteps(const SiteDescriptor &site, OwnerCutter cutter, const QString &typed, ListSteps &steps);
 
-// The login menu: every site's items in the order of their places.
+// The login menu: every site's items in the order of the sites, those
+// marked last at the end.
 std::vector<SiteLogin> LoginMenu();
 
 // The address a login menu item opens, given the input box text.
@@ -139,5 +164,8 @@ QString LoginAddressOf(const SiteLogin &login, const QString &input);
 // The reader key of a pair ("qq/group", or "baidu" for a site's only
 // pair), as the fuzz target names its readers.
 QString ReaderKey(const SiteDescriptor &site, const SitePair &pair);
+
+// The folder of a pair's test pages: its own or its site's.
+QString PageFolderOf(const SiteDescriptor &site, const SitePair &pair);
 
 } // namespace kestrel

@@ -22,8 +22,10 @@ enum SiteKind {
     Taobao = 11,
     Moko = 12,
     Babytree = 13,
+    // One past the last site: a new site's kind goes just before it.
+    SiteKindEnd
 };
-constexpr int kSiteKindCount = Babytree + 1;
+constexpr int kSiteKindCount = SiteKindEnd;
 
 // The names shown in the site selector, in SiteKind order.
 QStringList SiteNames();

@@ -22,18 +22,27 @@
 
 namespace kestrel {
 
+namespace site_list {
+
 namespace {
 
 struct SiteEntry {
     SiteKind kind;
+    const char *kindName; // the kind's name in the code, for the layering check
     const SiteDescriptor &(*site)();
 };
 
+#define KESTREL_SITE(kind, site) SiteEntry{kind, #kind, site}
+
 constexpr SiteEntry kSiteList[] = {
-    {QQ, QqSite},         {Baidu, BaiduSite},   {NetEase, NetEaseSite}, {Renren, RenrenSite}, {Sina, SinaSite},
-    {Site56, Site56Site}, {Poco, PocoSite},     {Yupoo, YupooSite},     {Site51, Site51Site}, {Zol, ZolSite},
-    {PCHome, PCHomeSite}, {Taobao, TaobaoSite}, {Moko, MokoSite},       {Babytree, BabytreeSite},
+    KESTREL_SITE(QQ, QqSite),         KESTREL_SITE(Baidu, BaiduSite),   KESTREL_SITE(NetEase, NetEaseSite),
+    KESTREL_SITE(Renren, RenrenSite), KESTREL_SITE(Sina, SinaSite),     KESTREL_SITE(Site56, Site56Site),
+    KESTREL_SITE(Poco, PocoSite),     KESTREL_SITE(Yupoo, YupooSite),   KESTREL_SITE(Site51, Site51Site),
+    KESTREL_SITE(Zol, ZolSite),       KESTREL_SITE(PCHome, PCHomeSite), KESTREL_SITE(Taobao, TaobaoSite),
+    KESTREL_SITE(Moko, MokoSite),     KESTREL_SITE(Babytree, BabytreeSite),
 };
+
+#undef KESTREL_SITE
 
 constexpr bool InKindOrder()
 {
@@ -50,15 +59,22 @@ static_assert(InKindOrder(), "the sites stand in SiteKind order");
 
 } // namespace
 
+} // namespace site_list
+
 const std::vector<const SiteDescriptor *> &Sites()
 {
     static const std::vector<const SiteDescriptor *> sites = [] {
         std::vector<const SiteDescriptor *> list;
-        for (const SiteEntry &entry : kSiteList)
+        for (const site_list::SiteEntry &entry : site_list::kSiteList)
             list.push_back(&entry.site());
         return list;
     }();
     return sites;
+}
+
+const char *SiteKindName(int kind)
+{
+    return kind >= 0 && kind < kSiteKindCount ? site_list::kSiteList[kind].kindName : nullptr;
 }
 
 } // namespace kestrel

@@ -6,6 +6,8 @@
 #include "web/text_decode.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace taobao {
@@ -191,12 +193,19 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &TaobaoSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Taobao, QStringLiteral("taobao"), QStringLiteral("淘宝"), {hosts::kTaobaoDomain, hosts::kTmallDomain}};
+        SiteDescriptor site{Taobao,
+                            QStringLiteral("taobao"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "淘宝")),
+                            {hosts::kTaobaoDomain, hosts::kTmallDomain}};
         site.cutter = CutTaobaoOwner;
         site.pairs = {
             {SUB_ANY, QString(), GetTaobaoItemList, GetTaobaoPicList, nullptr},
         };
         site.offersMainPicturesOnly = true;
+        site.pageFolder = QStringLiteral("taobao");
+        site.examples = {
+            {QStringLiteral("http://shop1.taobao.com/"), QString()},
+        };
         return site;
     }();
     return site;

@@ -5,6 +5,8 @@
 #include "sites/site_hosts.h"
 #include "web/text_misc.h"
 
+#include <QCoreApplication>
+
 namespace kestrel {
 
 namespace yupoo {
@@ -205,12 +207,19 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
 const SiteDescriptor &YupooSite()
 {
     static const SiteDescriptor site = [] {
-        SiteDescriptor site{Yupoo, QStringLiteral("yupoo"), QStringLiteral("又拍"), {hosts::kYupooDomain}};
+        SiteDescriptor site{Yupoo,
+                            QStringLiteral("yupoo"),
+                            QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "又拍")),
+                            {hosts::kYupooDomain}};
         site.cutter = CutYupooOwner;
         site.pairs = {
             {SUB_ANY, QString(), GetYupooAlbumList, GetYupooPicList, nullptr},
         };
-        site.logins = {{5, QStringLiteral("又拍"), hosts::kLoginYupoo}};
+        site.logins = {{QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "又拍")), hosts::kLoginYupoo}};
+        site.pageFolder = QStringLiteral("yupoo");
+        site.examples = {
+            {QStringLiteral("http://zhang.yupoo.com/"), QString()},
+        };
         return site;
     }();
     return site;

@@ -99,6 +99,10 @@ const SiteDescriptor &ZolSite()
         site.pairs = {
             {SUB_ANY, QString(), GetZolAlbumList, GetZolPicList, nullptr},
         };
+        site.pageFolder = QStringLiteral("zol");
+        site.examples = {
+            {QStringLiteral("http://photo.zol.com.cn/zhang/"), QString()},
+        };
         return site;
     }();
     return site;

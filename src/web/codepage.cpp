@@ -12,6 +12,8 @@
 
 namespace kestrel {
 
+namespace codepage {
+
 namespace {
 
 const char *IconvName(unsigned codePage)
@@ -85,12 +87,14 @@ private:
 
 } // namespace
 
+} // namespace codepage
+
 QByteArray WideToGbk(QStringView text)
 {
     if (text.isEmpty())
         return QByteArray();
     // Work on UTF-16LE so that a lone surrogate is one bad unit of two bytes.
-    Converter conv("CP936", "UTF-16LE");
+    codepage::Converter conv("CP936", "UTF-16LE");
     if (!conv.ok())
         return text.toLatin1();
     QByteArray units(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
@@ -110,6 +114,8 @@ QByteArray WideToGbk(QStringView text)
     };
     return conv.run(units.constData(), static_cast<size_t>(units.size()), unitBytes, QByteArrayLiteral("?"));
 }
+
+namespace codepage {
 
 namespace {
 
@@ -185,9 +191,11 @@ QString Decode(const char *bytes, qsizetype count, unsigned codePage, PageReleas
 
 } // namespace
 
+} // namespace codepage
+
 QString BytesToWide(const char *bytes, qsizetype count, unsigned codePage)
 {
-    return Decode(bytes, count, codePage, nullptr);
+    return codepage::Decode(bytes, count, codePage, nullptr);
 }
 
 QString BytesToWide(QByteArray &&bytes, unsigned codePage)
@@ -198,8 +206,8 @@ QString BytesToWide(QByteArray &&bytes, unsigned codePage)
     if (!owned.isDetached())
         return BytesToWide(owned.constData(), owned.size(), codePage);
     char *const data = owned.data();
-    PageRelease release(data);
-    return Decode(data, owned.size(), codePage, &release);
+    codepage::PageRelease release(data);
+    return codepage::Decode(data, owned.size(), codePage, &release);
 }
 
 bool IsUtf8(const char *bytes, qsizetype count)

@@ -4,6 +4,8 @@
 
 namespace kestrel {
 
+namespace decipher {
+
 namespace {
 
 int HexDigit(char c)
@@ -76,6 +78,8 @@ QByteArray Scramble(const QByteArray &plain, const QByteArray &key)
 
 } // namespace
 
+} // namespace decipher
+
 QString DecipherText(const QString &input, const QString &key, int direction)
 {
     const QByteArray in = WideToGbk(input);
@@ -83,8 +87,8 @@ QString DecipherText(const QString &input, const QString &key, int direction)
     if (keyBytes.isEmpty())
         return direction == DECIPHER_DECODE ? QString() : QString::fromLatin1(in);
     if (direction == DECIPHER_DECODE)
-        return BytesToWide(Unscramble(in, keyBytes), CP_GBK);
-    return QString::fromLatin1(Scramble(in, keyBytes));
+        return BytesToWide(decipher::Unscramble(in, keyBytes), CP_GBK);
+    return QString::fromLatin1(decipher::Scramble(in, keyBytes));
 }
 
 } // namespace kestrel

@@ -35,6 +35,8 @@ QString StripTags(const QString &text)
     return result;
 }
 
+namespace text_decode {
+
 namespace {
 
 int HexValue(QChar c)
@@ -50,6 +52,8 @@ int HexValue(QChar c)
 }
 
 } // namespace
+
+} // namespace text_decode
 
 QString UnescapeUnicode(const QString &text)
 {
@@ -69,7 +73,7 @@ QString UnescapeUnicode(const QString &text)
         }
         char16_t code = 0;
         for (int k = 0; k < 4; ++k) {
-            const int digit = HexValue(piece[k]);
+            const int digit = text_decode::HexValue(piece[k]);
             if (digit < 0)
                 break;
             code = static_cast<char16_t>(code * 16 + digit);
@@ -92,8 +96,8 @@ QString UrlDecodeUtf8(const QString &text)
             out.append(in[i]);
             continue;
         }
-        const int hi = i + 1 < in.size() ? HexValue(QLatin1Char(in[i + 1])) : -1;
-        const int lo = i + 2 < in.size() ? HexValue(QLatin1Char(in[i + 2])) : -1;
+        const int hi = i + 1 < in.size() ? text_decode::HexValue(QLatin1Char(in[i + 1])) : -1;
+        const int lo = i + 2 < in.size() ? text_decode::HexValue(QLatin1Char(in[i + 2])) : -1;
         if (hi < 0 || lo < 0)
             break;
         out.append(static_cast<char>(hi * 16 + lo));

@@ -83,9 +83,9 @@ TEST_F(CliTest, ExitStatusTellsLostPictures)
     EXPECT_TRUE(run.err.contains(QStringLiteral("已保存2张，跳过0张，失败1张"))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("下载完毕")));
 
-    // Every picture lost: nothing was saved.
+    // Every picture lost (all of them tried again): nothing was saved.
     server.Serve(kQzonePictureHost, "/a1/*", gone);
-    run = Cli(download);
+    run = Cli(QStringList{QStringLiteral("--redownload")} + download);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("已保存0张，跳过0张，失败3张"))) << run.err.toStdString();
 }
@@ -116,12 +116,15 @@ TEST_F(CliTest, ExitStatus)
         QStringList args;
         int exitCode;
     } cases[] = {
-        {{QStringLiteral("--list"), QStringLiteral("666")}, 1},       // refused: nothing found
+        {{QStringLiteral("--list"), QStringLiteral("666")}, 1}, // refused: nothing found
         {{QStringLiteral("--albums"), QStringLiteral("9"), QStringLiteral("12345")}, 1},
         {{QStringLiteral("--albums"), QStringLiteral("x-"), QStringLiteral("12345")}, 2},
         {{QStringLiteral("--site"), QStringLiteral("nowhere"), QStringLiteral("12345")}, 2},
         {{QStringLiteral("--bogus")}, 2},
         {{}, 2},
+        {{QStringLiteral("--input"), QStringLiteral("/nonexistent/owners.txt")}, 2},
+        {{QStringLiteral("--input"), QStringLiteral("-"), QStringLiteral("12345")}, 2}, // both
+        {{QStringLiteral("--input"), QStringLiteral("/dev/null")}, 2},                  // no owner in it
     };
     for (const Case &c : cases)
         EXPECT_EQ(Cli(c.args).exitCode, c.exitCode) << c.args.join(u' ').toStdString();

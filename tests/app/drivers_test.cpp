@@ -222,6 +222,35 @@ TEST_F(DriverTest, SwitchesBelongToTheirSiteAndAreSaved)
     EXPECT_EQ(saved.naming[Baidu].switches, 0);
 }
 
+TEST_F(DriverTest, KeepSwitchesBelongToTheirSiteAndLiveOutsideTheSettingsFile)
+{
+    QFile soft(dlg->ProgramFolderPath() + QStringLiteral("/soft.dat"));
+    ASSERT_TRUE(soft.open(QIODevice::ReadOnly));
+    const QByteArray before = soft.readAll();
+    soft.close();
+
+    dlg->OnSiteChanged(Yupoo);
+    dlg->OnMenuCommand(ID_SHOT_TIMES);
+    dlg->OnMenuCommand(ID_EMBED_INFO);
+    dlg->OnSiteChanged(Baidu);
+    dlg->OnMenuCommand(ID_WRITE_INFO);
+    dlg->OnMenuCommand(ID_REDOWNLOAD);
+    dlg->OnMenuCommand(ID_REDOWNLOAD);
+    EXPECT_TRUE(dlg->IsMenuItemChecked(ID_WRITE_INFO));
+    EXPECT_FALSE(dlg->IsMenuItemChecked(ID_SHOT_TIMES));
+    EXPECT_FALSE(dlg->IsMenuItemChecked(ID_REDOWNLOAD));
+    dlg->OnSiteChanged(Yupoo);
+    EXPECT_TRUE(dlg->IsMenuItemChecked(ID_SHOT_TIMES));
+    EXPECT_TRUE(IsSwitchCommand(ID_EMBED_INFO));
+
+    KeepSwitches expected{};
+    expected[Yupoo] = KEEP_SHOT_TIMES | KEEP_EMBED_INFO;
+    expected[Baidu] = KEEP_WRITE_INFO;
+    EXPECT_EQ(LoadKeepSwitches(dlg->ProgramFolderPath()), expected);
+    ASSERT_TRUE(soft.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(soft.readAll() == before); // not a byte of soft.dat changed
+}
+
 TEST_F(DriverTest, LoginAddresses)
 {
     // The site items are numbered in menu order, every one within the block.
@@ -296,7 +325,7 @@ TEST(SiteRecognition, Cases)
         EXPECT_EQ(RecognizeSite(QString::fromUtf8(c.input)), c.kind) << c.input;
     EXPECT_EQ(SiteKindFromText("yupoo"), Yupoo);
     EXPECT_EQ(SiteKindFromText("7"), Yupoo);
-    EXPECT_EQ(SiteKindFromText("14"), -1);
+    EXPECT_EQ(SiteKindFromText(QString::number(kSiteKindCount)), -1);
 }
 
 TEST(AlbumRows, CellTexts)

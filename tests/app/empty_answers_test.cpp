@@ -12,6 +12,7 @@
 #include "site_pages.h"
 #include "sites/reader_kit.h"
 
+#include <ostream>
 #include <vector>
 
 using namespace kestrel;
@@ -29,6 +30,12 @@ struct Row {
     const char *askedHost = nullptr; // asked this many times, when set
     int asked = 0;
 };
+
+// A row as GoogleTest names it in a failure: by its test name.
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 const char *const kQzoneOwner = "12345";
 const char *const kQzoneList = "http://xalist.photo.qq.com/fcgi-bin/fcg_list_album_v2?hostUin=12345";

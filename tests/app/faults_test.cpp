@@ -6,6 +6,7 @@
 
 #include "app/control_ids.h"
 #include "app/status_texts.h"
+#include "download/resume_record.h"
 #include "sites/site_kind.h"
 #include "slow_build.h"
 #include "web/request_log.h"
@@ -140,9 +141,12 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         QStringList files = QDir(album).entryList(QDir::Files | QDir::Hidden);
         files.sort();
         QStringList expected = {QStringLiteral("动图.jpg"), QStringLiteral("山顶.jpg"), QStringLiteral("海边.jpg")};
-        // "pic.zel" marks an album fetched whole; a lost picture leaves it out.
+        // "pic.zel" marks an album fetched whole; a lost picture leaves it
+        // out. The record lists the pictures saved.
         if (c.counts.failed == 0)
             expected.append(QStringLiteral("pic.zel"));
+        if (c.counts.saved > 0)
+            expected.append(kResumeRecordFile);
         expected.sort();
         EXPECT_EQ(files, expected);
 
@@ -167,10 +171,14 @@ TEST_F(FaultTest, AFailedPictureIsFetchedAgainNextTime)
     Download({0});
     EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{2, 0, 1}));
     Download({0});
-    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{3, 0, 0}));
+    // The two saved before are there: only the lost one is fetched.
+    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{1, 0, 0, 2}));
     Download({0});
-    // The newest picture is remembered: the listing ends there.
-    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{0, 1, 0}));
+    // The newest picture is remembered: the listing ends there, and the
+    // album's three pictures are counted as there already.
+    EXPECT_EQ(dlg->LastDownloadCounts(), (PictureCounts{0, 0, 0, 3}));
+    EXPECT_TRUE(host.Text(IDC_STATUS2).startsWith(QStringLiteral("已保存0张，跳过0张，失败0张，已有3张")))
+        << host.Text(IDC_STATUS2).toStdString();
     EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
 }
 
@@ -353,8 +361,9 @@ TEST_F(FaultTest, AFullDiskIsNamedWithItsFolder)
         << host.Text(IDC_STATUS2).toStdString();
     // The request log tells the same of the pictures' exchanges.
     EXPECT_EQ(RequestLog::Instance().Lines().filter(QStringLiteral("文件未写入：磁盘已满")).size(), 2);
-    // Nothing half-written is left behind, and the album is read whole again next time.
+    // Nothing half-written is left behind (the picture and its line in the
+    // record), and the album is read whole again next time.
     QStringList left = QDir(folder + QStringLiteral("/12345/旅行。2013")).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    EXPECT_EQ(left.size(), 2) << left.join(u' ').toStdString();
     EXPECT_FALSE(left.contains(QStringLiteral("pic.zel")));
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QItemSelectionModel>
@@ -141,8 +142,13 @@ TEST_F(LoginBrowserTest, JarCookiesReachTheBrowserAndMenuLoginsReplaceEachOther)
         carried |= request.path == "/home" && request.Header("Cookie").find("uin=o12345") != std::string::npos;
     EXPECT_TRUE(carried);
     if (const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS"); !folder.isEmpty()) {
-        QTest::qWait(500); // let the page paint
-        first->grab().save(folder + QStringLiteral("/login-browser.png"));
+        // The page has painted once the picture holds more than one colour.
+        QImage shot;
+        WaitUntil([&] {
+            shot = first->grab().toImage();
+            return shot.pixel(0, 0) != shot.pixel(shot.width() / 2, shot.height() / 2);
+        }, 5000);
+        shot.save(folder + QStringLiteral("/login-browser.png"));
     }
 
     // A second login item replaces the first browser; with no start page the

@@ -185,8 +185,7 @@ TEST_F(GuiTest, EscapeAfterAFindMessageClosesOnlyTheFindWindow)
     QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     ASSERT_NE(keys, nullptr);
     QTest::keyClick(keys, Qt::Key_Escape);
-    QTest::qWait(100);
-    EXPECT_FALSE(find->isVisible());
+    EXPECT_TRUE(WaitUntil([find] { return !find->isVisible(); }));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(answers.Texts().size(), 1) << answers.Texts().join(u'|').toStdString();
 }

@@ -157,7 +157,10 @@ TEST_F(GuiTest, DownloadTakesTheSelectedRows)
     const QDir owner(saveDir.path() + QStringLiteral("/12345"));
     const auto pictures = [&](const QString &album) {
         QStringList files = QDir(owner.filePath(album)).entryList(QDir::Files | QDir::Hidden);
-        files.removeIf([](const QString &name) { return name.contains(QStringLiteral("pic.zel")); });
+        // The pictures, not the album's memory of its newest one nor its record.
+        files.removeIf([](const QString &name) {
+            return name.contains(QStringLiteral("pic.zel")) || name == QStringLiteral(".kestrel.saved");
+        });
         return files.size();
     };
     EXPECT_EQ(pictures(QStringLiteral("旅行。2013")), 3);
@@ -731,7 +734,13 @@ TEST_F(GuiTest, ClosingDuringADownloadAsksAndYesStopsAtOnce)
     ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
     ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
     ASSERT_TRUE(WaitUntil([] { return PicturesDownloading(); }));
-    QTest::qWait(300); // transfers are under way
+    // Transfers are under way: the picture host has been asked.
+    ASSERT_TRUE(WaitUntil([this] {
+        for (const StandInRequest &request : server->Requests())
+            if (request.path.rfind("/m1/", 0) == 0)
+                return true;
+        return false;
+    }));
 
     {
         MessageBoxAnswerer no({QMessageBox::No});

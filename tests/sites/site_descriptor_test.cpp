@@ -20,13 +20,17 @@
 #include "sites/weibo.h"
 #include "sites/yupoo.h"
 #include "sites/zol.h"
-#include "qt_printers.h"
 
 #include "fixture_paths.h"
+#include "qt_printers.h"
+
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace kestrel;
@@ -48,7 +52,7 @@ TEST(SiteList, KeepsTheOrderOfTheSettingsSlots)
     }
     EXPECT_EQ(FindSite(kSiteKindCount), nullptr);
     EXPECT_EQ(SiteNames().first(), QStringLiteral("QQ空间/群"));
-    EXPECT_EQ(SiteNames().last(), QStringLiteral("宝宝树"));
+    EXPECT_EQ(SiteNames().at(Babytree), QStringLiteral("宝宝树"));
     EXPECT_EQ(SiteKindFromText(QStringLiteral(" POCO ")), Poco);
     EXPECT_EQ(SiteKindFromText(QStringLiteral("56")), Site56); // the name, not site number 56
     EXPECT_EQ(SiteKindFromText(QStringLiteral("7")), Yupoo);
@@ -94,61 +98,50 @@ TEST(SiteList, RecognisesAddressesInItsOrder)
 }
 
 // The cut of a typed text picks the sub-kind, and the sub-kind the readers:
-// a wrong sub-kind in a site's pairs reaches the wrong reader here.
+// each site's examples reach the pairs they name.
 TEST(SiteList, TypedTextsReachTheirReaders)
 {
     const ReaderTable table = ReaderTable::Default();
-    const struct {
-        const char *typed;
-        int kind;
-        int subKind;
-        ListReader list;
-        PictureReader pictures;
-    } cases[] = {
-        {"http://xiangce.baidu.com/u/1", Baidu, SUB_UNSET, GetBaiduAlbumList, GetBaiduPicList},
-        {"http://photo.163.com/zhang/", NetEase, SUB_UNSET, GetNetEaseAlbumList, GetNetEasePicList},
-        {"http://zhang.pp.163.com/", NetEase, SUB_NETEASE_PP, GetNetEasePpAlbumList, GetNetEasePpPicList},
-        {"http://photo.renren.com/photo/1/album-2", Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList},
-        {"http://www.renren.com/profile.php?id=123", Renren, SUB_RENREN, GetRenrenAlbumList, GetRenrenPicList},
-        {"http://zhan.renren.com/club", Renren, SUB_RENREN_ZHAN, GetRenrenZhanAlbumList, GetRenrenZhanPicList},
-        {"http://blog.sina.com.cn/u/1", Sina, SUB_SINA, GetSinaAlbumList, GetSinaPicList},
-        {"http://blog.sina.com.cn/s/articlelist_1_0_1.html", Sina, SUB_SINA_ARTICLE, GetSinaArticleList,
-         GetSinaArticlePicList},
-        {"http://weibo.com/u/1", Sina, SUB_WEIBO, GetWeiboAlbumList, GetWeiboPicList},
-        {"http://photo.56.com/album/zhang/", Site56, SUB_UNSET, GetSite56AlbumList, GetSite56PicList},
-        {"http://my.poco.cn/album/album_index.php?user_id=1", Poco, SUB_POCO, GetPocoAlbumList, GetPocoPicList},
-        {"http://my.poco.cn/user/?p=2", Poco, SUB_POCO_PAGE, GetPocoPageAlbumList, GetPocoPagePicList},
-        {"http://zhang.yupoo.com/", Yupoo, SUB_UNSET, GetYupooAlbumList, GetYupooPicList},
-        {"http://home.51.com/zhang", Site51, SUB_UNSET, GetSite51AlbumList, GetSite51PicList},
-        {"http://photo.zol.com.cn/zhang/", Zol, SUB_UNSET, GetZolAlbumList, GetZolPicList},
-        {"http://photo.pchome.com.tw/zhang/", PCHome, SUB_UNSET, GetPCHomeAlbumList, GetPCHomePicList},
-        {"http://shop1.taobao.com/", Taobao, SUB_UNSET, GetTaobaoItemList, GetTaobaoPicList},
-        {"http://www.moko.cc/zhang/", Moko, SUB_UNSET, GetMokoAlbumList, GetMokoPicList},
-        {"http://www.babytree.com/u123", Babytree, SUB_BABYTREE, GetBabytreeAlbumList, GetBabytreePicList},
-    };
-    // Every site that cuts its owner has its typed addresses here.
-    std::set<int> covered;
-    for (const auto &c : cases)
-        covered.insert(c.kind);
     for (const SiteDescriptor *site : Sites()) {
-        if (site->cutter) {
-            EXPECT_TRUE(covered.count(site->kind)) << site->key.toStdString() << " has no typed address here";
+        if (!site->cutter)
+            continue;
+        // Every pair of a site that cuts its owner is reached by an example.
+        std::set<QString> reached;
+        for (const SiteExample &example : site->examples) {
+            SCOPED_TRACE(example.typed.toStdString());
+            ASSERT_EQ(RecognizeSite(example.typed), site->kind);
+            const OwnerCutter cutter = table.Cutter(site->kind);
+            ASSERT_NE(cutter, nullptr);
+            const OwnerCut cut = cutter(example.typed);
+            const auto named = std::find_if(site->pairs.begin(), site->pairs.end(),
+                                            [&](const SitePair &pair) { return pair.name == example.pair; });
+            ASSERT_NE(named, site->pairs.end()) << "no pair named " << example.pair.toStdString();
+            const ReaderPair *pair = table.Find(site->kind, cut.subKind);
+            ASSERT_NE(pair, nullptr);
+            EXPECT_EQ(pair->list, named->list);
+            EXPECT_EQ(pair->pictures, named->pictures);
+            reached.insert(example.pair);
+        }
+        const ReaderPair *fallback =
+            site->fallbackSubKind == SUB_UNSET ? nullptr : table.Find(site->kind, site->fallbackSubKind);
+        for (const SitePair &pair : site->pairs) {
+            // A fallback pair is reached through the list driver, not a cut.
+            if (fallback && fallback->list == pair.list)
+                continue;
+            EXPECT_TRUE(reached.count(pair.name)) << ReaderKey(*site, pair).toStdString() << " has no example";
         }
     }
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        ASSERT_EQ(RecognizeSite(QString::fromUtf8(c.typed)), c.kind);
-        const OwnerCutter cutter = table.Cutter(c.kind);
-        ASSERT_NE(cutter, nullptr);
-        const OwnerCut cut = cutter(QString::fromUtf8(c.typed));
-        EXPECT_EQ(cut.subKind, c.subKind);
-        const ReaderPair *pair = table.Find(c.kind, cut.subKind);
-        ASSERT_NE(pair, nullptr);
-        EXPECT_EQ(pair->list, c.list);
-        EXPECT_EQ(pair->pictures, c.pictures);
-    }
+    // The readers by name: a wrong sub-kind in a site's pairs reaches the
+    // wrong reader here.
+    const ReaderTable &t = table;
+    EXPECT_EQ(t.Find(NetEase, SUB_NETEASE_PP)->list, GetNetEasePpAlbumList);
+    EXPECT_EQ(t.Find(Renren, SUB_RENREN_ZHAN)->pictures, GetRenrenZhanPicList);
+    EXPECT_EQ(t.Find(Sina, SUB_SINA_ARTICLE)->list, GetSinaArticleList);
+    EXPECT_EQ(t.Find(Sina, SUB_WEIBO)->pictures, GetWeiboPicList);
+    EXPECT_EQ(t.Find(Poco, SUB_POCO_PAGE)->pictures, GetPocoPagePicList);
+    EXPECT_EQ(t.Find(Babytree, SUB_BABYTREE)->pictures, GetBabytreePicList);
     // Babytree's fallback and Renren's second picture reader.
-    EXPECT_EQ(table.Find(Babytree, SUB_BABYTREE_USER)->list, GetBabytreeUserAlbumList);
+    EXPECT_EQ(t.Find(Babytree, SUB_BABYTREE_USER)->list, GetBabytreeUserAlbumList);
     EXPECT_EQ(table.Find(Renren, SUB_RENREN)->picturesWhenNone, GetRenrenPicListByLink);
     EXPECT_EQ(table.Find(QQ, SUB_QZONE)->list, GetQzoneAlbumList);
     EXPECT_EQ(table.Find(QQ, SUB_QQ_GROUP)->list, GetQqGroupAlbumList);
@@ -221,15 +214,12 @@ TEST(SiteList, HintsForEmptyLists)
     EXPECT_FALSE(FindSite(Yupoo)->takesBareOwner);
 }
 
-TEST(SiteList, LoginMenuInPlaceOrder)
+TEST(SiteList, LoginMenuInSiteOrderWeiboLast)
 {
     QStringList items;
     for (const SiteLogin &login : LoginMenu())
         items << login.menuText;
     EXPECT_EQ(items, QStringList({"QQ", "百度", "网易", "人人", "又拍", "美空", "新浪微博"}));
-    std::set<int> places;
-    for (const SiteLogin &login : LoginMenu())
-        EXPECT_TRUE(places.insert(login.menuPlace).second) << login.menuText.toStdString() << ": a place taken twice";
     const std::vector<SiteLogin> menu = LoginMenu(); // a copy: the menu is made anew each call
     const SiteLogin &qq = menu.front();
     EXPECT_EQ(LoginAddressOf(qq, QStringLiteral(" 12345 ")), hosts::kQzoneUserSpace + QStringLiteral("12345"));
@@ -251,6 +241,25 @@ TEST(SiteList, ReaderKeysNameEveryPairOnce)
     }
     EXPECT_TRUE(keys.count(QStringLiteral("qq/group")));
     EXPECT_TRUE(keys.count(QStringLiteral("baidu")));
+}
+
+// Every site is tried end to end by the console tests: one of its page
+// folders has a served folder with a case (tests/app/cli_sites_test.cpp).
+TEST(SiteList, EverySiteHasAnEndToEndCase)
+{
+    const QDir root(QString::fromUtf8(test::kPageFilesRoot));
+    for (const SiteDescriptor *site : Sites()) {
+        QStringList folders{site->pageFolder};
+        for (const auto &[subKind, folder] : site->pairPageFolders)
+            folders << folder;
+        const bool found = std::any_of(folders.begin(), folders.end(), [&](const QString &folder) {
+            return !QDir(root.filePath(folder + QStringLiteral("/served")))
+                        .entryList({QStringLiteral("*.case")})
+                        .isEmpty();
+        });
+        EXPECT_TRUE(found) << site->key.toStdString() << ": no *.case in the served folder of "
+                           << folders.join(u' ').toStdString();
+    }
 }
 
 // The README names the sites twice: those the site selector knows and

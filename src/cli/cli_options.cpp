@@ -1,0 +1,180 @@
+#include "cli/cli_options.h"
+
+#include "app/front_end_setup.h"
+#include "app/language.h"
+#include "download/settings.h"
+#include "sites/site_kind.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace kestrel {
+
+void CliFail(const QString &text) { std::fprintf(stderr, "kestrel-cli: %s\n", text.toLocal8Bit().constData()); }
+
+std::optional<QList<int>> ParseAlbumChoice(const QString &text, int count)
+{
+    QList<int> indexes;
+    if (text.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+        for (int i = 0; i < count; ++i)
+            indexes.append(i);
+        return indexes;
+    }
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList ends = part.trimmed().split(u'-');
+        bool ok1 = false, ok2 = true;
+        const int from = ends.value(0).toInt(&ok1);
+        const int to = ends.size() == 2 ? ends[1].toInt(&ok2) : from;
+        if (!ok1 || !ok2 || ends.size() > 2 || from < 1 || to < from)
+            return std::nullopt;
+        for (int n = from; n <= to; ++n) {
+            if (n <= count && !indexes.contains(n - 1))
+                indexes.append(n - 1);
+        }
+    }
+    return indexes;
+}
+
+QStringList OwnersOfInput(const QString &text)
+{
+    QStringList owners;
+    for (const QString &line : text.split(u'\n')) {
+        const QString owner = line.trimmed();
+        if (!owner.isEmpty() && !owner.startsWith(u'#'))
+            owners.append(owner);
+    }
+    return owners;
+}
+
+std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &options)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        CliText::tr("整本下载网络相册。\n\n"
+                    "退出状态：\n"
+                    "  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册\n"
+                    "  1  什么也没找到，或一张也没保存\n"
+                    "  2  用法错误\n"
+                    "  3  部分图片下载失败、某个相册的图片列表未能读全，或某个下载列表未能写入；其余已保存\n"
+                    "  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("OWNER"), CliText::tr("QQ号、用户名，或主页、相册的网址。"));
+    const QCommandLineOption siteOpt(QStringLiteral("site"),
+                                     CliText::tr("站点编号（0-%1）或名称（%2）。")
+                                         .arg(kSiteKindCount - 1)
+                                         .arg(SiteKeys().join(QStringLiteral(", "))),
+                                     QStringLiteral("N|NAME"));
+    const QCommandLineOption listOpt(QStringLiteral("list"), CliText::tr("列出相册后退出。"));
+    const QCommandLineOption albumsOpt(QStringLiteral("albums"), CliText::tr("下载这些相册：all，或编号如 1,3-5。"),
+                                       QStringLiteral("LIST"));
+    const QCommandLineOption inputOpt(QStringLiteral("input"),
+                                      CliText::tr("逐个下载文件中的 OWNER（每行一个，空行和以 # 开头的行不算；"
+                                                  "- 为标准输入），默认下载全部相册。"),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption saveOpt(QStringLiteral("save"), CliText::tr("保存路径。"), QStringLiteral("DIR"));
+    const QCommandLineOption profileOpt = ProfileOption();
+    const QCommandLineOption cookiesOpt(
+        QStringLiteral("cookies"), CliText::tr("先导入 Netscape 格式的 cookies.txt 文件。"), QStringLiteral("FILE"));
+    const QCommandLineOption connectOpt(QStringLiteral("connect-to"),
+                                        CliText::tr("把 HOST:PORT 转到 HOST2:PORT2（可重复）。"),
+                                        QStringLiteral("HOST:PORT:HOST2:PORT2"));
+    const QCommandLineOption yesOpt(QStringLiteral("yes"), CliText::tr("所有提问都回答“是”。"));
+    const QCommandLineOption noOpt(QStringLiteral("no"), CliText::tr("所有提问都回答“否”。"));
+    const QCommandLineOption threadsOpt(QStringLiteral("threads"), CliText::tr("本次同时下载的数量（1-15）。"),
+                                        QStringLiteral("N"));
+    const QCommandLineOption exportOpt(QStringLiteral("export-list"),
+                                       CliText::tr("只为每个相册写出下载列表（.lst），不下载。"));
+    const QCommandLineOption fixOpt(QStringLiteral("fix-formats"), CliText::tr("按文件内容修正下载文件的扩展名。"));
+    const QCommandLineOption redownloadOpt(QStringLiteral("redownload"), CliText::tr("已保存过的图片也重新下载。"));
+    const QCommandLineOption shotTimesOpt(QStringLiteral("shot-times"),
+                                          CliText::tr("文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。"));
+    const QCommandLineOption writeInfoOpt(QStringLiteral("write-info"),
+                                          CliText::tr("为每个相册写出相册信息文件（.json）。"));
+    const QCommandLineOption embedInfoOpt(QStringLiteral("embed-info"),
+                                          CliText::tr("把标题、说明和拍摄时间写入 JPEG、PNG、WebP 图片。"));
+    const QCommandLineOption quietOpt({QStringLiteral("q"), QStringLiteral("quiet")},
+                                      CliText::tr("只输出消息和相册列表。"));
+    const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
+                                        CliText::tr("每个请求结束时输出一行（方法、网址、状态、字节数、毫秒、"
+                                                    "尝试次数、缺少的内容）。"));
+    const QCommandLineOption versionOpt = VersionOption();
+    parser.addOptions({siteOpt,    listOpt,          albumsOpt,    inputOpt,     saveOpt,      profileOpt,
+                       cookiesOpt, connectOpt,       yesOpt,       noOpt,        threadsOpt,   exportOpt,
+                       fixOpt,     redownloadOpt,    shotTimesOpt, writeInfoOpt, embedInfoOpt, quietOpt,
+                       verboseOpt, LanguageOption(), versionOpt});
+
+    if (!parser.parse(arguments)) {
+        CliFail(parser.errorText());
+        return kExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return kExitDone;
+    }
+    if (parser.isSet(versionOpt)) {
+        std::fputs(qPrintable(VersionLine(QStringLiteral("kestrel-cli"))), stdout);
+        return kExitDone;
+    }
+    const QStringList positional = parser.positionalArguments();
+    options.inputFile = parser.value(inputOpt);
+    if (parser.isSet(inputOpt) ? !positional.isEmpty() || options.inputFile.isEmpty() : positional.size() != 1) {
+        CliFail(parser.isSet(inputOpt) ? CliText::tr("使用 --input 时不要再给出 OWNER")
+                                       : CliText::tr("请只给出一个 OWNER（见 --help）"));
+        return kExitUsage;
+    }
+    options.owner = positional.value(0);
+    if (parser.isSet(yesOpt) && parser.isSet(noOpt)) {
+        CliFail(CliText::tr("--yes 和 --no 不能同时使用"));
+        return kExitUsage;
+    }
+    if (parser.isSet(siteOpt)) {
+        options.site = SiteKindFromText(parser.value(siteOpt));
+        if (options.site < 0) {
+            CliFail(CliText::tr("未知站点：%1").arg(parser.value(siteOpt)));
+            return kExitUsage;
+        }
+    }
+    if (parser.isSet(threadsOpt)) {
+        bool ok = false;
+        options.threads = parser.value(threadsOpt).toInt(&ok);
+        if (!ok || options.threads < 1 || options.threads > kMaxThreads) {
+            CliFail(CliText::tr("--threads 只接受 1 到 15"));
+            return kExitUsage;
+        }
+    }
+    for (const QString &rule : parser.values(connectOpt)) {
+        if (rule.count(u':') < 3) {
+            CliFail(CliText::tr("--connect-to 规则有误：%1").arg(rule));
+            return kExitUsage;
+        }
+        options.connectTo.append(rule);
+    }
+    options.albumsGiven = parser.isSet(albumsOpt);
+    options.albums = options.albumsGiven ? parser.value(albumsOpt) : QStringLiteral("all");
+    if (options.albumsGiven && !ParseAlbumChoice(options.albums, 0)) {
+        CliFail(CliText::tr("--albums 有误：%1").arg(options.albums));
+        return kExitUsage;
+    }
+    options.list = parser.isSet(listOpt);
+    if (parser.isSet(saveOpt))
+        options.save = QDir(parser.value(saveOpt)).absolutePath() + u'/';
+    options.profile = parser.value(profileOpt);
+    options.cookies = parser.value(cookiesOpt);
+    options.answer = parser.isSet(yesOpt)  ? ConsoleHost::Answer::Yes
+                     : parser.isSet(noOpt) ? ConsoleHost::Answer::No
+                                           : ConsoleHost::Answer::Ask;
+    options.exportList = parser.isSet(exportOpt);
+    options.fixFormats = parser.isSet(fixOpt);
+    options.redownload = parser.isSet(redownloadOpt);
+    options.shotTimes = parser.isSet(shotTimesOpt);
+    options.writeInfo = parser.isSet(writeInfoOpt);
+    options.embedInfo = parser.isSet(embedInfoOpt);
+    options.quiet = parser.isSet(quietOpt);
+    options.verbose = parser.isSet(verboseOpt);
+    return std::nullopt;
+}
+
+} // namespace kestrel

@@ -1,0 +1,87 @@
+#include "download/album_info.h"
+
+#include "download/saved_rows.h"
+#include "web/replacing_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace kestrel {
+
+namespace {
+
+QJsonValue TimeValue(qint64 secs)
+{
+    if (secs <= 0)
+        return QJsonValue::Null;
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate);
+}
+
+QJsonObject PictureObject(const DownloadJob &job, qsizetype row)
+{
+    const RowFacts facts = job.facts.value(row);
+    QJsonObject picture;
+    picture.insert(QStringLiteral("file"), job.paths.at(row));
+    picture.insert(QStringLiteral("address"), job.urls.at(row));
+    picture.insert(QStringLiteral("title"), facts.title);
+    picture.insert(QStringLiteral("description"), facts.caption);
+    picture.insert(QStringLiteral("time"), TimeValue(facts.takenSecs));
+    picture.insert(QStringLiteral("kind"), facts.video ? QStringLiteral("video") : QStringLiteral("picture"));
+    return picture;
+}
+
+} // namespace
+
+QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const ResumeRecord &record,
+                         const QByteArray &earlier)
+{
+    QJsonObject head;
+    head.insert(QStringLiteral("site"), album.site);
+    head.insert(QStringLiteral("owner"), album.owner);
+    head.insert(QStringLiteral("ownerName"), album.ownerName);
+    head.insert(QStringLiteral("name"), album.name);
+    head.insert(QStringLiteral("address"), album.address);
+    head.insert(QStringLiteral("count"), album.count >= 0 ? QJsonValue(album.count) : QJsonValue::Null);
+
+    QJsonArray pictures;
+    for (qsizetype row = 0; row < job.size(); ++row) {
+        if (RowIsSaved(job, row, record))
+            pictures.append(PictureObject(job, row));
+    }
+    // Pictures of earlier downloads that this one did not list (it ended at
+    // the picture remembered) stay while their files do.
+    const QSet<QString> listed(job.urls.cbegin(), job.urls.cend());
+    const QJsonArray before = QJsonDocument::fromJson(earlier).object().value(QStringLiteral("pictures")).toArray();
+    for (const QJsonValue &value : before) {
+        const QJsonObject picture = value.toObject();
+        const QString address = picture.value(QStringLiteral("address")).toString();
+        const QString file = picture.value(QStringLiteral("file")).toString();
+        const QString path = QDir::isAbsolutePath(file) ? file : job.saveFolder + file;
+        if (!address.isEmpty() && !file.isEmpty() && !listed.contains(address) && QFileInfo(path).isFile())
+            pictures.append(picture);
+    }
+
+    QJsonObject root;
+    root.insert(QStringLiteral("album"), head);
+    root.insert(QStringLiteral("pictures"), pictures);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool WriteAlbumInfo(const AlbumFacts &album, const DownloadJob &job, const ResumeRecord &record)
+{
+    const QString file = AlbumFilePath(job, album.name, QStringLiteral(".json"));
+    if (!IsInsideFolder(file, job.saveRoot) || WritesThroughLink(job, file) || QFileInfo(file).isSymLink())
+        return false;
+    QByteArray earlier;
+    if (QFile old(file); old.open(QIODevice::ReadOnly))
+        earlier = old.readAll();
+    return WriteReplacingFile(file, AlbumInfoJson(album, job, record, earlier));
+}
+
+} // namespace kestrel
