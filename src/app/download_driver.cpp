@@ -122,6 +122,7 @@ int CKestrelDlg::DownloadOneAlbum(const DownloadRun &run, int n)
     // picture remembered did not reach those pictures, and the rows the
     // record holds are not fetched again.
     const auto record = std::make_shared<ResumeRecord>(job_.saveFolder);
+    record->WriteIn(job_.albumFolder);
     {
         std::lock_guard lock(countsMutex_);
         if (tally_.AlbumEndedAtRemembered())

@@ -146,16 +146,25 @@ void FixFormats(DownloadJob &job)
 
 bool SetFileTimes(const QString &path, qint64 seconds) { return platform::SetFileTimes(path, seconds); }
 
+bool SetRowFileTimes(const DownloadJob &job, qsizetype row, qint64 seconds)
+{
+    const QString path = RowFilePath(job, row);
+    if (const platform::FolderPtr folder = RowFolder(job, row))
+        return folder->SetFileTimes(FileName(path), seconds);
+    return !job.rootFolder && SetFileTimes(path, seconds);
+}
+
+bool SetSavedFileTimes(const URLRequest &request, qint64 seconds)
+{
+    return request.saveIn ? request.saveIn->SetFileTimes(FileName(request.savePath), seconds)
+                          : SetFileTimes(request.savePath, seconds);
+}
+
 void FixOrder(const DownloadJob &job)
 {
     qint64 t = QDateTime::currentSecsSinceEpoch();
-    for (qsizetype row = 0; row < job.paths.size(); ++row, t -= 60) {
-        const QString path = RowFilePath(job, row);
-        if (const platform::FolderPtr folder = RowFolder(job, row))
-            folder->SetFileTimes(FileName(path), t);
-        else if (!job.rootFolder)
-            SetFileTimes(path, t);
-    }
+    for (qsizetype row = 0; row < job.paths.size(); ++row, t -= 60)
+        SetRowFileTimes(job, row, t);
 }
 
 } // namespace kestrel

@@ -3,13 +3,19 @@
 // where the link points. The swap comes from the hook that runs before
 // every step on a folder, so each step in turn is tried, not left to timing.
 #include "download/add_picture.h"
+#include "download/album_info.h"
 #include "download/download_pool.h"
 #include "download/post_process.h"
+#include "download/resume_record.h"
+#include "download/saved_rows.h"
+#include "download/shot_times.h"
 #include "platform/folder.h"
 #include "web/replacing_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -22,9 +28,22 @@ namespace {
 
 const QByteArray kPng("\x89PNG picture", 12);
 
-// One album of three pictures with every side file: the title file, the
-// pictures (saved as the HTTP client saves them), the memory of the newest,
-// the extension and time fixes, the download list. Before step `swapAt`
+QByteArray Jpeg()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// One album of three pictures with every side file, through the steps the
+// download driver takes: the title file, the pictures (saved as the HTTP
+// client saves them) with their title and time written into them and their
+// lines in the resume record, the memory of the newest, the extension and
+// time fixes, the album information, the download list. Before step `swapAt`
 // (counted from 1), `swapped` is moved aside and a link to `outside` takes
 // its name. Returns the steps the album took.
 int DownloadAlbum(const QString &chosen, const QString &swapped, const QString &outside, int swapAt)
@@ -43,18 +62,31 @@ int DownloadAlbum(const QString &chosen, const QString &swapped, const QString &
     AlbumContext album;
     album.name = QStringLiteral("Trip");
     QString lastFirstUrl;
+    RowFacts facts;
+    facts.takenSecs = 1262304000;
     for (const char *url : {"http://h/1", "http://h/2", "http://h/3"})
         AddPictureToJob(job, rules, album, lastFirstUrl, QString::fromLatin1(url), QStringLiteral("pic"), QString(),
-                        DescriptionKind::Title, {});
+                        DescriptionKind::Title, facts);
+    const auto record = std::make_shared<ResumeRecord>(job.saveFolder);
+    record->WriteIn(job.albumFolder);
+    const RowsToFetch rows = SplitSavedRows(job, *record, false);
+    FinishSteps finish;
+    finish.embedInfo = finish.shotTime = true;
     PoolSettings settings;
     settings.threadCount = 1;
-    DownPicFunc(job, settings, {}, [](const URLRequest &request) {
-        return WriteReplacingFile(request.savePath, kPng, nullptr, request.saveIn) ? FetchResult(FetchOutcome::Saved)
-                                                                                   : FetchResult();
-    });
+    const QByteArray jpeg = Jpeg();
+    DownPicFunc(rows.job, settings, {}, KeepingFetch(rows, record, finish, [&jpeg](const URLRequest &request) {
+                    return WriteReplacingFile(request.savePath, jpeg, nullptr, request.saveIn)
+                               ? FetchResult(FetchOutcome::Saved)
+                               : FetchResult();
+                }));
     WriteLastFirstUrl(job.urls.first(), job);
     FixFormats(job);
     FixOrder(job);
+    ApplyShotTimes(job, *record);
+    AlbumFacts facts2;
+    facts2.name = album.name;
+    WriteAlbumInfo(facts2, job, *record);
     ExportThunderList(job, AlbumFilePath(job, album.name, QStringLiteral(".lst")));
     platform::Folder::SetStepHook(nullptr);
     return steps;
@@ -75,8 +107,10 @@ TEST(SwappedFolder, NoSwapAtAnyStepLeadsAWriteOutside)
         QTemporaryDir save, outside;
         const QString chosen = save.path() + u'/';
         steps = DownloadAlbum(chosen, QString(), outside.path(), 0);
-        EXPECT_EQ(Entries(chosen + QStringLiteral("owner/Trip")),
-                  QStringList({"pic (1).png", "pic (2).png", "pic.png", "pic.zel", "Trip.lst", "Trip.txt"}));
+        QStringList written = Entries(chosen + QStringLiteral("owner/Trip"));
+        written.sort();
+        EXPECT_EQ(written, QStringList({".kestrel.saved", "Trip.json", "Trip.lst", "Trip.txt", "pic (1).jpg",
+                                        "pic (2).jpg", "pic.jpg", "pic.zel"}));
     }
     ASSERT_GT(steps, 10);
     for (const char *level : {"owner", "owner/Trip"}) {
