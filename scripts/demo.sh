@@ -13,9 +13,12 @@ SITE=$!
 trap 'kill $SITE 2>/dev/null; rm -rf "$PROFILE"' EXIT INT TERM
 
 i=0
-while [ ! -s "$PORTFILE" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-PORT=$(head -n 1 "$PORTFILE")
-CLI="$BUILD/src/cli/kestrel-cli --profile $PROFILE --connect-to ::127.0.0.1:$PORT"
+while [ "$(wc -l < "$PORTFILE")" -lt 3 ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+PORT=$(sed -n 1p "$PORTFILE")
+TLS_PORT=$(sed -n 2p "$PORTFILE")
+CA=$(sed -n 3p "$PORTFILE")
+# Plain and secure addresses both reach the stand-in; https trusts its test CA.
+CLI="$BUILD/src/cli/kestrel-cli --profile $PROFILE --connect-to :443:127.0.0.1:$TLS_PORT --connect-to ::127.0.0.1:$PORT --ca-certs $CA"
 
 echo "== The albums of QQ 12345 =="
 $CLI --list 12345
@@ -30,7 +33,14 @@ for OWNER in http://photo.zol.com.cn/xiaoming/ http://photo.pchome.com.tw/meimei
     $CLI -q --save "$OUT" --albums all --no "$OWNER"
 done
 echo
-for OWNER in "http://qun.qzone.qq.com/group#!/80001/photo" "http://weibo.com/u/5001" "http://shop55.taobao.com/"; do
+echo "== QQ 30001, before and after today's login =="
+$CLI --list 30001 || true
+printf '.qzone.qq.com\tTRUE\t/\tFALSE\t4102444800\tp_skey\tdemo-key\n' > "$PROFILE/login.txt"
+$CLI --cookies "$PROFILE/login.txt" --list 30001
+$CLI --save "$OUT" --albums all --no 30001 || true
+echo
+for OWNER in "http://qun.qzone.qq.com/group#!/80001/photo" "http://weibo.com/u/5001" "http://weibo.com/u/6002" \
+             "http://shop55.taobao.com/"; do
     echo "== $OWNER =="
     $CLI --list "$OWNER"
     $CLI --save "$OUT" --albums all --no "$OWNER"

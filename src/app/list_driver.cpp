@@ -67,6 +67,13 @@ void CKestrelDlg::GetListFunc()
     host_.ResetGrid(preview_.load());
     ClearAlbums();
     siteKind_ = host_.CurrentSite();
+    // The owner's own site: a bare number typed while a site is selected
+    // that takes no bare owner belongs to the site that does.
+    if (const int kind = SiteOfOwner(host_.ControlText(IDC_INPUT), siteKind_.load());
+        kind >= 0 && kind != siteKind_.load() && !host_.ControlText(IDC_INPUT).contains(u'/')) {
+        host_.SetCurrentSite(kind);
+        siteKind_ = kind;
+    }
     listKind_ = siteKind_.load();
     SetOwnerName(QString());
     SetSubFolderName(QString());
@@ -96,7 +103,8 @@ void CKestrelDlg::GetListFunc()
     ReadWatch watch(retryPauseMs_.load(), [this] { return listStop_.load() == LIST_STOP; }, ReadWatch::PaceOnly);
 
     const SiteDescriptor *site = FindSite(listKind_.load());
-    if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
+    const bool taken = owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner);
+    if (taken)
         RunListReaders(owner);
     else
         host_.ShowNotice(Notice::NeedAddress);
@@ -110,6 +118,8 @@ void CKestrelDlg::GetListFunc()
     outcome.albums = AlbumCount();
     outcome.stopped = listStop_.load() == LIST_STOP;
     outcome.slowedPages = watch.SlowedPages();
+    if (!taken)
+        outcome.refusedBy = int(Notice::NeedAddress);
     // Why nothing came, or why what came may not be all.
     const WhyEmpty lost = watch.FailedPage();
     const QList<ReadStep> steps = watch.Steps();

@@ -81,6 +81,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
     const QCommandLineOption connectOpt(QStringLiteral("connect-to"),
                                         CliText::tr("把 HOST:PORT 转到 HOST2:PORT2（可重复）。"),
                                         QStringLiteral("HOST:PORT:HOST2:PORT2"));
+    const QCommandLineOption caCertsOpt = CaCertsOption();
     const QCommandLineOption yesOpt(QStringLiteral("yes"), CliText::tr("所有提问都回答“是”。"));
     const QCommandLineOption noOpt(QStringLiteral("no"), CliText::tr("所有提问都回答“否”。"));
     const QCommandLineOption threadsOpt(QStringLiteral("threads"), CliText::tr("本次同时下载的数量（1-15）。"),
@@ -102,7 +103,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
                                                     "尝试次数、缺少的内容）。"));
     const QCommandLineOption versionOpt = VersionOption();
     parser.addOptions({siteOpt,    listOpt,          albumsOpt,    inputOpt,     saveOpt,      profileOpt,
-                       cookiesOpt, connectOpt,       yesOpt,       noOpt,        threadsOpt,   exportOpt,
+                       cookiesOpt, connectOpt,       caCertsOpt,   yesOpt,       noOpt,        threadsOpt,   exportOpt,
                        fixOpt,     redownloadOpt,    shotTimesOpt, writeInfoOpt, embedInfoOpt, quietOpt,
                        verboseOpt, LanguageOption(), versionOpt});
 
@@ -111,7 +112,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
         return kExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(HelpText(parser, QStringLiteral("kestrel-cli"))), stdout);
         return kExitDone;
     }
     if (parser.isSet(versionOpt)) {
@@ -152,6 +153,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
         }
         options.connectTo.append(rule);
     }
+    options.caCerts = parser.values(caCertsOpt);
     options.albumsGiven = parser.isSet(albumsOpt);
     options.albums = options.albumsGiven ? parser.value(albumsOpt) : QStringLiteral("all");
     if (options.albumsGiven && !ParseAlbumChoice(options.albums, 0)) {

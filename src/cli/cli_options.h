@@ -33,6 +33,7 @@ struct CliOptions {
     QString profile;          // --profile
     QString cookies;          // --cookies
     QStringList connectTo;    // --connect-to rules, checked
+    QStringList caCerts;      // --ca-certs: PEM bundles trusted besides the system's
     ConsoleHost::Answer answer = ConsoleHost::Answer::Ask;
     int threads = 0;         // --threads, 0 when not given
     bool exportList = false; // --export-list

@@ -236,6 +236,10 @@ int RunCli(const CliOptions &options)
     for (const QString &rule : options.connectTo)
         AddConnectTo(rule);
     QString error;
+    if (!TrustCertificateFiles(options.caCerts, &error)) {
+        CliFail(error);
+        return kExitUsage;
+    }
     if (!OpenProgramFolder(options.profile, &error)) {
         CliFail(error);
         return kExitUsage;

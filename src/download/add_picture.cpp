@@ -73,6 +73,21 @@ QString PictureName(const NamingRules &rules, const AlbumContext &album, const Q
     return name;
 }
 
+// `name` without a trailing extension (as it stands, or with its dot cleaned
+// to "。") that is `extension` or a picture's: a video gets its own.
+QString WithoutExtension(const QString &name, const QString &extension)
+{
+    for (QChar dot : {u'.', u'。'}) {
+        const qsizetype at = name.lastIndexOf(dot);
+        if (at <= 0)
+            continue;
+        const QString tail = u'.' + name.mid(at + 1);
+        if (tail.compare(extension, Qt::CaseInsensitive) == 0 || HasPictureExtension(tail))
+            return name.left(at);
+    }
+    return name;
+}
+
 // The album's folder name; "" puts the pictures straight into the save root.
 QString AlbumFolderName(const NamingRules &rules, const AlbumContext &album)
 {
@@ -156,8 +171,15 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     else
         name = PictureName(rules, album, url, description, serial);
 
+    // A video keeps the extension of its address, never a picture's.
+    const QString extension = facts.video ? VideoExtension(url) : jpg;
     QString stem = name;
-    if (!HasPictureExtension(name)) {
+    if (facts.video) {
+        stem = WithoutExtension(stem, extension);
+        if (!targetPath)
+            stem = FitFileName(stem, extension);
+        name = stem + extension;
+    } else if (!HasPictureExtension(name)) {
         if (!targetPath)
             stem = FitFileName(stem, jpg);
         name = stem + jpg;
@@ -192,7 +214,7 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
             unsigned &counter = job.nextCounter[FoldedPath(stem)];
             unsigned n = std::max(counter, 1u);
             for (;; ++n) {
-                const QString tail = QStringLiteral(" (%1).jpg").arg(n);
+                const QString tail = QStringLiteral(" (%1)").arg(n) + extension;
                 name = (targetPath ? stem : FitFileName(stem, tail)) + tail;
                 if (FindPath(job, name) < 0)
                     break;
@@ -258,6 +280,22 @@ bool HasPictureExtension(const QString &name)
             return true;
     }
     return false;
+}
+
+QString VideoExtension(const QString &url)
+{
+    QString path = url;
+    for (QChar end : {u'?', u'#'}) {
+        if (const qsizetype at = path.indexOf(end); at >= 0)
+            path.truncate(at);
+    }
+    const QString file = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString extension = dot > 0 ? file.mid(dot).toLower() : QString();
+    const bool plain = extension.size() >= 2 && extension.size() <= 6
+                       && std::all_of(extension.begin() + 1, extension.end(),
+                                      [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); });
+    return plain && !HasPictureExtension(extension) ? extension : QStringLiteral(".mp4");
 }
 
 QString ReadLastFirstUrl(const QString &folder)

@@ -55,6 +55,10 @@ qsizetype FindPath(const DownloadJob &job, const QString &path);
 // True when `name` ends in ".jpeg", ".jpg", ".bmp", ".gif" or ".png", in any case.
 bool HasPictureExtension(const QString &name);
 
+// The extension a video saved from `url` gets: its address's own (".mov",
+// in lower case), ".mp4" when it has none, or one of a picture.
+QString VideoExtension(const QString &url);
+
 // The address kept in "<folder>pic.zel", or "" when there is none.
 QString ReadLastFirstUrl(const QString &folder);
 

@@ -18,6 +18,10 @@ struct RowFacts {
     qint64 takenSecs = 0; // when it was taken (or uploaded), seconds since 1970 UTC; 0: unknown
     QString title;        // the title the reader gave (the name texts come from it)
     QString caption;      // the site's description, when it gave one beside the title
+    // Why the row is never fetched and counts as failed: the site listed it
+    // but gave nothing to fetch.
+    enum class Withheld : unsigned char { None, VideoNotReady, NoVideoAddress };
+    Withheld withheld = Withheld::None;
 };
 
 struct DownloadJob {
@@ -60,10 +64,12 @@ struct PictureCounts {
     int skipped = 0; // deliberately not kept: outside the size limits, or downloaded before
     int failed = 0;  // lost: an error answer, a broken transfer after its retries, a file not written
     int kept = 0;    // in their files from an earlier download already: not fetched again
+    int videos = 0;  // of `saved`, how many were videos
     int Ended() const { return saved + skipped + failed + kept; }
     PictureCounts &operator+=(const PictureCounts &other)
     {
         saved += other.saved;
+        videos += other.videos;
         skipped += other.skipped;
         failed += other.failed;
         kept += other.kept;

@@ -134,6 +134,8 @@ bool FixExtension(QString &fullPath)
 void FixFormats(DownloadJob &job)
 {
     for (qsizetype row = 0; row < job.paths.size(); ++row) {
+        if (row < job.facts.size() && job.facts.at(row).video)
+            continue; // a video keeps its address's extension: its bytes are no picture's
         QString full = RowFilePath(job, row);
         const platform::FolderPtr folder = RowFolder(job, row);
         if (job.rootFolder && !folder)

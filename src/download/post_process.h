@@ -29,7 +29,8 @@ bool ExportThunderList(const DownloadJob &job, const QString &listFile);
 // `fullPath` stays as it was.
 bool FixExtension(QString &fullPath);
 
-// FixExtension on every row's file; the paths of renamed rows follow.
+// FixExtension on every row's file but a video's; the paths of renamed
+// rows follow.
 void FixFormats(DownloadJob &job);
 
 // Sets the access and modification times of an existing file to `seconds`

@@ -39,6 +39,7 @@ void Describe(QCommandLineParser &parser)
     parser.addOption(ProfileOption());
     parser.addOption(ConnectToOption());
     parser.addOption(CookiesOption());
+    parser.addOption(CaCertsOption());
     parser.addOption(LanguageOption());
     parser.addPositionalArgument(QStringLiteral("ADDRESS"),
                                  WindowOptionsText::tr("放进输入框的主人或相册网址。"),
@@ -51,14 +52,8 @@ QString WindowHelpText()
 {
     QCommandLineParser parser;
     Describe(parser);
-    // The parser names the program after the running application, which
-    // does not exist yet when the help is asked for.
-    QString text = parser.helpText();
-    const qsizetype usage = text.indexOf(QLatin1String("Usage: "));
-    const qsizetype options = text.indexOf(QLatin1String(" [options]"));
-    if (usage >= 0 && options > usage)
-        text.replace(usage + 7, options - usage - 7, QStringLiteral("kestrel"));
-    return text;
+    // The parser names the program by the path it was started by.
+    return HelpText(parser, QStringLiteral("kestrel"));
 }
 
 bool AsksForHelp(int argc, char *argv[])
@@ -103,6 +98,7 @@ bool ParseWindowOptions(const QStringList &arguments, WindowOptions *options, QS
     options->profile = parser.value(QStringLiteral("profile"));
     options->connectTo = parser.values(connectTo);
     options->cookies = parser.value(QStringLiteral("cookies"));
+    options->caCerts = parser.values(QStringLiteral("ca-certs"));
     options->positional = parser.positionalArguments();
     return true;
 }
@@ -112,6 +108,8 @@ bool ApplyWindowOptions(const WindowOptions &options, QString *error)
     for (const QString &rule : options.connectTo)
         AddConnectTo(rule);
     RouteWebEngine(options.connectTo);
+    if (!TrustCertificateFiles(options.caCerts, error))
+        return false;
     if (!OpenProgramFolder(options.profile, error))
         return false;
     if (!options.cookies.isEmpty()) {

@@ -1,6 +1,7 @@
 // The window's command line:
 //
 //   kestrel [--version] [--profile DIR] [--connect-to RULE]... [--cookies FILE]
+//           [--ca-certs FILE]...
 //
 // Read in two steps: --help is answered before any window system is opened,
 // so it works without a display; the rest is read once the application
@@ -17,6 +18,7 @@ struct WindowOptions {
     QString profile;
     QStringList connectTo;
     QString cookies;
+    QStringList caCerts; // PEM bundles trusted besides the system's
     QStringList positional; // the arguments that are not options
 };
 

@@ -13,10 +13,9 @@ namespace netease {
 
 namespace {
 
-const QString kNoOwner = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
-const QString kNoListAddress =
-    QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
-const QString kVerifyQuestion = QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
+const QString kNoOwner = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "输入网址有误，应该输入相册网址或首页网址"));
+const QString kNoListAddress = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载"));
+const QString kVerifyQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框"));
 
 // Default covers on the resource host.
 const QString kCoverEmpty = QStringLiteral("/image/default/none160.gif");

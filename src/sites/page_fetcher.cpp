@@ -91,6 +91,7 @@ bool PageFetcher::Fetch(const QString &url, QString &text, const FetchOptions &o
             source_.error.clear();
             source_.beginMarker = request_.beginMarker;
             source_.endMarker = request_.endMarker;
+            source_.finalUrl.clear();
             fetched = feed(request_, source_);
             source_.bodySize = source_.body.size();
         } else {

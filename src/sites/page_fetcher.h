@@ -100,6 +100,8 @@ public:
     QString AnswerHeaders() const { return source_.headers; }
     // The address of the last fetch.
     QString LastUrl() const { return lastUrl_; }
+    // Where its answer came from, after any redirects.
+    QString FinalUrl() const { return source_.finalUrl.isEmpty() ? lastUrl_ : source_.finalUrl; }
 
     // What every good answer of this reader holds, unless a fetch names its
     // own (FetchOptions::sign). A page with it, or on which any cut of the

@@ -1,6 +1,7 @@
 #include "sites/qzone.h"
 
 #include "sites/qq_group.h"
+#include "sites/qzone_today.h"
 #include "sites/reader_kit.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
@@ -8,6 +9,8 @@
 #include "web/text_misc.h"
 
 #include <QCoreApplication>
+
+#include <array>
 
 namespace kestrel {
 
@@ -19,9 +22,9 @@ const QString kRefusal = QStringLiteral("\"msg\" : \"");
 const QString kTooOften = QStringLiteral("您的操作过于频繁");
 // A refusal for asking too fast, in any of the service's phrasings.
 const QStringList kTooFastWords = {QStringLiteral("操作过于频繁")};
-const QString kIdentityQuestion = QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
-const QString kQzonePasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
-const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
+const QString kIdentityQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)"));
+const QString kQzonePasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册，是否输入密码？"));
+const QString kRouteFailed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "QQ空间相册错误1"));
 
 QString HomePage(const QString &owner)
 {
@@ -40,6 +43,13 @@ QString QzoneCookies()
     return GetURLCookies(hosts::kQzoneUserSpace) + u';';
 }
 
+// The cookies the token is made from: those of the space's secure address,
+// where today's login keeps its key.
+QString TokenCookies()
+{
+    return GetURLCookies(hosts::kQzoneUserSpaceSecure) + u';';
+}
+
 // The options of the album and photo lists: answers that succeeded say so,
 // and "too often" is waited out before it becomes the answer.
 FetchOptions ListOptions()
@@ -53,6 +63,26 @@ FetchOptions ListOptions()
 } // namespace
 
 } // namespace qzone
+
+QString CookieValue(const QString &cookies, const QString &name)
+{
+    for (const QString &pair : cookies.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        if (equals > 0 && QStringView(pair).left(equals).trimmed() == name)
+            return pair.mid(equals + 1).trimmed();
+    }
+    return QString();
+}
+
+QString QzoneToken(const QString &cookies)
+{
+    const QString login = CookieValue(cookies, QStringLiteral("p_skey"));
+    if (!login.isEmpty())
+        return QString::number(HashText33(login));
+    // The older key is read as the space has always read it: after a blank,
+    // up to a ";".
+    return TencentToken(cookies.endsWith(u';') ? cookies : cookies + u';');
+}
 
 QString CutQzoneOwner(QString typed)
 {
@@ -95,7 +125,7 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(listHost);
 
     // 2. The album-list address, then the photo-list host for later.
-    const QString token = TencentToken(qzone::QzoneCookies());
+    const QString token = QzoneToken(qzone::TokenCookies());
     const QString listUrl = QStringLiteral("http://%1/fcgi-bin/fcg_list_album_v2?hostUin=%2&format=jsonp"
                                            "&plat=qzone&source=qzone&t=%3&g_tk=%4")
                                 .arg(host.OwnerId(), owner, CacheBreaker(), token);
@@ -146,7 +176,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
         const QString uin = CutBetween(cookies, QStringLiteral(" uin="), QStringLiteral(";")).remove(u'o');
         const QString query = QStringLiteral("inCharset=gbk&outCharset=gbk&format=jsonp&plat=qzone&source=qzone"
                                              "&%1&t=%2&g_tk=%3&uin=%4")
-                                  .arg(album.listUrl, CacheBreaker(), TencentToken(cookies), uin);
+                                  .arg(album.listUrl, CacheBreaker(), QzoneToken(qzone::TokenCookies()), uin);
         QString url;
         if (!secondTry && album.access == 0) {
             url = QStringLiteral("http://%1/fcgi-bin/fcg_list_photo_v2?").arg(host.OwnerId()) + query;
@@ -191,16 +221,23 @@ const QString kQqHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
     "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载"));
 
 // A personal space, then a group: a bare number that names no open
-// personal space is tried as a group.
+// personal space is tried as a group. The space is read through both its
+// services, today's first when the login holds today's key.
 bool ReadQqLists(const QString &typed, ListSteps &steps)
 {
     bool read = false;
     QString owner = typed;
     if (!owner.contains(QLatin1String("http://")) || FirstMatchPastStart(owner, hosts::kQzonePersonalHost)) {
         owner = CutQzoneOwner(owner);
-        read = steps.Read(SUB_QZONE, owner);
-        steps.SetOwnerName(owner);
-        steps.SetSubKind(SUB_QZONE);
+        const bool todayFirst =
+            !CookieValue(GetURLCookies(hosts::kQzoneUserSpaceSecure), QStringLiteral("p_skey")).isEmpty();
+        for (int subKind : todayFirst ? std::array{SUB_QZONE_TODAY, SUB_QZONE} : std::array{SUB_QZONE, SUB_QZONE_TODAY}) {
+            if (steps.AlbumCount() > 0 || !steps.HasReader(subKind))
+                continue;
+            read = steps.Read(subKind, owner) || read;
+            steps.SetOwnerName(owner);
+            steps.SetSubKind(subKind);
+        }
     }
     const bool groupAddress = FirstMatchPastStart(owner, hosts::kQzoneGroupHost);
     if (steps.AlbumCount() == 0 || groupAddress) {
@@ -229,11 +266,15 @@ const SiteDescriptor &QqSite()
         site.pairs = {
             {SUB_QZONE, QStringLiteral("qzone"), GetQzoneAlbumList, GetQzonePicList, nullptr},
             {SUB_QQ_GROUP, QStringLiteral("group"), GetQqGroupAlbumList, GetQqGroupPicList, nullptr},
+            {SUB_QZONE_TODAY, QStringLiteral("today"), GetQzoneTodayAlbumList, GetQzoneTodayPicList, nullptr},
         };
-        site.pairPageFolders = {{SUB_QZONE, QStringLiteral("qzone")}, {SUB_QQ_GROUP, QStringLiteral("qq_group")}};
+        site.pairPageFolders = {{SUB_QZONE, QStringLiteral("qzone")},
+                                {SUB_QQ_GROUP, QStringLiteral("qq_group")},
+                                {SUB_QZONE_TODAY, QStringLiteral("qzone_today")}};
         site.listPlan = qzone::ReadQqLists;
         site.stepNames = {{SUB_QZONE, QT_TRANSLATE_NOOP("StatusTexts", "QQ空间")},
-                          {SUB_QQ_GROUP, QT_TRANSLATE_NOOP("StatusTexts", "QQ群相册")}};
+                          {SUB_QQ_GROUP, QT_TRANSLATE_NOOP("StatusTexts", "QQ群相册")},
+                          {SUB_QZONE_TODAY, QT_TRANSLATE_NOOP("StatusTexts", "QQ空间（新版接口）")}};
         site.takesBareOwner = true;
         site.emptyListHint = qzone::kQqHint;
         site.logins = {{QStringLiteral("QQ"), hosts::kQzoneUserSpace, true}};

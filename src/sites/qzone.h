@@ -10,10 +10,20 @@ namespace kestrel {
 struct SiteDescriptor;
 
 // The reader variants of the site.
-enum QqSubKind { SUB_QZONE = 0, SUB_QQ_GROUP = 1 };
+// SUB_QZONE_TODAY reads the space's services as they answer today.
+enum QqSubKind { SUB_QZONE = 0, SUB_QQ_GROUP = 1, SUB_QZONE_TODAY = 2 };
 
 // The site as one unit: its names, recognition, readers and login.
 const SiteDescriptor &QqSite();
+
+// The value of the cookie `name` in a cookie line ("a=b; c=d"); "" when
+// it is absent.
+QString CookieValue(const QString &cookies, const QString &name);
+
+// The g_tk of the space's services: the hash of the "p_skey" cookie that
+// today's login sets, when `cookies` hold one; else of "skey" (5381 when
+// neither).
+QString QzoneToken(const QString &cookies);
 
 // The QQ number of a typed number or personal-space address.
 QString CutQzoneOwner(QString typed);

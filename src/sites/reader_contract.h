@@ -9,11 +9,20 @@
 
 namespace kestrel {
 
+// Why an entry a page lists cannot be fetched: the row counts as failed
+// with this reason and is never asked for.
+enum class Withheld : unsigned char {
+    None,
+    VideoNotReady,  // the site has not made the video ready to play
+    NoVideoAddress, // the site gave no address for the video
+};
+
 // What a reader knows of one picture besides its address and title.
 struct PictureFacts {
     bool video = false;  // the address is a video, not a picture
     qint64 takenSecs = 0; // when it was taken (or else uploaded), seconds since 1970 UTC; 0: not given
     QString caption;     // the site's description of it, when it gives one beside the title
+    Withheld withheld = Withheld::None;
 };
 
 // One album, as a list reader found it.

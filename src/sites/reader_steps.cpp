@@ -34,9 +34,16 @@ bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &titl
     return !PictureListEnded(host);
 }
 
+bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
+                     int albumIndex, const PictureFacts &facts)
+{
+    host.AddMedia(url, title, RefererLine(referer), albumIndex, facts);
+    return !PictureListEnded(host);
+}
+
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl)
 {
-    const bool yes = host.ShowMessage(question, QStringLiteral("提示"), BOX_YESNO) == ANSWER_YES;
+    const bool yes = host.ShowMessage(question, QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "提示")), BOX_YESNO) == ANSWER_YES;
     NoteRefusal(loginUrl, question, !yes);
     if (!yes)
         return false;

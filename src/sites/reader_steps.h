@@ -24,10 +24,16 @@ bool AddAlbumAndGoOn(ReaderHost &host, const ST_PERLISTRECORD &album);
 bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
                        int albumIndex);
 
+// The same for an entry the page says more of (a video, when it was
+// taken), handed over with `facts`.
+bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
+                     int albumIndex, const PictureFacts &facts);
+
 // True when the download was stopped or the album's list has ended.
 bool PictureListEnded(const ReaderHost &host);
 
-// Asks a Yes/No `question` under the title "提示"; on Yes opens the login
+// Asks a Yes/No `question` (a source text of the "ReaderTexts" context,
+// which the host puts into the user's language) under the title "提示"; on Yes opens the login
 // browser at `loginUrl` and returns once the user closed it. True on Yes.
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl);
 

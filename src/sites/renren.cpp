@@ -30,9 +30,8 @@ bool LookUpRenrenId(const QString &name, bool publicPage, QString &id)
     return true;
 }
 
-const QString kNotAllowed = QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)"
-                                           "\n2.你没有该相册的访问权限.");
-const QString kRenrenPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kNotAllowed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n2.你没有该相册的访问权限."));
+const QString kRenrenPasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册,是否输入密码"));
 const QString kAlbumInfo = QStringLiteral("class=\"ablum-infor\">");
 const QString kFirstPage = QStringLiteral("first-page clearfix");
 // The albums one page after the first lists.

@@ -4,6 +4,7 @@
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "sites/weibo.h"
+#include "sites/weibo_today.h"
 #include "web/text_decode.h"
 
 #include <QCoreApplication>
@@ -168,7 +169,12 @@ const SiteDescriptor &SinaSite()
             {SUB_SINA, QStringLiteral("blog"), GetSinaAlbumList, GetSinaPicList, nullptr},
             {SUB_SINA_ARTICLE, QStringLiteral("article"), GetSinaArticleList, GetSinaArticlePicList, nullptr},
             {SUB_WEIBO, QStringLiteral("weibo"), GetWeiboAlbumList, GetWeiboPicList, nullptr},
+            {SUB_WEIBO_TODAY, QStringLiteral("weibo_today"), GetWeiboTodayAlbumList, GetWeiboTodayPicList, nullptr},
         };
+        site.fallbackSubKind = SUB_WEIBO_TODAY;
+        site.fallbackAfter = SUB_WEIBO;
+        site.stepNames = {{SUB_WEIBO, QT_TRANSLATE_NOOP("StatusTexts", "微博相册")},
+                          {SUB_WEIBO_TODAY, QT_TRANSLATE_NOOP("StatusTexts", "微博图片墙")}};
         site.emptyListHint = sina::kSinaHint;
         site.logins = {
             {QString::fromUtf8(QT_TRANSLATE_NOOP("SiteNames", "新浪微博")), hosts::kLoginWeibo, false, true}};
@@ -178,7 +184,7 @@ const SiteDescriptor &SinaSite()
             {QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0_1.html"), QStringLiteral("article")},
             {QStringLiteral("http://weibo.com/u/1"), QStringLiteral("weibo")},
         };
-        site.pairPageFolders = {{SUB_WEIBO, QStringLiteral("weibo")}};
+        site.pairPageFolders = {{SUB_WEIBO, QStringLiteral("weibo")}, {SUB_WEIBO_TODAY, QStringLiteral("weibo_today")}};
         return site;
     }();
     return site;

@@ -9,7 +9,8 @@ namespace kestrel {
 struct SiteDescriptor;
 
 // The reader variants of the site.
-enum SinaSubKind { SUB_SINA = 0, SUB_SINA_ARTICLE = 1, SUB_WEIBO = 2 };
+// SUB_WEIBO_TODAY reads Weibo as it answers today, after SUB_WEIBO.
+enum SinaSubKind { SUB_SINA = 0, SUB_SINA_ARTICLE = 1, SUB_WEIBO = 2, SUB_WEIBO_TODAY = 3 };
 
 // The site as one unit: its names, recognition, readers and login.
 const SiteDescriptor &SinaSite();

@@ -13,7 +13,7 @@ namespace {
 
 const int kSite51TextFlags = TEXT_INFLATE; // answers in the ANSI code page
 const QString kEntry = QStringLiteral("\"id\":\"");
-const QString kSite51PasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kSite51PasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册,是否输入密码"));
 
 QString DataAddress(const QString &user, const QString &query)
 {

@@ -23,7 +23,8 @@ bool RunListSteps(const SiteDescriptor &site, OwnerCutter cutter, const QString 
     if (!cut.read)
         return false;
     bool read = steps.Read(cut.subKind, cut.owner);
-    if (site.fallbackSubKind != SUB_UNSET && read && steps.AlbumCount() == 0) {
+    const bool fallsBack = site.fallbackAfter == SUB_ANY || site.fallbackAfter == cut.subKind;
+    if (site.fallbackSubKind != SUB_UNSET && fallsBack && read && steps.AlbumCount() == 0) {
         steps.SetSubKind(site.fallbackSubKind);
         read = steps.Read(site.fallbackSubKind, cut.owner);
     }

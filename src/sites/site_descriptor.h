@@ -87,8 +87,10 @@ struct SiteDescriptor {
     // cut the owner, call the list reader of the cut's sub-kind.
     ListPlan listPlan = nullptr;
     // Read with the same owner text when the first list reader found no
-    // album (SUB_UNSET: none).
+    // album (SUB_UNSET: none), after the reader of `fallbackAfter` only
+    // (SUB_ANY: after any).
     int fallbackSubKind = SUB_UNSET;
+    int fallbackAfter = SUB_ANY;
     // A bare owner without "http://" is read (a QQ number); other sites
     // need an address.
     bool takesBareOwner = false;

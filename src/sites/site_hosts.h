@@ -31,6 +31,12 @@ inline const QString kQzonePersonalHost = QStringLiteral("user.qzone.qq.com");
 inline const QString kQzoneGroupHost = QStringLiteral("qun.qzone.qq.com");
 inline const QString kQzoneUserSpace = QStringLiteral("http://user.qzone.qq.com/");
 inline const QString kQzoneRouteService = QStringLiteral("http://route.store.qq.com");
+// The space's services as they answer today, behind the user-space proxy.
+inline const QString kQzoneUserSpaceSecure = QStringLiteral("https://user.qzone.qq.com/");
+inline const QString kQzoneAlbumListV3 =
+    QStringLiteral("https://user.qzone.qq.com/proxy/domain/photo.qzone.qq.com/fcgi-bin/fcg_list_album_v3");
+inline const QString kQzonePhotoServiceH5 =
+    QStringLiteral("https://h5.qzone.qq.com/proxy/domain/photo.qzone.qq.com/fcgi-bin/");
 
 // NetEase, Renren, 56, Yupoo, Moko
 inline const QString kNetEasePpSuffix = QStringLiteral("pp.163.com");
@@ -63,6 +69,13 @@ inline const QString kQqGroupSite = QStringLiteral("http://qun.qzone.qq.com/");
 inline const QString kQqGroupPhotoService = QStringLiteral("http://qun.photo.qq.com");
 inline const QString kWeiboPhotoService = QStringLiteral("http://photo.weibo.com");
 inline const QStringList kWeiboCookieDomains = {QStringLiteral("weibo.com")};
+// Weibo as it answers today: the profile service, the picture host (which
+// serves only requests naming Weibo as the referring page) and the login
+// services a visitor without a login is sent to.
+inline const QString kWeiboProfileService = QStringLiteral("https://weibo.com/ajax/profile/");
+inline const QString kWeiboHome = QStringLiteral("https://weibo.com/");
+inline const QString kWeiboLargePictures = QStringLiteral("https://wx1.sinaimg.cn/large/");
+inline const QStringList kWeiboLoginHosts = {QStringLiteral("passport.weibo.com"), QStringLiteral("login.sina.com.cn")};
 inline const QString kTaobaoDescriptionHost = QStringLiteral("http://dsc.taobaocdn.com/");
 // NetEase albums and pp, Renren albums and zhan, Sina blog.
 inline const QString kNetEaseAlbumSite = QStringLiteral("http://photo.163.com");

@@ -14,9 +14,9 @@ namespace taobao {
 
 namespace {
 
-const QString kReadFailed = QStringLiteral("获取信息出错,请将程序目录下的log.err文件发给作者,以便修改");
-const QString kItemPageFailed = QStringLiteral("获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改");
-const QString kNoPicture = QStringLiteral("没有在这件宝贝的页面上找到图片");
+const QString kReadFailed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "获取信息出错,请将程序目录下的log.err文件发给作者,以便修改"));
+const QString kItemPageFailed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改"));
+const QString kNoPicture = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "没有在这件宝贝的页面上找到图片"));
 
 // The seller's nick name, cleaned into a folder name.
 QString SellerName(const QString &page)

@@ -14,9 +14,9 @@ namespace yupoo {
 namespace {
 
 const int kYupooTextFlags = TEXT_INFLATE | TEXT_UTF8;
-const QString kYupooPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kYupooPasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册,是否输入密码"));
 const QString kNoOriginal = QStringLiteral("无法查看该照片的原图");
-const QString kLoginFirst = QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
+const QString kLoginFirst = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录"));
 
 // The site answers slowly and sometimes with a stub: a page of 100 bytes or
 // less is tried again, four times in all.

@@ -193,6 +193,14 @@ bool IsWebPageNotPicture(const QByteArray &head, const QByteArray &contentType)
     return true;
 }
 
+bool IsWebPageNotVideo(const QByteArray &head, const QByteArray &contentType)
+{
+    const QByteArray type = contentType.trimmed().toLower();
+    if (type.startsWith("video/") || type.startsWith("audio/"))
+        return head.trimmed().startsWith('<');
+    return IsWebPageNotPicture(head, contentType);
+}
+
 // The text of the begin marker's last occurrence onwards is kept, the end
 // marker and what follows it are dropped; `from` says where new bytes start,
 // since the text before them was cut already. True when the end marker was

@@ -47,6 +47,10 @@ bool IsKnownPicture(const QByteArray &head);
 // unknown binary format is given the benefit of the doubt.
 bool IsWebPageNotPicture(const QByteArray &head, const QByteArray &contentType);
 
+// The same for a video: an answer typed as a video (or sound) is one
+// unless its first bytes open markup; anything else is judged as above.
+bool IsWebPageNotVideo(const QByteArray &head, const QByteArray &contentType);
+
 // The text of the begin marker's last occurrence onwards is kept, the end
 // marker and what follows it are dropped; `from` says where new bytes start,
 // since the text before them was cut already. True when the end marker was

@@ -36,7 +36,11 @@ void KeepNewestHalf(QByteArray &text, qint64 maxBytes)
 // holding one of the first words anywhere is a secret; a name ending in one
 // of the second (so "api_key", "p_skey", "sign", "g_tk", "authcode") is one
 // too. Names are matched as the server reads them, percent-decoded.
-const QRegularExpression kParam(QStringLiteral("([?&;#])([^=&#;\\s]*)=([^&#;\\s]*)"));
+// A value ends where the address does: at a blank, or at the full-width
+// punctuation and quotes that the program's own words put after it (an
+// address is followed by "；" or "）" in Chinese, where English has a blank).
+const QRegularExpression kParam(
+    QStringLiteral("([?&;#])([^=&#;\\s]*)=([^&#;\\s\\x{2018}-\\x{201F}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]*)"));
 const QRegularExpression kSecretName(
     QStringLiteral("^(?:.*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth|credential|ticket|jwt).*"
                    "|.*(?:key|sign|code|sid|g_tk))$"),

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace kestrel {
 
@@ -66,6 +67,13 @@ struct URLRequest {
     // as it arrives; a file that cannot be written fails the attempt; a
     // body that trickles in ends by the read time limit.
     bool picture = false;
+    // With `picture`: the file is a video, so only a web page in its place
+    // is refused, never its own kind of content.
+    bool video = false;
+    // Told the size of each piece of the answer's body as it arrives (the
+    // final answer's, before inflating), on the exchange's thread; none when
+    // empty.
+    std::function<void(qint64 bytes)> bodyArrived;
 };
 
 } // namespace kestrel

@@ -95,6 +95,7 @@ public:
     QString TakeText(int flags);
 
     QString headers;            // raw header block of the last answer: status line, header lines, CRLFs
+    QString finalUrl;           // the address the last answer came from, after any redirects
     QByteArray body;            // the body, cut by the markers unless it is gzip
     QByteArray beginMarker;     // the request's markers, copied at the start of each exchange
     QByteArray endMarker;

@@ -4,6 +4,7 @@
 #include "web/url_source.h"
 
 #include "web/answer_rules.h"
+#include "web/ca_certs.h"
 #include "web/connect_to.h"
 #include "web/curl_state.h"
 #include "web/inflate.h"
@@ -188,6 +189,8 @@ struct Exchange {
         if (!final)
             return length; // the body of a redirect
         received += qint64(length);
+        if (request.bodyArrived)
+            request.bodyArrived(qint64(length));
         if (!inflater && head.size() < kHeadBytes)
             head.append(data, std::min<qsizetype>(kHeadBytes - head.size(), qsizetype(length)));
         if (inflater) {
@@ -319,6 +322,7 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
     fault = TransferFault::None;
     fileFault = FileFault::None;
     error.clear();
+    finalUrl.clear();
 
     const QUrl start(request.url);
     if (!IsWebAddress(start)) {
@@ -394,6 +398,13 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
     }
     if (!ReuseOn())
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    // Certificates the user trusts besides the system's (the bundle holds
+    // both); verification itself is never turned off.
+    const QByteArray trusted = TrustedCertificates();
+    if (!trusted.isEmpty()) {
+        curl_blob blob{const_cast<char *>(trusted.constData()), size_t(trusted.size()), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
 
     QByteArray verb = request.verb.toUpper().toLatin1();
     bool sendBody = !request.postData.isEmpty() || verb == "POST";
@@ -516,6 +527,7 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
 
     curl_easy_cleanup(easy);
     GiveBackMulti(multi);
+    finalUrl = QString::fromUtf8(address);
 
     if (ok && ex.inflater && ex.encoded > 0 && ex.inflater->Finish() != StreamInflater::Ended) {
         ok = false; // the encoded picture was cut before its end
@@ -561,7 +573,8 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
         if (ex.size == 0) {
             ok = false;
             ex.fault = TransferFault::Empty;
-        } else if (IsWebPageNotPicture(head.left(kHeadBytes), ex.contentType)) {
+        } else if (request.video ? IsWebPageNotVideo(head.left(kHeadBytes), ex.contentType)
+                                 : IsWebPageNotPicture(head.left(kHeadBytes), ex.contentType)) {
             ok = false;
             ex.fault = TransferFault::NotPicture;
         }

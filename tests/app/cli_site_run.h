@@ -25,9 +25,12 @@ class CliSiteTest : public ::testing::Test {
 protected:
     CliRun Cli(QStringList args)
     {
-        args = QStringList{QStringLiteral("--profile"), profile.path(), QStringLiteral("--connect-to"),
-                           QStringLiteral("::127.0.0.1:%1").arg(server.Port())}
-               + args;
+        // Both listeners of the stand-in, https through its test CA (unless
+        // the test leaves it out).
+        QStringList reach = server.ClientArguments();
+        if (!trustTestCa)
+            reach = reach.mid(0, reach.indexOf(QStringLiteral("--ca-certs")));
+        args = QStringList{QStringLiteral("--profile"), profile.path()} + reach + args;
         QProcess process;
         // Pauses between tries shrink to a few milliseconds, unless the
         // test chose its own.
@@ -72,6 +75,7 @@ protected:
     StandIn server{true};
     QTemporaryDir profile, save;
     QString err;
+    bool trustTestCa = true; // give kestrel-cli the stand-in's test CA
 };
 
 } // namespace kestrel::test

@@ -1,6 +1,7 @@
 // kestrel-demo-site: serves every site's stand-in on 127.0.0.1 so Kestrel can
-// be tried without a network. It prints the port, then the connect-to rule
-// to give kestrel-cli, and serves until it is stopped.
+// be tried without a network. It prints the port, the TLS port and the test
+// CA's file, then the options to give kestrel-cli, and serves until it is
+// stopped.
 #include "qzone_fixtures.h"
 #include "site_pages.h"
 #include "standin.h"
@@ -24,12 +25,13 @@ int main(int argc, char **argv)
     // host share its route (Renren's picture host serves Renren zhan too).
     kestrel::test::ServeSitePages(server, kestrel::test::ServedSites());
 
+    const QString cliOptions = server.ClientArguments().join(u' ');
     std::fprintf(stderr,
-                 "Qzone stand-in on 127.0.0.1:%d (owners 12345, 20001, 666, 777)\n"
+                 "Qzone stand-in on 127.0.0.1:%d, TLS on 127.0.0.1:%d (owners 12345, 20001, 666, 777, 30001)\n"
                  "Also: http://photo.zol.com.cn/xiaoming/ http://photo.pchome.com.tw/meimei "
                  "http://www.moko.cc/lily/ http://home.babytree.com/u123 http://home.babytree.com/u456\n"
                  "QQ group 80001: http://qun.qzone.qq.com/group#!/80001/photo\n"
-                 "Weibo: http://weibo.com/u/5001\n"
+                 "Weibo: http://weibo.com/u/5001 (albums), http://weibo.com/u/6002 (image wall, a live photo)\n"
                  "Taobao shop: http://shop55.taobao.com/\n"
                  "Also: http://photo.163.com/demo163/ http://www.renren.com/100/profile\n"
                  "      http://zhan.renren.com/democlub?tagId=5 http://blog.sina.com.cn/demoblog\n"
@@ -38,8 +40,10 @@ int main(int argc, char **argv)
                  "  http://photo.51.com/zhangsan/\n"
                  "Owner 12345's album 家人 needs a password: downloading it in the window opens the login\n"
                  "  browser on a password page (filled in); after 确定 and closing the browser it downloads.\n"
-                 "Try: kestrel-cli --connect-to ::127.0.0.1:%d --list 12345\n",
-                 server.Port(), server.Port());
+                 "Owner 30001 is listed only by today's Qzone services, after a login (the QQ login menu's\n"
+                 "  page, or a p_skey cookie for .qzone.qq.com): two albums with a video each, one not ready.\n"
+                 "Try: kestrel-cli %s --list 12345\n",
+                 server.Port(), server.TlsPort(), qPrintable(cliOptions));
     kestrel::test::ServeUntilStopped(server);
     return 0;
 }

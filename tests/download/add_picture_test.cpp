@@ -127,6 +127,43 @@ TEST_F(AddPicture, DuplicateNamesGetCounters)
     EXPECT_EQ(job.paths, QStringList({"x.jpg", "x (1).jpg", "x (2).jpg", "X (3).jpg", "x。png.jpg", "x。png (1).jpg"}));
 }
 
+TEST_F(AddPicture, VideosKeepTheExtensionOfTheirAddress)
+{
+    RowFacts video;
+    video.video = true;
+    const struct {
+        const char *url, *description;
+        bool isVideo;
+        const char *expected;
+    } cases[] = {
+        {"https://v.qpic.cn/video/3.f20.mp4?vkey=abc", "浪花", true, "浪花.mp4"},
+        {"https://wx1.sinaimg.cn/large/p002.jpg", "p002", false, "p002.jpg"},
+        {"https://livephoto.us.sinaimg.cn/p002.MOV#t=1", "p002", true, "p002.mov"}, // beside its picture
+        {"https://v.example/play?id=7", "无后缀", true, "无后缀.mp4"},
+        {"https://v.example/cover.jpg", "封面", true, "封面.mp4"}, // never a picture's
+        {"https://v.example/a.mp4", "浪花", true, "浪花 (1).mp4"},
+        {"https://v.example/a.mp4", "浪花.mp4", true, "浪花 (2).mp4"},
+        {"https://v.example/clip.webm", "clip.jpg", true, "clip.webm"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(AddPictureToJob(job, rules, album, lastFirstUrl, QString::fromUtf8(c.url),
+                                  QString::fromUtf8(c.description), QString(), DescriptionKind::Title,
+                                  c.isVideo ? video : RowFacts{}),
+                  AddPictureResult::Added)
+            << c.url;
+        EXPECT_EQ(job.paths.last(), QString::fromUtf8(c.expected)) << c.url;
+        EXPECT_EQ(job.facts.last().video, c.isVideo) << c.url;
+    }
+    // Named by their address: the address's own extension, once.
+    rules.nameSource = NAME_FROM_ADDRESS;
+    for (const auto &[url, expected] : {std::pair{"https://v.example/v/reel.webm", "reel.webm"},
+                                        std::pair{"https://v.example/v/still.jpg", "still.mp4"}}) {
+        AddPictureToJob(job, rules, album, lastFirstUrl, QString::fromUtf8(url), QString(), QString(),
+                        DescriptionKind::Title, video);
+        EXPECT_EQ(job.paths.last(), QString::fromUtf8(expected)) << url;
+    }
+}
+
 // Names taken some other way are still seen, counters included: a name that
 // came in as "x (2)" pushes the counter of "x" past it.
 TEST_F(AddPicture, CountersSkipNamesTakenOtherwise)

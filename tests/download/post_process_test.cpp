@@ -78,6 +78,17 @@ TEST_F(PostProcess, FixFormatsRenamesByContent)
     }
 }
 
+TEST_F(PostProcess, FixFormatsLeavesVideosAlone)
+{
+    const QByteArray tgaLike("\0\0\x02\0\0\0\0", 7); // opens like a TGA picture
+    addRow("clip.mp4", &tgaLike);
+    addRow("still.jpg", &tgaLike);
+    job.facts.resize(2);
+    job.facts[0].video = true;
+    FixFormats(job);
+    EXPECT_EQ(job.paths, QStringList({"clip.mp4", "still.tga"}));
+}
+
 TEST_F(PostProcess, FixFormatsKeepsAbsoluteRowsAndFailedRenames)
 {
     const QByteArray png("\x89PNG", 4);

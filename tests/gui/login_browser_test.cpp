@@ -209,5 +209,23 @@ TEST_F(LoginBrowserTest, RoutedLoginUnderTheSiteNameOpensTheEncryptedAlbum)
     EXPECT_EQ(files.size(), 2) << files.join(u' ').toStdString();
 }
 
+// The login sets today's key as well (secure, for the space's domain): the
+// owner whom only today's services list is read through it.
+TEST_F(LoginBrowserTest, TheLoginsKeyReachesTodaysServices)
+{
+    window->OpenLogin(QStringLiteral("http://user.qzone.qq.com/30001"), false);
+    CDlgWebOpen *login = window->LoginWindow();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(WaitUntil([&] { return login->Browser()->title() == QStringLiteral("相册密码"); }, 30000));
+    login->Browser()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return GetURLCookies(QStringLiteral("https://user.qzone.qq.com/")).contains(QStringLiteral("p_skey=demo-key"));
+    }, 30000));
+    login->close();
+
+    FetchList(QStringLiteral("30001"));
+    EXPECT_EQ(window->Engine().AlbumCount(), 2);
+}
+
 } // namespace
 } // namespace kestrel::test

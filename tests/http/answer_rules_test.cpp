@@ -119,6 +119,27 @@ TEST(AnswerRules, WebPagesAndTextAreNotPictures)
         EXPECT_EQ(IsWebPageNotPicture(c.head, c.type), c.notPicture) << c.head.toHex().constData() << " " << c.type;
 }
 
+TEST(AnswerRules, AVideoIsRefusedOnlyForAWebPageInItsPlace)
+{
+    struct Case {
+        QByteArray head;
+        const char *type;
+        bool notVideo;
+    } cases[] = {
+        {QByteArray("\0\0\0\x18" "ftypmp42", 12), "video/mp4", false},
+        {QByteArray("\x1A\x45\xDF\xA3\x01\0", 6), "video/webm", false},
+        // Bytes that read as text do not make a video a page.
+        {"moov mdat free", "video/quicktime", false},
+        {"\x01\x02\x03 some binary", "application/octet-stream", false},
+        {"<html><body>login</body></html>", "video/mp4", true},
+        {"\x01\x02\x03 some binary", "text/html; charset=utf-8", true},
+        {"need login", "application/octet-stream", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsWebPageNotVideo(c.head, c.type), c.notVideo) << c.head.toHex().constData() << " " << c.type;
+    EXPECT_TRUE(IsWebPageNotPicture("moov mdat free", "video/quicktime")); // as a picture it would be refused
+}
+
 TEST(AnswerRules, WebAddressesAndCookieLines)
 {
     EXPECT_TRUE(IsWebAddress(QUrl(QStringLiteral("http://a.test/x"))));

@@ -34,9 +34,16 @@ ST_PERLISTRECORD ScriptedHost::Album(int index) const
 void ScriptedHost::AddPicture(const QString &url, const QString &description, const QString &headers,
                               int albumIndex)
 {
-    pictures.push_back({url, description, headers, albumIndex});
+    pictures.push_back({url, description, headers, albumIndex, {}});
     if (stopPicturesAfter >= 0 && int(pictures.size()) >= stopPicturesAfter)
         downStop_ = pictureStopValue;
+}
+
+void ScriptedHost::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
+                            const PictureFacts &facts)
+{
+    AddPicture(url, description, headers, albumIndex);
+    pictures.back().facts = facts;
 }
 
 int ScriptedHost::ShowMessage(const QString &text, const QString &title, int buttons)

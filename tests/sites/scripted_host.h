@@ -19,6 +19,7 @@ struct AddedPicture {
     QString title;
     QString referer;
     int albumIndex = -1;
+    PictureFacts facts; // what the reader told besides (AddMedia)
 };
 
 struct AskedMessage {
@@ -62,6 +63,8 @@ public:
     int AlbumCount() const override { return int(albums.size()); }
     ST_PERLISTRECORD Album(int index) const override;
     void AddPicture(const QString &url, const QString &description, const QString &headers, int albumIndex) override;
+    void AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
+                  const PictureFacts &facts) override;
     int ListStopFlag() const override { return listStop_; }
     int DownloadStopFlag() const override { return downStop_; }
     QString OwnerName() const override { return ownerName; }

@@ -9,6 +9,7 @@
 #include "sites/poco.h"
 #include "sites/qq_group.h"
 #include "sites/qzone.h"
+#include "sites/qzone_today.h"
 #include "sites/renren.h"
 #include "sites/renren_zhan.h"
 #include "sites/sina.h"
@@ -18,14 +19,17 @@
 #include "sites/site_hosts.h"
 #include "sites/taobao.h"
 #include "sites/weibo.h"
+#include "sites/weibo_today.h"
 #include "sites/yupoo.h"
 #include "sites/zol.h"
+#include "web/cookie_jar.h"
 
 #include "fixture_paths.h"
 #include "qt_printers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkCookie>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -147,6 +151,26 @@ TEST(SiteList, TypedTextsReachTheirReaders)
     EXPECT_EQ(table.Find(QQ, SUB_QQ_GROUP)->list, GetQqGroupAlbumList);
 }
 
+// Weibo owners as addresses name them today reach the album readers first,
+// and their owner is what today's readers need.
+TEST(SiteList, TodaysWeiboAddressesReachBothWeiboPairs)
+{
+    const ReaderTable table = ReaderTable::Default();
+    for (const char *typed : {"https://weibo.com/u/5001", "http://www.weibo.com/5001", "https://m.weibo.com/n/风景控",
+                              "http://weibo.com/lakeview"}) {
+        SCOPED_TRACE(typed);
+        const QString plain = PlainAddress(QString::fromUtf8(typed));
+        ASSERT_EQ(RecognizeSite(plain), Sina);
+        const OwnerCut cut = table.Cutter(Sina)(plain);
+        EXPECT_EQ(cut.subKind, SUB_WEIBO);
+        EXPECT_NE(CutWeiboOwner(cut.owner).by, WeiboOwner::None);
+    }
+    EXPECT_EQ(table.Find(Sina, SUB_WEIBO_TODAY)->list, GetWeiboTodayAlbumList);
+    EXPECT_EQ(table.Find(Sina, SUB_WEIBO_TODAY)->pictures, GetWeiboTodayPicList);
+    EXPECT_EQ(table.Find(QQ, SUB_QZONE_TODAY)->list, GetQzoneTodayAlbumList);
+    EXPECT_EQ(table.Find(QQ, SUB_QZONE_TODAY)->pictures, GetQzoneTodayPicList);
+}
+
 namespace site_descriptor_test {
 
 // List steps that record the readers called; each read finds
@@ -186,12 +210,28 @@ QStringList RunSteps(int kind, const char *typed, int albumsPerRead = 0, Recorde
 TEST(SiteList, ListStepsWithTheirFallbacks)
 {
     RecordedSteps steps;
-    // A bare QQ number: the personal space, then, when it lists nothing, the group.
-    EXPECT_EQ(RunSteps(QQ, "12345", 0, &steps), QStringList({"0:12345", "1:12345"}));
+    // A bare QQ number: the personal space through its older services, then
+    // through today's, then, when neither lists anything, the group.
+    EXPECT_EQ(RunSteps(QQ, "12345", 0, &steps), QStringList({"0:12345", "2:12345", "1:12345"}));
     EXPECT_EQ(steps.subKind, SUB_QQ_GROUP);
     EXPECT_EQ(RunSteps(QQ, "12345", 2, &steps), QStringList({"0:12345"}));
     EXPECT_EQ(steps.subKind, SUB_QZONE);
     EXPECT_EQ(steps.ownerName, QStringLiteral("12345"));
+    // Today's login key puts today's services first.
+    QNetworkCookie key("p_skey", "pk@1");
+    key.setDomain(QStringLiteral(".qzone.qq.com"));
+    key.setPath(QStringLiteral("/"));
+    CookieJar::Instance().InsertCookie(key);
+    EXPECT_EQ(RunSteps(QQ, "12345", 0, &steps), QStringList({"2:12345", "0:12345", "1:12345"}));
+    EXPECT_EQ(RunSteps(QQ, "12345", 2, &steps), QStringList({"2:12345"}));
+    EXPECT_EQ(steps.subKind, SUB_QZONE_TODAY);
+    CookieJar::Instance().Clear();
+    // Weibo: the albums, then the image wall; a blog has no second reader.
+    EXPECT_EQ(RunSteps(Sina, "http://weibo.com/u/5001", 0, &steps),
+              QStringList({"2:http://weibo.com/u/5001", "3:http://weibo.com/u/5001"}));
+    EXPECT_EQ(steps.subKind, SUB_WEIBO_TODAY);
+    EXPECT_EQ(RunSteps(Sina, "http://weibo.com/u/5001", 1, &steps), QStringList({"2:http://weibo.com/u/5001"}));
+    EXPECT_EQ(RunSteps(Sina, "http://blog.sina.com.cn/demoblog", 0).size(), 1);
     // A group address skips the personal space.
     EXPECT_EQ(RunSteps(QQ, "http://qun.qzone.qq.com/group#!/98765/photo", 5), QStringList({"1:98765"}));
     // Babytree: the home layout, then the user pages with the same owner.

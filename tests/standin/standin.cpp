@@ -1,5 +1,6 @@
 #include "standin.h"
 
+#include "web/ca_certs.h"
 #include "web/connect_to.h"
 #include "web/url_source.h"
 
@@ -19,6 +20,8 @@
 #include <thread>
 
 namespace kestrel::test {
+
+extern const char *const kStandInCertFolder; // certs/ beside this file
 
 namespace {
 
@@ -83,18 +86,45 @@ namespace {
 // The library listens with a backlog of 5: a burst of connections (fifteen
 // download workers starting at once) would see dropped SYNs and a one-second
 // retry. Listening again on the bound socket widens the queue.
-class Server : public httplib::Server {
+template <typename Base>
+class Widened : public Base {
 public:
-    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+    using Base::Base;
+    void WidenBacklog() { ::listen(this->svr_sock_, SOMAXCONN); }
 };
+using Server = Widened<httplib::Server>;
+using TlsServer = Widened<httplib::SSLServer>;
+
+QString CertFile(const char *name)
+{
+    return QString::fromUtf8(kStandInCertFolder) + u'/' + QLatin1String(name);
+}
+
+// Binds `server` to a free port of 127.0.0.1 and serves it on `thread`.
+template <typename S>
+int StartListening(S &server, std::thread &thread)
+{
+    const int port = server.bind_to_any_port("127.0.0.1");
+    server.WidenBacklog();
+    thread = std::thread([&server] { server.listen_after_bind(); });
+    // stop() only takes effect on a running server.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            std::abort(); // the listener never came up: end the test program now
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return port;
+}
 
 } // namespace
 
 struct StandIn::Private {
     Server server;
-    std::thread thread;
-    int port = 0;
-    QString rule; // our connect-to rule, when routed
+    TlsServer tls{CertFile("server.pem").toLocal8Bit().constData(), CertFile("server.key").toLocal8Bit().constData()};
+    std::thread thread, tlsThread;
+    int port = 0, tlsPort = 0;
+    QStringList rules; // our connect-to rules, when routed
 
     mutable std::mutex mutex;
     std::vector<RouteEntry> routes;
@@ -111,13 +141,14 @@ struct StandIn::Private {
         return !holdWake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return releasing; });
     }
 
-    void Dispatch(const httplib::Request &req, httplib::Response &res);
+    void Dispatch(const httplib::Request &req, httplib::Response &res, bool secure);
     void Answer(const StandInReply &reply, httplib::Response &res);
 };
 
-void StandIn::Private::Dispatch(const httplib::Request &req, httplib::Response &res)
+void StandIn::Private::Dispatch(const httplib::Request &req, httplib::Response &res, bool secure)
 {
     StandInRequest got;
+    got.secure = secure;
     got.method = req.method;
     got.host = req.get_header_value("Host");
     if (const auto colon = got.host.rfind(':'); colon != std::string::npos && got.host.find(']') == std::string::npos)
@@ -217,40 +248,41 @@ void StandIn::Private::Answer(const StandInReply &reply, httplib::Response &res)
 
 StandIn::StandIn(bool keepAlive) : d(std::make_unique<Private>())
 {
-    auto &server = d->server;
-    server.set_tcp_nodelay(true);
-    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    if (keepAlive) {
-        server.set_keep_alive_max_count(1000000);
-        server.set_keep_alive_timeout(5);
-    } else {
-        server.set_keep_alive_max_count(1);
-    }
-    auto dispatch = [this](const httplib::Request &req, httplib::Response &res) { d->Dispatch(req, res); };
-    server.Get(".*", dispatch);
-    server.Post(".*", dispatch);
-    server.Put(".*", dispatch);
-    server.Patch(".*", dispatch);
-    server.Delete(".*", dispatch);
-    server.Options(".*", dispatch);
-
-    d->port = server.bind_to_any_port("127.0.0.1");
-    server.WidenBacklog();
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
-    // stop() only takes effect on a running server.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!server.is_running()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            std::abort(); // the listener never came up: end the test program now
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const auto setUp = [this, keepAlive](httplib::Server &server, bool secure, int threads) {
+        server.set_tcp_nodelay(true);
+        server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        if (keepAlive) {
+            server.set_keep_alive_max_count(1000000);
+            server.set_keep_alive_timeout(5);
+        } else {
+            server.set_keep_alive_max_count(1);
+        }
+        auto dispatch = [this, secure](const httplib::Request &req, httplib::Response &res) {
+            d->Dispatch(req, res, secure);
+        };
+        server.Get(".*", dispatch);
+        server.Post(".*", dispatch);
+        server.Put(".*", dispatch);
+        server.Patch(".*", dispatch);
+        server.Delete(".*", dispatch);
+        server.Options(".*", dispatch);
+    };
+    if (!d->tls.is_valid())
+        std::abort(); // the test certificate could not be read
+    // Each kept connection holds a thread while it idles: a client with
+    // lists and pictures on the go side by side keeps a few dozen.
+    setUp(d->server, false, 96);
+    setUp(d->tls, true, 8);
+    d->port = StartListening(d->server, d->thread);
+    d->tlsPort = StartListening(d->tls, d->tlsThread);
 }
 
 StandIn::~StandIn()
 {
-    if (!d->rule.isEmpty()) {
+    if (!d->rules.isEmpty()) {
         QStringList rules = ConnectToRules();
-        rules.removeOne(d->rule);
+        for (const QString &rule : d->rules)
+            rules.removeOne(rule);
         SetConnectTo(rules);
     }
     ReleaseStalls();
@@ -258,11 +290,25 @@ StandIn::~StandIn()
     // keep-alive time ran out.
     CloseIdleConnections();
     d->server.stop();
+    d->tls.stop();
     if (d->thread.joinable())
         d->thread.join();
+    if (d->tlsThread.joinable())
+        d->tlsThread.join();
 }
 
 int StandIn::Port() const { return d->port; }
+
+int StandIn::TlsPort() const { return d->tlsPort; }
+
+QString StandIn::CaFile() { return CertFile("ca.pem"); }
+
+QStringList StandIn::ClientArguments() const
+{
+    return {QStringLiteral("--connect-to"), QStringLiteral(":443:127.0.0.1:%1").arg(d->tlsPort),
+            QStringLiteral("--connect-to"), QStringLiteral("::127.0.0.1:%1").arg(d->port),
+            QStringLiteral("--ca-certs"), CaFile()};
+}
 
 QString StandIn::Url(const QString &path) const
 {
@@ -318,12 +364,14 @@ void StandIn::ClearRequests()
 
 void StandIn::RouteAllHosts()
 {
-    if (!d->rule.isEmpty())
+    if (!d->rules.isEmpty())
         return;
-    d->rule = QStringLiteral("::127.0.0.1:%1").arg(d->port);
-    QStringList rules = ConnectToRules();
-    rules.prepend(d->rule);
-    SetConnectTo(rules);
+    // The test CA is trusted once for the whole process.
+    static const bool trusted = AddTrustedCertificates(CaFile());
+    if (!trusted)
+        std::abort(); // the test CA could not be read
+    d->rules = {QStringLiteral(":443:127.0.0.1:%1").arg(d->tlsPort), QStringLiteral("::127.0.0.1:%1").arg(d->port)};
+    SetConnectTo(d->rules + ConnectToRules());
 }
 
 StandInHandler FailingFirst(int times, const StandInReply &failure, const StandInReply &success)

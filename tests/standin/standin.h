@@ -13,11 +13,15 @@
 //     ... fetch "http://h5.qzone.qq.com/proxy/domain/list?x=1" ...
 //     EXPECT_EQ(server.Requests().size(), 1u);
 //
-// Addresses in tests are http: the server speaks no TLS.
+// It listens twice: plain HTTP, and TLS with the test certificate
+// (certs/ beside this file, signed by the test CA that CaFile() names).
+// Routing sends port 443 to the TLS listener and every other port to the
+// plain one, so "https://weibo.com/..." reaches it under its own name.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
@@ -36,6 +40,7 @@ struct StandInRequest {
     std::string path;    // without the query
     std::string target;  // path and query as sent
     std::string version; // "HTTP/1.1"
+    bool secure = false; // came over TLS
     HeaderList headers;  // sorted by name
     HeaderList params;   // the query's parameters, decoded
     std::string body;
@@ -81,6 +86,12 @@ public:
     ~StandIn(); // releases stalled answers, stops and joins
 
     int Port() const;
+    int TlsPort() const;
+    // The test CA's certificate file (PEM), which the client must trust.
+    static QString CaFile();
+    // What a kestrel program started by a test is given to reach this
+    // server: the connect-to rules of both listeners and the test CA.
+    QStringList ClientArguments() const;
     // "http://127.0.0.1:PORT" followed by `path`.
     QString Url(const QString &path = QString()) const;
 
@@ -100,8 +111,9 @@ public:
     void ClearRequests();
 
     // Sends every connection the HTTP client makes, for any host and port,
-    // to this server (the process-wide connect-to rules); undone when the
-    // server goes.
+    // to this server (the process-wide connect-to rules; port 443 to the TLS
+    // listener) and trusts the test CA in this process; the rules are
+    // undone when the server goes.
     void RouteAllHosts();
 
     // Ends every held answer (stalls and slow pieces) as cut off, now and

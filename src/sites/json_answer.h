@@ -1,0 +1,39 @@
+// Answers in JSON, as the sites' newer services give them: the object
+// inside its JSONP wrapper ("_Callback({...});"), read with Qt's parser, so
+// that field order and spacing do not matter.
+#pragma once
+
+#include "sites/page_fetcher.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringView>
+
+namespace kestrel {
+
+// The JSON object `text` holds, plain or inside a JSONP call (a name, "(",
+// the object, ")" and an optional ";"); false when there is none or it does
+// not parse.
+bool ReadJsonAnswer(QStringView text, QJsonObject &object);
+
+// What a page read with ReadJsonAnswer holds when understood: a JSON
+// object. A page without one is a changed page, "JSON" the marker it lacks.
+PageSign JsonObjectSign();
+
+// A number given as a JSON number or as digits in a string; `otherwise`
+// when it is neither.
+qint64 JsonNumber(const QJsonValue &value, qint64 otherwise = 0);
+
+// A text given as a JSON string or a number ("" for anything else).
+QString JsonString(const QJsonValue &value);
+
+// True for true, a non-zero number or "1"/"true".
+bool JsonFlag(const QJsonValue &value);
+
+// A moment as the sites give it: seconds since 1970 (a number or digits) or
+// "YYYY-MM-DD hh:mm:ss" on the site's clock, China's (see SiteTimeSecs);
+// 0 when it is neither or not after 1970.
+qint64 JsonMoment(const QJsonValue &value);
+
+} // namespace kestrel

@@ -1,0 +1,239 @@
+#include "sites/qzone_today.h"
+
+#include "sites/json_answer.h"
+#include "sites/qzone.h"
+#include "sites/reader_kit.h"
+#include "sites/site_hosts.h"
+#include "web/cookie_jar.h"
+
+#include <QJsonArray>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace kestrel {
+
+namespace qzone_today {
+
+namespace {
+
+constexpr int kAlbumsPerPage = 100;
+constexpr int kPicturesPerPage = 100;
+constexpr int kVideoReady = 2; // video_info.status of a video that plays
+
+const QStringList kSpaceTooFastWords = {QStringLiteral("操作过于频繁")};
+
+QString QueryPart(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+// What every request of the pair carries: the owner's space as Referer.
+QString SpaceHeaders(const QString &owner) { return RefererLine(hosts::kQzoneUserSpaceSecure + QueryPart(owner)); }
+
+// The cookies the space's services get (the login's secure ones too).
+QString SpaceCookies() { return GetURLCookies(hosts::kQzoneUserSpaceSecure); }
+
+FetchOptions SpaceJsonOptions()
+{
+    FetchOptions options;
+    options.sign = JsonObjectSign();
+    options.tooFastWords = kSpaceTooFastWords;
+    return options;
+}
+
+// True when the answer says it succeeded ("code" 0); otherwise the
+// site's words (its message, or its code) are noted for `address`.
+bool Succeeded(const QString &address, const QJsonObject &answer)
+{
+    const qint64 code = JsonNumber(answer.value(QLatin1String("code")), 0);
+    if (code == 0)
+        return true;
+    QString words = answer.value(QLatin1String("message")).toString();
+    if (words.isEmpty())
+        words = answer.value(QLatin1String("msg")).toString();
+    NoteSiteWords(address, words.isEmpty() ? QStringLiteral("code %1").arg(code) : words);
+    return false;
+}
+
+// The albums of a list answer in whichever view the owner chose: sorted,
+// by category, or plain.
+QJsonArray AlbumsOf(const QJsonObject &data)
+{
+    const QJsonValue sorted = data.value(QLatin1String("albumListModeSort"));
+    if (sorted.isArray())
+        return sorted.toArray();
+    const QJsonValue classes = data.value(QLatin1String("albumListModeClass"));
+    if (classes.isArray()) {
+        QJsonArray albums;
+        for (const QJsonValue &category : classes.toArray())
+            for (const QJsonValue &album : category.toObject().value(QLatin1String("albumList")).toArray())
+                albums.append(album);
+        return albums;
+    }
+    return data.value(QLatin1String("albumList")).toArray();
+}
+
+ST_PERLISTRECORD AlbumRecord(const QString &owner, const QJsonObject &entry)
+{
+    ST_PERLISTRECORD album;
+    album.name = JsonString(entry.value(QLatin1String("name")));
+    album.listUrl = QStringLiteral("hostUin=%1&topicId=%2")
+                        .arg(QueryPart(owner), QueryPart(JsonString(entry.value(QLatin1String("id")))));
+    album.cover = JsonString(entry.value(QLatin1String("pre")));
+    album.picCount = int(JsonNumber(entry.value(QLatin1String("total")), 0));
+    album.access = QzoneAccessFromPriv(JsonString(entry.value(QLatin1String("priv"))));
+    if (JsonNumber(entry.value(QLatin1String("allowAccess")), 1) == 0)
+        album.access |= ACCESS_PASSWORD;
+    return album;
+}
+
+// When the entry was taken, else uploaded; 0 when the page gives neither.
+qint64 TakenSecs(const QJsonObject &entry)
+{
+    const qint64 shot = JsonMoment(entry.value(QLatin1String("rawshoottime")));
+    return shot > 0 ? shot : JsonMoment(entry.value(QLatin1String("uploadtime")));
+}
+
+QString PictureAddress(const QJsonObject &entry)
+{
+    for (const char *key : {"raw", "origin_url", "url"}) {
+        const QString address = JsonString(entry.value(QLatin1String(key)));
+        if (!address.isEmpty())
+            return address;
+    }
+    return QString();
+}
+
+// The address of the video `entry` stands for, from the album's float
+// view; "" with `facts.withheld` set when it has none to fetch.
+QString VideoAddress(PageFetcher &view, const QString &query, const QJsonObject &entry, PictureFacts &facts)
+{
+    const QUrlQuery album(query);
+    const QString cookies = SpaceCookies();
+    const QString url =
+        hosts::kQzonePhotoServiceH5
+        + QStringLiteral("cgi_floatview_photo_list_v2?g_tk=%1&topicId=%2&picKey=%3&hostUin=%4&uin=%5"
+                         "&appid=4&isFirst=1&cmtNum=0&inCharset=utf-8&outCharset=utf-8&format=jsonp")
+              .arg(QzoneToken(cookies), album.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
+                   QueryPart(JsonString(entry.value(QLatin1String("sloc")))),
+                   album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded),
+                   QueryPart(QzoneVisitor(cookies)));
+    facts.withheld = Withheld::NoVideoAddress;
+    QString text;
+    QJsonObject answer;
+    if (!view.Fetch(url, text, SpaceJsonOptions()) || !ReadJsonAnswer(text, answer) || !Succeeded(url, answer))
+        return QString();
+    const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+    const QJsonArray photos = data.value(QLatin1String("photos")).toArray();
+    const qint64 at = JsonNumber(data.value(QLatin1String("picPosInPage")), 0);
+    if (at < 0 || at >= photos.size())
+        return QString();
+    const QJsonObject info = photos.at(at).toObject().value(QLatin1String("video_info")).toObject();
+    const QString address = JsonString(info.value(QLatin1String("video_url")));
+    if (JsonNumber(info.value(QLatin1String("status")), 0) != kVideoReady)
+        facts.withheld = Withheld::VideoNotReady;
+    else if (!address.isEmpty())
+        facts.withheld = Withheld::None;
+    return facts.withheld == Withheld::None ? address : QString();
+}
+
+} // namespace
+
+} // namespace qzone_today
+
+QString QzoneVisitor(const QString &cookies)
+{
+    QString uin = CookieValue(cookies, QStringLiteral("uin"));
+    if (uin.startsWith(u'o'))
+        uin.remove(0, 1);
+    return uin;
+}
+
+void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
+{
+    using namespace qzone_today;
+    PageFetcher page(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    const QString cookies = SpaceCookies();
+    const QString token = QzoneToken(cookies);
+    const QString visitor = QueryPart(QzoneVisitor(cookies));
+
+    qint64 inUser = -1; // the owner's albums, as the first answer says
+    int seen = 0;
+    PageLoop loop(PageList::Albums);
+    loop.options = SpaceJsonOptions();
+    loop.address = [&](const PageAt &at) {
+        return hosts::kQzoneAlbumListV3
+               + QStringLiteral("?g_tk=%1&hostUin=%2&uin=%3&appid=4&inCharset=utf-8&outCharset=utf-8&format=jsonp"
+                                "&mode=2&sortOrder=1&needUserInfo=1&pageStart=%4&pageNum=%5")
+                     .arg(token, QueryPart(owner), visitor)
+                     .arg(at.offset)
+                     .arg(kAlbumsPerPage);
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        QJsonObject answer;
+        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(listPage.url, answer))
+            return 0;
+        const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+        inUser = JsonNumber(data.value(QLatin1String("albumsInUser")), inUser);
+        const QJsonArray albums = AlbumsOf(data);
+        for (const QJsonValue &entry : albums) {
+            const ST_PERLISTRECORD album = AlbumRecord(owner, entry.toObject());
+            if (album.name.isEmpty())
+                continue;
+            if (!AddAlbumAndGoOn(host, album))
+                return kEndList;
+        }
+        seen += int(albums.size());
+        listPage.more = inUser < 0 || seen < inUser;
+        return int(albums.size());
+    });
+}
+
+void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
+{
+    using namespace qzone_today;
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    const QUrlQuery query(album.listUrl);
+    const QString owner = query.queryItemValue(QStringLiteral("hostUin"));
+    PageFetcher page(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher view(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    const QString cookies = SpaceCookies();
+    const QString token = QzoneToken(cookies);
+    const QString visitor = QueryPart(QzoneVisitor(cookies));
+
+    qint64 inAlbum = -1;
+    int seen = 0;
+    PageLoop loop(PageList::Pictures);
+    loop.options = SpaceJsonOptions();
+    loop.address = [&](const PageAt &at) {
+        return hosts::kQzonePhotoServiceH5
+               + QStringLiteral("cgi_list_photo?g_tk=%1&hostUin=%2&uin=%3&appid=4&topicId=%4&pageStart=%5&pageNum=%6"
+                                "&inCharset=utf-8&outCharset=utf-8&format=jsonp")
+                     .arg(token, QueryPart(owner), visitor,
+                          query.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded))
+                     .arg(at.offset)
+                     .arg(kPicturesPerPage);
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        QJsonObject answer;
+        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(listPage.url, answer))
+            return 0;
+        const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+        inAlbum = JsonNumber(data.value(QLatin1String("totalInAlbum")), inAlbum);
+        const QJsonArray entries = data.value(QLatin1String("photoList")).toArray();
+        for (const QJsonValue &value : entries) {
+            const QJsonObject entry = value.toObject();
+            PictureFacts facts;
+            facts.takenSecs = TakenSecs(entry);
+            facts.caption = JsonString(entry.value(QLatin1String("desc")));
+            facts.video = JsonFlag(entry.value(QLatin1String("is_video")));
+            const QString address =
+                facts.video ? VideoAddress(view, album.listUrl, entry, facts) : PictureAddress(entry);
+            if (!AddMediaAndGoOn(host, address, JsonString(entry.value(QLatin1String("name"))), QString(), albumIndex,
+                                 facts))
+                return kEndList;
+        }
+        seen += int(entries.size());
+        listPage.more = inAlbum < 0 || seen < inAlbum;
+        return int(entries.size());
+    });
+}
+
+} // namespace kestrel

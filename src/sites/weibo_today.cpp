@@ -1,0 +1,163 @@
+#include "sites/weibo_today.h"
+
+#include "sites/json_answer.h"
+#include "sites/reader_kit.h"
+#include "sites/site_hosts.h"
+
+#include <QJsonArray>
+#include <QUrl>
+
+namespace kestrel {
+
+namespace weibo_today {
+
+namespace {
+
+QString WeiboQueryPart(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+// The profile service answers a page's own script only.
+QString AjaxHeaders(const QString &ownerId)
+{
+    QString headers = QStringLiteral("X-Requested-With: XMLHttpRequest");
+    if (!ownerId.isEmpty())
+        headers += QStringLiteral("\r\n") + RefererLine(QStringLiteral("https://weibo.com/u/") + ownerId);
+    return headers;
+}
+
+FetchOptions WeiboJsonOptions()
+{
+    FetchOptions options;
+    options.sign = JsonObjectSign();
+    return options;
+}
+
+// The answer's object when it is one that succeeded ("ok" 1). A visitor
+// sent on to the login services, or an answer that says no, was refused:
+// the watch is told so, in the site's words.
+bool GoodAnswer(const PageFetcher &page, const QString &url, const QString &text, QJsonObject &answer)
+{
+    const QString host = QUrl(page.FinalUrl()).host();
+    if (hosts::kWeiboLoginHosts.contains(host, Qt::CaseInsensitive)) {
+        NoteRefusal(page.FinalUrl(), QString());
+        return false;
+    }
+    if (!ReadJsonAnswer(text, answer))
+        return false; // the page's sign tells it was not understood
+    if (JsonNumber(answer.value(QLatin1String("ok")), 0) == 1)
+        return true;
+    QString words = answer.value(QLatin1String("msg")).toString();
+    if (words.isEmpty())
+        words = answer.value(QLatin1String("message")).toString();
+    NoteRefusal(url, words);
+    return false;
+}
+
+bool AllDigits(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+} // namespace weibo_today
+
+WeiboOwner CutWeiboOwner(const QString &address)
+{
+    using namespace weibo_today;
+    QString path = address.trimmed();
+    const qsizetype domain = path.indexOf(QLatin1String("weibo.com/"), 0, Qt::CaseInsensitive);
+    if (domain < 0)
+        return {};
+    path = path.mid(domain + 10);
+    for (QChar end : {u'?', u'#'}) {
+        if (const qsizetype at = path.indexOf(end); at >= 0)
+            path.truncate(at);
+    }
+    QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    for (QString &part : parts)
+        part = QUrl::fromPercentEncoding(part.toUtf8());
+    if (parts.size() >= 2 && parts[0] == u"u" && AllDigits(parts[1]))
+        return {WeiboOwner::Id, parts[1]};
+    if (parts.size() >= 2 && parts[0] == u"n")
+        return {WeiboOwner::ScreenName, parts[1]};
+    if (parts.size() == 1 && AllDigits(parts[0]))
+        return {WeiboOwner::Id, parts[0]};
+    if (parts.size() == 1)
+        return {WeiboOwner::Custom, parts[0]};
+    return {};
+}
+
+void GetWeiboTodayAlbumList(const QString &owner, ReaderHost &host)
+{
+    using namespace weibo_today;
+    const WeiboOwner who = CutWeiboOwner(owner);
+    if (who.by == WeiboOwner::None)
+        return;
+    static const char *const keys[] = {"", "uid", "screen_name", "custom"};
+    const QString url = hosts::kWeiboProfileService
+                        + QStringLiteral("info?%1=%2").arg(QLatin1String(keys[who.by]), WeiboQueryPart(who.value));
+    PageFetcher page(AjaxHeaders(who.by == WeiboOwner::Id ? who.value : QString()), TEXT_INFLATE | TEXT_UTF8);
+    QString text;
+    QJsonObject answer;
+    if (!page.Fetch(url, text, WeiboJsonOptions()) || !GoodAnswer(page, url, text, answer))
+        return;
+    const QJsonObject user = answer.value(QLatin1String("data")).toObject().value(QLatin1String("user")).toObject();
+    const QString ownerId = JsonString(user.value(QLatin1String("idstr")));
+    const QString name = JsonString(user.value(QLatin1String("screen_name")));
+    if (!AllDigits(ownerId))
+        return;
+    host.SetOwnerId(ownerId);
+    SetCleanOwnerName(host, name.isEmpty() ? ownerId : name);
+
+    ST_PERLISTRECORD album;
+    album.name = name.isEmpty() ? ownerId : name;
+    album.listUrl = ownerId;
+    // No cover: the picture host answers only requests that name Weibo as
+    // the referring page, which a cover's request does not.
+    album.picCount = -1; // the wall does not say how long it is
+    AddAlbumAndGoOn(host, album);
+}
+
+void GetWeiboTodayPicList(ReaderHost &host, int albumIndex)
+{
+    using namespace weibo_today;
+    const ST_PERLISTRECORD album = host.Album(albumIndex);
+    const QString ownerId = album.listUrl;
+    PageFetcher page(AjaxHeaders(ownerId), TEXT_INFLATE | TEXT_UTF8);
+    QString since = QStringLiteral("0");
+    PageLoop loop(PageList::Pictures);
+    loop.options = WeiboJsonOptions();
+    loop.address = [&](const PageAt &) {
+        return hosts::kWeiboProfileService
+               + QStringLiteral("getImageWall?uid=%1&sinceid=%2").arg(ownerId, WeiboQueryPart(since));
+    };
+    ReadPages(page, host, loop, [&](ListPage &listPage) {
+        QJsonObject answer;
+        if (!GoodAnswer(page, listPage.url, listPage.text, answer))
+            return 0;
+        const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+        const QJsonArray entries = data.value(QLatin1String("list")).toArray();
+        for (const QJsonValue &value : entries) {
+            const QJsonObject entry = value.toObject();
+            const QString pid = JsonString(entry.value(QLatin1String("pid")));
+            if (pid.isEmpty())
+                continue;
+            if (!AddMediaAndGoOn(host, hosts::kWeiboLargePictures + pid + QStringLiteral(".jpg"), pid,
+                                 hosts::kWeiboHome, albumIndex, {}))
+                return kEndList;
+            const QString video = JsonString(entry.value(QLatin1String("video")));
+            if (entry.value(QLatin1String("type")).toString() == u"livephoto" && !video.isEmpty()) {
+                PictureFacts facts;
+                facts.video = true;
+                if (!AddMediaAndGoOn(host, video, pid, hosts::kWeiboHome, albumIndex, facts))
+                    return kEndList;
+            }
+        }
+        const QString next = JsonString(data.value(QLatin1String("since_id")));
+        listPage.more = !next.isEmpty() && next != u"0" && next != since;
+        since = next;
+        return int(entries.size());
+    });
+}
+
+} // namespace kestrel
