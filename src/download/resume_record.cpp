@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/file_handle.h"
+
 namespace kestrel {
 
 namespace {
@@ -149,8 +151,19 @@ bool ResumeRecord::Add(const QString &url, const QString &name)
     const SavedPicture picture{name, QFileInfo(path).size()};
     std::lock_guard lock(mutex_);
     if (!file_.isOpen()) {
-        if (!IsPlainOrAbsent(file_.fileName()) || !file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        // Never written through a link, nor into a folder or a pipe,
+        // standing at the record's name.
+        if (!IsPlainOrAbsent(file_.fileName()))
             return false;
+        if (held_) {
+            platform::FileHandle opened = platform::FileHandle::OpenForAppendIn(*held_, kResumeRecordFile);
+            if (!opened.IsOpen()
+                || !file_.open(opened.Native(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+                return false;
+            opened.Release(); // the QFile closes it
+        } else if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            return false;
+        }
     }
     // A record cut inside a line gets that line ended first, so the new
     // line stands on its own (the cut one fails its check).
