@@ -1460,6 +1460,13 @@ Once verified, close the verification window yourself.</translation>
             <numerusform>%1 kept refusing (%n times); the refused pictures were not downloaded</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n picture failed: </numerusform>
+            <numerusform>%n pictures failed: </numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -1438,6 +1438,12 @@
             <numerusform>%1 一再拒絕要求（%n 次），被拒的圖片未下載</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n 張圖片未能下載：</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>
