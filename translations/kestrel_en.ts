@@ -211,6 +211,10 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
         <source>, 另有 %1 张已保存过</source>
         <translation>, %1 saved before</translation>
     </message>
+    <message>
+        <source>  %1 张图片、%2 个视频: 保存 %3, 跳过 %4, 失败 %5, 用时 %6 秒</source>
+        <translation>  %1 picture(s) and %2 video(s): %3 saved, %4 skipped, %5 failed, %6 s</translation>
+    </message>
 </context>
 <context>
     <name>DlgFind</name>

@@ -209,6 +209,10 @@
         <source>, 另有 %1 张已保存过</source>
         <translation>，另有 %1 張已儲存過</translation>
     </message>
+    <message>
+        <source>  %1 张图片、%2 个视频: 保存 %3, 跳过 %4, 失败 %5, 用时 %6 秒</source>
+        <translation>  %1 張圖片、%2 個影片：儲存 %3，略過 %4，失敗 %5，費時 %6 秒</translation>
+    </message>
 </context>
 <context>
     <name>DlgFind</name>

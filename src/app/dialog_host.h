@@ -67,8 +67,9 @@ public:
     virtual void OpenUrl(const QString &url) = 0;
     virtual QString ClipboardText() = 0;
 
-    // A worker pool ended (the worker-end message): elapsed seconds, rows.
-    virtual void WorkerPoolEnded(int /*elapsedSec*/, int /*total*/) {}
+    // A worker pool ended (the worker-end message): elapsed seconds, rows,
+    // and how many of the rows are videos.
+    virtual void WorkerPoolEnded(int /*elapsedSec*/, int /*total*/, int /*videos*/) {}
 
     // What the engine is doing, as data; each host words it for its own
     // status lines and buttons. From the engine's threads and the pool's.

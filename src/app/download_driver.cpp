@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 
 namespace kestrel {
@@ -277,9 +278,11 @@ bool CKestrelDlg::RunPool(const DownloadRun &run, const RowsToFetch &toFetch, Ro
         const QString folder = QDir::toNativeSeparators(QFileInfo(RowFilePath(job, row)).absolutePath());
         Tally([fault, &folder](DownloadTally &tally) { tally.NotWritten(fault, folder); });
     };
-    callbacks.finished = [this, &poolCounts](int elapsed, int total, const PictureCounts &counts) {
+    const int videos =
+        int(std::count_if(job.facts.cbegin(), job.facts.cend(), [](const RowFacts &f) { return f.video; }));
+    callbacks.finished = [this, &poolCounts, videos](int elapsed, int total, const PictureCounts &counts) {
         poolCounts = counts; // read after the pool's thread is joined
-        host_.WorkerPoolEnded(elapsed, total);
+        host_.WorkerPoolEnded(elapsed, total, videos);
     };
     if (rows == 0) {
         // Every picture is there from before.
