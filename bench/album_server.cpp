@@ -1,6 +1,7 @@
-// Serves one Qzone album of 2000 pictures of 40 KB, each answer held back
-// 20 ms as a distant server would, on 127.0.0.1. Prints the port.
-//   album_server [PICTURES [LATENCY_MS [PICTURE_KB]]]
+// Serves Qzone owner 20001 on 127.0.0.1: 2000 pictures of 40 KB, each
+// answer held back 20 ms as a distant server would, in one album or shared
+// out over several whose picture lists are held back too. Prints the port.
+//   album_server [PICTURES [LATENCY_MS [PICTURE_KB [ALBUMS [LIST_LATENCY_MS]]]]]
 #include "qzone_fixtures.h"
 #include "standin.h"
 
@@ -16,10 +17,14 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int pictures = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int latencyMs = argc > 2 ? std::atoi(argv[2]) : 20;
+    const int albums = argc > 4 ? std::atoi(argv[4]) : 1;
+    const int listLatencyMs = argc > 5 ? std::atoi(argv[5]) : 0;
 
     kestrel::test::QzoneFixtureOptions options;
     options.manyCount = pictures;
     options.pictureBytes = (argc > 3 ? std::atoi(argv[3]) : 40) * 1024;
+    options.manyAlbums = albums;
+    options.photoListDelayMs = listLatencyMs;
     kestrel::test::StandIn server(true);
     kestrel::test::ServeQzone(server, options);
 

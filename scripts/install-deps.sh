@@ -30,7 +30,8 @@ ninja-build
 "
 # The window, its tests (under a virtual X server) and the installed tree
 # that the tests check. A small CJK font, so the window's texts are drawn
-# (and measured) as glyphs; the package itself asks for a fuller one.
+# (and measured) as glyphs; the package itself asks for a fuller one. A
+# message bus for the test of the desktop notification.
 GUI="
 qt6-webengine-dev
 qt6-svg-dev
@@ -43,6 +44,7 @@ help2man
 desktop-file-utils
 appstream
 qt6-translations-l10n
+dbus-daemon
 "
 FUZZ="
 clang

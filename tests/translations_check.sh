@@ -1,6 +1,7 @@
 #!/bin/sh
 # Fails when a translation is not complete: a message the sources have and
-# the .ts lacks, one left unfinished, or one the sources no longer have.
+# the .ts lacks, one left unfinished, or one the sources no longer have; or
+# when a Chinese text outside the readers is not marked for translation.
 #
 #   translations_check.sh LUPDATE SRC_DIR FILE.ts...
 #
@@ -33,4 +34,14 @@ for ts in "$@"; do
         status=1
     fi
 done
+# A Chinese text in the front ends, the engine or the download layer that is
+# not marked for translation is a text someone would read untranslated.
+# (Readers' page markers are the sites' words and stay as they are; a
+# literal never shown says so with "not shown:" on its line.)
+if unmarked=$(grep -rnP 'QStringLiteral\("[^"]*[\x{4e00}-\x{9fff}]' "$src/app" "$src/gui" "$src/cli" "$src/download" \
+              | grep -v 'not shown:'); then
+    echo "texts shown untranslated (mark them with tr, translate or QT_TRANSLATE_NOOP):"
+    echo "$unmarked"
+    status=1
+fi
 exit $status

@@ -15,6 +15,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>版本号：%1</source>
+        <translation>Version %1</translation>
+    </message>
 </context>
 <context>
     <name>CliText</name>
@@ -203,16 +207,22 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
         <source>保存路径: %1</source>
         <translation>Save folder: %1</translation>
     </message>
-    <message>
-        <source>  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒</source>
-        <translation>  %1 pictures: %2 saved, %3 skipped, %4 failed, %5 s</translation>
+    <message numerus="yes">
+        <source>  %n张图片：保存 %1，跳过 %2，失败 %3，用时 %4 秒</source>
+        <translation>
+            <numerusform>  %n picture: %1 saved, %2 skipped, %3 failed, %4 s</numerusform>
+            <numerusform>  %n pictures: %1 saved, %2 skipped, %3 failed, %4 s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>，另有%n张已保存过</source>
+        <translation>
+            <numerusform>, and %n saved before</numerusform>
+            <numerusform>, and %n saved before</numerusform>
+        </translation>
     </message>
     <message>
-        <source>, 另有 %1 张已保存过</source>
-        <translation>, %1 saved before</translation>
-    </message>
-    <message>
-        <source>  %1 张图片、%2 个视频: 保存 %3, 跳过 %4, 失败 %5, 用时 %6 秒</source>
+        <source>  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒</source>
         <translation>  %1 picture(s) and %2 video(s): %3 saved, %4 skipped, %5 failed, %6 s</translation>
     </message>
 </context>
@@ -343,6 +353,21 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
     <message>
         <source>网址：</source>
         <translation>Address:</translation>
+    </message>
+</context>
+<context>
+    <name>FrontEnd</name>
+    <message>
+        <source>程序文件夹（soft.dat、Cookie、tmp）。</source>
+        <translation>Program folder (soft.dat, cookies, tmp).</translation>
+    </message>
+    <message>
+        <source>显示版本号后退出。</source>
+        <translation>Print the version and exit.</translation>
+    </message>
+    <message>
+        <source>无法使用程序文件夹：%1</source>
+        <translation>Cannot use the program folder: %1</translation>
     </message>
 </context>
 <context>
@@ -582,6 +607,10 @@ Open it yourself:
         <source>把标题和说明写入图片</source>
         <translation>Write Titles and Descriptions into Pictures</translation>
     </message>
+    <message>
+        <source>相册整本下载工具  %1</source>
+        <translation>album downloader  %1</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -591,10 +620,140 @@ Open it yourself:
     </message>
 </context>
 <context>
+    <name>Messages</name>
+    <message>
+        <source>无法写入帮助页面：%1</source>
+        <translation>Cannot write the help page: %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>正在下载图片，是否停止下载并退出?</source>
+        <translation>Pictures are being downloaded. Stop the download and quit?</translation>
+    </message>
+    <message>
+        <source>关闭窗口后相册列表将不再保留，是否退出?</source>
+        <translation>The album list will be gone once the window closes. Quit?</translation>
+    </message>
+</context>
+<context>
     <name>MyGridCtrl</name>
     <message>
         <source>关键字不能为空</source>
         <translation>Enter a keyword</translation>
+    </message>
+</context>
+<context>
+    <name>PictureInfo</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>无法识别的图片</source>
+        <translation>the picture is not recognised</translation>
+    </message>
+    <message>
+        <source>写出的文件不完整</source>
+        <translation>the file written is incomplete</translation>
+    </message>
+    <message>
+        <source>文件无法写入</source>
+        <translation>the file cannot be written</translation>
+    </message>
+</context>
+<context>
+    <name>PoolReasons</name>
+    <message>
+        <source>下载出错</source>
+        <translation>the download failed</translation>
+    </message>
+    <message>
+        <source>视频尚未就绪，网站还不能播放它</source>
+        <translation>The video is not ready yet: the site cannot play it</translation>
+    </message>
+    <message>
+        <source>网站没有给出视频的地址</source>
+        <translation>The site gave no address for the video</translation>
+    </message>
+    <message>
+        <source>保存位置在保存文件夹之外</source>
+        <translation>its file would lie outside the save folder</translation>
+    </message>
+    <message>
+        <source>保存位置经过符号链接</source>
+        <translation>its file would be written through a symbolic link</translation>
+    </message>
+    <message>
+        <source>服务器一再拒绝：请求过于频繁</source>
+        <translation>the server kept refusing: too many requests</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderTexts</name>
+    <message>
+        <source>输入网址有误，应该输入相册网址或首页网址</source>
+        <translation>This address cannot be used: enter the address of an album or of a home page.</translation>
+    </message>
+    <message>
+        <source>该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载</source>
+        <translation>This album is not public. If it is a private album of yours, log in and get the album list again to download it.</translation>
+    </message>
+    <message>
+        <source>为非公开相册,是否进行验证？
+
+验证成功后请手动关闭验证框</source>
+        <translation>This album is not public. Verify your access?
+
+Once verified, close the verification window yourself.</translation>
+    </message>
+    <message>
+        <source>加密或非公开空间，是否进行身份验证?
+(验证成功后请重新获取相册列表)</source>
+        <translation>This Qzone has a password or is not public. Verify who you are?
+(Once verified, get the album list again.)</translation>
+    </message>
+    <message>
+        <source>加密相册，是否输入密码？</source>
+        <translation>This album has a password. Enter it?</translation>
+    </message>
+    <message>
+        <source>QQ空间相册错误1</source>
+        <translation>Qzone album error 1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>错误原因：
+1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)
+2.你没有该相册的访问权限.</source>
+        <translation>Possible causes:
+1. You are not logged in to your Renren account (log in from the Log In menu and tick &quot;remember me&quot;).
+2. You have no access to this album.</translation>
+    </message>
+    <message>
+        <source>加密相册,是否输入密码</source>
+        <translation>This album has a password. Enter it?</translation>
+    </message>
+    <message>
+        <source>获取信息出错,请将程序目录下的log.err文件发给作者,以便修改</source>
+        <translation>Reading the page failed. Please send the file log.err in the program folder to the developers so they can mend it.</translation>
+    </message>
+    <message>
+        <source>获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改</source>
+        <translation>Reading the item page failed (2). Please send the file log.err in the program folder to the developers so they can mend it.</translation>
+    </message>
+    <message>
+        <source>没有在这件宝贝的页面上找到图片</source>
+        <translation>No picture was found on this item&apos;s page.</translation>
+    </message>
+    <message>
+        <source>请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录</source>
+        <translation>First log in to your Yupoo account from the Log In menu, ticking &quot;remember me&quot;.</translation>
     </message>
 </context>
 <context>
@@ -625,14 +784,6 @@ Open it yourself:
     <message>
         <source>限速：等待%1毫秒后再试 %2</source>
         <translation>pace: waiting %1 ms before trying %2 again</translation>
-    </message>
-    <message>
-        <source>限速：%1 拒绝（%2）：等待%3毫秒，之后每%4毫秒一页</source>
-        <translation>pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms</translation>
-    </message>
-    <message>
-        <source>页面说操作过快</source>
-        <translation>&quot;too fast&quot; in its page</translation>
     </message>
     <message>
         <source>不是网址</source>
@@ -717,6 +868,10 @@ Open it yourself:
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>限速：%1 一再拒绝这一个地址，其他照常：只放慢它 %2</source>
+        <translation>pace: %1 keeps refusing this one address and serves the others: slowing only it, %2</translation>
     </message>
 </context>
 <context>
@@ -831,16 +986,8 @@ Open it yourself:
         <translation>Getting the album list...</translation>
     </message>
     <message>
-        <source>获取相册列表完成，共%1个</source>
-        <translation>Album list done: %1 albums</translation>
-    </message>
-    <message>
         <source>正在下载第%1/%2个图集</source>
         <translation>Downloading album %1 of %2</translation>
-    </message>
-    <message>
-        <source>已获取到%1张图片信息</source>
-        <translation>Found %1 pictures</translation>
     </message>
     <message>
         <source>已开始下载图片</source>
@@ -877,14 +1024,6 @@ Open it yourself:
     <message>
         <source>，取消%1张</source>
         <translation>, %1 cancelled</translation>
-    </message>
-    <message>
-        <source>，%1个图集不完整</source>
-        <translation>, %1 albums incomplete</translation>
-    </message>
-    <message>
-        <source>；%1个相册需要密码或登录，未下载</source>
-        <translation>; %1 albums need a password or login, not downloaded</translation>
     </message>
     <message>
         <source>；</source>
@@ -947,10 +1086,6 @@ Open it yourself:
         <translation>the site refused: HTTP %1 for %2</translation>
     </message>
     <message>
-        <source>（已尝试%1次）</source>
-        <translation> after %1 tries</translation>
-    </message>
-    <message>
         <source>网站要求登录或密码%1：%2（%3）</source>
         <translation>the site asks for a login or a password%1: %2 (%3)</translation>
     </message>
@@ -995,10 +1130,6 @@ Open it yourself:
         <translation>page read but not understood: status %1, %2, no &quot;%3&quot; in %4 (the site may have changed its pages)</translation>
     </message>
     <message>
-        <source>已终止获取相册列表，已获取%1个，列表可能不完整</source>
-        <translation>Stopped after %1 albums; the list may be incomplete</translation>
-    </message>
-    <message>
         <source>下载结束，部分下载列表未能写入</source>
         <translation>Done; some download lists could not be written</translation>
     </message>
@@ -1007,24 +1138,12 @@ Open it yourself:
         <translation>Download lists written</translation>
     </message>
     <message>
-        <source>%1个下载列表未能写入</source>
-        <translation>%1 download lists could not be written</translation>
-    </message>
-    <message>
-        <source>%1 一再拒绝请求（%2次），其余图片未下载</source>
-        <translation>%1 kept refusing (%2 times); the remaining pictures were not downloaded</translation>
-    </message>
-    <message>
         <source>每%1秒1张</source>
         <translation>1 picture every %1 s</translation>
     </message>
     <message>
         <source>每秒%1张</source>
         <translation>%1 pictures a second</translation>
-    </message>
-    <message>
-        <source>%1 嫌请求过快（拒绝%2次），已放慢到%3</source>
-        <translation>%1 said too fast (refused %2 times); slowed down to %3</translation>
     </message>
     <message>
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
@@ -1079,18 +1198,6 @@ Open it yourself:
         <translation>, %1 from their fallback address</translation>
     </message>
     <message>
-        <source>磁盘已满，%1张图片未能写入：%2</source>
-        <translation>disk full, %1 pictures not written: %2</translation>
-    </message>
-    <message>
-        <source>文件夹只读，%1张图片未能写入：%2</source>
-        <translation>folder is read-only, %1 pictures not written: %2</translation>
-    </message>
-    <message>
-        <source>没有写入权限，%1张图片未能写入：%2</source>
-        <translation>no permission to write, %1 pictures not written: %2</translation>
-    </message>
-    <message>
         <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
         <translation>page read, without &quot;%1&quot;: either there is nothing, or the site has changed its pages (status %2, %3, %4)</translation>
     </message>
@@ -1143,14 +1250,6 @@ Open it yourself:
         <translation>The album has no pictures: there is nothing to do.</translation>
     </message>
     <message>
-        <source>%1张图片无法写入文件：%2</source>
-        <translation>%1 pictures could not be written: %2</translation>
-    </message>
-    <message>
-        <source>%1 嫌翻页过快（拒绝%2次），已放慢到%3</source>
-        <translation>%1 said too fast for pages (refused %2 times); slowed down to %3</translation>
-    </message>
-    <message>
         <source>每秒%1页</source>
         <translation>%1 pages a second</translation>
     </message>
@@ -1177,6 +1276,182 @@ Open it yourself:
     <message>
         <source>微博图片墙</source>
         <translation>Weibo image wall</translation>
+    </message>
+    <message numerus="yes">
+        <source>（已尝试%n次）</source>
+        <translation>
+            <numerusform> after %n try</numerusform>
+            <numerusform> after %n tries</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已终止获取相册列表，已获取%n个，列表可能不完整</source>
+        <translation>
+            <numerusform>Stopped after %n album; the list may be incomplete</numerusform>
+            <numerusform>Stopped after %n albums; the list may be incomplete</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>获取相册列表完成，共%n个</source>
+        <translation>
+            <numerusform>Album list done: %n album</numerusform>
+            <numerusform>Album list done: %n albums</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>未获取相册列表</source>
+        <translation>No album list was fetched</translation>
+    </message>
+    <message numerus="yes">
+        <source>已获取到%n张图片信息</source>
+        <translation>
+            <numerusform>Found %n picture</numerusform>
+            <numerusform>Found %n pictures</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>下载结束，图片全部下载失败</source>
+        <translation>Download ended; every picture failed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个下载列表未能写入</source>
+        <translation>
+            <numerusform>%n download list could not be written</numerusform>
+            <numerusform>%n download lists could not be written</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>，%n个图集不完整</source>
+        <translation>
+            <numerusform>, %n album incomplete</numerusform>
+            <numerusform>, %n albums incomplete</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>；%n个相册需要密码或登录，未下载</source>
+        <translation>
+            <numerusform>; %n album needs a password or login, not downloaded</numerusform>
+            <numerusform>; %n albums need a password or login, not downloaded</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 的%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n picture from %1 failed: </numerusform>
+            <numerusform>%n pictures from %1 failed: </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（另有%n张因其他原因失败）</source>
+        <translation>
+            <numerusform> (and %n more for other reasons)</numerusform>
+            <numerusform> (and %n more for other reasons)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>磁盘已满，%n张图片未能写入：%1</source>
+        <translation>
+            <numerusform>disk full, %n picture not written: %1</numerusform>
+            <numerusform>disk full, %n pictures not written: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件夹只读，%n张图片未能写入：%1</source>
+        <translation>
+            <numerusform>folder is read-only, %n picture not written: %1</numerusform>
+            <numerusform>folder is read-only, %n pictures not written: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>没有写入权限，%n张图片未能写入：%1</source>
+        <translation>
+            <numerusform>no permission to write, %n picture not written: %1</numerusform>
+            <numerusform>no permission to write, %n pictures not written: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n张图片无法写入文件：%1</source>
+        <translation>
+            <numerusform>%n picture could not be written: %1</numerusform>
+            <numerusform>%n pictures could not be written: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 一再拒绝请求（%n次），其余图片未下载</source>
+        <translation>
+            <numerusform>%1 kept refusing (%n time); the remaining pictures were not downloaded</numerusform>
+            <numerusform>%1 kept refusing (%n times); the remaining pictures were not downloaded</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 嫌请求过快（拒绝%n次），已放慢到%2</source>
+        <translation>
+            <numerusform>%1 refused requests as too fast (%n time); slowed down to %2</numerusform>
+            <numerusform>%1 refused requests as too fast (%n times); slowed down to %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 嫌翻页过快（拒绝%n次），已放慢到%2</source>
+        <translation>
+            <numerusform>%1 refused pages as too fast (%n time); slowed down to %2</numerusform>
+            <numerusform>%1 refused pages as too fast (%n times); slowed down to %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1分%2秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1小时%2分</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>已接收 %1，%2/秒</source>
+        <translation>%1 received, %2/s</translation>
+    </message>
+    <message>
+        <source>，还需约 %1</source>
+        <translation>, about %1 left</translation>
+    </message>
+    <message>
+        <source>没有设置保存路径</source>
+        <translation>No save folder is set</translation>
+    </message>
+    <message>
+        <source>没有选择相册</source>
+        <translation>No album is chosen</translation>
+    </message>
+    <message>
+        <source>保存路径无法写入（只读或没有写入权限）：%1</source>
+        <translation>The save folder cannot be written to (read-only or no permission): %1</translation>
+    </message>
+    <message>
+        <source>无法创建保存路径：%1</source>
+        <translation>The save folder cannot be made: %1</translation>
+    </message>
+    <message>
+        <source>未开始下载</source>
+        <translation>The download did not start</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,10 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>版本号：%1</source>
+        <translation>版本：%1</translation>
+    </message>
 </context>
 <context>
     <name>CliText</name>
@@ -201,16 +205,20 @@
         <source>保存路径: %1</source>
         <translation>儲存資料夾：%1</translation>
     </message>
-    <message>
-        <source>  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒</source>
-        <translation>  %1 張圖片：儲存 %2，略過 %3，失敗 %4，費時 %5 秒</translation>
+    <message numerus="yes">
+        <source>  %n张图片：保存 %1，跳过 %2，失败 %3，用时 %4 秒</source>
+        <translation>
+            <numerusform>  %n 張圖片：儲存 %1，略過 %2，失敗 %3，費時 %4 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>，另有%n张已保存过</source>
+        <translation>
+            <numerusform>，另有 %n 張已儲存過</numerusform>
+        </translation>
     </message>
     <message>
-        <source>, 另有 %1 张已保存过</source>
-        <translation>，另有 %1 張已儲存過</translation>
-    </message>
-    <message>
-        <source>  %1 张图片、%2 个视频: 保存 %3, 跳过 %4, 失败 %5, 用时 %6 秒</source>
+        <source>  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒</source>
         <translation>  %1 張圖片、%2 個影片：儲存 %3，略過 %4，失敗 %5，費時 %6 秒</translation>
     </message>
 </context>
@@ -341,6 +349,21 @@
     <message>
         <source>网址：</source>
         <translation>網址：</translation>
+    </message>
+</context>
+<context>
+    <name>FrontEnd</name>
+    <message>
+        <source>程序文件夹（soft.dat、Cookie、tmp）。</source>
+        <translation>程式資料夾（soft.dat、Cookie、tmp）。</translation>
+    </message>
+    <message>
+        <source>显示版本号后退出。</source>
+        <translation>顯示版本後結束。</translation>
+    </message>
+    <message>
+        <source>无法使用程序文件夹：%1</source>
+        <translation>無法使用程式資料夾：%1</translation>
     </message>
 </context>
 <context>
@@ -580,6 +603,10 @@
         <source>把标题和说明写入图片</source>
         <translation>把標題和說明寫入圖片</translation>
     </message>
+    <message>
+        <source>相册整本下载工具  %1</source>
+        <translation>相簿整本下載工具  %1</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -589,10 +616,140 @@
     </message>
 </context>
 <context>
+    <name>Messages</name>
+    <message>
+        <source>无法写入帮助页面：%1</source>
+        <translation>無法寫入說明頁面：%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>正在下载图片，是否停止下载并退出?</source>
+        <translation>正在下載圖片，要停止下載並結束嗎？</translation>
+    </message>
+    <message>
+        <source>关闭窗口后相册列表将不再保留，是否退出?</source>
+        <translation>關閉視窗後相簿清單將不再保留，要結束嗎？</translation>
+    </message>
+</context>
+<context>
     <name>MyGridCtrl</name>
     <message>
         <source>关键字不能为空</source>
         <translation>關鍵字不可空白</translation>
+    </message>
+</context>
+<context>
+    <name>PictureInfo</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation>檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>无法识别的图片</source>
+        <translation>無法辨識的圖片</translation>
+    </message>
+    <message>
+        <source>写出的文件不完整</source>
+        <translation>寫出的檔案不完整</translation>
+    </message>
+    <message>
+        <source>文件无法写入</source>
+        <translation>檔案無法寫入</translation>
+    </message>
+</context>
+<context>
+    <name>PoolReasons</name>
+    <message>
+        <source>下载出错</source>
+        <translation>下載出錯</translation>
+    </message>
+    <message>
+        <source>视频尚未就绪，网站还不能播放它</source>
+        <translation>影片尚未就緒，網站還不能播放它</translation>
+    </message>
+    <message>
+        <source>网站没有给出视频的地址</source>
+        <translation>網站沒有給出影片的位址</translation>
+    </message>
+    <message>
+        <source>保存位置在保存文件夹之外</source>
+        <translation>儲存位置在儲存資料夾之外</translation>
+    </message>
+    <message>
+        <source>保存位置经过符号链接</source>
+        <translation>儲存位置經過符號連結</translation>
+    </message>
+    <message>
+        <source>服务器一再拒绝：请求过于频繁</source>
+        <translation>伺服器一再拒絕：要求過於頻繁</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderTexts</name>
+    <message>
+        <source>输入网址有误，应该输入相册网址或首页网址</source>
+        <translation>輸入的網址有誤，應該輸入相簿網址或首頁網址</translation>
+    </message>
+    <message>
+        <source>该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载</source>
+        <translation>此相簿不公開；如果是私密相簿，登入帳號後重新取得相簿清單即可下載</translation>
+    </message>
+    <message>
+        <source>为非公开相册,是否进行验证？
+
+验证成功后请手动关闭验证框</source>
+        <translation>此相簿不公開，要進行驗證嗎？
+
+驗證成功後請自行關閉驗證視窗</translation>
+    </message>
+    <message>
+        <source>加密或非公开空间，是否进行身份验证?
+(验证成功后请重新获取相册列表)</source>
+        <translation>加密或不公開的空間，要進行身分驗證嗎？
+（驗證成功後請重新取得相簿清單）</translation>
+    </message>
+    <message>
+        <source>加密相册，是否输入密码？</source>
+        <translation>加密相簿，要輸入密碼嗎？</translation>
+    </message>
+    <message>
+        <source>QQ空间相册错误1</source>
+        <translation>QQ空間相簿錯誤 1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>错误原因：
+1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)
+2.你没有该相册的访问权限.</source>
+        <translation>錯誤原因：
+1. 你沒有登入人人網帳號（請從「登入」選單登入，登入時勾選下次自動登入）
+2. 你沒有此相簿的存取權限。</translation>
+    </message>
+    <message>
+        <source>加密相册,是否输入密码</source>
+        <translation>加密相簿，要輸入密碼嗎？</translation>
+    </message>
+    <message>
+        <source>获取信息出错,请将程序目录下的log.err文件发给作者,以便修改</source>
+        <translation>讀取資訊出錯，請將程式資料夾中的 log.err 檔案寄給開發者，以便修正</translation>
+    </message>
+    <message>
+        <source>获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改</source>
+        <translation>讀取資訊出錯（2），請將程式資料夾中的 log.err 檔案寄給開發者，以便修正</translation>
+    </message>
+    <message>
+        <source>没有在这件宝贝的页面上找到图片</source>
+        <translation>在這件商品的頁面上找不到圖片</translation>
+    </message>
+    <message>
+        <source>请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录</source>
+        <translation>請先從「登入」選單登入你的又拍帳號，登入時勾選下次自動登入</translation>
     </message>
 </context>
 <context>
@@ -622,14 +779,6 @@
     <message>
         <source>限速：等待%1毫秒后再试 %2</source>
         <translation>限速：等待%1毫秒後再試 %2</translation>
-    </message>
-    <message>
-        <source>限速：%1 拒绝（%2）：等待%3毫秒，之后每%4毫秒一页</source>
-        <translation>限速：%1 拒絕（%2）：等待%3毫秒，之後每%4毫秒一頁</translation>
-    </message>
-    <message>
-        <source>页面说操作过快</source>
-        <translation>頁面說操作過快</translation>
     </message>
     <message>
         <source>不是网址</source>
@@ -714,6 +863,10 @@
     <message>
         <source>%1：%2</source>
         <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>限速：%1 一再拒绝这一个地址，其他照常：只放慢它 %2</source>
+        <translation>限速：%1 一再拒絕這一個地址，其他照常：只放慢它 %2</translation>
     </message>
 </context>
 <context>
@@ -828,16 +981,8 @@
         <translation>正在取得相簿清單，請稍候...</translation>
     </message>
     <message>
-        <source>获取相册列表完成，共%1个</source>
-        <translation>相簿清單取得完成，共 %1 個</translation>
-    </message>
-    <message>
         <source>正在下载第%1/%2个图集</source>
         <translation>正在下載第 %1/%2 個相簿</translation>
-    </message>
-    <message>
-        <source>已获取到%1张图片信息</source>
-        <translation>已取得 %1 張圖片的資訊</translation>
     </message>
     <message>
         <source>已开始下载图片</source>
@@ -874,14 +1019,6 @@
     <message>
         <source>，取消%1张</source>
         <translation>，取消 %1 張</translation>
-    </message>
-    <message>
-        <source>，%1个图集不完整</source>
-        <translation>，%1 個相簿不完整</translation>
-    </message>
-    <message>
-        <source>；%1个相册需要密码或登录，未下载</source>
-        <translation>；%1 個相簿需要密碼或登入，未下載</translation>
     </message>
     <message>
         <source>；</source>
@@ -944,10 +1081,6 @@
         <translation>網站拒絕了要求：HTTP %1，%2</translation>
     </message>
     <message>
-        <source>（已尝试%1次）</source>
-        <translation>（已嘗試 %1 次）</translation>
-    </message>
-    <message>
         <source>网站要求登录或密码%1：%2（%3）</source>
         <translation>網站要求登入或密碼%1：%2（%3）</translation>
     </message>
@@ -992,10 +1125,6 @@
         <translation>頁面已讀取，但無法辨識：狀態 %1，%2，%4 中沒有「%3」（網站可能已改版）</translation>
     </message>
     <message>
-        <source>已终止获取相册列表，已获取%1个，列表可能不完整</source>
-        <translation>已停止取得相簿清單，已取得 %1 個，清單可能不完整</translation>
-    </message>
-    <message>
         <source>下载结束，部分下载列表未能写入</source>
         <translation>下載結束，部分下載清單未能寫入</translation>
     </message>
@@ -1004,24 +1133,12 @@
         <translation>下載清單已產生</translation>
     </message>
     <message>
-        <source>%1个下载列表未能写入</source>
-        <translation>%1 個下載清單未能寫入</translation>
-    </message>
-    <message>
-        <source>%1 一再拒绝请求（%2次），其余图片未下载</source>
-        <translation>%1 一再拒絕要求（%2 次），其餘圖片未下載</translation>
-    </message>
-    <message>
         <source>每%1秒1张</source>
         <translation>每 %1 秒 1 張</translation>
     </message>
     <message>
         <source>每秒%1张</source>
         <translation>每秒 %1 張</translation>
-    </message>
-    <message>
-        <source>%1 嫌请求过快（拒绝%2次），已放慢到%3</source>
-        <translation>%1 認為要求過於頻繁（拒絕 %2 次），已放慢至%3</translation>
     </message>
     <message>
         <source>保存路径无法写入(只读或没有写入权限)：%1</source>
@@ -1076,18 +1193,6 @@
         <translation>，%1 張圖片改用備用網址</translation>
     </message>
     <message>
-        <source>磁盘已满，%1张图片未能写入：%2</source>
-        <translation>磁碟已滿，%1 張圖片未能寫入：%2</translation>
-    </message>
-    <message>
-        <source>文件夹只读，%1张图片未能写入：%2</source>
-        <translation>資料夾唯讀，%1 張圖片未能寫入：%2</translation>
-    </message>
-    <message>
-        <source>没有写入权限，%1张图片未能写入：%2</source>
-        <translation>沒有寫入權限，%1 張圖片未能寫入：%2</translation>
-    </message>
-    <message>
         <source>页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）</source>
         <translation>頁面已讀取，其中沒有「%1」：可能確實沒有內容，也可能網站已改版（狀態 %2，%3，%4）</translation>
     </message>
@@ -1140,14 +1245,6 @@
         <translation>這本相簿本來就沒有相片，不需要處理。</translation>
     </message>
     <message>
-        <source>%1张图片无法写入文件：%2</source>
-        <translation>%1 張圖片無法寫入檔案：%2</translation>
-    </message>
-    <message>
-        <source>%1 嫌翻页过快（拒绝%2次），已放慢到%3</source>
-        <translation>%1 認為翻頁過於頻繁（拒絕 %2 次），已放慢至%3</translation>
-    </message>
-    <message>
         <source>每秒%1页</source>
         <translation>每秒 %1 頁</translation>
     </message>
@@ -1174,6 +1271,166 @@
     <message>
         <source>微博图片墙</source>
         <translation>微博圖片牆</translation>
+    </message>
+    <message numerus="yes">
+        <source>（已尝试%n次）</source>
+        <translation>
+            <numerusform>（已嘗試 %n 次）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已终止获取相册列表，已获取%n个，列表可能不完整</source>
+        <translation>
+            <numerusform>已停止取得相簿清單，已取得 %n 個，清單可能不完整</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>获取相册列表完成，共%n个</source>
+        <translation>
+            <numerusform>相簿清單取得完成，共 %n 個</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>未获取相册列表</source>
+        <translation>未取得相簿清單</translation>
+    </message>
+    <message numerus="yes">
+        <source>已获取到%n张图片信息</source>
+        <translation>
+            <numerusform>已取得 %n 張圖片的資訊</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>下载结束，图片全部下载失败</source>
+        <translation>下載結束，圖片全部下載失敗</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个下载列表未能写入</source>
+        <translation>
+            <numerusform>%n 個下載清單未能寫入</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>，%n个图集不完整</source>
+        <translation>
+            <numerusform>，%n 個相簿不完整</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>；%n个相册需要密码或登录，未下载</source>
+        <translation>
+            <numerusform>；%n 個相簿需要密碼或登入，未下載</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 的%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%1 的 %n 張圖片未能下載：</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>（另有%n张因其他原因失败）</source>
+        <translation>
+            <numerusform>（另有 %n 張因其他原因失敗）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>磁盘已满，%n张图片未能写入：%1</source>
+        <translation>
+            <numerusform>磁碟已滿，%n 張圖片未能寫入：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件夹只读，%n张图片未能写入：%1</source>
+        <translation>
+            <numerusform>資料夾唯讀，%n 張圖片未能寫入：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>没有写入权限，%n张图片未能写入：%1</source>
+        <translation>
+            <numerusform>沒有寫入權限，%n 張圖片未能寫入：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n张图片无法写入文件：%1</source>
+        <translation>
+            <numerusform>%n 張圖片無法寫入檔案：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 一再拒绝请求（%n次），其余图片未下载</source>
+        <translation>
+            <numerusform>%1 一再拒絕要求（%n 次），其餘圖片未下載</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 嫌请求过快（拒绝%n次），已放慢到%2</source>
+        <translation>
+            <numerusform>%1 認為要求過於頻繁（拒絕 %n 次），已放慢至%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 嫌翻页过快（拒绝%n次），已放慢到%2</source>
+        <translation>
+            <numerusform>%1 認為翻頁過於頻繁（拒絕 %n 次），已放慢至%2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1分%2秒</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1小时%2分</source>
+        <translation>%1 小時 %2 分</translation>
+    </message>
+    <message>
+        <source>已接收 %1，%2/秒</source>
+        <translation>已接收 %1，每秒 %2</translation>
+    </message>
+    <message>
+        <source>，还需约 %1</source>
+        <translation>，約需 %1</translation>
+    </message>
+    <message>
+        <source>没有设置保存路径</source>
+        <translation>沒有設定儲存資料夾</translation>
+    </message>
+    <message>
+        <source>没有选择相册</source>
+        <translation>沒有選取相簿</translation>
+    </message>
+    <message>
+        <source>保存路径无法写入（只读或没有写入权限）：%1</source>
+        <translation>儲存資料夾無法寫入（唯讀或沒有寫入權限）：%1</translation>
+    </message>
+    <message>
+        <source>无法创建保存路径：%1</source>
+        <translation>無法建立儲存資料夾：%1</translation>
+    </message>
+    <message>
+        <source>未开始下载</source>
+        <translation>未開始下載</translation>
     </message>
 </context>
 <context>

@@ -67,8 +67,9 @@ public:
     virtual void OpenUrl(const QString &url) = 0;
     virtual QString ClipboardText() = 0;
 
-    // A worker pool ended (the worker-end message): elapsed seconds, rows,
-    // and how many of the rows are videos.
+    // An album's pictures have all ended (the worker-end message), told in
+    // album order: the seconds from its first transfer, its rows, and how
+    // many of the rows are videos.
     virtual void WorkerPoolEnded(int /*elapsedSec*/, int /*total*/, int /*videos*/) {}
 
     // What the engine is doing, as data; each host words it for its own

@@ -1,5 +1,9 @@
 #include "app/download_tally.h"
 
+#include "app/transfer_meter.h"
+
+#include <QUrl>
+
 #include <algorithm>
 #include <limits>
 
@@ -9,46 +13,60 @@ void DownloadTally::Start(std::vector<int> picCounts)
 {
     *this = DownloadTally{};
     picCounts_ = std::move(picCounts);
+    Update();
+}
+
+const DownloadTally::AlbumCounts &DownloadTally::At(int album) const
+{
+    static const AlbumCounts kNone;
+    return album >= 0 && album < int(albums_.size()) ? albums_[std::size_t(album)] : kNone;
+}
+
+DownloadTally::AlbumCounts &DownloadTally::Slot(int album)
+{
+    if (album >= int(albums_.size()))
+        albums_.resize(std::size_t(album) + 1);
+    return albums_[std::size_t(std::max(album, 0))];
 }
 
 void DownloadTally::AlbumStarted(int album, int albums)
 {
-    album_ = listed_ = PictureCounts{};
-    endedAtRemembered_ = false;
+    Slot(album);
     progress_.album = album + 1;
     progress_.albums = albums;
-    progress_.albumTotal = 0;
-    progress_.albumCounts = PictureCounts{};
-    UpdateExpected();
+    Update();
 }
 
-void DownloadTally::Listed(bool failed)
+void DownloadTally::Listed(int album, bool failed)
 {
+    AlbumCounts &counts = Slot(album);
     if (failed)
-        ++listed_.failed;
+        ++counts.listed.failed;
     else
-        ++listed_.skipped;
+        ++counts.listed.skipped;
 }
 
-void DownloadTally::PoolCounted(const PictureCounts &poolCounts, int albumTotal)
+void DownloadTally::Kept(int album, int pictures)
 {
-    album_ = listed_;
-    album_ += poolCounts;
-    progress_.albumTotal = albumTotal;
-    progress_.albumCounts = album_;
-    progress_.counts = done_;
-    progress_.counts += album_;
-    UpdateExpected();
+    Slot(album).listed.kept += pictures;
+    Update();
 }
 
-void DownloadTally::AlbumEnded(int cancelled, bool locked)
+void DownloadTally::PoolCounted(int album, const PictureCounts &poolCounts, int albumTotal)
 {
-    done_ += album_;
-    album_ = listed_ = PictureCounts{};
+    AlbumCounts &counts = Slot(album);
+    counts.pool = poolCounts;
+    counts.total = albumTotal;
+    Update();
+}
+
+void DownloadTally::AlbumEnded(int album, int cancelled, bool locked)
+{
+    Slot(album).ended = true;
     progress_.cancelled += cancelled;
     progress_.locked += locked ? 1 : 0;
     ++progress_.albumsEnded;
-    UpdateExpected();
+    Update();
 }
 
 void DownloadTally::ListWritten(const QString &path, bool written)
@@ -68,6 +86,30 @@ void DownloadTally::NotWritten(FileFault fault, const QString &folder)
         }
     }
     progress_.writeTroubles.append({fault, folder, 1});
+}
+
+void DownloadTally::Rate(qint64 bytes, qint64 perSecond)
+{
+    progress_.bytes = bytes;
+    progress_.bytesPerSecond = perSecond;
+    progress_.secondsLeft = -1;
+    const int saved = progress_.counts.saved;
+    const int left = progress_.expected - progress_.counts.Ended();
+    if (progress_.expected >= 0 && saved > 0 && left >= 0)
+        progress_.secondsLeft = SecondsLeft(qint64(left) * (bytes / saved), perSecond);
+}
+
+void DownloadTally::PictureLost(const WhyEmpty &reason)
+{
+    const QString host = QUrl(reason.address).host();
+    for (PictureLoss &loss : progress_.pictureLosses) {
+        if (loss.host == host && loss.reason.kind == reason.kind && loss.reason.status == reason.status
+            && loss.reason.detail == reason.detail) {
+            ++loss.pictures;
+            return;
+        }
+    }
+    progress_.pictureLosses.append({host, reason, 1});
 }
 
 void DownloadTally::InfoNotWritten(const QString &reason)
@@ -114,21 +156,31 @@ QStringList DownloadTally::IncompleteAlbums() const
     return names;
 }
 
-void DownloadTally::UpdateExpected()
+void DownloadTally::Update()
 {
-    const int n = progress_.albumsEnded;
-    qint64 expected = done_.Ended();
-    const bool underWay = progress_.album > n; // the album under way has not ended yet
-    if (underWay) {
-        if (progress_.albumTotal > 0)
-            expected += std::max(progress_.albumTotal, album_.Ended());
-        else if (n < int(picCounts_.size()) && picCounts_[n] >= 0)
-            expected += picCounts_[n];
+    // The album the progress names, and the whole download: every album's
+    // pictures, ended or under way.
+    const AlbumCounts &oldest = At(progress_.album - 1);
+    progress_.albumTotal = oldest.total;
+    progress_.albumCounts = oldest.Both();
+    progress_.counts = PictureCounts{};
+    qint64 expected = 0;
+    const std::size_t known = std::max(albums_.size(), picCounts_.size());
+    for (std::size_t i = 0; i < known; ++i) {
+        const AlbumCounts &album = At(int(i));
+        const PictureCounts both = album.Both();
+        progress_.counts += both;
+        if (expected < 0)
+            continue;
+        if (album.ended)
+            expected += both.Ended();
+        else if (album.total > 0)
+            expected += std::max(album.total, both.Ended());
+        else if (i < picCounts_.size() && picCounts_[i] >= 0)
+            expected += std::max(picCounts_[i], both.Ended());
         else
             expected = -1;
     }
-    for (int i = n + (underWay ? 1 : 0); expected >= 0 && i < int(picCounts_.size()); ++i)
-        expected = picCounts_[i] >= 0 ? expected + picCounts_[i] : -1;
     progress_.expected = int(std::min<qint64>(expected, std::numeric_limits<int>::max()));
 }
 

@@ -19,29 +19,34 @@ public:
     // where a count is unknown), in the order they are downloaded.
     void Start(std::vector<int> picCounts);
 
-    // Album `album` (from 0) of `albums` begins.
+    // Album `album` (from 0) of `albums` is now the oldest one under way:
+    // the one the progress names. Albums after it may be listed or
+    // downloading already.
     void AlbumStarted(int album, int albums);
-    // A picture of the album under way ended while it was listed, without
-    // a transfer: downloaded before (skipped) or with no file it may be
-    // written to (failed).
-    void Listed(bool failed);
-    // The album's listing ended at the picture remembered as downloaded
-    // before; `kept` pictures of it are in their files from before.
-    void EndedAtRemembered() { endedAtRemembered_ = true; }
-    bool AlbumEndedAtRemembered() const { return endedAtRemembered_; }
-    void Kept(int pictures) { listed_.kept += pictures; }
-    bool AlbumListedAny() const { return listed_.Ended() > 0 || endedAtRemembered_; }
-    bool AlbumListingFailed() const { return listed_.failed > 0; }
-    // The workers' counts of the album under way so far, of `albumTotal`
-    // pictures handed to them.
-    void PoolCounted(const PictureCounts &poolCounts, int albumTotal);
-    // The album under way is done with: its counts join the download's.
-    // `cancelled` pictures were listed but left undone by a stop; `locked`
-    // when it gave nothing after a password or login question.
-    void AlbumEnded(int cancelled, bool locked);
-    // The album under way was written as the download list `path` instead
+    // A picture of `album` ended while it was listed, without a transfer:
+    // downloaded before (skipped) or with no file it may be written to
+    // (failed).
+    void Listed(int album, bool failed);
+    // The listing of `album` ended at the picture remembered as downloaded
+    // before; `pictures` of it are in their files from before.
+    void EndedAtRemembered(int album) { Slot(album).endedAtRemembered = true; }
+    bool AlbumEndedAtRemembered(int album) const { return At(album).endedAtRemembered; }
+    void Kept(int album, int pictures);
+    bool AlbumListedAny(int album) const { return At(album).listed.Ended() > 0 || At(album).endedAtRemembered; }
+    bool AlbumListingFailed(int album) const { return At(album).listed.failed > 0; }
+    // The workers' counts of `album` so far, of `albumTotal` pictures
+    // handed to them.
+    void PoolCounted(int album, const PictureCounts &poolCounts, int albumTotal);
+    // `album` is done with: its counts are final. `cancelled` pictures were
+    // listed but left undone by a stop; `locked` when it gave nothing after
+    // a password or login question.
+    void AlbumEnded(int album, int cancelled, bool locked);
+    // An album was written as the download list `path` instead
     // of being downloaded; `written` false when the file could not be made.
     void ListWritten(const QString &path, bool written);
+    // A picture was lost by the workers, for `reason`: it counts with the
+    // others of its host lost for the same kind of reason.
+    void PictureLost(const WhyEmpty &reason);
     // A picture came but its file in `folder` could not be written.
     void NotWritten(FileFault fault, const QString &folder);
     // `pictures` of the album were listed with the address the reader falls
@@ -57,6 +62,9 @@ public:
     // An album's picture-list pages were refused for asking too fast by
     // these hosts: their refusals add up, the widest gap is kept.
     void PagesSlowed(const QList<SlowedHost> &hosts);
+    // The bytes received so far and the current speed: the time left
+    // follows from the pictures still expected at the size of those saved.
+    void Rate(qint64 bytes, qint64 perSecond);
     // The download has ended.
     void Finish(bool stopped);
 
@@ -65,12 +73,24 @@ public:
     QStringList IncompleteAlbums() const;
 
 private:
-    void UpdateExpected();
+    struct AlbumCounts {
+        PictureCounts listed; // its pictures that never went to the workers
+        PictureCounts pool;   // the workers' counts
+        int total = 0;        // pictures handed to the workers, and those kept from before
+        bool ended = false;
+        bool endedAtRemembered = false;
+        PictureCounts Both() const
+        {
+            PictureCounts both = listed;
+            both += pool;
+            return both;
+        }
+    };
+    const AlbumCounts &At(int album) const;
+    AlbumCounts &Slot(int album);
+    void Update();
 
-    PictureCounts done_;   // albums already ended
-    PictureCounts album_;  // the album under way
-    PictureCounts listed_; // the album's pictures that never went to the workers
-    bool endedAtRemembered_ = false;
+    std::vector<AlbumCounts> albums_;
     DownloadProgress progress_;
     std::vector<int> picCounts_;
 };

@@ -19,11 +19,13 @@ enum class EnginePhase {
     FetchStarted,    // a list fetch runs
     FetchEnded,      // the list fetch is over (ListFetched told how it ended)
     DownloadStarted, // a download runs
-    AlbumStarted,    // an album's picture list is being read: album `count` of `total`
-    PicturesListed,  // the album's reader has listed `count` pictures so far
-    PicturesStarted, // the album's pictures went to the workers
-    PicturesDone,    // the workers ended `count` of the album's `total` pictures, `failed` of them lost
+    AlbumStarted,    // album `count` of `total` is the oldest one under way (later ones may be too)
+    PicturesListed,  // that album's reader has listed `count` pictures so far
+    PicturesStarted, // that album's pictures went to the workers
+    PicturesDone,    // the workers ended `count` of the `total` pictures handed to them in the
+                     // whole download so far, `failed` of them lost
     DownloadEnded,   // the download is over (DownloadCounted tells how it ended)
+    DownloadRefused, // a download did not start (or ended at once): `count` is the Notice that said why, `detail` its folder
 };
 
 struct EngineStatus {
@@ -31,6 +33,7 @@ struct EngineStatus {
     int count = 0;
     int total = 0;
     int failed = 0;
+    QString detail = QString();
     bool operator==(const EngineStatus &) const = default;
 };
 
@@ -68,6 +71,9 @@ struct ListOutcome {
     // Hosts that refused the list's pages for asking too fast, and the page
     // pace they got.
     QList<SlowedHost> slowedPages;
+    // The Notice that turned the owner text down before any page was asked
+    // for (an owner the site cannot take); -1 when none did.
+    int refusedBy = -1;
 };
 
 // An album of a download that ended incomplete or with nothing, and why.
@@ -86,12 +92,20 @@ struct WriteTrouble {
     bool operator==(const WriteTrouble &) const = default;
 };
 
+// Pictures of a download lost for one reason at one host: the reason of
+// the first of them, and how many.
+struct PictureLoss {
+    QString host;
+    WhyEmpty reason;
+    int pictures = 0;
+};
+
 // Where a download stands, for a progress display.
 struct DownloadProgress {
-    int album = 0;              // the album under way, from 1; 0 before the first
+    int album = 0;              // the oldest album under way, from 1; 0 before the first
     int albums = 0;             // the albums chosen
-    int albumTotal = 0;         // pictures of the album under way handed to the workers
-    PictureCounts albumCounts;  // how the album's pictures ended so far
+    int albumTotal = 0;         // pictures of that album handed to the workers
+    PictureCounts albumCounts;  // how that album's pictures ended so far
     PictureCounts counts;       // the whole download so far, this album included
     bool ended = false;         // the download has ended: the counts are final
     bool stopped = false;       // it ended on a stop request
@@ -106,12 +120,16 @@ struct DownloadProgress {
     QList<SlowedHost> slowedPages; // hosts whose picture-list pages were refused so, and the page pace they got
     QList<WriteTrouble> writeTroubles; // pictures not written, one entry per cause and folder, in order met
     int fromFallback = 0;       // pictures listed with the reader's fallback address: their page failed
+    QList<PictureLoss> pictureLosses; // pictures lost by the workers, one entry per host and reason, in order met
     int infoNotWritten = 0;     // saved pictures whose title, description and time could not be written into them
     QString infoReason;         // why, for the first of them
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.
     int expected = -1;
+    qint64 bytes = 0;          // of the pictures' bodies received so far
+    qint64 bytesPerSecond = 0; // over the last seconds; 0 before it is known
+    int secondsLeft = -1;      // for the whole download, at that speed; -1 while it cannot be told
 };
 
 } // namespace kestrel

@@ -22,7 +22,7 @@ void NameApplication()
 
 QCommandLineOption ProfileOption()
 {
-    return QCommandLineOption(QStringLiteral("profile"), QStringLiteral("Program folder (soft.dat, cookies, tmp)."),
+    return QCommandLineOption(QStringLiteral("profile"), QCoreApplication::translate("FrontEnd", "程序文件夹（soft.dat、Cookie、tmp）。"),
                               QStringLiteral("DIR"));
 }
 
@@ -47,7 +47,7 @@ bool TrustCertificateFiles(const QStringList &files, QString *error)
 
 QCommandLineOption VersionOption()
 {
-    return QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
+    return QCommandLineOption(QStringLiteral("version"), QCoreApplication::translate("FrontEnd", "显示版本号后退出。"));
 }
 
 QString VersionLine(const QString &program)
@@ -55,12 +55,25 @@ QString VersionLine(const QString &program)
     return program + u' ' + kAppVersion + u'\n';
 }
 
+QString HelpText(const QCommandLineParser &parser, const QString &program)
+{
+    QString text = parser.helpText();
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    const qsizetype end = text.left(lineEnd).indexOf(QLatin1String(" ["));
+    if (end <= 0)
+        return text;
+    qsizetype start = end;
+    while (start > 0 && !text[start - 1].isSpace() && text[start - 1] != u':' && text[start - 1] != u'\uFF1A')
+        --start;
+    return text.replace(start, end - start, program);
+}
+
 bool OpenProgramFolder(const QString &profile, QString *error)
 {
     if (!profile.isEmpty()) {
         if (!QDir().mkpath(profile)) {
             if (error)
-                *error = QStringLiteral("cannot use the profile folder %1").arg(profile);
+                *error = QCoreApplication::translate("FrontEnd", "无法使用程序文件夹：%1").arg(profile);
             return false;
         }
         SetProgramFolder(profile);

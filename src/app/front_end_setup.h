@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,9 @@ bool TrustCertificateFiles(const QStringList &files, QString *error);
 // "<program> <version>" and a line end.
 QCommandLineOption VersionOption();
 QString VersionLine(const QString &program);
+// The parser's help with the program named `program` in its usage line, in
+// place of the path it was started by, in any language.
+QString HelpText(const QCommandLineParser &parser, const QString &program);
 
 // Makes `profile` (when not empty) the program folder, creating it, then
 // opens the cookie store there. False, with a message in `error`, when the

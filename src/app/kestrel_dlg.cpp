@@ -3,6 +3,7 @@
 #include "download/add_picture.h"
 #include "app/album_rows.h"
 #include "app/control_ids.h"
+#include "app/status_texts.h"
 #include "download/download_pool.h"
 #include "web/program_folder.h"
 #include "sites/site_descriptor.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 
 namespace kestrel {
@@ -141,6 +144,9 @@ void CKestrelDlg::OnGetList()
     }
     subKind_ = SUB_UNSET;
     siteKind_ = host_.CurrentSite();
+    // Taken here, the thread that changes settings.
+    const int kind = siteKind_.load();
+    listPageBudgetMs_ = kind >= 0 && kind < kSiteKindCount ? PageBudgetMs(settings_.download[kind]) : 0;
     try {
         StartThread(listThread_, &CKestrelDlg::GetListFunc);
     } catch (const std::system_error &) {
@@ -158,9 +164,10 @@ void CKestrelDlg::OnDownload()
         return;
     }
     // A folder typed by hand is remembered once a download starts with it
-    // and it exists (or could be made).
+    // and it exists (or could be made) and takes files.
     const QString typed = host_.ControlText(IDC_SAVE_PATH).trimmed();
-    if (!typed.isEmpty() && QDir().mkpath(QDir::fromNativeSeparators(typed)))
+    if (!typed.isEmpty() && QDir().mkpath(QDir::fromNativeSeparators(typed))
+        && QFileInfo(QDir::fromNativeSeparators(typed)).isWritable())
         PushSaveHistory(WithTrailingSeparator(QDir::toNativeSeparators(typed)));
 
     // Taken on this thread, the one that changes settings, before the
@@ -193,7 +200,12 @@ void CKestrelDlg::OnSaveFolderChosen(const QString &folder)
 void CKestrelDlg::OnOpenFolder()
 {
     if (PicturesDownloading()) {
-        host_.OpenFolder(job_.saveFolder);
+        QString folder;
+        {
+            std::lock_guard lock(fieldsMutex_);
+            folder = downloadFolder_;
+        }
+        host_.OpenFolder(folder);
         return;
     }
     const QString folder = host_.ControlText(IDC_SAVE_PATH).trimmed();
@@ -229,9 +241,27 @@ void CKestrelDlg::OnSiteChanged(int kind)
     host_.ShowControl(IDC_SPONSOR, true);
 }
 
+int SiteOfOwner(const QString &owner, int selected)
+{
+    if (const int named = RecognizeSite(owner); named >= 0)
+        return named;
+    // A bare number goes to the site that takes bare owners, unless the
+    // selected one takes them itself.
+    const QString bare = owner.trimmed();
+    const SiteDescriptor *site = FindSite(selected);
+    const bool number = !bare.isEmpty() && std::all_of(bare.begin(), bare.end(), [](QChar c) { return c.isDigit(); });
+    if (!number || (site && site->takesBareOwner))
+        return -1;
+    for (const SiteDescriptor *other : Sites()) {
+        if (other->takesBareOwner)
+            return other->kind;
+    }
+    return -1;
+}
+
 void CKestrelDlg::OnInputEdited()
 {
-    const int kind = RecognizeSite(host_.ControlText(IDC_INPUT));
+    const int kind = SiteOfOwner(host_.ControlText(IDC_INPUT), host_.CurrentSite());
     if (kind < 0)
         return;
     host_.SetCurrentSite(kind);
@@ -421,15 +451,15 @@ void CKestrelDlg::DownloadEnds()
     host_.DownloadCounted(Tally([stopped](DownloadTally &tally) { tally.Finish(stopped); }));
 }
 
-void CKestrelDlg::CountAlbum(const PictureCounts &poolCounts, int albumTotal)
+void CKestrelDlg::CountAlbum(int n, const PictureCounts &poolCounts, int albumTotal)
 {
-    host_.DownloadCounted(Tally([&](DownloadTally &tally) { tally.PoolCounted(poolCounts, albumTotal); }));
+    host_.DownloadCounted(Tally([&](DownloadTally &tally) { tally.PoolCounted(n, poolCounts, albumTotal); }));
 }
 
-void CKestrelDlg::EndAlbum(const PictureCounts &poolCounts, int poolTotal, int cancelled, bool locked)
+void CKestrelDlg::EndAlbum(int n, const PictureCounts &poolCounts, int poolTotal, int cancelled, bool locked)
 {
-    CountAlbum(poolCounts, poolTotal);
-    Tally([&](DownloadTally &tally) { tally.AlbumEnded(cancelled, locked); });
+    CountAlbum(n, poolCounts, poolTotal);
+    Tally([&](DownloadTally &tally) { tally.AlbumEnded(n, cancelled, locked); });
 }
 
 PictureCounts CKestrelDlg::LastDownloadCounts() const
@@ -522,8 +552,8 @@ void CKestrelDlg::AddPicture(const QString &url, const QString &description, con
     AddMedia(url, description, headers, albumIndex, {});
 }
 
-void CKestrelDlg::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
-                           const PictureFacts &facts)
+AddPictureResult CKestrelDlg::AddRow(DownloadJob &job, QString &lastFirst, int albumIndex, const QString &url,
+                                     const QString &description, const QString &headers, const PictureFacts &facts)
 {
     const ST_PERLISTRECORD album = Album(albumIndex);
     AlbumContext context;
@@ -534,36 +564,33 @@ void CKestrelDlg::AddMedia(const QString &url, const QString &description, const
     context.chosenCount = chosenCount_.load();
     context.albumCount = AlbumCount();
     context.ownerName = OwnerName();
+    return AddPictureToJob(
+        job, downloadNaming_, context, lastFirst, url, description, headers, DescriptionKind::Title,
+        {facts.video, facts.takenSecs, QString(), facts.caption, static_cast<RowFacts::Withheld>(facts.withheld)});
+}
 
+void CKestrelDlg::AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
+                           const PictureFacts &facts)
+{
+    // A reader called on the engine itself, outside a download's albums:
+    // the rows go to the engine's own job.
     QString lastFirst;
     {
         std::lock_guard lock(fieldsMutex_);
         lastFirst = lastFirstUrl_;
     }
-    const AddPictureResult result =
-        AddPictureToJob(job_, downloadNaming_, context, lastFirst, url, description, headers,
-                        DescriptionKind::Title,
-                        {facts.video, facts.takenSecs, QString(), facts.caption,
-                         static_cast<RowFacts::Withheld>(facts.withheld)});
+    const AddPictureResult result = AddRow(job_, lastFirst, albumIndex, url, description, headers, facts);
     {
         std::lock_guard lock(fieldsMutex_);
         lastFirstUrl_ = lastFirst;
     }
-    // A picture that would have been written outside the save folder is
-    // lost; the listing's end at a picture downloaded before is counted
-    // with the album's record once the album is listed.
-    if (result == AddPictureResult::Rejected)
-        Tally([](DownloadTally &tally) { tally.Listed(true); });
-    if (result == AddPictureResult::ListingEnded)
-        Tally([](DownloadTally &tally) { tally.EndedAtRemembered(); });
     if (result == AddPictureResult::ListingEnded) {
         int running = DOWN_RUNNING;
         downStop_.compare_exchange_strong(running, DOWN_END_ALBUM);
         return;
     }
-    if (result == AddPictureResult::Rejected)
-        return;
-    host_.StatusChanged({EnginePhase::PicturesListed, int(job_.urls.size())});
+    if (result == AddPictureResult::Added)
+        host_.StatusChanged({EnginePhase::PicturesListed, int(job_.urls.size())});
 }
 
 // ---------------------------------------------------------------- fields
@@ -592,15 +619,9 @@ QString CKestrelDlg::InputText() const
 
 int CKestrelDlg::ShowMessage(const QString &text, const QString &title, int buttons)
 {
-    if (buttons == BOX_YESNO)
-        albumAsked_ = true; // a reader's question: a password, a login
-    return host_.ShowMessage(text, title, buttons);
+    return host_.ShowMessage(ReaderText(text), ReaderText(title), buttons);
 }
 
-int CKestrelDlg::SendLogin(const QString &url)
-{
-    albumAsked_ = true;
-    return host_.OpenLogin(url, true);
-}
+int CKestrelDlg::SendLogin(const QString &url) { return host_.OpenLogin(url, true); }
 
 } // namespace kestrel

@@ -8,6 +8,8 @@
 #include "app/album_list.h"
 #include "app/dialog_host.h"
 #include "app/download_tally.h"
+#include "app/transfer_meter.h"
+#include "download/add_picture.h"
 #include "download/download_job.h"
 #include "download/download_pool.h"
 #include "download/keep_settings.h"
@@ -35,6 +37,16 @@ std::uint16_t SwitchOfCommand(int command);
 std::uint16_t KeepSwitchOfCommand(int command);
 // True for a menu command that toggles a switch of either kind.
 bool IsSwitchCommand(int command);
+
+// The site an owner text belongs to with site `selected` chosen: the one
+// its address names; for a bare number, when the selected site takes no
+// bare owner, the site that takes bare numbers; -1 when the text does not
+// tell.
+int SiteOfOwner(const QString &owner, int selected);
+
+// Why a picture at `url` was lost, from its last try, as a list's reasons
+// are told.
+WhyEmpty PictureLossReason(const QString &url, const FetchResult &result);
 
 class CKestrelDlg : public ReaderHost {
 public:
@@ -175,6 +187,11 @@ public:
 
 private:
     class ListStepsOf;
+    // One chosen album of a download on its way, and what its picture
+    // reader talks to while it lists it (download_driver.cpp).
+    struct AlbumRun;
+    class AlbumHost;
+    struct Flow;
     // What every album of one download shares.
     struct DownloadRun {
         QString root;                   // the save root
@@ -184,22 +201,28 @@ private:
         PoolSettings pool;
     };
     // Checks and makes the save root of a download; "" (after telling the
-    // user) when there is none. `chosen` is the folder the user chose.
-    QString PrepareSaveRoot(QString *chosen);
-    // Reads the n-th chosen album's picture list and downloads it (or
-    // writes its list file); returns the pictures it handed on.
-    int DownloadOneAlbum(const DownloadRun &run, int n);
-    // Lets the picture readers list album `index` into the job and keeps
-    // why it came short; true when a page of its list failed for good.
-    bool ReadAlbumPictures(const ReaderPair &pair, int index);
-    // Downloads the job's rows with the worker pool: how they ended, and
-    // those a stop left undone. False when no pool could start (every row
-    // counts as failed).
-    bool RunPool(const DownloadRun &run, const RowsToFetch &rows, RowFetch fetch, PictureCounts &poolCounts,
-                 int &cancelled);
-    // After the album's pool: the record follows the format fix, the file
-    // times and the album's information file are written.
-    void KeepAlbum(int index, std::uint16_t switches, ResumeRecord &record);
+    // user why, with that notice and its detail in `refused`) when there is
+    // none. `chosen` is the folder the user chose.
+    QString PrepareSaveRoot(QString *chosen, EngineStatus *refused);
+    // Tells the hosts the bytes received, the speed and the time left.
+    void ReportRate();
+    // Reads the chosen albums' picture lists, a few ahead of the downloads,
+    // and hands their rows to one pool (or writes their list files); tells
+    // each album's end in album order. Returns the pictures handed on.
+    qint64 RunAlbums(const DownloadRun &run);
+    // Lets the picture readers list the album of `album` into its own job
+    // and keeps why it came short (on a thread of its own).
+    void ReadAlbumPictures(const DownloadRun &run, AlbumRun &album);
+    // Adds one row to `job` by the download's naming rules; the memory of
+    // the album's newest picture in `lastFirst`.
+    AddPictureResult AddRow(DownloadJob &job, QString &lastFirst, int albumIndex, const QString &url,
+                            const QString &description, const QString &headers, const PictureFacts &facts);
+    // After an album's pictures ended: the record follows the format fix,
+    // the file times and the album's information file are written.
+    void KeepAlbum(const DownloadJob &job, int index, std::uint16_t switches, ResumeRecord &record);
+    // How long one page may take, its tries and pauses together: as long as
+    // one picture of the site with these settings.
+    static qint64 PageBudgetMs(const DownloadSettings &settings);
     bool DownloadStopAsked() const { return downStop_.load() == DOWN_STOP; }
     void RunListReaders(const QString &typed);
     // Calls the list reader of the current site and `subKind`; false (after
@@ -221,6 +244,7 @@ private:
 
     mutable std::mutex fieldsMutex_;
     QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_;
+    QString downloadFolder_; // the folder of the album the download names
     QString listOwner_; // the input text the album list was fetched for
     ListOutcome lastListOutcome_;
 
@@ -242,22 +266,24 @@ private:
     std::uint16_t downloadKeep_ = 0;
     RunOverrides runOverrides_{};
     std::atomic<int> retryPauseMs_{1000};
+    std::atomic<qint64> listPageBudgetMs_{0}; // of the list read under way
 
     // Counts of the running download. The download thread and the pool's
     // threads write them; anyone may read them.
     mutable std::mutex countsMutex_;
     DownloadTally tally_;
-    // A reader asked a yes/no question or opened the login browser while
-    // reading the album under way.
-    std::atomic<bool> albumAsked_{false};
+    TransferMeter meter_; // the bytes of the download under way
+    // The oldest album of the running download not yet done with: the one
+    // the status names.
+    std::atomic<int> oldestAlbum_{0};
+    // One question of a reader at a time: lists are read side by side.
+    std::mutex questionMutex_;
     // Changes the tally under its lock; returns where the download stands.
     template <class F> DownloadProgress Tally(F change);
-    // The workers' counts of the album under way so far, told to the host.
-    void CountAlbum(const PictureCounts &poolCounts, int albumTotal);
-    // The album under way is done with (see DownloadTally::AlbumEnded).
-    void EndAlbum(const PictureCounts &poolCounts, int poolTotal, int cancelled, bool locked);
-    // Keeps why the album at `index` ended incomplete or with nothing.
-    void NoteAlbum(int index, bool incomplete, const WhyEmpty &reason);
+    // The workers' counts of album `n` so far, told to the host.
+    void CountAlbum(int n, const PictureCounts &poolCounts, int albumTotal);
+    // Album `n` is done with (see DownloadTally::AlbumEnded).
+    void EndAlbum(int n, const PictureCounts &poolCounts, int poolTotal, int cancelled, bool locked);
 
     DownloadJob job_;
     std::thread listThread_, downloadThread_, previewThread_;

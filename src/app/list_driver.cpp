@@ -49,7 +49,8 @@ bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
         host_.ShowNotice(Notice::Unsupported);
         return false;
     }
-    BeginReadStep(listKind_.load(), subKind);
+    if (ReadWatch *watch = OpenWatch())
+        watch->BeginReadStep(listKind_.load(), subKind);
     pair->list(owner, *this);
     return true;
 }
@@ -67,6 +68,13 @@ void CKestrelDlg::GetListFunc()
     host_.ResetGrid(preview_.load());
     ClearAlbums();
     siteKind_ = host_.CurrentSite();
+    // The owner's own site: a bare number typed while a site is selected
+    // that takes no bare owner belongs to the site that does.
+    if (const int kind = SiteOfOwner(host_.ControlText(IDC_INPUT), siteKind_.load());
+        kind >= 0 && kind != siteKind_.load() && !host_.ControlText(IDC_INPUT).contains(u'/')) {
+        host_.SetCurrentSite(kind);
+        siteKind_ = kind;
+    }
     listKind_ = siteKind_.load();
     SetOwnerName(QString());
     SetSubFolderName(QString());
@@ -93,10 +101,12 @@ void CKestrelDlg::GetListFunc()
     // What the pages told, for a list that stays empty. A host that says the
     // list's pages come too fast is waited out and the loop slowed; other
     // failures end the list as they come (its outcome tells them).
-    ReadWatch watch(retryPauseMs_.load(), [this] { return listStop_.load() == LIST_STOP; }, ReadWatch::PaceOnly);
+    ReadWatch watch(*this, PageRetryPolicy(retryPauseMs_.load(), listPageBudgetMs_.load()),
+                    [this] { return listStop_.load() == LIST_STOP; }, ReadWatch::PaceOnly);
 
     const SiteDescriptor *site = FindSite(listKind_.load());
-    if (owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner))
+    const bool taken = owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner);
+    if (taken)
         RunListReaders(owner);
     else
         host_.ShowNotice(Notice::NeedAddress);
@@ -110,6 +120,8 @@ void CKestrelDlg::GetListFunc()
     outcome.albums = AlbumCount();
     outcome.stopped = listStop_.load() == LIST_STOP;
     outcome.slowedPages = watch.SlowedPages();
+    if (!taken)
+        outcome.refusedBy = int(Notice::NeedAddress);
     // Why nothing came, or why what came may not be all.
     const WhyEmpty lost = watch.FailedPage();
     const QList<ReadStep> steps = watch.Steps();

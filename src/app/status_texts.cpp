@@ -62,12 +62,12 @@ QString ReasonText(const WhyEmpty &reason)
     case WhyEmpty::Refused:
         text = StatusTexts::tr("网站拒绝了请求：HTTP %1，%2").arg(reason.status).arg(reason.address);
         if (reason.tries > 1)
-            text += StatusTexts::tr("（已尝试%1次）").arg(reason.tries);
+            text += StatusTexts::tr("（已尝试%n次）", nullptr, reason.tries);
         break;
     case WhyEmpty::LoginAsked:
         text = StatusTexts::tr("网站要求登录或密码%1：%2（%3）")
                    .arg(reason.declined ? StatusTexts::tr("，已拒绝") : QString(),
-                        reason.detail.section(u'\n', 0, 0).trimmed(), reason.address);
+                        ReaderText(reason.detail).section(u'\n', 0, 0).trimmed(), reason.address);
         break;
     case WhyEmpty::NotUnderstood:
         if (reason.detail.isEmpty())
@@ -123,6 +123,11 @@ QString AdviceText(const WhyEmpty &reason)
     return QString();
 }
 
+QString ReaderText(const QString &source)
+{
+    return source.isEmpty() ? source : QCoreApplication::translate("ReaderTexts", source.toUtf8().constData());
+}
+
 QString SiteNameText(const QString &name)
 {
     return QCoreApplication::translate("SiteNames", name.toUtf8().constData());
@@ -167,8 +172,15 @@ QString FetchedText(int albums, bool stopped)
 {
     // A stopped fetch lists what came before the stop, which may not be all.
     if (stopped)
-        return StatusTexts::tr("已终止获取相册列表，已获取%1个，列表可能不完整").arg(albums);
-    return StatusTexts::tr("获取相册列表完成，共%1个").arg(albums);
+        return StatusTexts::tr("已终止获取相册列表，已获取%n个，列表可能不完整", nullptr, albums);
+    return StatusTexts::tr("获取相册列表完成，共%n个", nullptr, albums);
+}
+
+QString ListEndText(const ListOutcome &outcome)
+{
+    if (outcome.refusedBy >= 0)
+        return StatusTexts::tr("未获取相册列表");
+    return FetchedText(outcome.albums, outcome.stopped);
 }
 
 QString ListOutcomeText(const ListOutcome &outcome)
@@ -213,7 +225,7 @@ QString AlbumStartedText(int album, int albums)
 
 QString PicturesListedText(int pictures)
 {
-    return StatusTexts::tr("已获取到%1张图片信息").arg(pictures);
+    return StatusTexts::tr("已获取到%n张图片信息", nullptr, pictures);
 }
 
 QString PicturesStartedText()
@@ -245,7 +257,10 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
     }
     if (!progress.writeTroubles.isEmpty())
         return StatusTexts::tr("下载结束，部分图片无法写入文件");
-    if (progress.counts.failed > 0 || progress.incompleteAlbums > 0)
+    const PictureCounts &counts = progress.counts;
+    if (counts.failed > 0 && counts.saved == 0 && counts.skipped == 0 && progress.incompleteAlbums == 0)
+        return StatusTexts::tr("下载结束，图片全部下载失败");
+    if (counts.failed > 0 || progress.incompleteAlbums > 0)
         return StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
         return StatusTexts::tr("下载结束，部分相册需要密码或登录");
@@ -262,7 +277,7 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         if (progress.listsFailed > 0) {
             if (!summary.isEmpty())
                 summary += StatusTexts::tr("；");
-            summary += StatusTexts::tr("%1个下载列表未能写入").arg(progress.listsFailed);
+            summary += StatusTexts::tr("%n个下载列表未能写入", nullptr, progress.listsFailed);
         }
     } else {
         summary = counts.videos > 0 ? StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
@@ -279,15 +294,16 @@ QString DownloadSummaryText(const DownloadProgress &progress)
             summary += StatusTexts::tr("，已有%1张").arg(counts.kept);
     }
     if (progress.infoNotWritten > 0)
-        summary += StatusTexts::tr("；信息未写入%1张：%2").arg(progress.infoNotWritten).arg(progress.infoReason);
+        summary += StatusTexts::tr("；信息未写入%1张：%2").arg(progress.infoNotWritten)
+                       .arg(QCoreApplication::translate("PictureInfo", progress.infoReason.toUtf8().constData()));
     if (progress.fromFallback > 0)
         summary += StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)
         summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
-        summary += StatusTexts::tr("，%1个图集不完整").arg(progress.incompleteAlbums);
+        summary += StatusTexts::tr("，%n个图集不完整", nullptr, progress.incompleteAlbums);
     if (progress.locked > 0)
-        summary += StatusTexts::tr("；%1个相册需要密码或登录，未下载").arg(progress.locked);
+        summary += StatusTexts::tr("；%n个相册需要密码或登录，未下载", nullptr, progress.locked);
     // Pictures that came but found no room or no right to be written, and where.
     for (const WriteTrouble &trouble : progress.writeTroubles)
         summary += StatusTexts::tr("；") + WriteTroubleText(trouble);
@@ -296,26 +312,64 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         summary += StatusTexts::tr("；") + SlowedHostText(host);
     for (const SlowedHost &host : progress.slowedPages)
         summary += StatusTexts::tr("；") + SlowedPagesText(host);
+    // The pictures the workers lost: where and why most of them.
+    if (const QString lost = PictureLossText(progress); !lost.isEmpty())
+        summary += StatusTexts::tr("；") + lost;
     // The first album that ended incomplete or with nothing says why.
     if (!progress.albumNotes.isEmpty())
         summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
 }
 
+const PictureLoss *MostCommonLoss(const DownloadProgress &progress)
+{
+    const PictureLoss *most = nullptr;
+    for (const PictureLoss &loss : progress.pictureLosses) {
+        if (!most || loss.pictures > most->pictures)
+            most = &loss;
+    }
+    return most;
+}
+
+QString PictureLossText(const DownloadProgress &progress)
+{
+    const PictureLoss *most = MostCommonLoss(progress);
+    if (!most)
+        return QString();
+    int others = 0;
+    for (const PictureLoss &loss : progress.pictureLosses)
+        others += loss.pictures;
+    others -= most->pictures;
+    const QString host = most->host.isEmpty() ? most->reason.address : most->host;
+    QString text = StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host) + ReasonText(most->reason);
+    if (others > 0)
+        text += StatusTexts::tr("（另有%n张因其他原因失败）", nullptr, others);
+    return text;
+}
+
+QString DownloadAdviceText(const DownloadProgress &progress)
+{
+    if (!progress.albumNotes.isEmpty())
+        return AdviceText(progress.albumNotes.first().reason);
+    if (const PictureLoss *most = MostCommonLoss(progress))
+        return AdviceText(most->reason);
+    return QString();
+}
+
 QString WriteTroubleText(const WriteTrouble &trouble)
 {
     switch (trouble.fault) {
     case FileFault::DiskFull:
-        return StatusTexts::tr("磁盘已满，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+        return StatusTexts::tr("磁盘已满，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
     case FileFault::ReadOnly:
-        return StatusTexts::tr("文件夹只读，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+        return StatusTexts::tr("文件夹只读，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
     case FileFault::NoPermission:
-        return StatusTexts::tr("没有写入权限，%1张图片未能写入：%2").arg(trouble.pictures).arg(trouble.folder);
+        return StatusTexts::tr("没有写入权限，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
     case FileFault::None:
     case FileFault::Other:
         break;
     }
-    return StatusTexts::tr("%1张图片无法写入文件：%2").arg(trouble.pictures).arg(trouble.folder);
+    return StatusTexts::tr("%n张图片无法写入文件：%1", nullptr, trouble.pictures).arg(trouble.folder);
 }
 
 namespace {
@@ -335,21 +389,52 @@ QString PaceText(int slowestMs, const QString &slow, const QString &fast)
 QString SlowedHostText(const SlowedHost &host)
 {
     if (host.gaveUp)
-        return StatusTexts::tr("%1 一再拒绝请求（%2次），其余图片未下载").arg(host.host).arg(host.refusals);
+        return StatusTexts::tr("%1 一再拒绝请求（%n次），其余图片未下载", nullptr, host.refusals).arg(host.host);
     const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1张"), StatusTexts::tr("每秒%1张"));
-    return StatusTexts::tr("%1 嫌请求过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
+    return StatusTexts::tr("%1 嫌请求过快（拒绝%n次），已放慢到%2", nullptr, host.refusals).arg(host.host, pace);
 }
 
 QString SlowedPagesText(const SlowedHost &host)
 {
     const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1页"), StatusTexts::tr("每秒%1页"));
-    return StatusTexts::tr("%1 嫌翻页过快（拒绝%2次），已放慢到%3").arg(host.host).arg(host.refusals).arg(pace);
+    return StatusTexts::tr("%1 嫌翻页过快（拒绝%n次），已放慢到%2", nullptr, host.refusals).arg(host.host, pace);
 }
 
 QString AlbumNoteText(const AlbumNote &note)
 {
     const QString form = note.incomplete ? StatusTexts::tr("《%1》不完整：") : StatusTexts::tr("《%1》什么也没找到：");
     return form.arg(note.album) + ReasonText(note.reason);
+}
+
+QString DataSizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return StatusTexts::tr("%1 B").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return StatusTexts::tr("%1 KB").arg(bytes / 1024);
+    if (bytes < qint64(1024) * 1024 * 1024)
+        return StatusTexts::tr("%1 MB").arg(QString::number(bytes / (1024.0 * 1024), 'f', 1));
+    return StatusTexts::tr("%1 GB").arg(QString::number(bytes / (1024.0 * 1024 * 1024), 'f', 2));
+}
+
+QString DurationText(int seconds)
+{
+    if (seconds < 60)
+        return StatusTexts::tr("%1秒").arg(seconds);
+    if (seconds < 3600)
+        return StatusTexts::tr("%1分%2秒").arg(seconds / 60).arg(seconds % 60);
+    return StatusTexts::tr("%1小时%2分").arg(seconds / 3600).arg(seconds / 60 % 60);
+}
+
+QString TransferRateText(const DownloadProgress &progress)
+{
+    if (progress.bytes <= 0)
+        return QString();
+    QString text = StatusTexts::tr("已接收 %1，%2/秒")
+                       .arg(DataSizeText(progress.bytes), DataSizeText(progress.bytesPerSecond));
+    if (progress.secondsLeft >= 0)
+        text += StatusTexts::tr("，还需约 %1").arg(DurationText(progress.secondsLeft));
+    return text;
 }
 
 QString DownloadTitleText(int album, int albums)
@@ -383,6 +468,21 @@ NoticeWords WordsOfNotice(Notice notice, const QString &detail)
     return {};
 }
 
+namespace {
+
+// Why a download did not start, for the status line.
+QString RefusalText(const EngineStatus &status)
+{
+    switch (Notice(status.count)) {
+    case Notice::NoSaveFolder: return StatusTexts::tr("没有设置保存路径");
+    case Notice::NothingChosen: return StatusTexts::tr("没有选择相册");
+    case Notice::FolderReadOnly: return StatusTexts::tr("保存路径无法写入（只读或没有写入权限）：%1").arg(status.detail);
+    default: return StatusTexts::tr("无法创建保存路径：%1").arg(status.detail);
+    }
+}
+
+} // namespace
+
 QList<ControlWords> StatusWords(const EngineStatus &status)
 {
     switch (status.phase) {
@@ -401,6 +501,7 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
     case EnginePhase::PicturesDone:
         return {{IDC_STATUS2, PicturesDoneText(status.count, status.total, status.failed)}};
     case EnginePhase::DownloadEnded: return {{IDC_DOWNLOAD, DownloadCaption(false)}};
+    case EnginePhase::DownloadRefused: return {{IDC_STATUS1, StatusTexts::tr("未开始下载")}, {IDC_STATUS2, RefusalText(status)}};
     }
     return {};
 }
@@ -408,8 +509,10 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
 QList<ControlWords> ListFetchedWords(const ListOutcome &outcome)
 {
     QList<ControlWords> words{{IDC_ALBUM_GROUP, AlbumGroupCaption(outcome.albums)},
-                              {IDC_STATUS1, FetchedText(outcome.albums, outcome.stopped)}};
-    if (const QString notes = ListNotesText(outcome); !notes.isEmpty())
+                              {IDC_STATUS1, ListEndText(outcome)}};
+    if (outcome.refusedBy >= 0)
+        words.append({IDC_STATUS2, WordsOfNotice(Notice(outcome.refusedBy), QString()).text});
+    else if (const QString notes = ListNotesText(outcome); !notes.isEmpty())
         words.append({IDC_STATUS2, notes});
     return words;
 }

@@ -26,6 +26,11 @@ QList<ControlWords> ListFetchedWords(const ListOutcome &outcome);
 // Only a progress that has `ended` sets texts.
 QList<ControlWords> DownloadEndWords(const DownloadProgress &progress);
 
+// A reader's message or question (a source text of the "ReaderTexts"
+// context) in the user's language; a text that is none (a site's own
+// words) as it is.
+QString ReaderText(const QString &source);
+
 // A site's name (from the site list or the login menu) in the user's
 // language.
 QString SiteNameText(const QString &name);
@@ -41,6 +46,9 @@ QString AlbumGroupCaption(int albums = -1);
 // The first status line while a fetch runs, and after it.
 QString FetchingText();
 QString FetchedText(int albums, bool stopped = false);
+// The first status line at a list's end: FetchedText, or that no list was
+// fetched when the owner text was turned down.
+QString ListEndText(const ListOutcome &outcome);
 // Why the list came short: "nothing found: ..." or "the list may be
 // incomplete: ..."; "" for a whole list.
 QString ListOutcomeText(const ListOutcome &outcome);
@@ -66,6 +74,13 @@ QString PicturesDoneText(int ended, int total, int failed);
 // first album note's reason, when there is one).
 QString DownloadOutcomeText(const DownloadProgress &progress);
 QString DownloadSummaryText(const DownloadProgress &progress);
+// The pictures the workers lost: the most common reason with its host and
+// count (and how many others were lost), "" when none was.
+const PictureLoss *MostCommonLoss(const DownloadProgress &progress);
+QString PictureLossText(const DownloadProgress &progress);
+// What the user can do about the way a download ended: for the first album
+// that came short, else for the most common picture loss; "" for none.
+QString DownloadAdviceText(const DownloadProgress &progress);
 // A host slowed for asking too fast, e.g. "pics.example.com 嫌请求过快（拒绝5次），已放慢到每秒4张".
 QString SlowedHostText(const SlowedHost &host);
 // A host whose picture-list pages were refused so, e.g. "photo.example.com
@@ -83,6 +98,14 @@ struct NoticeWords {
     int buttons = 0; // BOX_OK or BOX_YESNO
 };
 NoticeWords WordsOfNotice(Notice notice, const QString &detail);
+
+// The bytes received, the speed and the time left of a download, e.g.
+// "已接收 12.5 MB，1.2 MB/秒，还需约 2分10秒"; "" before a byte came.
+QString TransferRateText(const DownloadProgress &progress);
+// A size in bytes, KB, MB or GB ("12.5 MB").
+QString DataSizeText(qint64 bytes);
+// A time in seconds, minutes or hours ("2分10秒").
+QString DurationText(int seconds);
 
 // The window's title while album `album` of `albums` is downloaded, and
 // the format of a progress bar that counts albums ("%v/%m" style).

@@ -112,7 +112,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
         return kExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(HelpText(parser, QStringLiteral("kestrel-cli"))), stdout);
         return kExitDone;
     }
     if (parser.isSet(versionOpt)) {

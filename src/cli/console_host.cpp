@@ -67,9 +67,13 @@ void ConsoleHost::DrawProgress(int done, int total, int failed)
     constexpr int kWidth = 40;
     const int filled = done * kWidth / std::max(1, total);
     const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '.');
-    std::fprintf(stderr, "\r  [%s] %d/%d", bar.c_str(), done, total);
+    // The rest of the line is cleared: a shorter rate leaves nothing behind.
+    std::fprintf(stderr, "\r  [%s] %d/%d  %s\x1b[K", bar.c_str(), done, total, rate_.toLocal8Bit().constData());
     std::fflush(stderr);
     progressShown_ = true;
+    shownDone_ = done;
+    shownTotal_ = total;
+    shownFailed_ = failed;
 }
 
 void ConsoleHost::SetControlText(int id, const QString &text)
@@ -111,14 +115,15 @@ void ConsoleHost::StatusChanged(const EngineStatus &status)
     case EnginePhase::PicturesListed:
     case EnginePhase::FetchEnded:
     case EnginePhase::DownloadStarted:
-    case EnginePhase::DownloadEnded: break;
+    case EnginePhase::DownloadEnded:
+    case EnginePhase::DownloadRefused: break; // its message said why
     }
 }
 
 void ConsoleHost::ListFetched(const ListOutcome &outcome)
 {
     std::lock_guard lock(mutex_);
-    ShowStatus(0, FetchedText(outcome.albums, outcome.stopped), true);
+    ShowStatus(0, ListEndText(outcome), true);
     ShowStatus(1, ListNotesText(outcome), !logShown_);
 }
 
@@ -241,15 +246,15 @@ void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total, int videos)
     if (quiet_)
         return;
     QString line =
-        videos > 0 ? QCoreApplication::translate("ConsoleHost", "  %1 张图片、%2 个视频: 保存 %3, 跳过 %4, "
-                                                                "失败 %5, 用时 %6 秒")
-                         .arg(total - videos)
-                         .arg(videos)
-                   : QCoreApplication::translate("ConsoleHost", "  %1 张图片: 保存 %2, 跳过 %3, 失败 %4, 用时 %5 秒")
-                         .arg(total);
+        videos > 0
+            ? QCoreApplication::translate("ConsoleHost", "  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒")
+                  .arg(total - videos)
+                  .arg(videos)
+            : QCoreApplication::translate("ConsoleHost", "  %n张图片：保存 %1，跳过 %2，失败 %3，用时 %4 秒", nullptr,
+                                          total);
     line = line.arg(albumCounts_.saved).arg(albumCounts_.skipped).arg(albumCounts_.failed).arg(elapsedSec);
     if (albumCounts_.kept > 0)
-        line += QCoreApplication::translate("ConsoleHost", ", 另有 %1 张已保存过").arg(albumCounts_.kept);
+        line += QCoreApplication::translate("ConsoleHost", "，另有%n张已保存过", nullptr, albumCounts_.kept);
     PrintLine(line);
 }
 
@@ -257,14 +262,26 @@ void ConsoleHost::DownloadCounted(const DownloadProgress &progress)
 {
     std::lock_guard lock(mutex_);
     albumCounts_ = progress.albumCounts;
-    if (!progress.ended)
+    if (!progress.ended) {
+        // On a terminal the bar's line carries the bytes, speed and time left.
+        const QString rate = TransferRateText(progress);
+        if (rate != rate_) {
+            rate_ = rate;
+            if (terminal_ && progressShown_ && !quiet_)
+                DrawProgress(shownDone_, shownTotal_, shownFailed_);
+        }
         return;
+    }
+    rate_.clear();
     ShowStatus(0, DownloadOutcomeText(progress), true);
     ShowStatus(1, DownloadSummaryText(progress), true);
     // Why albums ended incomplete or with nothing; the summary line already
     // holds the first reason unless it was not printed.
     for (qsizetype i = quiet_ ? 0 : 1; i < progress.albumNotes.size(); ++i)
         PrintLine(AlbumNoteText(progress.albumNotes[i]));
+    if (!quiet_)
+        if (const QString advice = DownloadAdviceText(progress); !advice.isEmpty())
+            PrintLine(advice);
 }
 
 } // namespace kestrel

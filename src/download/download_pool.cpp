@@ -10,8 +10,6 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
-#include <deque>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -24,23 +22,7 @@ namespace {
 std::atomic<bool> g_globalStop{false};
 std::atomic<bool> g_picturesDownloading{false};
 
-using Clock = std::chrono::steady_clock;
-
-// A row between its tries: what it has spent so far.
-struct RowTry {
-    qsizetype row = 0;
-    HostPace *pace = nullptr;
-    URLRequest request;
-    bool checked = false; // its target was found inside the save folder
-    int attempt = 0;      // ordinary tries spent
-    int paceRefusals = 0; // tries refused for pace
-    // The picture's whole time: its tries and pauses together, from its
-    // first start (waiting for a busy host's turn is not its own doing).
-    std::optional<Clock::time_point> deadline;
-    Clock::time_point notBefore{}; // a pause between tries ends
-    bool givenUp = false; // taken without a start: its host was given up
-    FetchResult result{FetchOutcome::Failed, QStringLiteral("下载出错")};
-};
+using Clock = PoolClock;
 
 const RowFacts *FactsOf(const DownloadJob &job, qsizetype row)
 {
@@ -53,13 +35,21 @@ QString WithheldReason(const DownloadJob &job, qsizetype row)
     const RowFacts *facts = FactsOf(job, row);
     switch (facts ? facts->withheld : RowFacts::Withheld::None) {
     case RowFacts::Withheld::VideoNotReady:
-        return QStringLiteral("视频尚未就绪，网站还不能播放它");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "视频尚未就绪，网站还不能播放它"));
     case RowFacts::Withheld::NoVideoAddress:
-        return QStringLiteral("网站没有给出视频的地址");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "网站没有给出视频的地址"));
     case RowFacts::Withheld::None:
         break;
     }
     return QString();
+}
+
+// A try that failed for a passing reason, as the row's final outcome: what
+// the answer was is kept.
+FetchResult LostAfterTries(FetchResult result)
+{
+    result.outcome = FetchOutcome::Failed;
+    return result;
 }
 
 // One try of the row, its host's start granted in `epoch`. True when the
@@ -81,59 +71,47 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
             return end({FetchOutcome::Failed, withheld});
         }
         const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
-                                   ? QStringLiteral("保存位置在保存文件夹之外")
+                                   ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置在保存文件夹之外"))
                                : WritesThroughLink(job, state.request.savePath)
-                                   ? QStringLiteral("保存位置经过符号链接")
+                                   ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置经过符号链接"))
                                    : QString();
         if (!reason.isEmpty()) {
             pace.Release(epoch, PaceAnswer::Other);
             return end({FetchOutcome::Failed, reason});
         }
     }
-    const RetryPolicy policy{settings.retries, settings.retryPauseMs, settings.retryAfterCapMs};
-    const qint64 budgetMs = qint64(std::max(settings.timeoutSec, 0)) * 1000 * kPictureTimeFactor;
-    if (!state.deadline)
-        state.deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
-    const auto leftMs = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(*state.deadline - Clock::now()).count();
-    };
+    const RetryPolicy policy = PictureRetryPolicy(settings);
+    policy.Starting(state.tries);
     URLRequest once = state.request;
-    if (budgetMs > 0)
-        once.tryLimitMs = std::uint32_t(std::clamp<qint64>(leftMs(), 1, UINT32_MAX));
-    FetchResult result(FetchOutcome::Failed, QStringLiteral("下载出错"));
+    if (const qint64 left = state.tries.LeftMs(); left >= 0)
+        once.tryLimitMs = std::uint32_t(std::clamp<qint64>(left, 1, UINT32_MAX));
+    FetchResult result(FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错")));
     try {
         result = fetch(once);
     } catch (...) {
         // A transfer that throws has failed; the pool goes on.
     }
-    const bool tooFast = result.outcome == FetchOutcome::Passing && result.tooFast;
-    pace.Release(epoch,
-                 tooFast                                       ? PaceAnswer::TooFast
-                 : result.outcome == FetchOutcome::Saved
-                         || result.outcome == FetchOutcome::OutOfLimits ? PaceAnswer::Ok
-                                                                        : PaceAnswer::Other,
-                 result.status);
+    const bool refused = result.outcome == FetchOutcome::Passing && result.tooFast;
+    const PaceBlame blame = pace.Release(epoch,
+                                         refused ? PaceAnswer::TooFast
+                                         : result.outcome == FetchOutcome::Saved
+                                                 || result.outcome == FetchOutcome::OutOfLimits
+                                             ? PaceAnswer::Ok
+                                             : PaceAnswer::Other,
+                                         result.status, state.request.url);
+    // An address its host keeps refusing while it serves the others is
+    // slowed alone: its ordinary tries, with their growing pauses.
+    const bool tooFast = refused && blame != PaceBlame::Address;
     if (result.outcome != FetchOutcome::Passing)
         return end(std::move(result));
     if (GlobalStopRequested())
-        return end({FetchOutcome::Failed, result.reason});
-    std::chrono::milliseconds pause{0};
-    if (tooFast && state.paceRefusals < kPaceRetries) {
-        // Refused for pace: the host's pace spaces the next try; a
-        // "Retry-After" is kept for this picture.
-        ++state.paceRefusals;
-        if (pace.GaveUp())
-            return end({FetchOutcome::Failed, PaceGivenUpReason()});
-        if (result.retryAfterMs > 0)
-            pause = std::chrono::milliseconds(std::min(result.retryAfterMs, std::max(settings.retryAfterCapMs, 0)));
-    } else {
-        if (!policy.MayTryAgain(state.attempt))
-            return end({FetchOutcome::Failed, result.reason});
-        pause = policy.PauseAfter(state.attempt, result.retryAfterMs);
-        ++state.attempt;
-    }
-    if (budgetMs > 0 && pause.count() >= leftMs())
-        return end({FetchOutcome::Failed, result.reason}); // no time left for another try
+        return end(LostAfterTries(std::move(result)));
+    if (tooFast && state.tries.paceRefusals < policy.paceRetries && pace.GaveUp())
+        return end({FetchOutcome::Failed, PaceGivenUpReason()});
+    const std::optional<std::chrono::milliseconds> next = policy.Next(state.tries, tooFast, result.retryAfterMs);
+    if (!next)
+        return end(LostAfterTries(std::move(result))); // its tries are spent, or no time is left for another
+    const std::chrono::milliseconds pause = *next;
     if (tooFast && pause.count() > 0)
         RequestLog::Instance().AddNote(
             QCoreApplication::translate("RequestLog", "限速：等待%1毫秒后再试 %2").arg(pause.count()).arg(state.request.url));
@@ -141,150 +119,6 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     state.notBefore = Clock::now() + pause;
     return false;
 }
-
-// Which row a worker tries next. Rows wait in one queue per host, in row
-// order, a row that is to be tried again among them; a worker takes the
-// lowest row whose host may start a transfer now, so a host that makes its
-// rows wait (its pace, a pause between tries) holds no worker while other
-// hosts' rows are ready. New rows join the queues as the ready ones run out,
-// at most kLookAhead of them queued at a time.
-class RowQueue {
-public:
-    RowQueue(const DownloadJob &job, const PoolSettings &settings, HostPacer &pacer, qsizetype total)
-        : job_(job), settings_(settings), pacer_(pacer), total_(total)
-    {
-    }
-
-    // The next row to try, its host's start granted in `epoch`; none when
-    // every row has ended or a stop was asked for. Waits while rows remain
-    // but none may start yet.
-    std::optional<RowTry> Take(std::uint64_t &epoch)
-    {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            if (GlobalStopRequested())
-                return std::nullopt;
-            if (std::optional<RowTry> ready = TakeReady(epoch)) {
-                ++running_;
-                return ready;
-            }
-            if (next_ < total_ && queued_ < kLookAhead) {
-                Enqueue(NewRow(next_++));
-                continue;
-            }
-            if (next_ >= total_ && queued_ == 0 && running_ == 0)
-                return std::nullopt;
-            // A host's start, a pause's end or a row put back: look again soon.
-            changed_.wait_for(lock, std::chrono::milliseconds(5));
-        }
-    }
-
-    // The row taken last by this worker is to be tried again later. A row
-    // its host refused for pace lets the next row of that host go first:
-    // a host that refuses one picture only (one bad address) still serves
-    // the others, and their answers tell the pace whether the host itself
-    // is refusing.
-    void PutBack(RowTry state)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            --running_;
-            const bool refusedForPace = state.result.outcome == FetchOutcome::Passing && state.result.tooFast;
-            Enqueue(std::move(state), refusedForPace);
-        }
-        changed_.notify_all();
-    }
-
-    // The row taken last by this worker has ended.
-    void Ended()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            --running_;
-        }
-        changed_.notify_all();
-    }
-
-    // After a stop: the rows that were tried and wait for another try.
-    std::vector<RowTry> Interrupted()
-    {
-        std::lock_guard lock(mutex_);
-        std::vector<RowTry> tried;
-        for (auto &[pace, rows] : queues_)
-            for (RowTry &state : rows)
-                if (state.deadline)
-                    tried.push_back(std::move(state));
-        queues_.clear();
-        queued_ = 0;
-        return tried;
-    }
-
-private:
-    static constexpr qsizetype kLookAhead = 256;
-
-    RowTry NewRow(qsizetype row) const
-    {
-        RowTry state;
-        state.row = row;
-        state.request = RowRequest(job_, row, settings_);
-        state.pace = &pacer_.For(state.request.url);
-        return state;
-    }
-
-    void Enqueue(RowTry state, bool behindNext = false)
-    {
-        std::deque<RowTry> &rows = queues_[state.pace];
-        // In row order, but for rows that let their next go first.
-        auto at = std::find_if(rows.begin(), rows.end(), [&](const RowTry &other) { return other.row > state.row; });
-        if (behindNext && at != rows.end())
-            ++at;
-        rows.insert(at, std::move(state));
-        ++queued_;
-    }
-
-    // The lowest row, over the hosts, that may start now.
-    std::optional<RowTry> TakeReady(std::uint64_t &epoch)
-    {
-        const auto now = Clock::now();
-        std::vector<std::pair<qsizetype, std::deque<RowTry>::iterator>> firsts;
-        for (auto &[pace, rows] : queues_) {
-            // A given-up host's rows end at once, whatever their pauses.
-            const bool gaveUp = pace->GaveUp();
-            const auto it = std::find_if(rows.begin(), rows.end(),
-                                         [&](const RowTry &state) { return gaveUp || state.notBefore <= now; });
-            if (it != rows.end())
-                firsts.emplace_back(it->row, it);
-        }
-        std::sort(firsts.begin(), firsts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &[row, it] : firsts) {
-            HostPace *pace = it->pace;
-            epoch = 0;
-            const bool givenUp = pace->GaveUp();
-            if (!givenUp && !pace->TryAcquire(epoch))
-                continue;
-            RowTry state = std::move(*it);
-            state.givenUp = givenUp;
-            std::deque<RowTry> &rows = queues_[pace];
-            rows.erase(it);
-            if (rows.empty())
-                queues_.erase(pace);
-            --queued_;
-            return state;
-        }
-        return std::nullopt;
-    }
-
-    const DownloadJob &job_;
-    const PoolSettings &settings_;
-    HostPacer &pacer_;
-    const qsizetype total_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<HostPace *, std::deque<RowTry>> queues_;
-    qsizetype next_ = 0;    // the first row not queued yet
-    qsizetype queued_ = 0;  // rows in the queues
-    qsizetype running_ = 0; // rows taken and not yet ended or put back
-};
 
 } // namespace
 
@@ -298,6 +132,17 @@ PoolSettings PoolSettingsFrom(const DownloadSettings &settings)
     return pool;
 }
 
+RetryPolicy PictureRetryPolicy(const PoolSettings &settings)
+{
+    RetryPolicy policy;
+    policy.retries = settings.retries;
+    policy.firstPauseMs = settings.retryPauseMs;
+    policy.retryAfterCapMs = settings.retryAfterCapMs;
+    policy.paceRetries = kPaceRetries;
+    policy.budgetMs = qint64(std::max(settings.timeoutSec, 0)) * 1000 * kPictureTimeFactor;
+    return policy;
+}
+
 PaceRules PoolPaceRules(const PoolSettings &settings)
 {
     PaceRules rules;
@@ -307,7 +152,7 @@ PaceRules PoolPaceRules(const PoolSettings &settings)
     return rules;
 }
 
-QString PaceGivenUpReason() { return QStringLiteral("服务器一再拒绝：请求过于频繁"); }
+QString PaceGivenUpReason() { return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "服务器一再拒绝：请求过于频繁")); }
 
 void RequestGlobalStop() { g_globalStop = true; }
 void ClearGlobalStop() { g_globalStop = false; }
@@ -325,6 +170,7 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     request.minSizeK = settings.minSizeK;
     request.maxSizeK = settings.maxSizeK;
     request.picture = true;
+    request.bodyArrived = settings.received;
     const RowFacts *facts = FactsOf(job, row);
     request.video = facts && facts->video;
     if (request.video) {
@@ -335,121 +181,280 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     return request;
 }
 
+// ---------------------------------------------------------------- the pool
+
+struct DownloadPool::Album {
+    int number = 0;
+    DownloadJob job;
+    RowFetch fetch;       // how its rows are fetched
+    qsizetype total = 0;  // its rows
+    qsizetype queued = 0; // rows handed to the queue
+    qsizetype ended = 0;
+    PictureCounts counts;
+    std::optional<Clock::time_point> started; // its first row's start
+    bool ending = false;                      // its end is being told (or was)
+};
+
+DownloadPool::DownloadPool(const PoolSettings &settings, FlowCallbacks callbacks, RowFetch fetch)
+        : settings_(settings), callbacks_(std::move(callbacks)),
+          fetch_(fetch ? std::move(fetch) : RowFetch(FetchPicture)),
+          pacer_(settings.pacer ? settings.pacer : std::make_shared<HostPacer>(PoolPaceRules(settings)))
+{}
+
+DownloadPool::~DownloadPool() { Wait(); }
+
+int DownloadPool::Add(DownloadJob job, RowFetch fetch)
+{
+    auto album = std::make_unique<Album>();
+    album->job = std::move(job);
+    album->fetch = fetch ? std::move(fetch) : fetch_;
+    album->total = std::min(album->job.urls.size(), album->job.paths.size());
+    Album *added = album.get();
+    qsizetype rows = 0;
+    {
+        std::lock_guard lock(mutex_);
+        added->number = int(albums_.size());
+        handedOn_ += added->total;
+        rows = handedOn_;
+        albums_.push_back(std::move(album));
+    }
+    if (added->total == 0) {
+        EndAlbum(*added);
+        return added->number;
+    }
+    g_picturesDownloading = true;
+    if (!StartWorkers(rows)) {
+        std::lock_guard lock(mutex_);
+        handedOn_ -= added->total;
+        albums_.pop_back();
+        return -1;
+    }
+    changed_.notify_all();
+    return added->number;
+}
+
+bool DownloadPool::StartWorkers(qsizetype rows)
+{
+    // One worker per row handed on, up to the thread count.
+    const std::size_t wanted =
+        std::size_t(std::min<qsizetype>(std::clamp(settings_.threadCount, 1, kMaxThreads), rows));
+    while (workers_.size() < wanted) {
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error &) {
+            break; // the workers that did start take the remaining rows
+        }
+    }
+    return !workers_.empty();
+}
+
+std::optional<RowTry> DownloadPool::Take(std::unique_lock<std::mutex> &lock, std::uint64_t &epoch, Album *&album)
+{
+    for (;;) {
+        if (GlobalStopRequested())
+            return std::nullopt;
+        if (std::optional<RowTry> ready = queue_.TakeReady(Clock::now(), epoch)) {
+            ++running_;
+            album = albums_[std::size_t(ready->album)].get();
+            if (!album->started)
+                album->started = Clock::now();
+            return ready;
+        }
+        // New rows join as the ready ones run out, album after album.
+        while (feeding_ < albums_.size() && albums_[feeding_]->queued >= albums_[feeding_]->total)
+            ++feeding_;
+        if (feeding_ < albums_.size() && queue_.HasRoom()) {
+            Album &next = *albums_[feeding_];
+            RowTry state;
+            state.album = next.number;
+            state.row = next.queued++;
+            state.request = RowRequest(next.job, state.row, settings_);
+            state.pace = &pacer_->For(state.request.url);
+            queue_.Add(std::move(state));
+            continue;
+        }
+        if (closed_ && feeding_ >= albums_.size() && queue_.Empty() && running_ == 0)
+            return std::nullopt;
+        // A host's start, a pause's end, a row put back or new rows: look again soon.
+        changed_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+}
+
+void DownloadPool::Work()
+{
+    std::uint64_t epoch = 0;
+    for (;;) {
+        Album *album = nullptr;
+        std::optional<RowTry> state;
+        {
+            std::unique_lock lock(mutex_);
+            state = Take(lock, epoch, album);
+        }
+        if (!state)
+            break;
+        // The album's job stays as it is while any of its rows runs.
+        if (state->givenUp)
+            state->result = {FetchOutcome::Failed, PaceGivenUpReason()};
+        else if (!TryRow(*state, epoch, album->job, settings_, album->fetch)) {
+            {
+                std::lock_guard lock(mutex_);
+                --running_;
+                const bool refusedForPace = state->result.outcome == FetchOutcome::Passing && state->result.tooFast;
+                queue_.PutBack(std::move(*state), refusedForPace);
+            }
+            changed_.notify_all();
+            continue;
+        }
+        Ended(*album, *state, true);
+    }
+    changed_.notify_all();
+}
+
+void DownloadPool::Ended(Album &album, const RowTry &state, bool wasRunning)
+{
+    const FetchResult &result = state.result;
+    bool last = false;
+    PictureCounts counts;
+    int ended = 0, total = 0, failed = 0;
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (wasRunning)
+            --running_;
+        if (result.outcome == FetchOutcome::Saved) {
+            ++album.counts.saved;
+            const RowFacts *facts = FactsOf(album.job, state.row);
+            album.counts.videos += facts && facts->video ? 1 : 0;
+        } else if (result.outcome == FetchOutcome::OutOfLimits)
+            ++album.counts.skipped;
+        else
+            ++album.counts.failed;
+        if (result.outcome != FetchOutcome::Saved && result.outcome != FetchOutcome::OutOfLimits)
+            ++failed_;
+        ++album.ended;
+        ++ended_;
+        last = album.ended == album.total && !album.ending;
+        if (last)
+            album.ending = true;
+        counts = album.counts;
+        ended = int(ended_);
+        total = int(handedOn_);
+        failed = failed_;
+        ticket = nextTicket_++;
+    }
+    changed_.notify_all();
+    {
+        // The callbacks hear the counts in the order they changed, one at
+        // a time, while the other workers go on taking rows.
+        std::unique_lock report(report_);
+        turn_.wait(report, [&] { return serving_ == ticket; });
+        if (result.outcome != FetchOutcome::Saved && callbacks_.pictureFailed)
+            callbacks_.pictureFailed(album.number, int(state.row), result.reason);
+        if (result.fileFault != FileFault::None && callbacks_.fileNotWritten)
+            callbacks_.fileNotWritten(album.number, int(state.row), state.request.savePath, result.fileFault);
+        if (result.outcome == FetchOutcome::Failed && callbacks_.pictureLost)
+            callbacks_.pictureLost(album.number, int(state.row), state.request.url, result);
+        if (callbacks_.counted)
+            callbacks_.counted(album.number, counts, int(album.total));
+        // A stop request counts once a transfer has ended: no progress for it.
+        if (callbacks_.progress && !GlobalStopRequested())
+            callbacks_.progress(ended, total, failed);
+        ++serving_;
+    }
+    turn_.notify_all();
+    if (last)
+        EndAlbum(album);
+}
+
+void DownloadPool::EndAlbum(Album &album)
+{
+    {
+        std::lock_guard lock(mutex_);
+        album.ending = true;
+    }
+    const int elapsed =
+        album.started ? int(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - *album.started).count())
+                      : 0;
+    // No row of it runs any more: its job is the callback's.
+    if (callbacks_.albumEnded)
+        callbacks_.albumEnded(album.number, album.job, album.counts, elapsed);
+    album.job = DownloadJob(); // what it held is no longer needed
+    album.fetch = {};
+}
+
+void DownloadPool::Wait()
+{
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread &worker : workers_)
+        if (worker.joinable())
+            worker.join();
+    // After a stop: rows stopped between their tries have failed, with
+    // their last reason; then the albums left undone end with what they have.
+    std::vector<RowTry> tried;
+    {
+        std::lock_guard lock(mutex_);
+        tried = queue_.TakeTried();
+    }
+    for (const RowTry &state : tried)
+        Ended(*albums_[std::size_t(state.album)], state, false);
+    for (std::size_t i = 0;; ++i) {
+        Album *album = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (i >= albums_.size())
+                break;
+            if (!albums_[i]->ending)
+                album = albums_[i].get();
+        }
+        if (album)
+            EndAlbum(*album);
+    }
+    g_picturesDownloading = false;
+}
+
+// ---------------------------------------------------------------- one album
+
 void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const PoolCallbacks &callbacks,
                  const RowFetch &fetch)
 {
     const qsizetype total = std::min(job.urls.size(), job.paths.size());
-    const qsizetype slotCount = std::min<qsizetype>(std::clamp(settings.threadCount, 1, kMaxThreads), total);
-    if (slotCount <= 0)
+    if (total <= 0)
         return;
-    const RowFetch rowFetch = fetch ? fetch : RowFetch(FetchPicture);
-    const std::shared_ptr<HostPacer> pacer =
-        settings.pacer ? settings.pacer : std::make_shared<HostPacer>(PoolPaceRules(settings));
-
-    g_picturesDownloading = true;
-    const auto started = std::chrono::steady_clock::now();
-
-    std::mutex mutex;
-    std::condition_variable changed; // a row was done or a worker left
-    qsizetype done = 0;
-    PictureCounts counts;
-    qsizetype active = 0; // workers that have not left yet
-    RowQueue queue(job, settings, *pacer, total);
-
-    const auto count = [&](qsizetype row, const FetchResult &result) {
-        {
-            std::lock_guard lock(mutex);
-            if (result.outcome != FetchOutcome::Saved && callbacks.pictureFailed)
-                callbacks.pictureFailed(int(row), result.reason);
-            if (result.fileFault != FileFault::None && callbacks.fileNotWritten)
-                callbacks.fileNotWritten(int(row), result.fileFault);
-            ++done;
-            if (result.outcome == FetchOutcome::Saved) {
-                ++counts.saved;
-                const RowFacts *facts = FactsOf(job, row);
-                counts.videos += facts && facts->video ? 1 : 0;
-            }
-            else if (result.outcome == FetchOutcome::OutOfLimits)
-                ++counts.skipped;
-            else
-                ++counts.failed;
-            if (callbacks.counted)
-                callbacks.counted(counts, int(total));
-        }
-        changed.notify_one();
+    const auto started = Clock::now();
+    PictureCounts last;
+    FlowCallbacks flow;
+    if (callbacks.progress)
+        flow.progress = callbacks.progress;
+    flow.counted = [&](int, const PictureCounts &counts, int rows) {
+        last = counts;
+        if (callbacks.counted)
+            callbacks.counted(counts, rows);
     };
-    // Each worker takes the next row as soon as its transfer ends, so rows
-    // start in order and the pool stays full until the last ones; a row
-    // waiting for its host or between its tries holds no worker.
-    const auto work = [&] {
-        std::uint64_t epoch = 0;
-        while (std::optional<RowTry> state = queue.Take(epoch)) {
-            if (state->givenUp)
-                state->result = {FetchOutcome::Failed, PaceGivenUpReason()};
-            else if (!TryRow(*state, epoch, job, settings, rowFetch)) {
-                queue.PutBack(std::move(*state));
-                continue;
-            }
-            count(state->row, state->result);
-            queue.Ended();
-        }
-    };
-    const auto worker = [&] {
-        work();
-        {
-            std::lock_guard lock(mutex);
-            --active;
-        }
-        changed.notify_one();
-    };
-
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(slotCount));
-    for (qsizetype i = 0; i < slotCount; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            ++active;
-        }
-        try {
-            workers.emplace_back(worker);
-        } catch (const std::system_error &) {
-            std::lock_guard lock(mutex);
-            --active;
-            break; // the workers that did start take the remaining rows
-        }
+    if (callbacks.pictureFailed)
+        flow.pictureFailed = [&](int, int row, const QString &reason) { callbacks.pictureFailed(row, reason); };
+    if (callbacks.fileNotWritten)
+        flow.fileNotWritten = [&](int, int row, const QString &, FileFault fault) {
+            callbacks.fileNotWritten(row, fault);
+        };
+    if (callbacks.pictureLost) {
+        flow.pictureLost = [&](int, int row, const QString &, const FetchResult &result) {
+            callbacks.pictureLost(row, result);
+        };
     }
-    if (workers.empty())
-        work();
-
-    qsizetype shown = 0;
+    flow.albumEnded = [&](int, DownloadJob &, const PictureCounts &counts, int) { last = counts; };
     {
-        std::unique_lock lock(mutex);
-        while (shown < total) {
-            changed.wait(lock, [&] { return done != shown || active == 0; });
-            // A stop request counts once a transfer has ended: no progress
-            // text for it and no further row.
-            if (GlobalStopRequested() || done == shown)
-                break;
-            shown = done;
-            const int failed = counts.failed;
-            lock.unlock();
-            if (callbacks.progress)
-                callbacks.progress(int(shown), int(total), failed);
-            lock.lock();
-        }
+        DownloadPool pool(settings, flow, fetch);
+        if (pool.Add(job) < 0)
+            last.failed = int(total); // no worker could start: none of them was fetched
+        pool.Wait();
     }
-    // After a stop the transfers already running still end here: the rows
-    // they read belong to this pool's copy of the job.
-    for (std::thread &worker : workers)
-        worker.join();
-    // Rows stopped between their tries have failed, with their last reason.
-    for (const RowTry &state : queue.Interrupted())
-        count(state.row, state.result);
-
-    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started);
     if (callbacks.finished)
-        callbacks.finished(static_cast<int>(elapsed.count()), static_cast<int>(total), counts);
-    g_picturesDownloading = false;
+        callbacks.finished(static_cast<int>(elapsed.count()), static_cast<int>(total), last);
 }
 
 std::thread StartDownPicFunc(const DownloadJob &job, const PoolSettings &settings, const PoolCallbacks &callbacks,

@@ -17,20 +17,25 @@ FetchResult FetchPicture(const URLRequest &request)
     if (source.Fetch(once, FETCH_CACHE_WRITE | FETCH_NO_RELOAD))
         return FetchOutcome::Saved;
     const QString reason = FaultText(source.fault, source.status);
+    const auto withFault = [&source](FetchResult result) {
+        result.status = source.status;
+        result.fault = source.fault;
+        result.error = source.error;
+        return result;
+    };
     if (source.fault == TransferFault::Size)
-        return {FetchOutcome::OutOfLimits, reason};
+        return withFault({FetchOutcome::OutOfLimits, reason});
     if (source.fault == TransferFault::File) {
         FetchResult result(FetchOutcome::Failed, reason);
         result.fileFault = source.fileFault;
-        return result;
+        return withFault(result);
     }
     if (FaultMayPass(source.fault, source.status)) {
         FetchResult result(FetchOutcome::Passing, reason, source.retryAfterMs);
-        result.status = source.status;
         result.tooFast = TooFastAnswer(source.status, source.retryAfterMs);
-        return result;
+        return withFault(result);
     }
-    return {FetchOutcome::Failed, reason};
+    return withFault({FetchOutcome::Failed, reason});
 }
 
 } // namespace kestrel

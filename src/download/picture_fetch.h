@@ -3,6 +3,7 @@
 
 #include "web/replacing_file.h"
 #include "web/url_request.h"
+#include "web/url_source.h"
 
 #include <QString>
 
@@ -32,6 +33,8 @@ struct FetchResult {
     int status = 0;        // of the answer; 0 when none came
     bool tooFast = false;  // refused for asking too fast (429, 503, "Retry-After")
     FileFault fileFault = FileFault::None; // the picture came but its file could not be written
+    TransferFault fault = TransferFault::None; // why the transfer failed; None when it did not or none was made
+    QString error;         // the HTTP client's own words for the fault ("" when it has none)
 };
 
 using RowFetch = std::function<FetchResult(const URLRequest &request)>;

@@ -54,7 +54,7 @@ InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info)
 {
     QFile file(path);
     if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("文件无法读取")};
+        return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法读取"))};
     const QByteArray bytes = file.readAll();
     file.close();
     if (!IsWrittenKind(bytes.left(12)))
@@ -66,7 +66,7 @@ InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info)
         const auto image =
             Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
         if (!image.get())
-            return {false, QStringLiteral("无法识别的图片")};
+            return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "无法识别的图片"))};
         image->readMetadata();
         if (!info.title.isEmpty())
             SetLangAlt(image->xmpData(), "Xmp.dc.title", info.title);
@@ -85,12 +85,12 @@ InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info)
         const long got = io.read(reinterpret_cast<Exiv2::byte *>(written.data()), size);
         io.close();
         if (got != size || size <= 0)
-            return {false, QStringLiteral("写出的文件不完整")};
+            return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "写出的文件不完整"))};
     } catch (const std::exception &error) {
         return {false, QString::fromLocal8Bit(error.what())};
     }
     if (!WriteReplacingFile(path, written))
-        return {false, QStringLiteral("文件无法写入")};
+        return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法写入"))};
     return {true, QString()};
 }
 

@@ -8,6 +8,11 @@
 
 namespace kestrel {
 
+QString VersionText()
+{
+    return QCoreApplication::translate("AboutBox", "版本号：%1").arg(kAppVersion);
+}
+
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("100"));
@@ -36,7 +41,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
     layout->addLayout(top);
     setFixedSize(sizeHint().expandedTo(QSize(340, 100)));
 
-    version->setText(kVersionText); // set when the box opens
+    version->setText(VersionText()); // set when the box opens
 }
 
 } // namespace kestrel

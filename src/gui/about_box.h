@@ -7,7 +7,8 @@
 
 namespace kestrel {
 
-inline const QString kVersionText = QStringLiteral("版本号：") + kAppVersion;
+// "版本号：13.10.17.01" in the user's language.
+QString VersionText();
 
 class CAboutDlg : public QDialog {
     Q_OBJECT

@@ -52,14 +52,8 @@ QString WindowHelpText()
 {
     QCommandLineParser parser;
     Describe(parser);
-    // The parser names the program after the running application, which
-    // does not exist yet when the help is asked for.
-    QString text = parser.helpText();
-    const qsizetype usage = text.indexOf(QLatin1String("Usage: "));
-    const qsizetype options = text.indexOf(QLatin1String(" [options]"));
-    if (usage >= 0 && options > usage)
-        text.replace(usage + 7, options - usage - 7, QStringLiteral("kestrel"));
-    return text;
+    // The parser names the program by the path it was started by.
+    return HelpText(parser, QStringLiteral("kestrel"));
 }
 
 bool AsksForHelp(int argc, char *argv[])

@@ -4,7 +4,9 @@
 #include "app/album_rows.h"
 #include "gui/clipboard_text.h"
 #include "gui/combo_box2.h"
+#include "gui/desktop_notice.h"
 #include "app/control_ids.h"
+#include "app/front_end_setup.h"
 #include "gui/dlg_find.h"
 #include "gui/dlg_settings.h"
 #include "gui/dlg_web_open.h"
@@ -72,7 +74,7 @@ QString NothingOpensText()
 void KestrelWindow::BeginClosing()
 {
     bridge_.Close();
-    covers_->Stop();
+    gridFeed_->Stop();
 }
 
 // ---------------------------------------------------------------- construction
@@ -88,10 +90,8 @@ KestrelWindow::KestrelWindow(QWidget *parent) : QMainWindow(parent), bridge_(thi
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrel"));
     setAcceptDrops(true);
     openUrl_ = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    covers_ = std::make_unique<CoverFetcher>([this](const CoverFetcher::Job &job,
-                                                    const QImage &thumb) { CoverArrived(job, thumb); },
-                                             [this] { return bridge_.Closing(); });
     BuildControls();
+    gridFeed_ = std::make_unique<GridFeed>(*grid_, bridge_);
     BuildMenu();
     engine_ = std::make_unique<CKestrelDlg>(*this);
     Connect();
@@ -104,7 +104,7 @@ KestrelWindow::~KestrelWindow()
     if (startupThread_.joinable())
         startupThread_.join();
     engine_.reset(); // asks the running operations to stop and waits for them
-    covers_.reset();
+    gridFeed_.reset();
     delete login_.data();
 }
 
@@ -139,6 +139,7 @@ void KestrelWindow::Start(const QString &address)
     splash_->SetBitmap(QStringLiteral(":/kestrel/splash137.png"));
     splash_->SetText(QCoreApplication::translate("KestrelWindow", "正在启动 Kestrel，请稍候……"));
     splash_->SetTextColour(Qt::white);
+    splash_->SetFooter(QCoreApplication::translate("KestrelWindow", "相册整本下载工具  %1").arg(kAppVersion));
     splash_->Show();
 
     startupThread_ = std::thread([this] {
@@ -202,12 +203,19 @@ int KestrelWindow::OnWindowMessage(int message, const QString &param)
 void KestrelWindow::closeEvent(QCloseEvent *event)
 {
     if (engine_->DownloadStopFlag() != DOWN_IDLE) {
-        if (ShowMessage(msg::kStopOnClose, msg::kHintTitle, BOX_YESNO) != ANSWER_YES) {
+        if (ShowMessage(msg::StopOnClose(), msg::HintTitle(), BOX_YESNO) != ANSWER_YES) {
             event->ignore();
             return;
         }
         if (engine_->DownloadStopFlag() != DOWN_IDLE && engine_->DownloadStopFlag() != DOWN_STOP)
             engine_->OnDownload(); // the stop request: the transfers in flight end now
+    } else if (engine_->AlbumCount() > 0 && !bridge_.Closing()) {
+        // A shown album list goes with the window: Escape and the title
+        // bar's close button alike ask first.
+        if (ShowMessage(msg::CloseWithList(), msg::HintTitle(), BOX_YESNO) != ANSWER_YES) {
+            event->ignore();
+            return;
+        }
     }
     BeginClosing();
     if (login_)
@@ -221,11 +229,7 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // A shown album list goes with the window: a stray Escape asks
-        // first. A running download asks its own question on closing.
-        if (engine_->DownloadStopFlag() == DOWN_IDLE && engine_->AlbumCount() > 0 &&
-            ShowMessage(msg::kCloseWithList, msg::kHintTitle, BOX_YESNO) != ANSWER_YES)
-            return;
+        // Closing asks its questions (a list shown, a download running).
         close();
         return;
     case Qt::Key_Return:
@@ -250,20 +254,55 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
     }
 }
 
+namespace {
+
+// What a drop brings: a web address (the owner to fetch), else the local
+// files and folders.
+struct Dropped {
+    QString address;
+    QStringList paths;
+};
+
+Dropped WhatIsDropped(const QMimeData &data)
+{
+    Dropped dropped;
+    for (const QUrl &url : data.urls()) {
+        if (url.isLocalFile())
+            dropped.paths.append(url.toLocalFile());
+        else if (dropped.address.isEmpty() && (url.scheme() == u"http" || url.scheme() == u"https"))
+            dropped.address = url.toString();
+    }
+    if (dropped.address.isEmpty() && dropped.paths.isEmpty() && data.hasText()) {
+        // Text dragged from a page or an editor: its first line.
+        const QString text = data.text().trimmed().section(u'\n', 0, 0).trimmed();
+        if (!text.isEmpty() && text.size() < 400)
+            dropped.address = text;
+    }
+    return dropped;
+}
+
+} // namespace
+
 void KestrelWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    const Dropped dropped = WhatIsDropped(*event->mimeData());
+    if (!dropped.address.isEmpty() || !dropped.paths.isEmpty())
         event->acceptProposedAction();
 }
 
 void KestrelWindow::dropEvent(QDropEvent *event)
 {
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+    // Anywhere on the window, the input box included: an address becomes
+    // the owner, in place of what was typed; a folder the save folder.
+    const Dropped dropped = WhatIsDropped(*event->mimeData());
+    if (!dropped.address.isEmpty()) {
+        if (input_->isEnabled()) {
+            SetTextNow(IDC_INPUT, dropped.address);
+            engine_->OnInputEdited();
+        }
+    } else {
+        engine_->OnFilesDropped(dropped.paths);
     }
-    engine_->OnFilesDropped(paths);
     event->acceptProposedAction();
 }
 
@@ -296,7 +335,7 @@ void KestrelWindow::OpenHelpPage(const QString &page)
     }
     const QString path = folder.filePath(page.section(u'#', 0, 0));
     if (!QFileInfo::exists(path)) {
-        ShowMessage(msg::kNoHelpPage.arg(QDir::toNativeSeparators(path)), QString(), BOX_OK);
+        ShowMessage(msg::NoHelpPage().arg(QDir::toNativeSeparators(path)), QString(), BOX_OK);
         return;
     }
     QUrl url = QUrl::fromLocalFile(path);
@@ -564,73 +603,37 @@ int KestrelWindow::ShowNotice(Notice notice, const QString &detail)
 
 void KestrelWindow::ResetGrid(bool thumbnails)
 {
-    const int generation = ++gridGeneration_;
-    bridge_.Post([this, thumbnails, generation] {
-        if (generation != gridGeneration_.load())
-            return; // a later reset is on its way
-        grid_->Reset(thumbnails);
-    });
-}
-
-QImage KestrelWindow::KnownThumbnail(const ST_PERLISTRECORD &album)
-{
-    std::lock_guard lock(thumbMutex_);
-    const auto known = thumbs_.constFind(album.listIndex);
-    return known != thumbs_.cend() && known->first == album.cover ? known->second : QImage();
-}
-
-void KestrelWindow::CoverArrived(const CoverFetcher::Job &job, const QImage &thumb)
-{
-    if (thumb.isNull())
-        return; // the cell keeps its caption alone
-    {
-        std::lock_guard lock(thumbMutex_);
-        thumbs_.insert(job.listIndex, {job.cover, thumb});
-    }
-    bridge_.Post([this, job, thumb] {
-        if (job.generation == gridGeneration_.load())
-            grid_->SetThumbnail(job.listIndex, thumb);
-    });
+    gridFeed_->Reset(thumbnails);
 }
 
 void KestrelWindow::AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails)
 {
-    const int generation = gridGeneration_.load();
-    const QImage thumb = thumbnails ? KnownThumbnail(album) : QImage();
-    bridge_.Post([this, album, thumb, generation] {
-        if (generation != gridGeneration_.load())
-            return; // the grid was reset since
-        grid_->AddAlbum(album, thumb);
-    });
-    // The cell shows its caption at once and its cover once that arrives;
-    // this waits only while the most covers at once are on their way.
-    if (thumbnails && thumb.isNull() && !album.cover.isEmpty() && !bridge_.Closing())
-        covers_->Add({generation, album.listIndex, album.cover, album.coverHeaders});
+    gridFeed_->Add(album, thumbnails);
 }
 
 void KestrelWindow::WaitForCovers()
 {
-    covers_->Wait();
+    gridFeed_->WaitForCovers();
 }
 
 void KestrelWindow::SetCoversAtOnce(int covers)
 {
-    covers_->SetLimit(covers);
+    gridFeed_->SetCoversAtOnce(covers);
 }
 
 void KestrelWindow::RefreshGrid()
 {
-    bridge_.Post([this] { grid_->viewport()->update(); });
+    gridFeed_->Refresh();
 }
 
 QList<GridCell> KestrelWindow::SelectedCells()
 {
-    return bridge_.Send([this] { return grid_->SelectedCells(); });
+    return gridFeed_->SelectedCells();
 }
 
 void KestrelWindow::SelectAllCells(bool select)
 {
-    bridge_.Post([this, select] { grid_->SelectAll(select); });
+    gridFeed_->SelectAll(select);
 }
 
 // ---------------------------------------------------------------- DialogHost: browser and shell
@@ -705,6 +708,15 @@ void KestrelWindow::ListFetched(const ListOutcome &outcome)
         SetAdvice(AdviceText(outcome.reason));
 }
 
+void KestrelWindow::TellTheEnd(const DownloadProgress &progress)
+{
+    // Someone busy elsewhere learns that the download is over.
+    if (isActiveWindow() || !isVisible())
+        return;
+    QApplication::alert(this);
+    NotifyDesktop(DownloadOutcomeText(progress), DownloadSummaryText(progress));
+}
+
 void KestrelWindow::SetAdvice(const QString &advice)
 {
     // After the line it belongs to, which the bridge sets first.
@@ -715,18 +727,25 @@ void KestrelWindow::DownloadCounted(const DownloadProgress &progress)
 {
     for (const ControlWords &words : DownloadEndWords(progress))
         SetControlText(words.id, words.text);
-    // The first album that came short says why, and what to do.
-    if (progress.ended && !progress.albumNotes.isEmpty())
-        SetAdvice(AdviceText(progress.albumNotes.first().reason));
+    // The first album that came short says why, and what to do; else the
+    // pictures lost most.
+    if (progress.ended)
+        if (const QString advice = DownloadAdviceText(progress); !advice.isEmpty())
+            SetAdvice(advice);
     bridge_.Post([this, progress] {
         if (progress.ended || progress.album <= 0) {
             progress_->hide();
+            rate_->hide();
             setWindowTitle(QStringLiteral("Kestrel"));
+            if (progress.ended)
+                TellTheEnd(progress);
             return;
         }
         setWindowTitle(DownloadTitleText(progress.album, progress.albums));
         // The whole download: its pictures when every chosen album's count
         // is known, else its albums.
+        rate_->setText(TransferRateText(progress));
+        rate_->setVisible(!rate_->text().isEmpty());
         if (progress.expected >= 0) {
             const int done = progress.counts.Ended();
             progress_->setFormat(QStringLiteral("%v/%m"));

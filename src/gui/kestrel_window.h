@@ -6,15 +6,13 @@
 
 #include "app/dialog_host.h"
 #include "app/kestrel_dlg.h"
-#include "gui/cover_fetcher.h"
+#include "gui/my_grid_ctrl.h"
 #include "gui/window_bridge.h"
 
 #include <QHash>
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,7 +34,6 @@ class CAboutDlg;
 class CComboBox2;
 class CDlgFind;
 class CDlgWebOpen;
-class CMyGridCtrl;
 class CSplashScreenEx;
 
 // The program's own help pages, carried inside it and opened as local
@@ -126,6 +123,8 @@ public:
 
     // The bar beside the status lines: pictures done of the album's total.
     QProgressBar *ProgressBar() const { return progress_; }
+    // Below it: the bytes received, the speed and the time left.
+    QLabel *RateLine() const { return rate_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -148,14 +147,11 @@ private:
     void OpenOrSay(const QUrl &url, const QString &shown);
     // Puts what the user can do beside the reason the second status line shows.
     void SetAdvice(const QString &advice);
+    // The end of a download, told to a user who is in another window: the
+    // window asks for attention and the desktop shows a notification.
+    void TellTheEnd(const DownloadProgress &progress);
     // True for this window and every window and control it owns.
     bool IsOurs(const QWidget *widget) const;
-
-    // The album's cover picture when an earlier showing fetched it.
-    QImage KnownThumbnail(const ST_PERLISTRECORD &album);
-    // A cover fetched for a cell (on a fetching thread): kept for the next
-    // view switch and put into its cell unless the grid was reset since.
-    void CoverArrived(const CoverFetcher::Job &job, const QImage &thumb);
 
     // Carries the engine threads' calls onto the window's thread; kept
     // first so that it outlives everything that posts through it.
@@ -167,6 +163,7 @@ private:
     QComboBox *site_ = nullptr;
     CMyGridCtrl *grid_ = nullptr;
     QProgressBar *progress_ = nullptr;
+    QLabel *rate_ = nullptr;
     QLabel *advice_ = nullptr;
     QHash<int, QAction *> actions_;
     QList<QMenu *> menus_;
@@ -182,11 +179,8 @@ private:
     QHash<int, bool> checked_;
     int currentSite_ = 0;
 
-    std::mutex thumbMutex_;
-    QHash<int, QPair<QString, QImage>> thumbs_; // by list index: cover address, picture
-
-    std::atomic<int> gridGeneration_{0};
-    std::unique_ptr<CoverFetcher> covers_;
+    // The engine's calls on the grid, its covers among them.
+    std::unique_ptr<GridFeed> gridFeed_;
     std::function<bool(const QUrl &)> openUrl_;
 };
 

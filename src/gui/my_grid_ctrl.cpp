@@ -258,4 +258,96 @@ bool FindInGrid(int startRow, CMyGridCtrl &grid, const QString &keyword, bool fo
     return false;
 }
 
+// ---------------------------------------------------------------- the engine's calls
+
+GridFeed::GridFeed(CMyGridCtrl &grid, WindowBridge &bridge)
+    : grid_(grid), bridge_(bridge),
+      covers_(std::make_unique<CoverFetcher>(
+          [this](const CoverFetcher::Job &job, const QImage &thumb) { CoverArrived(job, thumb); },
+          [this] { return bridge_.Closing(); }))
+{
+}
+
+GridFeed::~GridFeed()
+{
+    covers_.reset(); // joins the fetching threads before the rest goes
+}
+
+void GridFeed::Stop()
+{
+    covers_->Stop();
+}
+
+
+void GridFeed::Reset(bool thumbnails)
+{
+    const int generation = ++generation_;
+    bridge_.Post([this, thumbnails, generation] {
+        if (generation != generation_.load())
+            return; // a later reset is on its way
+        grid_.Reset(thumbnails);
+    });
+}
+
+QImage GridFeed::KnownThumbnail(const ST_PERLISTRECORD &album)
+{
+    std::lock_guard lock(thumbMutex_);
+    const auto known = thumbs_.constFind(album.listIndex);
+    return known != thumbs_.cend() && known->first == album.cover ? known->second : QImage();
+}
+
+void GridFeed::CoverArrived(const CoverFetcher::Job &job, const QImage &thumb)
+{
+    if (thumb.isNull())
+        return; // the cell keeps its caption alone
+    {
+        std::lock_guard lock(thumbMutex_);
+        thumbs_.insert(job.listIndex, {job.cover, thumb});
+    }
+    bridge_.Post([this, job, thumb] {
+        if (job.generation == generation_.load())
+            grid_.SetThumbnail(job.listIndex, thumb);
+    });
+}
+
+void GridFeed::Add(const ST_PERLISTRECORD &album, bool thumbnails)
+{
+    const int generation = generation_.load();
+    const QImage thumb = thumbnails ? KnownThumbnail(album) : QImage();
+    bridge_.Post([this, album, thumb, generation] {
+        if (generation != generation_.load())
+            return; // the grid was reset since
+        grid_.AddAlbum(album, thumb);
+    });
+    // The cell shows its caption at once and its cover once that arrives;
+    // this waits only while the most covers at once are on their way.
+    if (thumbnails && thumb.isNull() && !album.cover.isEmpty() && !bridge_.Closing())
+        covers_->Add({generation, album.listIndex, album.cover, album.coverHeaders});
+}
+
+void GridFeed::WaitForCovers()
+{
+    covers_->Wait();
+}
+
+void GridFeed::SetCoversAtOnce(int covers)
+{
+    covers_->SetLimit(covers);
+}
+
+void GridFeed::Refresh()
+{
+    bridge_.Post([this] { grid_.viewport()->update(); });
+}
+
+QList<GridCell> GridFeed::SelectedCells()
+{
+    return bridge_.Send([this] { return grid_.SelectedCells(); });
+}
+
+void GridFeed::SelectAll(bool select)
+{
+    bridge_.Post([this, select] { grid_.SelectAll(select); });
+}
+
 } // namespace kestrel

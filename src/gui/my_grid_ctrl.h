@@ -6,12 +6,20 @@
 #pragma once
 
 #include "app/dialog_host.h"
+#include "gui/cover_fetcher.h"
+#include "gui/window_bridge.h"
 #include "sites/reader_contract.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QTableWidget>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace kestrel {
 
@@ -57,6 +65,45 @@ private:
     bool thumbnails_ = false;
     QAbstractItemDelegate *listDelegate_;
     QAbstractItemDelegate *thumbDelegate_;
+};
+
+// What the engine's threads ask of the grid, carried onto the window's
+// thread through `bridge`: resets, albums with their covers (fetched a few
+// at once and kept for the next view switch), the selection. A reset makes
+// whatever is still on its way for the grid before it go.
+class GridFeed {
+public:
+    GridFeed(CMyGridCtrl &grid, WindowBridge &bridge);
+    ~GridFeed();
+
+    void Reset(bool thumbnails);
+    // The row or cell of `album`; in the thumbnail view its cover follows
+    // once it has arrived (at once when an earlier showing fetched it).
+    void Add(const ST_PERLISTRECORD &album, bool thumbnails);
+    void Refresh();
+    void WaitForCovers();
+    void SetCoversAtOnce(int covers);
+    QList<GridCell> SelectedCells();
+    void SelectAll(bool select);
+    // The window closes: the covers on their way end.
+    void Stop();
+
+    GridFeed(const GridFeed &) = delete;
+    GridFeed &operator=(const GridFeed &) = delete;
+
+private:
+    // The album's cover picture when an earlier showing fetched it.
+    QImage KnownThumbnail(const ST_PERLISTRECORD &album);
+    // A cover fetched for a cell (on a fetching thread): kept for the next
+    // view switch and put into its cell unless the grid was reset since.
+    void CoverArrived(const CoverFetcher::Job &job, const QImage &thumb);
+
+    CMyGridCtrl &grid_;
+    WindowBridge &bridge_;
+    std::mutex thumbMutex_;
+    QHash<int, QPair<QString, QImage>> thumbs_; // by list index: cover address, picture
+    std::atomic<int> generation_{0};            // resets so far
+    std::unique_ptr<CoverFetcher> covers_;
 };
 
 // The find window's search: the next row from `startRow` (grid terms)

@@ -112,6 +112,13 @@ void CSplashScreenEx::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, bitmap_);
     painter.setPen(textColour_);
     painter.drawText(textRect_, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text_);
+    if (!footer_.isEmpty()) {
+        QFont small = font();
+        small.setPointSizeF(font().pointSizeF() * 0.8);
+        painter.setFont(small);
+        painter.setPen(kFooterColour);
+        painter.drawText(footerRect_, Qt::AlignVCenter | Qt::AlignLeft, footer_);
+    }
     if (!painted_) {
         painted_ = true;
         // Not from inside the paint: what waits may show other windows.

@@ -29,6 +29,9 @@ public:
     void SetTextRect(const QRect &rect) { textRect_ = rect; update(); }
     void SetTextColour(const QColor &colour) { textColour_ = colour; update(); }
     QString Text() const { return text_; }
+    // The line below the bitmap's rule: what the program is and its version.
+    void SetFooter(const QString &footer) { footer_ = footer; update(); }
+    QString Footer() const { return footer_; }
 
     // Centres the window on the screen and fades it in.
     void Show();
@@ -51,6 +54,9 @@ private:
     QString text_;
     QRect textRect_{QPoint(30, 50), QPoint(291, 160)};
     QColor textColour_ = Qt::white;
+    QString footer_;
+    QRect footerRect_{QPoint(30, 172), QPoint(291, 192)};
+    static inline const QColor kFooterColour{207, 224, 238};
     bool painted_ = false;
     bool fadedIn_ = false;
     bool leaving_ = false;

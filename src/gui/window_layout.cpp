@@ -51,6 +51,12 @@ void KestrelWindow::BuildControls()
 
     savePath_ = new CComboBox2(central);
     AddControl(IDC_SAVE_PATH, savePath_);
+    // Drops on the two boxes are the window's: a dropped address replaces
+    // the owner text instead of going into it where it fell.
+    for (CComboBox2 *box : {input_, savePath_}) {
+        box->setAcceptDrops(false);
+        box->lineEdit()->setAcceptDrops(false);
+    }
     AddControl(IDC_BROWSE, new QPushButton(QCoreApplication::translate("KestrelWindow", "设置", "chooses the save folder"), central));
     AddControl(IDC_OPEN, new QPushButton(QCoreApplication::translate("KestrelWindow", "打开"), central));
 
@@ -90,7 +96,7 @@ void KestrelWindow::BuildControls()
         static_cast<QLabel *>(status)->setMinimumWidth(1); // long texts must not widen the window
     // The status lines are as high empty as with Chinese text in them (its
     // font may be taller than the Latin one), so that no text moves the grid.
-    QLabel sample(QStringLiteral("相册 Kestrel"), central);
+    QLabel sample(QStringLiteral("相册 Kestrel"), central); // not shown: a measure
     for (auto *status : {Control(IDC_STATUS1), Control(IDC_STATUS2)})
         status->setFixedHeight(sample.sizeHint().height());
 
@@ -124,6 +130,11 @@ void KestrelWindow::BuildControls()
     progress_->setFormat(QStringLiteral("%v/%m"));
     progress_->setFixedWidth(220);
     progress_->hide();
+    // Below the bar: the bytes received, the speed and the time left.
+    rate_ = new QLabel(central);
+    rate_->setObjectName(QStringLiteral("rate"));
+    rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rate_->hide();
     auto *statusRow = new QHBoxLayout;
     auto *statusLines = new QVBoxLayout;
     statusLines->addWidget(Control(IDC_STATUS1));
@@ -132,7 +143,12 @@ void KestrelWindow::BuildControls()
     reasonLine->addWidget(advice_);
     statusLines->addLayout(reasonLine);
     statusRow->addLayout(statusLines, 1);
-    statusRow->addWidget(progress_, 0, Qt::AlignVCenter);
+    auto *barColumn = new QVBoxLayout;
+    barColumn->addStretch(1);
+    barColumn->addWidget(progress_, 0, Qt::AlignRight);
+    barColumn->addWidget(rate_, 0, Qt::AlignRight);
+    barColumn->addStretch(1);
+    statusRow->addLayout(barColumn);
     layout->addLayout(statusRow);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(Control(IDC_NOTICE), 1);

@@ -51,12 +51,12 @@ QString AlbumPage(const QString &owner, const QString &albumId)
 
 // True when the answer says it succeeded ("code" 0); otherwise the
 // site's words (its message, or its code) are noted for `address`.
-bool Succeeded(const QString &address, const QJsonObject &answer)
+bool Succeeded(ReaderHost &host, const QString &address, const QJsonObject &answer)
 {
     QString words = answer.value(QLatin1String("message")).toString();
     if (words.isEmpty())
         words = answer.value(QLatin1String("msg")).toString();
-    return NoteCodeFailure(address, JsonNumber(answer.value(QLatin1String("code")), 0), words);
+    return NoteCodeFailure(host, address, JsonNumber(answer.value(QLatin1String("code")), 0), words);
 }
 
 // The albums of a list answer in whichever view the owner chose: sorted,
@@ -113,7 +113,8 @@ QString PictureAddress(const QJsonObject &entry)
 
 // The address of the video `entry` stands for, from the album's float
 // view; "" with `facts.withheld` set when it has none to fetch.
-QString VideoAddress(PageFetcher &view, const QString &query, const QJsonObject &entry, PictureFacts &facts)
+QString VideoAddress(ReaderHost &host, PageFetcher &view, const QString &query, const QJsonObject &entry,
+                     PictureFacts &facts)
 {
     const QUrlQuery album(query);
     const QString cookies = SpaceCookies();
@@ -126,9 +127,9 @@ QString VideoAddress(PageFetcher &view, const QString &query, const QJsonObject 
                    album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded),
                    QueryPart(QzoneVisitor(cookies)));
     facts.withheld = Withheld::NoVideoAddress;
-    QString text;
+    PageText text;
     QJsonObject answer;
-    if (!view.Fetch(url, text, SpaceJsonOptions()) || !ReadJsonAnswer(text, answer) || !Succeeded(url, answer))
+    if (!view.Fetch(url, text, SpaceJsonOptions()) || !ReadJsonAnswer(text, answer) || !Succeeded(host, url, answer))
         return QString();
     const QJsonObject data = answer.value(QLatin1String("data")).toObject();
     const QJsonArray photos = data.value(QLatin1String("photos")).toArray();
@@ -159,7 +160,7 @@ QString QzoneVisitor(const QString &cookies)
 void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
 {
     using namespace qzone_today;
-    PageFetcher page(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
     const QString visitor = QueryPart(QzoneVisitor(cookies));
@@ -177,7 +178,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QJsonObject answer;
-        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(listPage.url, answer))
+        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(host, listPage.url, answer))
             return 0;
         const QJsonObject data = answer.value(QLatin1String("data")).toObject();
         inUser = JsonNumber(data.value(QLatin1String("albumsInUser")), inUser);
@@ -204,8 +205,8 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QUrlQuery query(album.listUrl);
     const QString owner = query.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyDecoded);
-    PageFetcher page(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
-    PageFetcher view(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher view(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
     const QString visitor = QueryPart(QzoneVisitor(cookies));
@@ -235,7 +236,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
             if (!page.Fetch(listPage.url, listPage.text, SpaceJsonOptions()) || !ReadJsonAnswer(listPage.text, answer))
                 return kEndList;
         }
-        if (!Succeeded(listPage.url, answer))
+        if (!Succeeded(host, listPage.url, answer))
             return 0;
         const QJsonObject data = answer.value(QLatin1String("data")).toObject();
         inAlbum = JsonNumber(data.value(QLatin1String("totalInAlbum")), inAlbum);
@@ -250,7 +251,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
             facts.caption = JsonString(entry.value(QLatin1String("desc")));
             facts.video = JsonFlag(entry.value(QLatin1String("is_video")));
             const QString address =
-                facts.video ? VideoAddress(view, album.listUrl, entry, facts) : PictureAddress(entry);
+                facts.video ? VideoAddress(host, view, album.listUrl, entry, facts) : PictureAddress(entry);
             if (!AddMediaAndGoOn(host, address, JsonString(entry.value(QLatin1String("name"))), QString(), albumIndex,
                                  facts))
                 return kEndList;

@@ -32,7 +32,8 @@ bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title,
 // True when the download was stopped or the album's list has ended.
 bool PictureListEnded(const ReaderHost &host);
 
-// Asks a Yes/No `question` under the title "提示"; on Yes opens the login
+// Asks a Yes/No `question` (a source text of the "ReaderTexts" context,
+// which the host puts into the user's language) under the title "提示"; on Yes opens the login
 // browser at `loginUrl` and returns once the user closed it. True on Yes.
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl);
 
@@ -44,10 +45,10 @@ bool ListReadStopped(const ReaderHost &host);
 // A JSON answer that failed in the site's own terms (a "code" other than
 // 0) gives the site's words for why the read found nothing: its message,
 // or else "code N".
-void NoteJsonFailure(const QString &address, QStringView answer);
+void NoteJsonFailure(ReaderHost &host, const QString &address, QStringView answer);
 // The same for a code and message already read: true when `code` is 0,
 // otherwise the site's words are noted and false returned.
-bool NoteCodeFailure(const QString &address, qint64 code, const QString &message);
+bool NoteCodeFailure(ReaderHost &host, const QString &address, qint64 code, const QString &message);
 
 // ---- Owner names ------------------------------------------------------------
 

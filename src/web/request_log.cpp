@@ -36,10 +36,13 @@ void KeepNewestHalf(QByteArray &text, qint64 maxBytes)
 // tokens, session keys, signatures, tickets. A name holding one of the
 // first words anywhere is a secret; a name ending in one of the second
 // (so "api_key", "p_skey", "sign", "g_tk", "authcode") is one too.
+// A value ends where the address does: at a blank, or at the full-width
+// punctuation and quotes that the program's own words put after it (an
+// address is followed by "；" or "）" in Chinese, where English has a blank).
 const QRegularExpression kSecretParam(
     QStringLiteral("([?&;#](?:[^=&#;\\s]*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth|credential|ticket|jwt)"
                    "[^=&#;\\s]*|[^=&#;\\s]*(?:key|sign|code|sid|g_tk))=)"
-                   "[^&#;\\s]*"),
+                   "[^&#;\\s\\x{2018}-\\x{201F}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]*"),
     QRegularExpression::CaseInsensitiveOption);
 // The password of an address's user part: http://user:password@host/.
 const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*:)[^/?#@\\s]*@"));

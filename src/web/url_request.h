@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace kestrel {
 
@@ -64,6 +65,10 @@ struct URLRequest {
     // With `picture`: the file is a video, so only a web page in its place
     // is refused, never its own kind of content.
     bool video = false;
+    // Told the size of each piece of the answer's body as it arrives (the
+    // final answer's, before inflating), on the exchange's thread; none when
+    // empty.
+    std::function<void(qint64 bytes)> bodyArrived;
 };
 
 } // namespace kestrel

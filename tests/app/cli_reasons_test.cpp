@@ -172,3 +172,17 @@ TEST_F(CliSiteTest, AnAlbumWhosePictureListFailedEndsWithStatus3Or1)
         EXPECT_EQ(SavedFiles(), QStringList());
     }
 }
+
+// Pictures refused by their host: the summary names the host, the reason
+// with its count and what to do; all of them lost is said as such.
+TEST_F(CliSiteTest, LostPicturesNameTheirHostReasonAndAdvice)
+{
+    const ScopedEnv pause("KESTREL_RETRY_PAUSE_MS", "10");
+    ServeSitePages(server, {"zol"});
+    server.Serve("i2.photo.zol-img.com.cn", "/*", Status(404));
+    Output({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1"), kOwner}, 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("下载结束，图片全部下载失败"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("i2.photo.zol-img.com.cn 的2张图片未能下载：网站拒绝了请求：HTTP 404，http://i2.photo.zol-img.com.cn/")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("\n请检查网址是否正确。\n"))) << err.toStdString();
+}

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -211,4 +213,48 @@ TEST_F(CliTest, ANewRunRemovesWhatAKilledRunLeftUnfinished)
     EXPECT_EQ(PartFiles(), QStringList({QStringLiteral("12345/旅行。2013/.kestrel-12345678.part"),
                                         QStringLiteral("12345/旅行。2013/.kestrel-notmine.part")}));
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("山顶.jpg")));
+}
+
+TEST_F(CliTest, AnAlbumWhoseListFailsWhileTheOneBeforeDownloadsIsNamedAndTheOthersAreWhole)
+{
+    // Three albums of three pictures; the second one's list fails for good
+    // while the first album's last picture is still on its way.
+    QzoneFixtureOptions options;
+    options.manyCount = 9;
+    options.manyAlbums = 3;
+    options.failingAlbum = "M2";
+    auto secondAsked = std::make_shared<std::atomic<bool>>(false);
+    options.beforePhotoList = [secondAsked](const StandInRequest &request) {
+        if (request.Query("albumid") == "M2")
+            *secondAsked = true;
+    };
+    ServeQzone(server, options);
+    auto heldUntilAsked = std::make_shared<std::atomic<bool>>(false);
+    server.Route(kQzonePictureHost, "/m1/3",
+                 [secondAsked, heldUntilAsked](const StandInRequest &, StandInReply &reply) {
+                     for (int i = 0; i < 20000 && !*secondAsked; ++i)
+                         QThread::msleep(1);
+                     *heldUntilAsked = secondAsked->load();
+                     reply.contentType = "image/jpeg";
+                     reply.body = JpegPicture().toStdString();
+                 });
+    const CliRun run =
+        Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),
+             QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("--no"), QStringLiteral("20001")});
+    EXPECT_TRUE(heldUntilAsked->load());
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("《大相册2》不完整："))) << run.err.toStdString();
+    // The albums are reported in their order.
+    const qsizetype second = run.err.indexOf(QStringLiteral("正在下载第2/3个图集"));
+    EXPECT_LT(run.err.indexOf(QStringLiteral("正在下载第1/3个图集")), second);
+    EXPECT_LT(second, run.err.indexOf(QStringLiteral("正在下载第3/3个图集")));
+    const QStringList files = SavedFiles();
+    for (const char *album : {"大相册1", "大相册3"}) {
+        EXPECT_TRUE(files.contains(QStringLiteral("20001/%1/pic.zel").arg(QString::fromUtf8(album))))
+            << files.join(u'\n').toStdString();
+        EXPECT_EQ(files.filter(QStringLiteral("20001/%1/第").arg(QString::fromUtf8(album))).size(), 3);
+    }
+    // What the album view still gave of the second album is kept, but the
+    // album is not marked as fetched whole.
+    EXPECT_FALSE(files.contains(QStringLiteral("20001/大相册2/pic.zel"))) << files.join(u'\n').toStdString();
 }

@@ -125,7 +125,8 @@ TEST_F(DriverTest, InputProblemsAndMissingReaders)
     FetchList(QStringLiteral("kite"));
     EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("该站点请输入以http://开头的网址(主页、相册或博客地址)"));
     EXPECT_TRUE(TakeCalls().isEmpty());
-    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("获取相册列表完成，共0个"));
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("未获取相册列表"));
+    EXPECT_EQ(host.Text(IDC_STATUS2), host.MessageTexts().last());
 
     // A site whose readers this build does not have.
     dlg->Readers() = ReaderTable();
@@ -196,12 +197,14 @@ TEST_F(DriverTest, DownloadNeedsAFolderAndAChoice)
     EXPECT_EQ(texts.last(), QStringLiteral("请检测设置的保存路径是否有误"));
     EXPECT_EQ(texts[texts.size() - 2], SaveRoot() + QStringLiteral("file"));
 
-    // No album chosen: a message and the download ends at once.
+    // No album chosen: a message and the download ends at once, saying
+    // it did not start.
     host.SetControlText(IDC_SAVE_PATH, SaveRoot() + QStringLiteral("new/deeper"));
     dlg->OnDownload();
     dlg->WaitIdle();
     EXPECT_EQ(host.MessageTexts().last(), QStringLiteral("请先在相册列表中选择要下载的相册"));
-    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
+    EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("未开始下载"));
+    EXPECT_EQ(host.Text(IDC_STATUS2), QStringLiteral("没有选择相册"));
     EXPECT_TRUE(QDir(SaveRoot() + QStringLiteral("new/deeper")).exists());
 }
 

@@ -142,7 +142,10 @@ TEST_F(QzoneTest, DownloadsEveryKindOfAlbum)
     EXPECT_EQ(host.Logins(), QStringList{QStringLiteral("http://user.qzone.qq.com/12345/photo/A2")});
     EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("下载完毕"));
     EXPECT_TRUE(host.History(IDC_STATUS1).contains(QStringLiteral("正在下载第2/4个图集")));
-    EXPECT_TRUE(host.History(IDC_STATUS2).contains(QStringLiteral("已下载3/3......")));
+    // The progress counts the whole download, every album's pictures.
+    const QStringList done = host.History(IDC_STATUS2).filter(QStringLiteral("已下载"));
+    ASSERT_FALSE(done.isEmpty());
+    EXPECT_EQ(done.last(), QStringLiteral("已下载6/6......"));
     EXPECT_EQ(host.PoolEnds().size(), 3);
     EXPECT_EQ(dlg->DownloadStopFlag(), DOWN_IDLE);
     EXPECT_EQ(host.Text(IDC_DOWNLOAD), QStringLiteral("下载"));

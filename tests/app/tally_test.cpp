@@ -1,6 +1,7 @@
 // The download tally and the words of a download's end, without a site.
 #include "app/download_tally.h"
 #include "app/status_texts.h"
+#include "app/transfer_meter.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -34,34 +35,41 @@ TEST(DownloadTally, CountsAndExpectationFollowTheAlbums)
     EXPECT_EQ(tally.Progress().expected, 5);
     // One picture was downloaded before (the listing ends there), one has
     // no place to go; the workers get four rows, more than the site said.
-    tally.Listed(false);
-    tally.Listed(true);
-    EXPECT_TRUE(tally.AlbumListedAny());
-    EXPECT_TRUE(tally.AlbumListingFailed());
-    tally.PoolCounted({1, 0, 0}, 4);
+    tally.Listed(0, false);
+    tally.Listed(0, true);
+    EXPECT_TRUE(tally.AlbumListedAny(0));
+    EXPECT_TRUE(tally.AlbumListingFailed(0));
+    EXPECT_FALSE(tally.AlbumListedAny(1)); // the next album's listing has marks of its own
+    tally.PoolCounted(0, {1, 0, 0}, 4);
     EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{1, 1, 1}));
     EXPECT_EQ(tally.Progress().expected, 4 + 2);
-    tally.PoolCounted({3, 0, 1}, 4);
-    tally.AlbumEnded(0, false);
-    EXPECT_EQ(tally.Progress().counts, (PictureCounts{3, 1, 2}));
-    EXPECT_EQ(tally.Progress().expected, 6 + 2);
-    EXPECT_EQ(tally.Progress().albumsEnded, 1);
 
-    // The second album: its listing does not carry the first one's marks;
-    // a stop leaves its two listed pictures undone.
+    // The second album downloads while the first still does: the whole
+    // download counts both, the progress names the first.
+    tally.PoolCounted(1, {2, 0, 0}, 2);
+    EXPECT_EQ(tally.Progress().album, 1);
+    EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{1, 1, 1}));
+    EXPECT_EQ(tally.Progress().counts, (PictureCounts{3, 1, 1}));
+    EXPECT_EQ(tally.Progress().expected, 4 + 2);
+    tally.PoolCounted(0, {3, 0, 1}, 4);
+    tally.AlbumEnded(0, 0, false);
+    EXPECT_EQ(tally.Progress().albumsEnded, 1);
     tally.AlbumStarted(1, 2);
-    EXPECT_FALSE(tally.AlbumListedAny());
+    EXPECT_EQ(tally.Progress().albumCounts, (PictureCounts{2, 0, 0}));
+    EXPECT_EQ(tally.Progress().counts, (PictureCounts{5, 1, 2}));
+    EXPECT_EQ(tally.Progress().expected, 8);
+
+    // A stop leaves two listed pictures of the second album undone.
     tally.Note({QStringLiteral("b"), true, RefusedAt(QStringLiteral("http://x/b"))});
-    tally.PoolCounted({}, 0);
-    tally.AlbumEnded(2, false);
+    tally.AlbumEnded(1, 2, false);
     tally.Finish(true);
     const DownloadProgress &end = tally.Progress();
     EXPECT_TRUE(end.ended);
     EXPECT_TRUE(end.stopped);
-    EXPECT_EQ(end.counts, (PictureCounts{3, 1, 2}));
+    EXPECT_EQ(end.counts, (PictureCounts{5, 1, 2}));
     EXPECT_EQ(end.cancelled, 2);
     EXPECT_EQ(end.incompleteAlbums, 1);
-    EXPECT_EQ(end.expected, 6);
+    EXPECT_EQ(end.expected, 8);
     EXPECT_EQ(tally.IncompleteAlbums(), QStringList{QStringLiteral("b")});
 
     // A new download starts from nothing.
@@ -76,10 +84,10 @@ TEST(DownloadTally, LockedAlbumsAndNotesThatLoseNothing)
     DownloadTally tally;
     tally.Start({-1, -1});
     tally.AlbumStarted(0, 2);
-    tally.AlbumEnded(0, true);
+    tally.AlbumEnded(0, 0, true);
     tally.AlbumStarted(1, 2);
     tally.Note({QStringLiteral("empty"), false, RefusedAt(QStringLiteral("http://x/e"))});
-    tally.AlbumEnded(0, false);
+    tally.AlbumEnded(1, 0, false);
     tally.Finish(false);
     EXPECT_EQ(tally.Progress().locked, 1);
     EXPECT_EQ(tally.Progress().incompleteAlbums, 0); // an album with nothing is not incomplete
@@ -171,4 +179,57 @@ TEST(DownloadWords, SlowedPagesAddUpOverAlbums)
     EXPECT_EQ(DownloadSummaryText(progress),
               QStringLiteral("已保存5张，跳过0张，失败0张；photo.example.com 嫌翻页过快（拒绝3次），已放慢到每2.0秒1页；"
                              "list.example.com 嫌翻页过快（拒绝1次），已放慢到每秒4.0页"));
+}
+
+// Lost pictures are told by the host and reason most of them had, with the
+// count of the others; all lost reads as such.
+TEST(DownloadWords, LostPicturesNameTheMostCommonReason)
+{
+    DownloadTally tally;
+    tally.Start({4});
+    WhyEmpty gone;
+    gone.kind = WhyEmpty::Unreachable;
+    gone.detail = QStringLiteral("Connection refused");
+    for (int i = 0; i < 3; ++i) {
+        gone.address = QStringLiteral("http://pics.example.com/%1.jpg").arg(i);
+        tally.PictureLost(gone);
+    }
+    tally.PictureLost(RefusedAt(QStringLiteral("http://other.example.com/x.jpg")));
+    tally.Finish(false);
+    DownloadProgress progress = tally.Progress();
+    progress.counts = {0, 0, 4};
+    EXPECT_EQ(DownloadOutcomeText(progress), QStringLiteral("下载结束，图片全部下载失败"));
+    EXPECT_EQ(DownloadSummaryText(progress),
+              QStringLiteral("已保存0张，跳过0张，失败4张；pics.example.com 的3张图片未能下载：无法连接 pics.example.com："
+                             "Connection refused（http://pics.example.com/0.jpg）（另有1张因其他原因失败）"));
+    EXPECT_EQ(DownloadAdviceText(progress), AdviceText(gone));
+    progress.counts = {2, 0, 4};
+    EXPECT_EQ(DownloadOutcomeText(progress), QStringLiteral("下载结束，部分图片下载失败"));
+}
+
+// The speed is that of the last seconds; the time left follows from the
+// pictures still expected at the size of those saved.
+TEST(DownloadWords, SpeedFollowsTheLastSecondsAndTimeLeftTheExpectedPictures)
+{
+    TransferMeter meter;
+    const auto start = TransferMeter::Clock::now();
+    const auto at = [&](int s) { return start + std::chrono::seconds(s); };
+    EXPECT_EQ(meter.PerSecond(at(0)), 0);
+    for (int s = 1; s <= 4; ++s) {
+        meter.Add(1000);
+        EXPECT_EQ(meter.PerSecond(at(s)), 1000) << s;
+    }
+    for (int s = 5; s <= 12; ++s) {
+        meter.Add(100);
+        meter.PerSecond(at(s));
+    }
+    EXPECT_EQ(meter.PerSecond(at(13)), 80); // the slow seconds alone: 400 B in 5 s
+
+    DownloadTally tally;
+    tally.Start({10});
+    tally.AlbumStarted(0, 1);
+    tally.PoolCounted(0, {2, 0, 0}, 10);
+    tally.Rate(2000, 100);
+    EXPECT_EQ(tally.Progress().secondsLeft, 80); // 8 more pictures of 1000 B at 100 B/s
+    EXPECT_EQ(TransferRateText(tally.Progress()), QStringLiteral("已接收 1 KB，100 B/秒，还需约 1分20秒"));
 }

@@ -106,6 +106,7 @@ struct Recorder {
                     std::lock_guard lock(mutex);
                     failures << QString("%1: %2").arg(row).arg(reason);
                 },
+                {},
                 {}};
     }
     std::mutex mutex;
@@ -426,4 +427,82 @@ TEST(DownloadPool, RowsBelowALinkedFolderAreNotFetched)
     EXPECT_EQ(fake.requests[0].url, "0");
     EXPECT_EQ(recorder.counts, (PictureCounts{1, 0, 2}));
     EXPECT_EQ(recorder.failures.size(), 2);
+}
+
+namespace {
+
+DownloadJob AlbumJob(const QString &name, int rows)
+{
+    DownloadJob job = MakeJob(rows);
+    for (int i = 0; i < rows; ++i)
+        job.urls[i] = name + QString::number(i);
+    return job;
+}
+
+// The albums' ends, as the pool told them.
+struct AlbumEnds {
+    FlowCallbacks callbacks()
+    {
+        FlowCallbacks flow;
+        flow.albumEnded = [this](int album, DownloadJob &job, const PictureCounts &counts, int) {
+            std::lock_guard lock(mutex);
+            ends << QString("%1 %2 %3/%4").arg(album).arg(job.urls.value(0)).arg(counts.saved).arg(job.size());
+        };
+        flow.progress = [this](int ended, int total, int) {
+            std::lock_guard lock(mutex);
+            last = QString("%1/%2").arg(ended).arg(total);
+        };
+        return flow;
+    }
+    std::mutex mutex;
+    QStringList ends;
+    QString last;
+};
+
+} // namespace
+
+TEST(DownloadPool, OnePoolTakesTheNextAlbumsRowsWhileTheOneBeforeRuns)
+{
+    FakeFetch fake;
+    fake.gather = 4;
+    AlbumEnds ends;
+    PoolSettings settings;
+    settings.threadCount = 4;
+    ClearGlobalStop();
+    {
+        DownloadPool pool(settings, ends.callbacks(), fake.fetch(5ms));
+        EXPECT_EQ(pool.Add(AlbumJob("a", 3)), 0);
+        EXPECT_EQ(pool.Add(AlbumJob("b", 3)), 1);
+        pool.Wait();
+    }
+    // Four at once: the first album has three rows, so the next album's
+    // row ran beside them. Each album ends once, with its own job.
+    EXPECT_EQ(fake.maxRunning, 4);
+    EXPECT_EQ(fake.requests.size(), 6u);
+    ends.ends.sort();
+    EXPECT_EQ(ends.ends, QStringList({"0 a0 3/3", "1 b0 3/3"}));
+    EXPECT_EQ(ends.last, "6/6");
+    EXPECT_FALSE(PicturesDownloading());
+}
+
+TEST(DownloadPool, AStopEndsTheAlbumsLeftUndoneInTheirOrder)
+{
+    FakeFetch fake;
+    fake.onStart = [](const URLRequest &request) {
+        if (request.url == "a1")
+            RequestGlobalStop();
+    };
+    AlbumEnds ends;
+    PoolSettings settings;
+    settings.threadCount = 1;
+    ClearGlobalStop();
+    {
+        DownloadPool pool(settings, ends.callbacks(), fake.fetch());
+        pool.Add(AlbumJob("a", 3));
+        pool.Add(AlbumJob("b", 2));
+        pool.Wait();
+    }
+    EXPECT_EQ(fake.events, (std::vector<std::string>{"start a0", "end a0", "start a1", "end a1"}));
+    EXPECT_EQ(ends.ends, QStringList({"0 a0 2/3", "1 b0 0/2"}));
+    ClearGlobalStop();
 }

@@ -3,6 +3,7 @@
 #include "gui_support.h"
 
 #include "gui/about_box.h"
+#include "gui/desktop_notice.h"
 #include "gui/dlg_settings.h"
 #include "gui/splash_screen.h"
 
@@ -10,6 +11,9 @@
 #include "sites/site_kind.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QBitmap>
 #include <QImage>
 #include <QKeyEvent>
@@ -187,3 +191,58 @@ TEST(AboutBox, ShowsTheVersion)
 
 } // namespace
 } // namespace kestrel::test
+
+namespace kestrel::test {
+namespace {
+
+// A stand-in for the desktop's notification service.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList shown;
+public slots:
+    uint Notify(const QString &app, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &, const QVariantMap &, int)
+    {
+        shown.append(app + u'|' + summary + u'|' + body);
+        return uint(shown.size());
+    }
+};
+
+// The end of a download reaches the notification service when the bus has
+// one, and nothing is sent where it has none.
+TEST(DesktopNotice, GoesToTheNotificationServiceOnlyWhereThereIsOne)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "no dbus-daemon";
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon.waitForStarted());
+    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("client"));
+        ASSERT_TRUE(client.isConnected());
+        EXPECT_FALSE(NotifyDesktop(QStringLiteral("done"), QStringLiteral("all saved"), client));
+
+        QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("service"));
+        FakeNotifications fake;
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        EXPECT_TRUE(NotifyDesktop(QStringLiteral("done"), QStringLiteral("all saved"), client));
+        EXPECT_TRUE(WaitUntil([&] { return !fake.shown.isEmpty(); }, 5000));
+        EXPECT_EQ(fake.shown, QStringList{QStringLiteral("Kestrel|done|all saved")});
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+    daemon.kill();
+    daemon.waitForFinished();
+}
+
+} // namespace
+} // namespace kestrel::test
+
+#include "dialogs_test.moc"

@@ -2,6 +2,8 @@
 // copy as they show.
 #include "gui_support.h"
 
+#include "app/language.h"
+#include "app/status_texts.h"
 #include "gui/request_log_window.h"
 #include "web/request_log.h"
 
@@ -93,6 +95,43 @@ TEST(RequestLogWindow, OpensAtTheStartOfItsLinesWithTheNewestInView)
     settled();
     EXPECT_EQ(across->value(), 0);
     EXPECT_EQ(down->value(), down->maximum());
+}
+
+// A reason that names several addresses keeps every one of them in every
+// language: a secret's mask ends with the address it is in, also where
+// the words after it follow without a blank ("；", "）").
+TEST(RequestLogWindow, KeepsEveryWordOfALineInEveryLanguage)
+{
+    const Language before = CurrentLanguage();
+    QWidget parent;
+    RequestLogWindow *window = ShowRequestLog(&parent);
+    ListOutcome outcome;
+    outcome.loss = ListOutcome::NothingFound;
+    WhyEmpty nothing;
+    nothing.kind = WhyEmpty::ListsNothing;
+    nothing.address = QStringLiteral("http://xalist.photo.qq.com/list?hostUin=99999&g_tk=12345");
+    WhyEmpty refused;
+    refused.kind = WhyEmpty::Refused;
+    refused.status = 403;
+    refused.address = QStringLiteral("http://qun.photo.qq.com/list?qunId=99999&g_tk=12345");
+    outcome.steps = {{0, 0, nothing}, {0, 1, refused}};
+    outcome.reason = nothing;
+    for (Language language : kLanguages) {
+        InstallLanguage(*qApp, language);
+        const QString line = ListOutcomeText(outcome);
+        RequestLog::Instance().AddNote(line);
+        ASSERT_TRUE(WaitUntil([&] { return window->Text().contains(QStringLiteral("qunId=99999&g_tk=***")); }))
+            << line.toStdString() << "\n" << window->Text().toStdString();
+        const QString shown = window->Text().section(u'\n', -1);
+        EXPECT_TRUE(shown.contains(ReadStepName(0, 1))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("HTTP 403"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("12345"))) << shown.toStdString();
+        RequestLog::Instance().Clear();
+        window->hide();
+        delete window;
+        window = ShowRequestLog(&parent);
+    }
+    InstallLanguage(*qApp, before);
 }
 
 } // namespace

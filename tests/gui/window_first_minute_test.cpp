@@ -198,7 +198,7 @@ TEST_F(GuiTest, WindowStaysAfterNoToTheCloseQuestionAndTheDownloadSettings)
     {
         MessageBoxAnswerer no({QMessageBox::No});
         QTest::keyClick(window.get(), Qt::Key_Escape);
-        ASSERT_EQ(no.Texts(), QStringList{msg::kCloseWithList});
+        ASSERT_EQ(no.Texts(), QStringList{msg::CloseWithList()});
     }
     for (bool byEscape : {true, false}) {
         bool seen = false;

@@ -65,7 +65,8 @@ TEST_F(GuiTest, SiteFollowsTheBoxAfterEveryKindOfEdit)
         {"picked by hand", [&] { pickByHand(Yupoo); }, Yupoo},
         // Nothing to recognise: the hand-picked site stays.
         {"cleared", [&] { selectAll(); QTest::keyClick(edit, Qt::Key_Backspace); }, Yupoo},
-        {"one number typed", [&] { QTest::keyClicks(edit, QStringLiteral("1")); }, Yupoo},
+        // A bare number is a QQ number where the site takes no bare owner.
+        {"one number typed", [&] { QTest::keyClicks(edit, QStringLiteral("1")); }, QQ},
         {"pasted over the number", [&] { selectAll(); paste(QStringLiteral("http://photo.163.com/someone/")); }, NetEase},
     };
     for (const auto &step : steps) {
@@ -174,18 +175,21 @@ TEST_F(GuiTest, EscapeWithoutAListClosesAtOnce)
     EXPECT_TRUE(answers.Texts().isEmpty());
 }
 
-TEST_F(GuiTest, EscapeAsksBeforeThrowingAListAway)
+// Escape and the title bar's close button (a close event) ask alike.
+TEST_F(GuiTest, EscapeAndTheCloseButtonAskBeforeThrowingAListAway)
 {
     FetchList(QStringLiteral("12345"));
-    {
+    const std::function<void()> ways[] = {[this] { QTest::keyClick(window.get(), Qt::Key_Escape); },
+                                          [this] { window->close(); }};
+    for (const auto &closeIt : ways) {
         MessageBoxAnswerer no({QMessageBox::No});
-        QTest::keyClick(window.get(), Qt::Key_Escape);
-        EXPECT_EQ(no.Texts(), QStringList{msg::kCloseWithList});
+        closeIt();
+        EXPECT_EQ(no.Texts(), QStringList{msg::CloseWithList()});
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->Engine().AlbumCount(), 4);
     }
     MessageBoxAnswerer yes({QMessageBox::Yes});
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    window->close();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -218,7 +222,9 @@ TEST_F(GuiTest, StopCountsCancelledPicturesAndTheBarShowsTheWholeDownload)
     const DownloadProgress end = window->Engine().LastDownloadProgress();
     EXPECT_TRUE(end.stopped);
     EXPECT_EQ(end.counts.failed, 0);
-    EXPECT_EQ(end.counts.saved + end.cancelled, 3);
+    // The third album's list is read while the first downloads: its
+    // picture is saved, or cancelled when the stop came first.
+    EXPECT_EQ(end.counts.saved + end.cancelled, 4);
     EXPECT_GE(end.cancelled, 1);
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("下载已终止"));
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS2)->text(),

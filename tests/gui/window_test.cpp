@@ -3,6 +3,8 @@
 // selection, the find window, the menu and shutdown with a waiting worker.
 #include "gui_support.h"
 
+#include "web/connect_to.h"
+
 #include "app/album_rows.h"
 #include "gui/combo_box2.h"
 #include "gui/command_line.h"
@@ -213,7 +215,7 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
         reply.body = JpegPicture(1024).toStdString();
         reply.contentType = "image/jpeg";
         reply.pieceSize = 256;
-        reply.pieceDelayMs = 40;
+        reply.pieceDelayMs = 80;
     });
     QTemporaryDir saveDir;
     FetchList(QStringLiteral("20001"));
@@ -224,10 +226,15 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
     ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
 
     // Seen while it runs: the album's total, a count that only grows, the
-    // album number in the title.
+    // album number in the title, the bytes received, the speed and the time
+    // left below the bar.
     QList<int> values;
+    QStringList rates;
     bool titled = false;
     ASSERT_TRUE(WaitUntil([&] {
+        if (const QString rate = window->RateLine()->text();
+            window->RateLine()->isVisible() && !rate.isEmpty() && (rates.isEmpty() || rates.last() != rate))
+            rates.append(rate);
         if (bar->isVisible() && bar->maximum() == 40 && (values.isEmpty() || values.last() != bar->value())) {
             values.append(bar->value());
             if (values.size() == 4)
@@ -239,8 +246,14 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
     ASSERT_GE(values.size(), 3);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_TRUE(titled);
+    ASSERT_GE(rates.size(), 2) << rates.join(u'|').toStdString();
+    EXPECT_TRUE(rates.first().startsWith(QStringLiteral("已接收 "))) << rates.first().toStdString();
+    EXPECT_TRUE(std::any_of(rates.begin(), rates.end(), [](const QString &rate) {
+        return rate.contains(QStringLiteral("/秒，还需约 ")) && rate.endsWith(u'秒');
+    })) << rates.join(u'|').toStdString();
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(window->RateLine()->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrel"));
 }
 
@@ -318,6 +331,133 @@ TEST_F(GuiTest, DroppedPathsSetTheSaveFolder)
         EXPECT_EQ(window->SaveBox()->currentText(), c.expected) << c.dropped.toStdString();
     }
     EXPECT_EQ(window->SaveBox()->Entries().count(base + sep), 1);
+}
+
+// An address dropped on the input box, on the grid or elsewhere replaces
+// the owner text and selects its site; as a link or as text alike.
+TEST_F(GuiTest, ADroppedAddressReplacesTheOwnerWhereverItFalls)
+{
+    const QString address = QStringLiteral("http://photo.zol.com.cn/xiaoming/");
+    const struct {
+        const char *where;
+        QWidget *target;
+        bool asText;
+    } cases[] = {
+        {"input box", window->InputBox()->lineEdit(), false},
+        {"input box, text", window->InputBox()->lineEdit(), true},
+        {"grid", window->Grid()->viewport(), false},
+        {"save box", window->SaveBox()->lineEdit(), true},
+        {"window", window.get(), false},
+    };
+    for (const auto &c : cases) {
+        window->SetControlText(IDC_INPUT, QStringLiteral("http://www.moko.cc/lily/"));
+        window->SetCurrentSite(Moko);
+        QMimeData mime;
+        if (c.asText)
+            mime.setText(address);
+        else
+            mime.setUrls({QUrl(address)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, &enter);
+        EXPECT_TRUE(enter.isAccepted()) << c.where;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, &drop);
+        EXPECT_EQ(window->InputBox()->currentText(), address) << c.where;
+        EXPECT_EQ(window->ControlText(IDC_INPUT), address) << c.where;
+        EXPECT_EQ(window->CurrentSite(), RecognizeSite(address)) << c.where;
+    }
+}
+
+// A bare number typed, or there when the fetch starts, with a site
+// selected that takes no bare owner (Weibo's): a QQ number, fetched as one.
+TEST_F(GuiTest, ABareNumberWithAnotherSiteSelectedIsAQqNumber)
+{
+    for (bool typed : {true, false}) {
+        window->SetCurrentSite(Sina);
+        MessageBoxAnswerer answers;
+        if (typed) {
+            FetchList(QStringLiteral("12345"));
+        } else {
+            window->SetControlText(IDC_INPUT, QStringLiteral("12345"));
+            ControlOf<QPushButton>(*window, IDC_GET_LIST)->click();
+            ASSERT_TRUE(WaitUntil([this] { return window->Engine().ListStopFlag() == LIST_IDLE
+                                                  && ControlOf<QPushButton>(*window, IDC_GET_LIST)->isEnabled(); }));
+        }
+        EXPECT_TRUE(answers.Texts().isEmpty()) << answers.Texts().join(u'|').toStdString();
+        EXPECT_EQ(window->CurrentSite(), QQ) << typed;
+        EXPECT_EQ(window->Engine().AlbumCount(), 4) << typed;
+    }
+    // A bare name there is turned down, and the status lines say so.
+    window->SetCurrentSite(Sina);
+    window->SetControlText(IDC_INPUT, QStringLiteral("lily"));
+    MessageBoxAnswerer ok;
+    ControlOf<QPushButton>(*window, IDC_GET_LIST)->click();
+    ASSERT_TRUE(WaitUntil([this] { return ControlOf<QLabel>(*window, IDC_STATUS1)->text() == QStringLiteral("未获取相册列表"); }));
+    EXPECT_EQ(ok.Texts(), QStringList{QStringLiteral("该站点请输入以http://开头的网址(主页、相册或博客地址)")});
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS2)->text(), ok.Texts().value(0));
+    EXPECT_EQ(window->CurrentSite(), Sina);
+}
+
+// A download refused at its start says so in the status lines, in place
+// of the last download's, and its folder is not remembered.
+TEST_F(GuiTest, ARefusedFolderReplacesTheLastLinesAndIsNotRemembered)
+{
+    FetchList(QStringLiteral("12345"));
+    ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
+    window->SetControlText(IDC_STATUS1, QStringLiteral("下载完毕"));
+    window->SetControlText(IDC_STATUS2, QStringLiteral("已保存6张，跳过0张，失败0张"));
+    QTemporaryDir root;
+    QFile file(root.filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString refused = QDir::toNativeSeparators(root.filePath(QStringLiteral("a-file/photos"))) + QDir::separator();
+    window->SetControlText(IDC_SAVE_PATH, refused);
+    MessageBoxAnswerer answers;
+    ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+    ASSERT_TRUE(WaitUntil([this] { return ControlOf<QLabel>(*window, IDC_STATUS1)->text() != QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }));
+    EXPECT_FALSE(answers.Texts().isEmpty());
+    EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("未开始下载"));
+    EXPECT_TRUE(ControlOf<QLabel>(*window, IDC_STATUS2)->text().contains(QStringLiteral("a-file")))
+        << ControlOf<QLabel>(*window, IDC_STATUS2)->text().toStdString();
+    EXPECT_FALSE(window->SaveBox()->Entries().contains(refused));
+}
+
+// Pictures lost by their host say where, why and how many, with what to do;
+// a download that lost them all says so.
+TEST_F(GuiTest, LostPicturesNameTheirHostAndTheirReason)
+{
+    const struct {
+        const char *label;
+        bool dead; // the picture host's connections go to a closed port
+        const char *says;
+    } cases[] = {
+        {"closed port", true, "无法连接 b.photo.qq.com"},
+        {"404", false, "HTTP 404"},
+    };
+    for (const auto &c : cases) {
+        QStringList rules = ConnectToRules();
+        if (c.dead)
+            SetConnectTo(QStringList{QStringLiteral("%1:80:127.0.0.1:1").arg(kQzonePictureHost)} + rules);
+        else
+            server->Route(kQzonePictureHost, "/*", [](const StandInRequest &, StandInReply &reply) { reply.status = 404; });
+        QTemporaryDir saveDir;
+        FetchList(QStringLiteral("20001"));
+        window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
+        ControlOf<QCheckBox>(*window, IDC_SELECT_ALL)->click();
+        MessageBoxAnswerer no;
+        ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
+        ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() != DOWN_IDLE; }));
+        ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 20000));
+        SetConnectTo(rules);
+        ASSERT_TRUE(WaitUntil([this] { return window->AdviceLink()->isVisible(); })) << c.label;
+        const QString first = ControlOf<QLabel>(*window, IDC_STATUS1)->text();
+        const QString second = ControlOf<QLabel>(*window, IDC_STATUS2)->text();
+        EXPECT_EQ(first, QStringLiteral("下载结束，图片全部下载失败")) << c.label;
+        EXPECT_TRUE(second.contains(QStringLiteral("b.photo.qq.com 的")) && second.contains(QString::fromUtf8(c.says)))
+            << c.label << ": " << second.toStdString();
+        EXPECT_TRUE(second.contains(QStringLiteral("张图片未能下载"))) << second.toStdString();
+    }
 }
 
 TEST_F(GuiTest, InputBoxOffersMatchingEntriesAsRemembered)

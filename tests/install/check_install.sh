@@ -34,7 +34,11 @@ share/icons/hicolor/scalable/apps/$id.svg"
 if [ "$with_man" = 1 ]; then
     expected="$expected
 share/man/man1/kestrel-cli.1.gz
-share/man/man1/kestrel.1.gz"
+share/man/man1/kestrel.1.gz
+share/man/zh_CN/man1/kestrel-cli.1.gz
+share/man/zh_CN/man1/kestrel.1.gz
+share/man/zh_TW/man1/kestrel-cli.1.gz
+share/man/zh_TW/man1/kestrel.1.gz"
 fi
 actual=$(cd "$usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
@@ -135,6 +139,18 @@ if [ "$with_man" = 1 ]; then
         gzip -dc "$usr/share/man/man1/$program.1.gz" | grep -q "^\.TH .*\"$program $release\"" ||
             fail "$program.1 does not carry version $release"
     done
+    # Each page reads back as UTF-8 text in its language: no question marks
+    # for what could not be encoded, no build folder in its synopsis.
+    for page in man1/kestrel man1/kestrel-cli zh_CN/man1/kestrel zh_CN/man1/kestrel-cli \
+                zh_TW/man1/kestrel zh_TW/man1/kestrel-cli; do
+        text=$(gzip -dc "$usr/share/man/$page.1.gz" | iconv -f UTF-8 -t UTF-8) ||
+            fail "$page.1 is not UTF-8 text"
+        case $text in *'???'*) fail "$page.1 holds question marks" ;; esac
+        case $text in *"$build"*|*/src/gui/*|*/src/cli/*) fail "$page.1 names the build folder" ;; esac
+    done
+    gzip -dc "$usr/share/man/zh_CN/man1/kestrel.1.gz" | grep -q '整本下载网络相册' || fail "zh_CN/kestrel.1 is not in Simplified Chinese"
+    gzip -dc "$usr/share/man/zh_TW/man1/kestrel.1.gz" | grep -q '整本下載網路相簿' || fail "zh_TW/kestrel.1 is not in Traditional Chinese"
+    gzip -dc "$usr/share/man/zh_CN/man1/kestrel-cli.1.gz" | grep -q '选项' || fail "zh_CN/kestrel-cli.1 has not the program's Chinese help"
 fi
 
 # Completion (sorted): options, site names after --site (also in "--site=" form),

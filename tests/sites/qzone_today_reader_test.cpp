@@ -168,7 +168,7 @@ TEST_F(QzoneTodayReaderTest, RefusalsAndChangedPagesSayWhy)
     for (const auto &c : cases) {
         host = ScriptedHost();
         ServeBytes(kSpaceHost, kAlbumList, QByteArray(c.answer), "application/x-javascript");
-        ReadWatch watch;
+        ReadWatch watch(host);
         GetQzoneTodayAlbumList(QStringLiteral("12345"), host);
         const WhyEmpty reason = watch.Reason();
         EXPECT_TRUE(host.albums.empty()) << c.name;
@@ -230,7 +230,7 @@ TEST_F(QzoneTodayReaderTest, APasswordAlbumAsksForItsPasswordOnItsOwnPage)
         album.listUrl = QStringLiteral("hostUin=12345&topicId=V1");
         album.access = ACCESS_PASSWORD;
         host.AddAlbum(album);
-        ReadWatch watch;
+        ReadWatch watch(host);
         GetQzoneTodayPicList(host, 0);
 
         ASSERT_EQ(host.messages.size(), 1) << c.name;

@@ -269,7 +269,9 @@ StandIn::StandIn(bool keepAlive) : d(std::make_unique<Private>())
     };
     if (!d->tls.is_valid())
         std::abort(); // the test certificate could not be read
-    setUp(d->server, false, 32);
+    // Each kept connection holds a thread while it idles: a client with
+    // lists and pictures on the go side by side keeps a few dozen.
+    setUp(d->server, false, 96);
     setUp(d->tls, true, 8);
     d->port = StartListening(d->server, d->thread);
     d->tlsPort = StartListening(d->tls, d->tlsThread);
