@@ -1453,6 +1453,13 @@ Once verified, close the verification window yourself.</translation>
         <source>未开始下载</source>
         <translation>The download did not start</translation>
     </message>
+    <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n picture failed: </numerusform>
+            <numerusform>%n pictures failed: </numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -1432,6 +1432,12 @@
         <source>未开始下载</source>
         <translation>未開始下載</translation>
     </message>
+    <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n 張圖片未能下載：</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>WindowOptionsText</name>

@@ -341,7 +341,11 @@ QString PictureLossText(const DownloadProgress &progress)
         others += loss.pictures;
     others -= most->pictures;
     const QString host = most->host.isEmpty() ? most->reason.address : most->host;
-    QString text = StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host) + ReasonText(most->reason);
+    // Pictures the site listed without an address to fetch (a video not
+    // made ready) were never asked for: the pool's reason says it all.
+    QString text = host.isEmpty() ? StatusTexts::tr("%n张图片未能下载：", nullptr, most->pictures) + most->reason.detail
+                                  : StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host)
+                                        + ReasonText(most->reason);
     if (others > 0)
         text += StatusTexts::tr("（另有%n张因其他原因失败）", nullptr, others);
     return text;
