@@ -392,8 +392,12 @@ QString PaceText(int slowestMs, const QString &slow, const QString &fast)
 
 QString SlowedHostText(const SlowedHost &host)
 {
-    if (host.gaveUp)
-        return StatusTexts::tr("%1 一再拒绝请求（%n次），其余图片未下载", nullptr, host.refusals).arg(host.host);
+    if (host.gaveUp && host.givenUp > 0)
+        return StatusTexts::tr("%1 一再拒绝请求（%n次），其余%2张图片未下载", nullptr, host.refusals)
+            .arg(host.host)
+            .arg(host.givenUp);
+    if (host.gaveUp) // given up when none of its pictures was left
+        return StatusTexts::tr("%1 一再拒绝请求（%n次），被拒的图片未下载", nullptr, host.refusals).arg(host.host);
     const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1张"), StatusTexts::tr("每秒%1张"));
     return StatusTexts::tr("%1 嫌请求过快（拒绝%n次），已放慢到%2", nullptr, host.refusals).arg(host.host, pace);
 }
