@@ -23,6 +23,8 @@
 
 namespace kestrel {
 
+namespace cli_run {
+
 namespace {
 
 // The status of a finished download.
@@ -230,6 +232,8 @@ int CliRun::Run()
 
 } // namespace
 
+} // namespace cli_run
+
 int RunCli(const CliOptions &options)
 {
     for (const QString &rule : options.connectTo)
@@ -254,7 +258,7 @@ int RunCli(const CliOptions &options)
             CliFail(SkippedCookieLinesText(options.cookies, skipped));
         CookieJar::Instance().Save();
     }
-    CliRun run(options);
+    cli_run::CliRun run(options);
     return run.Run();
 }
 
