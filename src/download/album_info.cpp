@@ -14,6 +14,8 @@
 
 namespace kestrel {
 
+namespace album_info {
+
 namespace {
 
 QJsonValue TimeValue(qint64 secs)
@@ -38,6 +40,8 @@ QJsonObject PictureObject(const DownloadJob &job, qsizetype row)
 
 } // namespace
 
+} // namespace album_info
+
 QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const ResumeRecord &record,
                          const QByteArray &earlier)
 {
@@ -52,7 +56,7 @@ QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const 
     QJsonArray pictures;
     for (qsizetype row = 0; row < job.size(); ++row) {
         if (RowIsSaved(job, row, record))
-            pictures.append(PictureObject(job, row));
+            pictures.append(album_info::PictureObject(job, row));
     }
     // Pictures of earlier downloads that this one did not list (it ended at
     // the picture remembered) stay while their files do.

@@ -13,6 +13,8 @@
 
 namespace kestrel {
 
+namespace saved_rows {
+
 namespace {
 
 QString FileOf(const DownloadJob &job, const QString &name)
@@ -65,6 +67,8 @@ void AppendRow(DownloadJob &to, const DownloadJob &from, qsizetype row)
 
 } // namespace
 
+} // namespace saved_rows
+
 RowsToFetch SplitSavedRows(DownloadJob &job, const ResumeRecord &record, bool fetchAll)
 {
     RowsToFetch rows;
@@ -72,13 +76,13 @@ RowsToFetch SplitSavedRows(DownloadJob &job, const ResumeRecord &record, bool fe
     rows.job.saveRoot = job.saveRoot;
     rows.job.chosenRoot = job.chosenRoot;
     for (qsizetype row = 0; row < job.size(); ++row) {
-        const std::optional<QString> saved = fetchAll ? std::nullopt : RecordedFile(job, record, row);
+        const std::optional<QString> saved = fetchAll ? std::nullopt : saved_rows::RecordedFile(job, record, row);
         if (saved) {
             job.paths[row] = *saved;
             ++rows.kept;
             continue;
         }
-        AppendRow(rows.job, job, row);
+        saved_rows::AppendRow(rows.job, job, row);
         rows.rowOf.append(row);
     }
     return rows;
@@ -92,8 +96,9 @@ int SavedBeyondListing(const DownloadJob &job, const ResumeRecord &record)
         if (listed.contains(url))
             continue;
         const QList<SavedPicture> files = record.Find(url);
-        saved += int(std::count_if(files.begin(), files.end(),
-                                   [&](const SavedPicture &file) { return IsFile(FileOf(job, file.name)); }));
+        saved += int(std::count_if(files.begin(), files.end(), [&](const SavedPicture &file) {
+            return saved_rows::IsFile(saved_rows::FileOf(job, file.name));
+        }));
     }
     return saved;
 }
@@ -115,7 +120,7 @@ bool RowIsSaved(const DownloadJob &job, qsizetype row, const ResumeRecord &recor
     const QList<SavedPicture> saved = record.Find(job.urls.at(row));
     return std::any_of(saved.begin(), saved.end(),
                        [&](const SavedPicture &file) { return file.name == job.paths.at(row); })
-           && IsFile(RowFilePath(job, row));
+           && saved_rows::IsFile(RowFilePath(job, row));
 }
 
 RowFetch KeepingFetch(const RowsToFetch &rows, std::shared_ptr<ResumeRecord> record, FinishSteps steps, RowFetch fetch)
