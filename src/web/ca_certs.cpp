@@ -8,6 +8,8 @@
 
 namespace kestrel {
 
+namespace ca_certs {
+
 namespace {
 
 std::mutex g_trustMutex;
@@ -31,6 +33,8 @@ QByteArray SystemBundle()
 
 } // namespace
 
+} // namespace ca_certs
+
 bool AddTrustedCertificates(const QString &path)
 {
     QFile file(path);
@@ -39,19 +43,19 @@ bool AddTrustedCertificates(const QString &path)
     const QByteArray text = file.readAll();
     if (!text.contains("-----BEGIN CERTIFICATE-----"))
         return false;
-    std::lock_guard lock(g_trustMutex);
-    if (g_trusted.isEmpty())
-        g_trusted = SystemBundle();
-    if (!g_trusted.isEmpty() && !g_trusted.endsWith('\n'))
-        g_trusted += '\n';
-    g_trusted += text;
+    std::lock_guard lock(ca_certs::g_trustMutex);
+    if (ca_certs::g_trusted.isEmpty())
+        ca_certs::g_trusted = ca_certs::SystemBundle();
+    if (!ca_certs::g_trusted.isEmpty() && !ca_certs::g_trusted.endsWith('\n'))
+        ca_certs::g_trusted += '\n';
+    ca_certs::g_trusted += text;
     return true;
 }
 
 QByteArray TrustedCertificates()
 {
-    std::lock_guard lock(g_trustMutex);
-    return g_trusted;
+    std::lock_guard lock(ca_certs::g_trustMutex);
+    return ca_certs::g_trusted;
 }
 
 } // namespace kestrel
