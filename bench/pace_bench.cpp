@@ -1,7 +1,9 @@
 // Downloads against a picture host that allows R pictures a second (a token
 // bucket with a burst of R) and refuses the rest, with the pool's own
 // settings (15 threads, one-second first pause): the wall time against the
-// ideal N / R, the refused requests, and the pictures saved.
+// ideal N / R, the refused requests, and the pictures saved; then 300
+// pictures of such a host with one address it always refuses, against the
+// same without it.
 //
 //     pace_bench [PICTURES]      (default 60)
 #include "download/download_pool.h"
@@ -36,15 +38,24 @@ struct Bucket {
     std::atomic<int> served{0};
 };
 
-void Run(double rate, int status, const char *retryAfter, int pictures)
+double Run(double rate, int status, const char *retryAfter, int pictures, int badPicture = -1)
 {
     StandIn server;
     server.RouteAllHosts();
     Bucket bucket;
     bucket.rate = rate;
     bucket.tokens = rate;
-    server.Route("pics.example.com", "/*", [&](const StandInRequest &, StandInReply &reply) {
+    const std::string badPath = "/" + std::to_string(badPicture) + ".jpg";
+    server.Route("pics.example.com", "/*", [&](const StandInRequest &request, StandInReply &reply) {
         std::lock_guard lock(bucket.mutex);
+        if (badPicture >= 0 && request.path == badPath) {
+            // One address the host always refuses, whatever the pace.
+            reply.status = status;
+            reply.body = "busy";
+            if (retryAfter)
+                reply.headers.emplace_back("Retry-After", retryAfter);
+            return;
+        }
         const auto now = std::chrono::steady_clock::now();
         bucket.tokens = std::min(bucket.rate, bucket.tokens + bucket.rate * std::chrono::duration<double>(now - bucket.last).count());
         bucket.last = now;
@@ -81,12 +92,14 @@ void Run(double rate, int status, const char *retryAfter, int pictures)
     pool.join();
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const QList<SlowedHost> slowed = settings.pacer->Slowed();
-    std::printf("R=%4.1f/s %d%s: %d pictures in %5.2f s (N/R %5.2f s, ratio %.2f), %3d refused, %d saved, %d failed;"
+    std::printf("R=%4.1f/s %d%s%s: %d pictures in %5.2f s (N/R %5.2f s, ratio %.2f), %3d refused, %d saved, %d failed;"
                 " slowest gap %d ms\n",
                 rate, status, retryAfter ? (std::string(" Retry-After ") + retryAfter).c_str() : " (none)",
-                pictures, took, pictures / rate, took / (pictures / rate), bucket.refused.load(), counts.saved,
-                counts.failed, slowed.isEmpty() ? 0 : slowed.first().slowest);
+                badPicture >= 0 ? ", one address always refused" : "", pictures, took, pictures / rate,
+                took / (pictures / rate), bucket.refused.load(), counts.saved, counts.failed,
+                slowed.isEmpty() ? 0 : slowed.first().slowest);
     std::fflush(stdout);
+    return took;
 }
 
 } // namespace
@@ -108,9 +121,19 @@ int main(int argc, char **argv)
         Run(only, plain ? 503 : 429, plain ? nullptr : "2", pictures);
         return 0;
     }
-    std::printf("%d pictures at 15 threads against a host allowing R a second\n", pictures);
-    for (double rate : {3.0, 4.0, 10.0})
-        Run(rate, 429, "2", pictures);
-    Run(4, 503, nullptr, pictures);
+    // PACE_BAD=1 runs the one bad address case alone.
+    const bool badOnly = qEnvironmentVariableIsSet("PACE_BAD");
+    if (!badOnly) {
+        std::printf("%d pictures at 15 threads against a host allowing R a second\n", pictures);
+        for (double rate : {3.0, 4.0, 10.0})
+            Run(rate, 429, "2", pictures);
+        Run(4, 503, nullptr, pictures);
+    }
+    // One bad address among a host's pictures: the rest at the host's own
+    // pace, against the same pictures without it.
+    const double own = Run(25, 429, "1", 300);
+    const double withBad = Run(25, 429, "1", 300, 7);
+    std::printf("one always refused address: %.2f s against %.2f s without it (ratio %.2f)\n", withBad, own,
+                withBad / own);
     return 0;
 }

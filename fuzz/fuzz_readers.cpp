@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     host.pictureStopValue = DOWN_END_ALBUM;
     // The reasons are worked out as the engine does, on every input.
     {
-        const ReadWatch watch;
+        const ReadWatch watch(host);
         if (chosen.pair->list)
             chosen.pair->list(owner, host);
         FUZZ_CHECK(watch.Reason().kind == WhyEmpty::Unknown || !ReasonText(watch.Reason()).isEmpty());
@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int albums = std::min<int>(int(host.albums.size()), kAlbumLimit);
     for (int index = 0; index < albums; ++index) {
         const std::size_t before = host.pictures.size();
-        const ReadWatch watch;
+        const ReadWatch watch(host);
         if (chosen.pair->pictures)
             chosen.pair->pictures(host, index);
         if (host.pictures.size() == before && chosen.pair->picturesWhenNone)

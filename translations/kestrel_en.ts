@@ -782,14 +782,6 @@ Once verified, close the verification window yourself.</translation>
         <translation>pace: waiting %1 ms before trying %2 again</translation>
     </message>
     <message>
-        <source>限速：%1 拒绝（%2）：等待%3毫秒，之后每%4毫秒一页</source>
-        <translation>pace: %1 refused (%2): waiting %3 ms, then a page every %4 ms</translation>
-    </message>
-    <message>
-        <source>页面说操作过快</source>
-        <translation>&quot;too fast&quot; in its page</translation>
-    </message>
-    <message>
         <source>不是网址</source>
         <translation>not a web address</translation>
     </message>
@@ -872,6 +864,10 @@ Once verified, close the verification window yourself.</translation>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>限速：%1 一再拒绝这一个地址，其他照常：只放慢它 %2</source>
+        <translation>pace: %1 keeps refusing this one address and serves the others: slowing only it, %2</translation>
     </message>
 </context>
 <context>

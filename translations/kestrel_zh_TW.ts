@@ -777,14 +777,6 @@
         <translation>限速：等待%1毫秒後再試 %2</translation>
     </message>
     <message>
-        <source>限速：%1 拒绝（%2）：等待%3毫秒，之后每%4毫秒一页</source>
-        <translation>限速：%1 拒絕（%2）：等待%3毫秒，之後每%4毫秒一頁</translation>
-    </message>
-    <message>
-        <source>页面说操作过快</source>
-        <translation>頁面說操作過快</translation>
-    </message>
-    <message>
         <source>不是网址</source>
         <translation>不是網址</translation>
     </message>
@@ -867,6 +859,10 @@
     <message>
         <source>%1：%2</source>
         <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>限速：%1 一再拒绝这一个地址，其他照常：只放慢它 %2</source>
+        <translation>限速：%1 一再拒絕這一個地址，其他照常：只放慢它 %2</translation>
     </message>
 </context>
 <context>

@@ -584,6 +584,11 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
     return total;
 }
 
+qint64 CKestrelDlg::PageBudgetMs(const DownloadSettings &settings)
+{
+    return PictureRetryPolicy(PoolSettingsFrom(settings)).budgetMs;
+}
+
 void CKestrelDlg::KeepAlbum(const DownloadJob &job, int index, std::uint16_t keep, ResumeRecord &record)
 {
     // After the order fix: a picture's own time wins over its place.
@@ -621,7 +626,7 @@ void CKestrelDlg::ReadAlbumPictures(const DownloadRun &run, AlbumRun &album)
     // Pages of the picture list get the pictures' retries; one that still
     // fails leaves the album incomplete.
     const auto stopAsked = [this] { return DownloadStopAsked(); };
-    ReadWatch watch(retryPauseMs_.load(), stopAsked);
+    ReadWatch watch(host, PageRetryPolicy(run.pool.retryPauseMs, PictureRetryPolicy(run.pool).budgetMs), stopAsked);
     pair.pictures(host, index);
     WhyEmpty lost = watch.FailedPage();
     int fallbacks = watch.FallbacksTaken();
@@ -629,7 +634,7 @@ void CKestrelDlg::ReadAlbumPictures(const DownloadRun &run, AlbumRun &album)
     if (album.job.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked()) {
         // The site's second way to the same pictures: when it lists them
         // all, a page the first way lost is no loss.
-        ReadWatch second(retryPauseMs_.load(), stopAsked);
+        ReadWatch second(host, PageRetryPolicy(run.pool.retryPauseMs, PictureRetryPolicy(run.pool).budgetMs), stopAsked);
         pair.picturesWhenNone(host, index);
         if (!album.job.urls.isEmpty() || lost.kind == WhyEmpty::Unknown)
             lost = second.FailedPage();

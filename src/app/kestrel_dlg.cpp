@@ -148,6 +148,9 @@ void CKestrelDlg::OnGetList()
     }
     subKind_ = SUB_UNSET;
     siteKind_ = host_.CurrentSite();
+    // Taken here, the thread that changes settings.
+    const int kind = siteKind_.load();
+    listPageBudgetMs_ = kind >= 0 && kind < kSiteKindCount ? PageBudgetMs(settings_.download[kind]) : 0;
     try {
         StartThread(listThread_, &CKestrelDlg::GetListFunc);
     } catch (const std::system_error &) {

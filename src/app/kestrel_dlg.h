@@ -220,6 +220,9 @@ private:
     // After an album's pictures ended: the record follows the format fix,
     // the file times and the album's information file are written.
     void KeepAlbum(const DownloadJob &job, int index, std::uint16_t switches, ResumeRecord &record);
+    // How long one page may take, its tries and pauses together: as long as
+    // one picture of the site with these settings.
+    static qint64 PageBudgetMs(const DownloadSettings &settings);
     bool DownloadStopAsked() const { return downStop_.load() == DOWN_STOP; }
     void RunListReaders(const QString &typed);
     // Calls the list reader of the current site and `subKind`; false (after
@@ -263,6 +266,7 @@ private:
     std::uint16_t downloadKeep_ = 0;
     RunOverrides runOverrides_{};
     std::atomic<int> retryPauseMs_{1000};
+    std::atomic<qint64> listPageBudgetMs_{0}; // of the list read under way
 
     // Counts of the running download. The download thread and the pool's
     // threads write them; anyone may read them.

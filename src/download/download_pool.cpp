@@ -80,50 +80,38 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
             return end({FetchOutcome::Failed, reason});
         }
     }
-    const RetryPolicy policy{settings.retries, settings.retryPauseMs, settings.retryAfterCapMs};
-    const qint64 budgetMs = qint64(std::max(settings.timeoutSec, 0)) * 1000 * kPictureTimeFactor;
-    if (!state.deadline)
-        state.deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
-    const auto leftMs = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(*state.deadline - Clock::now()).count();
-    };
+    const RetryPolicy policy = PictureRetryPolicy(settings);
+    policy.Starting(state.tries);
     URLRequest once = state.request;
-    if (budgetMs > 0)
-        once.tryLimitMs = std::uint32_t(std::clamp<qint64>(leftMs(), 1, UINT32_MAX));
+    if (const qint64 left = state.tries.LeftMs(); left >= 0)
+        once.tryLimitMs = std::uint32_t(std::clamp<qint64>(left, 1, UINT32_MAX));
     FetchResult result(FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错")));
     try {
         result = fetch(once);
     } catch (...) {
         // A transfer that throws has failed; the pool goes on.
     }
-    const bool tooFast = result.outcome == FetchOutcome::Passing && result.tooFast;
-    pace.Release(epoch,
-                 tooFast                                       ? PaceAnswer::TooFast
-                 : result.outcome == FetchOutcome::Saved
-                         || result.outcome == FetchOutcome::OutOfLimits ? PaceAnswer::Ok
-                                                                        : PaceAnswer::Other,
-                 result.status);
+    const bool refused = result.outcome == FetchOutcome::Passing && result.tooFast;
+    const PaceBlame blame = pace.Release(epoch,
+                                         refused ? PaceAnswer::TooFast
+                                         : result.outcome == FetchOutcome::Saved
+                                                 || result.outcome == FetchOutcome::OutOfLimits
+                                             ? PaceAnswer::Ok
+                                             : PaceAnswer::Other,
+                                         result.status, state.request.url);
+    // An address its host keeps refusing while it serves the others is
+    // slowed alone: its ordinary tries, with their growing pauses.
+    const bool tooFast = refused && blame != PaceBlame::Address;
     if (result.outcome != FetchOutcome::Passing)
         return end(std::move(result));
     if (GlobalStopRequested())
         return end(LostAfterTries(std::move(result)));
-    std::chrono::milliseconds pause{0};
-    if (tooFast && state.paceRefusals < kPaceRetries) {
-        // Refused for pace: the host's pace spaces the next try; a
-        // "Retry-After" is kept for this picture.
-        ++state.paceRefusals;
-        if (pace.GaveUp())
-            return end({FetchOutcome::Failed, PaceGivenUpReason()});
-        if (result.retryAfterMs > 0)
-            pause = std::chrono::milliseconds(std::min(result.retryAfterMs, std::max(settings.retryAfterCapMs, 0)));
-    } else {
-        if (!policy.MayTryAgain(state.attempt))
-            return end(LostAfterTries(std::move(result)));
-        pause = policy.PauseAfter(state.attempt, result.retryAfterMs);
-        ++state.attempt;
-    }
-    if (budgetMs > 0 && pause.count() >= leftMs())
-        return end(LostAfterTries(std::move(result))); // no time left for another try
+    if (tooFast && state.tries.paceRefusals < policy.paceRetries && pace.GaveUp())
+        return end({FetchOutcome::Failed, PaceGivenUpReason()});
+    const std::optional<std::chrono::milliseconds> next = policy.Next(state.tries, tooFast, result.retryAfterMs);
+    if (!next)
+        return end(LostAfterTries(std::move(result))); // its tries are spent, or no time is left for another
+    const std::chrono::milliseconds pause = *next;
     if (tooFast && pause.count() > 0)
         RequestLog::Instance().AddNote(
             QCoreApplication::translate("RequestLog", "限速：等待%1毫秒后再试 %2").arg(pause.count()).arg(state.request.url));
@@ -142,6 +130,17 @@ PoolSettings PoolSettingsFrom(const DownloadSettings &settings)
     pool.minSizeK = settings.minSizeK;
     pool.maxSizeK = settings.maxSizeK;
     return pool;
+}
+
+RetryPolicy PictureRetryPolicy(const PoolSettings &settings)
+{
+    RetryPolicy policy;
+    policy.retries = settings.retries;
+    policy.firstPauseMs = settings.retryPauseMs;
+    policy.retryAfterCapMs = settings.retryAfterCapMs;
+    policy.paceRetries = kPaceRetries;
+    policy.budgetMs = qint64(std::max(settings.timeoutSec, 0)) * 1000 * kPictureTimeFactor;
+    return policy;
 }
 
 PaceRules PoolPaceRules(const PoolSettings &settings)

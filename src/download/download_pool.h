@@ -10,6 +10,7 @@
 #include "download/row_queue.h"
 #include "download/settings.h"
 #include "web/host_pace.h"
+#include "web/retry_pause.h"
 
 #include <QString>
 
@@ -56,6 +57,10 @@ struct PoolSettings {
     std::shared_ptr<HostPacer> pacer;
 };
 PoolSettings PoolSettingsFrom(const DownloadSettings &settings);
+// The tries of one picture: settings.retries ordinary ones with pauses from
+// settings.retryPauseMs on, kPaceRetries refused for pace, all within
+// kPictureTimeFactor times settings.timeoutSec.
+RetryPolicy PictureRetryPolicy(const PoolSettings &settings);
 // The pace rules of a pool: the thread count is the ceiling, the first
 // pause the first gap.
 PaceRules PoolPaceRules(const PoolSettings &settings);

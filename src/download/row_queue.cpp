@@ -51,7 +51,7 @@ std::vector<RowTry> RowQueue::TakeTried()
     std::vector<RowTry> tried;
     for (auto &[pace, rows] : queues_)
         for (RowTry &state : rows)
-            if (state.deadline)
+            if (state.tries.deadline)
                 tried.push_back(std::move(state));
     queues_.clear();
     queued_ = 0;

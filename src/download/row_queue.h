@@ -9,6 +9,7 @@
 
 #include "download/picture_fetch.h"
 #include "web/host_pace.h"
+#include "web/retry_pause.h"
 #include "web/url_request.h"
 
 #include <QString>
@@ -31,11 +32,10 @@ struct RowTry {
     HostPace *pace = nullptr;
     URLRequest request;
     bool checked = false; // its target was found inside the save folder
-    int attempt = 0;      // ordinary tries spent
-    int paceRefusals = 0; // tries refused for pace
-    // The picture's whole time: its tries and pauses together, from its
-    // first start (waiting for a busy host's turn is not its own doing).
-    std::optional<PoolClock::time_point> deadline;
+    // Its tries so far; its whole time, tries and pauses together, counts
+    // from its first start (waiting for a busy host's turn is not its own
+    // doing).
+    RetryTries tries;
     PoolClock::time_point notBefore{}; // a pause between tries ends
     bool givenUp = false;              // taken without a start: its host was given up
     FetchResult result{FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错"))};

@@ -78,7 +78,7 @@ void ReadPictures(ReaderHost &host, int albumIndex, const PictureLayout &layout)
     const FetchOptions options = EndingAt(layout.endMarker);
     FetchOptions photoOptions = options;
     photoOptions.hasFallback = true; // the thumbnail
-    PageFetcher page(kTextFlags);
+    PageFetcher page(host, kTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return list + QStringLiteral("&pg=") + QString::number(at.number); };
     loop.nextMarkers = layout.nextPage;
@@ -92,7 +92,7 @@ void ReadPictures(ReaderHost &host, int albumIndex, const PictureLayout &layout)
                                    picture.title = cut.Take(layout.titleMarker, kQuote);
                                    if (layout.bigView)
                                        photoPage.replace(QStringLiteral("#detail"), QStringLiteral("&show=big"));
-                                   QString photo;
+                                   PageText photo;
                                    if (page.Fetch(photoPage, photo, photoOptions) && !photo.isEmpty()) {
                                        QString large = CutBetween(photo, layout.largeMarker, kQuote);
                                        if (layout.largeEscaped)
@@ -126,7 +126,7 @@ OwnerCut CutBabytreeOwner(const QString &typed)
 void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(babytree::kTextFlags);
+    PageFetcher page(host, babytree::kTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeHomeHost + QStringLiteral("/u%1/photo/list?pg=%2").arg(owner).arg(at.number);
@@ -136,7 +136,7 @@ void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
     // The list's script is there even when it lists no album.
     loop.options.sign = QStringLiteral("album_list");
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        QStringView text = listPage.text;
+        PagePart text = listPage.text;
         if (listPage.number == 1)
             babytree::WriteOwner(host, owner, text);
         SkipPast(text, QStringLiteral("album_list"), true);
@@ -155,7 +155,7 @@ void GetBabytreeAlbumList(const QString &owner, ReaderHost &host)
 void GetBabytreeUserAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(babytree::kTextFlags);
+    PageFetcher page(host, babytree::kTextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
         return hosts::kBabytreeMainHost

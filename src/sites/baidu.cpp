@@ -38,10 +38,10 @@ QString BaiduFullSizeAddress(const QString &display)
 
 void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(baidu::kBaiduTextFlags);
+    PageFetcher page(host, baidu::kBaiduTextFlags);
     FetchOptions home;
     home.endMarker = "id=\"feedback\""; // nothing below the page's feedback box is read
-    QString text;
+    PageText text;
     if (!page.Fetch(owner, text, home) || text.isEmpty())
         return;
 
@@ -64,7 +64,7 @@ void GetBaiduAlbumList(const QString &owner, ReaderHost &host)
 void GetBaiduPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(baidu::kBaiduTextFlags);
+    PageFetcher page(host, baidu::kBaiduTextFlags);
     // Pages of kBaiduPicturesPerPage; pn counts the pictures seen so far.
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {

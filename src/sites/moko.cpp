@@ -24,12 +24,12 @@ QString MokoOwnerFromTitle(QStringView text)
 }
 
 // The category addresses of the overview page, each without its last level.
-QStringList CategoriesOf(QStringView overview)
+QStringList CategoriesOf(PagePart overview)
 {
     QStringList categories;
     SkipPast(overview, QStringLiteral("class=\"mwC\""), true);
     CutBefore(overview, kCategoriesEnd);
-    for (QStringView link : Items(overview, QStringLiteral("href=\""))) {
+    for (PagePart link : Items(overview, QStringLiteral("href=\""))) {
         QString category = hosts::kMokoHome + link.toString();
         CutBefore(category, kQuote);
         const qsizetype slash = category.lastIndexOf(u'/');
@@ -57,7 +57,7 @@ OwnerCut CutMokoOwner(const QString &typed)
 
 void GetMokoAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
 
     // 1. The categories: the one named by the address, or all of the overview's.
     QStringList categories;
@@ -66,7 +66,7 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
     } else {
         FetchOptions overviewOptions;
         overviewOptions.endMarker = moko::kCategoriesEnd.toUtf8();
-        QString overview;
+        PageText overview;
         if (!page.Fetch(owner, overview, overviewOptions) || overview.isEmpty())
             return;
         host.SetOwnerName(moko::MokoOwnerFromTitle(overview));
@@ -81,7 +81,7 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
         loop.nextMarkers = {QStringLiteral("class=\"b bC\">&gt;</a>"), QStringLiteral("class=\"b bC\">></a>")};
         loop.endWithoutItems = false;
         const PageLoopResult read = ReadPages(page, host, loop, [&](ListPage &listPage) {
-            const QString &text = listPage.text;
+            const PageText &text = listPage.text;
             if (c == 0 && listPage.number == 1 && host.OwnerName().isEmpty())
                 host.SetOwnerName(moko::MokoOwnerFromTitle(text));
             const bool layoutA = FirstMatchPastStart(text, QStringLiteral("class=\"show"));
@@ -108,8 +108,8 @@ void GetMokoAlbumList(const QString &owner, ReaderHost &host)
 void GetMokoPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE);
-    QString text;
+    PageFetcher page(host, TEXT_INFLATE);
+    PageText text;
     if (!page.Fetch(hosts::kMokoHome + album.listUrl, text) || text.isEmpty())
         return;
     AddPictureItems(host, albumIndex, text, QStringLiteral("class=\"picBox\">"),

@@ -51,7 +51,7 @@ QString AlbumDataAddress(const QString &ownerName, const QString &albumId, Album
 
 // The data address that a remote call's answer names, with its scheme; ""
 // when the answer names no script.
-QString ScriptAddressFrom(const QString &answer)
+QString ScriptAddressFrom(const PageText &answer)
 {
     TextCursor cut(answer);
     const QString address = QStringLiteral("http://") + cut.Take(QStringLiteral(",\""), QStringLiteral("\""));
@@ -85,8 +85,8 @@ QString NetEasePictureAddress(const QString &path)
 
 void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page;
-    QString text;
+    PageFetcher page(host);
+    PageText text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
 
@@ -109,19 +109,19 @@ void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
         const QString home = pp ? QStringLiteral("http://") + ownerName + u'.' + hosts::kNetEasePpSuffix
                                       + QStringLiteral("/album/")
                                 : hosts::kNetEaseAlbumSite + u'/' + ownerName;
-        QString homeText;
+        PageText homeText;
         if (!page.Fetch(home, homeText) || homeText.isEmpty())
             return;
         TextCursor homeCut(homeText);
         dataUrl = homeCut.Take(QStringLiteral("albumUrl : '"), kApostrophe);
     }
-    QString data;
+    PageText data;
     FetchOptions script;
     script.sign = ScriptArray();
     if (!page.Fetch(dataUrl, data, script) || data.isEmpty())
         return;
 
-    for (QStringView item : Items(data, QStringLiteral("{id:"))) {
+    for (PagePart item : Items(data, QStringLiteral("{id:"))) {
         TextCursor entry(item);
         ST_PERLISTRECORD album;
         const qsizetype comma = item.indexOf(u',');
@@ -160,7 +160,7 @@ void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
             if (au == u"8") {
                 album.listUrl = album.extra1;
             } else {
-                QString answer;
+                PageText answer;
                 FetchOptions utf8;
                 utf8.textFlags = TEXT_INFLATE | TEXT_UTF8;
                 if (!page.Fetch(netease::AlbumDataAddress(ownerName, album.extra1, netease::AlbumDataCall::ListReader),
@@ -186,7 +186,7 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
         return;
     }
     const QString ownerName = OwnerNameOf(host);
-    PageFetcher page;
+    PageFetcher page(host);
 
     // A list address this short is an album id: the album is not open, and
     // only the service's remote call, after a login, names its data.
@@ -196,7 +196,7 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
                                   + album.listUrl + QStringLiteral("&m=1&p=1");
         if (!AskThenLogin(host, netease::kVerifyQuestion, albumPage))
             return;
-        QString answer;
+        PageText answer;
         if (!page.Fetch(netease::AlbumDataAddress(ownerName, album.listUrl, netease::AlbumDataCall::AfterLogin), answer)
             || answer.isEmpty())
             return;
@@ -207,14 +207,14 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
         dataUrl = QStringLiteral("http://") + album.listUrl;
     }
 
-    QString data;
+    PageText data;
     FetchOptions script;
     script.sign = ScriptArray();
     if (!page.Fetch(dataUrl, data, script))
         return;
     if (data.size() < 10) {
         // Too short to be the data: ask the service where it is now.
-        QString answer;
+        PageText answer;
         if (!page.Fetch(netease::AlbumDataAddress(ownerName, album.extra1, netease::AlbumDataCall::ShortAnswer), answer)
             || answer.isEmpty())
             return;
@@ -242,8 +242,8 @@ void GetNetEasePicList(ReaderHost &host, int albumIndex)
 
 void GetNetEasePpAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page;
-    QString text;
+    PageFetcher page(host);
+    PageText text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
 
@@ -268,11 +268,11 @@ void GetNetEasePpAlbumList(const QString &owner, ReaderHost &host)
 void GetNetEasePpPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page;
+    PageFetcher page(host);
     FetchOptions pictureList;
     pictureList.beginMarker = "window.picList";
     pictureList.endMarker = "photoidsList";
-    QString text;
+    PageText text;
     if (!page.Fetch(album.listUrl, text, pictureList) || text.isEmpty())
         return;
 

@@ -2,7 +2,10 @@
 // length of a reader call, and the page feed that stands in for the network.
 #pragma once
 
+#include "sites/read_watch.h"
+#include "sites/reader_contract.h"
 #include "web/request_log.h"
+#include "web/text_cursor.h"
 #include "web/url_request.h"
 #include "web/url_source.h"
 
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace kestrel {
 
@@ -74,22 +78,40 @@ struct FetchOptions {
 // One HTTP client and one request record for the length of a reader call:
 // time limit 20000 ms, one try, answers kept in memory, fetch flags 0.
 // Every request asks for gzip or deflate answers ("Accept-Encoding: gzip,
-// deflate") unless its headers name an encoding of their own.
+// deflate") unless its headers name an encoding of their own. What its
+// pages meet goes to the watch open on `host` (ReadWatch), if any.
 class PageFetcher {
 public:
     // `headers` is more header text of every request (CRLF-separated
     // lines); `textFlags` says how answers become text (TEXT_* of
     // url_request.h).
-    explicit PageFetcher(const QString &headers = QString(), int textFlags = TEXT_INFLATE);
-    explicit PageFetcher(int textFlags) : PageFetcher(QString(), textFlags) {}
+    explicit PageFetcher(ReaderHost &host, const QString &headers = QString(), int textFlags = TEXT_INFLATE)
+        : PageFetcher(&host, headers, textFlags)
+    {
+    }
+    PageFetcher(ReaderHost &host, int textFlags) : PageFetcher(&host, QString(), textFlags) {}
+    // A fetcher outside any reader call (`host` null): no watch hears of
+    // its pages, and it neither paces nor retries them.
+    PageFetcher(ReaderHost *host, const QString &headers, int textFlags);
     ~PageFetcher();
     PageFetcher(const PageFetcher &) = delete;
     PageFetcher &operator=(const PageFetcher &) = delete;
 
-    // Fetches `url` and takes its text. False when the fetch failed; true
-    // with an empty `text` when the page came back empty. The two are
-    // different outcomes for most readers.
-    bool Fetch(const QString &url, QString &text, const FetchOptions &options = {});
+    // Fetches `url` and hands its text over as a page whose cuts (through
+    // a TextCursor on it, or Items) are noted: whether the reader
+    // understood the page shows once it is done with it. False when the
+    // fetch failed; true with an empty `text` when the page came back
+    // empty. The two are different outcomes for most readers.
+    bool Fetch(const QString &url, PageText &text, const FetchOptions &options = {});
+
+    // The reader is done with the last page: what its cuts showed (a
+    // marker it lacked) goes to the watch and into the page's request-log
+    // line. The next fetch, another fetcher's page and the fetcher's end
+    // do it too.
+    void DoneWithPage();
+    // The site answered the open page with words of its own: a refusal the
+    // reader knows, so the page was understood.
+    void PageUnderstood() { open_.understood = true; }
 
     // The header text of every request, and how answers become text.
     void SetHeaders(const QString &headers) { headers_ = headers; }
@@ -111,11 +133,37 @@ public:
     void ExpectMarker(const PageSign &sign) { expected_ = sign; }
 
 private:
-    friend struct PageNotes;
-    // The request-log line of the last fetch waits until the reader has
-    // looked at the page, so that it can say which marker was missing.
-    void FlushLine();
+    // The page the reader looks at, and what shows it was understood.
+    struct OpenPage {
+        bool open = false;
+        std::shared_ptr<CutNotes> notes;
+        QString sign;        // the reader's sign, when the page lacks it
+        bool understood = false;
+    };
 
+    // One try of the request; the page feed in place of the network when
+    // one is installed.
+    bool TryOnce();
+    // The tries of the request, by the open watch's policy and pace.
+    bool FetchWithTries(const FetchOptions &options, const PageSign &sign, int flags, int &tries);
+    // The fetch ended: its request-log line, and what it means for the
+    // watch; `text` is the page handed over, `notes` its cuts' notes.
+    void Ended(bool fetched, int tries, qint64 ms, const QString &text, std::shared_ptr<CutNotes> notes,
+               const PageSign &sign);
+    // The request-log line of the fetch that just ended.
+    RequestRecord LineOf(bool fetched, int tries, qint64 ms) const;
+    // A fetch that brought no page to read (failed, stopped, a fallback's,
+    // refused, too short): what it means for the watch; false for a page.
+    bool NoteLost(bool fetched, ReadWatch::Private *w);
+    // The page lacked `marker` ("" for an empty page): `kind` is
+    // NotUnderstood or EmptyOrChanged.
+    void Missed(const QString &marker, WhyEmpty::Kind kind = WhyEmpty::NotUnderstood);
+    // The request-log line of the last fetch waits until the reader is done
+    // with the page, so that it can say which marker was missing.
+    void FlushLine();
+    ReadWatch::Private *Watch() const;
+
+    ReaderHost *host_;
     CURLSource source_;
     URLRequest request_;
     QString headers_;
@@ -123,6 +171,8 @@ private:
     QString lastUrl_;
     PageSign expected_;
     bool hasFallback_ = false; // of the last fetch
+    OpenPage open_;
+    ReadWatch *pageWatch_ = nullptr; // the watch the open page is told to
     RequestRecord pending_;
     bool hasPending_ = false;
 };

@@ -12,10 +12,10 @@ namespace {
 // The items of `text` after `marker`, each cut by `read` into a fresh
 // record that `hand` then hands over (false: the reader ends).
 template <class Record, class Read, class Hand>
-int HandItems(QStringView text, const QString &marker, const Read &read, const Hand &hand)
+int HandItems(const PagePart &text, const QString &marker, const Read &read, const Hand &hand)
 {
-    const QList<QStringView> items = Items(text, marker);
-    for (QStringView item : items) {
+    const QList<PagePart> items = Items(text, marker);
+    for (PagePart item : items) {
         TextCursor cut(item);
         Record record;
         if (read(item, cut, record) && !hand(record))
@@ -28,13 +28,13 @@ int HandItems(QStringView text, const QString &marker, const Read &read, const H
 
 } // namespace page_items
 
-int AddAlbumItems(ReaderHost &host, QStringView text, const QString &marker, const AlbumItemReader &read)
+int AddAlbumItems(ReaderHost &host, const PagePart &text, const QString &marker, const AlbumItemReader &read)
 {
     return page_items::HandItems<ST_PERLISTRECORD>(
         text, marker, read, [&host](const ST_PERLISTRECORD &album) { return AddAlbumAndGoOn(host, album); });
 }
 
-int AddPictureItems(ReaderHost &host, int albumIndex, QStringView text, const QString &marker,
+int AddPictureItems(ReaderHost &host, int albumIndex, const PagePart &text, const QString &marker,
                     const PictureItemReader &read)
 {
     return page_items::HandItems<PictureItem>(text, marker, read, [&host, albumIndex](const PictureItem &picture) {

@@ -28,19 +28,20 @@ struct PictureItem {
 };
 
 // Cuts one item (`item`, with `cut` at its start) into `record`; false
-// passes the item over.
+// passes the item over. The cursor's cuts are noted with the page's.
 using AlbumItemReader = std::function<bool(QStringView item, TextCursor &cut, ST_PERLISTRECORD &album)>;
 using PictureItemReader = std::function<bool(QStringView item, TextCursor &cut, PictureItem &picture)>;
 
-// Every item of `text` after `marker` as an album. Returns what a page
+// Every item of `text` (a page, or a piece of one) after `marker` as an
+// album. Returns what a page
 // reader returns: the number of items on the page, or kEndList when the
 // user asked the list read to stop.
-int AddAlbumItems(ReaderHost &host, QStringView text, const QString &marker, const AlbumItemReader &read);
+int AddAlbumItems(ReaderHost &host, const PagePart &text, const QString &marker, const AlbumItemReader &read);
 
 // Every item of `text` after `marker` as a picture of the album at
 // `albumIndex`. Returns the number of items, or kEndList when the download
 // was stopped or the album's list has ended.
-int AddPictureItems(ReaderHost &host, int albumIndex, QStringView text, const QString &marker,
+int AddPictureItems(ReaderHost &host, int albumIndex, const PagePart &text, const QString &marker,
                     const PictureItemReader &read);
 
 } // namespace kestrel

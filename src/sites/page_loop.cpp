@@ -43,7 +43,8 @@ PageLoopResult ReadPages(PageFetcher &fetcher, ReaderHost &host, const PageLoop 
             reason.kind = WhyEmpty::Failed;
             reason.address = result.lastUrl;
             reason.detail = QStringLiteral("the list goes on past %1 pages; reading stopped there").arg(loop.maxPages);
-            PageNotes::Failure(reason);
+            if (ReadWatch *watch = host.OpenWatch())
+                watch->Notes().Failure(reason);
             return finish(PageLoopEnd::Ceiling);
         }
         ListPage page;

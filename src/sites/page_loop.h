@@ -8,8 +8,8 @@
 //     loop.address = [&](const PageAt &at) { return list + QString::number(at.number); };
 //     loop.nextMarkers = {QStringLiteral("下一页")};
 //     ReadPages(page, host, loop, [&](ListPage &p) {
-//         const QList<QStringView> items = Items(p.text, marker);
-//         for (QStringView item : items)
+//         const QList<PagePart> items = Items(p.text, marker);
+//         for (PagePart item : items)
 //             if (!AddPictureAndGoOn(host, ...))
 //                 return kEndList;
 //         return int(items.size());
@@ -51,7 +51,7 @@ struct ListPage {
     QString url;
     // The page. A reader that fetches the page again (after a login) puts
     // the new text here; the loop remembers it as read too.
-    QString text;
+    PageText text;
     // Whether another page follows: set from the next-page markers (true
     // when the loop has none); the reader may clear it.
     bool more = true;

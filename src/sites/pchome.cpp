@@ -32,7 +32,7 @@ OwnerCut CutPCHomeOwner(const QString &typed)
 void GetPCHomeAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(pchome::kPCHomeTextFlags);
+    PageFetcher page(host, pchome::kPCHomeTextFlags);
     page.ExpectMarker(QStringLiteral("MainListSection"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
@@ -42,7 +42,7 @@ void GetPCHomeAlbumList(const QString &owner, ReaderHost &host)
     loop.endWithoutItems = false;
     ReadPages(page, host, loop, [&host](ListPage &listPage) {
         // The albums stand before the page's main list section.
-        QStringView text = listPage.text;
+        PagePart text = listPage.text;
         CutBefore(text, QStringLiteral("MainListSection"));
         const QString marker = QStringLiteral("class=\"MarkSet\"");
         return AddAlbumItems(host, text, marker, [](QStringView, TextCursor &cut, ST_PERLISTRECORD &album) {
@@ -59,12 +59,12 @@ void GetPCHomePicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
     const QString owner = OwnerNameOf(host);
-    PageFetcher page(pchome::kPCHomeTextFlags);
+    PageFetcher page(host, pchome::kPCHomeTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) { return hosts::kPCHomePhotoHost + list + u'*' + QString::number(at.number); };
     loop.nextMarkers = {pchome::kPCHomeNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        QStringView text = listPage.text;
+        PagePart text = listPage.text;
         SkipPast(text, QStringLiteral("PhotoList"), true);
         CutBefore(text, QStringLiteral("PageInfo"));
         return AddPictureItems(

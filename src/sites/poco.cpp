@@ -24,7 +24,7 @@ void TakeOwnerName(TextCursor &page, ReaderHost &host)
 // and the next page follows while a page offers one.
 void ReadPocoListPages(ReaderHost &host, PageList list, const QString &address, const PageReader &readPage)
 {
-    PageFetcher page(kPocoTextFlags);
+    PageFetcher page(host, kPocoTextFlags);
     PageLoop loop(list);
     // Album pages whose entries are all untitled still link the next page.
     loop.endWithoutItems = list == PageList::Pictures;
@@ -118,8 +118,8 @@ void GetPocoPageAlbumList(const QString &owner, ReaderHost &host)
 void GetPocoPagePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(poco::kPocoTextFlags);
-    QString text;
+    PageFetcher page(host, poco::kPocoTextFlags);
+    PageText text;
     if (!page.Fetch(album.listUrl, text) || text.isEmpty())
         return;
     // Pages that offer the original photo name it; others only show it.

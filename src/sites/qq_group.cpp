@@ -39,7 +39,7 @@ QString QqGroupVisitor(const QString &cookies)
 
 void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
 
     // The visitor's number and token come from the group site's cookies.
     const QString cookies = GetURLCookies(hosts::kQqGroupSite) + u';';
@@ -59,7 +59,7 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
     };
     loop.options.sign = JsonSuccess();
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        NoteJsonFailure(listPage.url, listPage.text);
+        NoteJsonFailure(host, listPage.url, listPage.text);
         if (FirstMatchPastStart(listPage.text, qq_group::kNotLoggedIn))
             return 0;
         return AddAlbumItems(
@@ -81,7 +81,7 @@ void GetQqGroupAlbumList(const QString &owner, ReaderHost &host)
 void GetQqGroupPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
 
     const int perPage = qq_group::kPicturesPerPage;
     PageLoop loop(PageList::Pictures);

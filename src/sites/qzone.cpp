@@ -105,10 +105,10 @@ int QzoneAccessFromPriv(const QString &priv)
 
 void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(qzone::QzoneHeaders(owner));
+    PageFetcher page(host, qzone::QzoneHeaders(owner));
 
     // 1. Which hosts serve this owner.
-    QString route;
+    PageText route;
     if (!page.Fetch(hosts::kQzoneRouteService + QStringLiteral("/GetRoute?UIN=") + owner
                         + QStringLiteral("&version=2&type=json"),
                     route)) {
@@ -134,20 +134,20 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host)
     host.SetOwnerId(photoHost);
 
     // 3. The album list.
-    QString text;
+    PageText text;
     if (!page.Fetch(listUrl, text, qzone::ListOptions()) || text.isEmpty())
         return;
 
     if (FirstMatchPastStart(text, qzone::kRefusal)) {
         const QString message = CutBetween(text, qzone::kRefusal, kQuote);
-        NoteSiteWords(listUrl, message);
+        NoteSiteWords(host, listUrl, message);
         if (FirstMatchPastStart(message, qzone::kTooOften))
             host.ShowMessage(message, QString(), BOX_OK);
         else
             AskThenLogin(host, qzone::kIdentityQuestion, qzone::HomePage(owner));
         return;
     }
-    NoteJsonFailure(listUrl, text);
+    NoteJsonFailure(host, listUrl, text);
 
     const QString albumMarker = QStringLiteral("\"id\" : \"");
     AddAlbumItems(host, text, albumMarker, [&](QStringView item, TextCursor &cut, ST_PERLISTRECORD &album) {
@@ -166,7 +166,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.InputText().trimmed();
-    PageFetcher page(qzone::QzoneHeaders(owner));
+    PageFetcher page(host, qzone::QzoneHeaders(owner));
 
     // An open album is asked from the photo list first and, when that has no
     // pictures, once more from the album view; any other album from the
@@ -185,10 +185,10 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
             url.replace(QStringLiteral("albumid="), QStringLiteral("albumId="));
         }
 
-        QString text;
+        PageText text;
         if (!page.Fetch(url, text, qzone::ListOptions()) || text.isEmpty())
             return;
-        NoteJsonFailure(url, text);
+        NoteJsonFailure(host, url, text);
 
         if (FirstMatchPastStart(text, QStringLiteral("\"message\":\"对不起")) && (album.access & ACCESS_PASSWORD)) {
             QString albumPage = qzone::HomePage(album.listUrl);

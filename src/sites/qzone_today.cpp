@@ -40,7 +40,7 @@ FetchOptions SpaceJsonOptions()
 
 // True when the answer says it succeeded ("code" 0); otherwise the
 // site's words (its message, or its code) are noted for `address`.
-bool Succeeded(const QString &address, const QJsonObject &answer)
+bool Succeeded(ReaderHost &host, const QString &address, const QJsonObject &answer)
 {
     const qint64 code = JsonNumber(answer.value(QLatin1String("code")), 0);
     if (code == 0)
@@ -48,7 +48,7 @@ bool Succeeded(const QString &address, const QJsonObject &answer)
     QString words = answer.value(QLatin1String("message")).toString();
     if (words.isEmpty())
         words = answer.value(QLatin1String("msg")).toString();
-    NoteSiteWords(address, words.isEmpty() ? QStringLiteral("code %1").arg(code) : words);
+    NoteSiteWords(host, address, words.isEmpty() ? QStringLiteral("code %1").arg(code) : words);
     return false;
 }
 
@@ -103,7 +103,8 @@ QString PictureAddress(const QJsonObject &entry)
 
 // The address of the video `entry` stands for, from the album's float
 // view; "" with `facts.withheld` set when it has none to fetch.
-QString VideoAddress(PageFetcher &view, const QString &query, const QJsonObject &entry, PictureFacts &facts)
+QString VideoAddress(ReaderHost &host, PageFetcher &view, const QString &query, const QJsonObject &entry,
+                     PictureFacts &facts)
 {
     const QUrlQuery album(query);
     const QString cookies = SpaceCookies();
@@ -116,9 +117,9 @@ QString VideoAddress(PageFetcher &view, const QString &query, const QJsonObject 
                    album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded),
                    QueryPart(QzoneVisitor(cookies)));
     facts.withheld = Withheld::NoVideoAddress;
-    QString text;
+    PageText text;
     QJsonObject answer;
-    if (!view.Fetch(url, text, SpaceJsonOptions()) || !ReadJsonAnswer(text, answer) || !Succeeded(url, answer))
+    if (!view.Fetch(url, text, SpaceJsonOptions()) || !ReadJsonAnswer(text, answer) || !Succeeded(host, url, answer))
         return QString();
     const QJsonObject data = answer.value(QLatin1String("data")).toObject();
     const QJsonArray photos = data.value(QLatin1String("photos")).toArray();
@@ -149,7 +150,7 @@ QString QzoneVisitor(const QString &cookies)
 void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
 {
     using namespace qzone_today;
-    PageFetcher page(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
     const QString visitor = QueryPart(QzoneVisitor(cookies));
@@ -168,7 +169,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QJsonObject answer;
-        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(listPage.url, answer))
+        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(host, listPage.url, answer))
             return 0;
         const QJsonObject data = answer.value(QLatin1String("data")).toObject();
         inUser = JsonNumber(data.value(QLatin1String("albumsInUser")), inUser);
@@ -192,8 +193,8 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QUrlQuery query(album.listUrl);
     const QString owner = query.queryItemValue(QStringLiteral("hostUin"));
-    PageFetcher page(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
-    PageFetcher view(SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher view(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
     const QString visitor = QueryPart(QzoneVisitor(cookies));
@@ -213,7 +214,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QJsonObject answer;
-        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(listPage.url, answer))
+        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(host, listPage.url, answer))
             return 0;
         const QJsonObject data = answer.value(QLatin1String("data")).toObject();
         inAlbum = JsonNumber(data.value(QLatin1String("totalInAlbum")), inAlbum);
@@ -225,7 +226,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
             facts.caption = JsonString(entry.value(QLatin1String("desc")));
             facts.video = JsonFlag(entry.value(QLatin1String("is_video")));
             const QString address =
-                facts.video ? VideoAddress(view, album.listUrl, entry, facts) : PictureAddress(entry);
+                facts.video ? VideoAddress(host, view, album.listUrl, entry, facts) : PictureAddress(entry);
             if (!AddMediaAndGoOn(host, address, JsonString(entry.value(QLatin1String("name"))), QString(), albumIndex,
                                  facts))
                 return kEndList;

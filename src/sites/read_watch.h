@@ -4,6 +4,7 @@
 
 #include "sites/reader_contract.h"
 #include "web/host_pace.h"
+#include "web/retry_pause.h"
 
 #include <QList>
 #include <QString>
@@ -12,26 +13,30 @@
 
 namespace kestrel {
 
-// Collects, on the calling thread and for its lifetime, what the page
-// fetches of the readers called meanwhile met: the first problem (no
-// answer, a refusal, a page not understood, a login asked), the last page
-// read, and whether a page failed for good. The engine opens one around
-// each list read and each album's picture read; watches nest.
+// The tries of a page: up to three more after a failure that may pass
+// (refused, reset, timed out, cut short, status 5xx or 429), after pauses
+// of `firstPauseMs`, twice that and four times that; a "too fast" answer
+// (429, 503, "Retry-After", the site's words for it) uses up none of them,
+// up to six a page, the pages' pace spacing them. With `budgetMs`, a page's
+// tries and pauses together end by it. `firstPauseMs` 0: no try again.
+RetryPolicy PageRetryPolicy(int firstPauseMs, qint64 budgetMs = 0);
+
+// Collects what the page fetches of the readers run on `host` met while it
+// is open: the first problem (no answer, a refusal, a page not understood,
+// a login asked), the last page read, and whether a page failed for good.
+// The engine opens one around each list read and each album's picture read;
+// watches nest (the inner one collects until it closes).
 class ReadWatch {
 public:
-    // With `firstRetryPauseMs` above 0, a page fetch that fails for a reason
-    // that may pass (refused, reset, timed out, cut short, status 5xx or
-    // 429) is tried up to three times more, after pauses of that, twice
-    // that and four times that (a fetch whose reader asked for tries of its
-    // own keeps to those); `stop` returning true ends a pause at once.
-    // A "too fast" answer (429, 503, "Retry-After") does not use up those
-    // tries: a few such answers a page are waited out, each pause twice the
-    // one before, and the watch's later pages keep a slower pace.
-    // With `retries` PaceOnly, only those "too fast" answers are waited out
-    // and tried again; any other failure is the page's end, as without a
-    // pause.
+    // Pages are tried again by `policy` (PageRetryPolicy); `stop` returning
+    // true ends a pause at once. Once a host said "too fast", the watch's
+    // later pages of that host keep the slower pace it learned (HostPace,
+    // one page at a time). With `retries` PaceOnly, only those "too fast"
+    // answers are waited out and tried again; any other failure is the
+    // page's end, as without a pause.
     enum Retries { AllPassing, PaceOnly };
-    explicit ReadWatch(int firstRetryPauseMs = 0, std::function<bool()> stop = {}, Retries retries = AllPassing);
+    explicit ReadWatch(ReaderHost &host, const RetryPolicy &policy = PageRetryPolicy(0),
+                       std::function<bool()> stop = {}, Retries retries = AllPassing);
     ~ReadWatch();
     ReadWatch(const ReadWatch &) = delete;
     ReadWatch &operator=(const ReadWatch &) = delete;
@@ -58,24 +63,26 @@ public:
     // (atOnce is 1: the loop asks one page at a time).
     QList<SlowedHost> SlowedPages() const;
 
-private:
-    friend struct PageNotes;
-    friend void BeginReadStep(int site, int subKind);
+    // Inside the reader kit (page_notes.h).
     struct Private;
+    Private &Notes() { return *d; }
+
+    // The reader of `subKind` of `site` starts: what the readers before it
+    // met is kept apart (Steps).
+    void BeginReadStep(int site, int subKind);
+
+private:
     Private *d;
 };
 
-// Tells the running watch that the site refused the visitor or asked for a
-// login at `address`, in the site's `words`. AskThenLogin does it itself.
-void NoteRefusal(const QString &address, const QString &words, bool declined = false);
+// Tells the watch open on `host` that the site refused the visitor or asked
+// for a login at `address`, in the site's `words`. AskThenLogin does it
+// itself.
+void NoteRefusal(ReaderHost &host, const QString &address, const QString &words, bool declined = false);
 
-// Tells the running watch that the site answered the page at `address`
-// with a refusal or an error message of its own, `words`: the page was
-// understood, and the reason carries the words.
-void NoteSiteWords(const QString &address, const QString &words);
-
-// Tells the running watch that the reader of `subKind` of `site` starts:
-// what the readers before it met is kept apart (ReadWatch::Steps).
-void BeginReadStep(int site, int subKind);
+// Tells the watch open on `host` that the site answered the page at
+// `address` with a refusal or an error message of its own, `words`: the
+// page was understood, and the reason carries the words.
+void NoteSiteWords(ReaderHost &host, const QString &address, const QString &words);
 
 } // namespace kestrel

@@ -9,6 +9,8 @@
 
 namespace kestrel {
 
+class ReadWatch;
+
 // Why an entry a page lists cannot be fetched: the row counts as failed
 // with this reason and is never asked for.
 enum class Withheld : unsigned char {
@@ -107,6 +109,11 @@ struct ReadStep {
 
 class ReaderHost {
 public:
+    ReaderHost() = default;
+    // A host's watch is its own: a copy starts without one, and an
+    // assignment keeps the watch open on the host assigned to.
+    ReaderHost(const ReaderHost &) {}
+    ReaderHost &operator=(const ReaderHost &) { return *this; }
     virtual ~ReaderHost() = default;
 
     // Albums: list readers add, picture readers read.
@@ -164,6 +171,15 @@ public:
     // Told when a paged list's page loop has ended, and why; a list that
     // failed or hit the page ceiling part-way is incomplete.
     virtual void PageLoopEnded(const PageLoopResult &result) { (void)result; }
+
+    // The watch open on this host's reads (the innermost), null when none:
+    // the reader kit tells it what the pages met. A host runs one read at a
+    // time.
+    ReadWatch *OpenWatch() const { return watch_; }
+
+private:
+    friend class ReadWatch;
+    ReadWatch *watch_ = nullptr;
 };
 
 using ListReader = void (*)(const QString &owner, ReaderHost &host);

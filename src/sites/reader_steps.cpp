@@ -44,7 +44,7 @@ bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title,
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl)
 {
     const bool yes = host.ShowMessage(question, QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "提示")), BOX_YESNO) == ANSWER_YES;
-    NoteRefusal(loginUrl, question, !yes);
+    NoteRefusal(host, loginUrl, question, !yes);
     if (!yes)
         return false;
     host.SendLogin(loginUrl);
@@ -56,12 +56,12 @@ bool ListReadStopped(const ReaderHost &host)
     return host.ListStopFlag() == LIST_STOP;
 }
 
-void NoteJsonFailure(const QString &address, QStringView answer)
+void NoteJsonFailure(ReaderHost &host, const QString &address, QStringView answer)
 {
     int code = 0;
     if (JsonCode(answer, code) && code != 0) {
         const QString message = JsonMessage(answer);
-        NoteSiteWords(address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
+        NoteSiteWords(host, address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
     }
 }
 

@@ -45,7 +45,7 @@ bool ListReadStopped(const ReaderHost &host);
 // A JSON answer that failed in the site's own terms (a "code" other than
 // 0) gives the site's words for why the read found nothing: its message,
 // or else "code N".
-void NoteJsonFailure(const QString &address, QStringView answer);
+void NoteJsonFailure(ReaderHost &host, const QString &address, QStringView answer);
 
 // ---- Owner names ------------------------------------------------------------
 

@@ -19,8 +19,9 @@ namespace {
 // when the page cannot be fetched.
 bool LookUpRenrenId(const QString &name, bool publicPage, QString &id)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
-    QString text;
+    // The owner's cutting, before any reader runs.
+    PageFetcher page(nullptr, QString(), TEXT_INFLATE | TEXT_UTF8);
+    PageText text;
     if (!page.Fetch((publicPage ? hosts::kRenrenPageAddress : hosts::kRenrenMainAddress) + u'/' + name, text))
         return false;
     TextCursor cut(text);
@@ -37,9 +38,9 @@ const QString kFirstPage = QStringLiteral("first-page clearfix");
 // The albums one page after the first lists.
 constexpr int kAlbumsPerPage = 40;
 
-PageFetcher RenrenPages()
+PageFetcher RenrenPages(ReaderHost &host)
 {
-    return PageFetcher(TEXT_INFLATE | TEXT_UTF8);
+    return PageFetcher(host, TEXT_INFLATE | TEXT_UTF8);
 }
 
 // An encrypted album asks for its password first; false when the user
@@ -56,8 +57,9 @@ bool PasswordGiven(ReaderHost &host, const ST_PERLISTRECORD &album)
 // An album's own page, which both picture readers read first: the page,
 // a cursor just after the title and the title, which names the album.
 struct AlbumPage {
-    PageFetcher fetcher = RenrenPages();
-    QString text;
+    explicit AlbumPage(ReaderHost &host) : fetcher(RenrenPages(host)) {}
+    PageFetcher fetcher;
+    PageText text;
     TextCursor cut{QStringView()};
     QString name;
 };
@@ -81,8 +83,8 @@ bool OpenAlbum(ReaderHost &host, int albumIndex, AlbumPage &opened)
 
 void ReadOneAlbum(const QString &address, ReaderHost &host)
 {
-    PageFetcher page = RenrenPages();
-    QString text;
+    PageFetcher page = RenrenPages(host);
+    PageText text;
     if (!page.Fetch(address, text) || text.isEmpty())
         return; // an empty answer is no album page either
 
@@ -107,7 +109,7 @@ void ReadOneAlbum(const QString &address, ReaderHost &host)
 
 void ReadUserAlbums(const QString &userId, ReaderHost &host)
 {
-    PageFetcher page = RenrenPages();
+    PageFetcher page = RenrenPages(host);
     const QString site = hosts::kRenrenPhotoSite + QStringLiteral("/photo/") + userId;
     PageLoop loop;
     loop.address = [&site](const PageAt &at) {
@@ -202,7 +204,7 @@ void GetRenrenAlbumList(const QString &owner, ReaderHost &host)
 void GetRenrenPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    renren::AlbumPage opened;
+    renren::AlbumPage opened(host);
     if (!renren::OpenAlbum(host, albumIndex, opened))
         return;
     PageFetcher &page = opened.fetcher;
@@ -227,7 +229,7 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
                 // the photo's large page; the listed one stays when that fails.
                 if (!address.contains(QStringLiteral("original_")) && !address.contains(QStringLiteral("xlarge_"))) {
                     const QString photoId = item.Peek(QStringLiteral("\"photoId\":\""), kQuote);
-                    QString large;
+                    PageText large;
                     FetchOptions largeOptions;
                     largeOptions.hasFallback = true;
                     if (page.Fetch(site + QStringLiteral("/photo-") + photoId + QStringLiteral("/large?xtype=album"),
@@ -247,7 +249,7 @@ void GetRenrenPicList(ReaderHost &host, int albumIndex)
 
 void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
 {
-    renren::AlbumPage opened;
+    renren::AlbumPage opened(host);
     if (!renren::OpenAlbum(host, albumIndex, opened))
         return;
     PageFetcher &page = opened.fetcher;
@@ -268,7 +270,7 @@ void GetRenrenPicListByLink(ReaderHost &host, int albumIndex)
         if (!rest.SkipPast(QStringLiteral("\"list\":")))
             return 0;
         int taken = 0;
-        for (QStringView photo : Items(rest.Rest(), QStringLiteral("\"position\":"))) {
+        for (PagePart photo : Items(rest.Rest(), QStringLiteral("\"position\":"))) {
             const int position = LeadingNumber(TextBefore(photo, QStringLiteral(",")));
             if (position >= limit)
                 continue;

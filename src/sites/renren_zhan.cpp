@@ -29,8 +29,8 @@ QString ArchivePage(const QString &siteId, const QString &tagPart, const QString
 
 void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
-    QString text;
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
+    PageText text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
 
@@ -59,14 +59,14 @@ void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
         tagPart = QStringLiteral("&tag_id=") + tagId;
         months.append(QString());
     } else {
-        QString archive;
+        PageText archive;
         if (!page.Fetch(hosts::kRenrenZhanAddress + QStringLiteral("/archive?site_id=") + siteId, archive)
             || archive.isEmpty())
             return;
         TextCursor control(archive);
         control.SkipPast(QStringLiteral("class=\"time_control"));
         control.CutBefore(QStringLiteral("</section>"));
-        for (QStringView mark : Items(control.Rest(), QStringLiteral("mark=\"")))
+        for (PagePart mark : Items(control.Rest(), QStringLiteral("mark=\"")))
             months.append(TextBefore(mark, QStringLiteral("\"")));
     }
 
@@ -96,16 +96,16 @@ void GetRenrenZhanAlbumList(const QString &owner, ReaderHost &host)
 void GetRenrenZhanPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     FetchOptions post;
     post.beginMarker = "id=\"main-wrap\"";
     post.endMarker = "class=\"ccagreement\">";
-    QString text;
+    PageText text;
     if (!page.Fetch(album.listUrl, text, post) || text.isEmpty())
         return;
 
     const QString photo = QStringLiteral("class=\"photo\">");
-    const QList<QStringView> pieces = Items(text, CountOf(text, photo) > 0 ? photo : QStringLiteral("<img"));
+    const QList<PagePart> pieces = Items(text, CountOf(text, photo) > 0 ? photo : QStringLiteral("<img"));
     if (pieces.isEmpty())
         return;
     TextCursor cut(pieces.first());

@@ -47,8 +47,8 @@ OwnerCut CutSinaOwner(const QString &typed)
 
 void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
-    QString text;
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
+    PageText text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
     TextCursor cut(text);
@@ -56,7 +56,7 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
     const QString userId = cut.Take(QStringLiteral("articlelist_"), QStringLiteral("_"));
     host.SetOwnerId(userId);
 
-    QString categories;
+    PageText categories;
     if (!page.Fetch(hosts::kSinaBlogPhotoService + QStringLiteral("/services/ctg_list_ctg.php?format=gsonv&uid=")
                         + userId,
                     categories)
@@ -77,7 +77,7 @@ void GetSinaAlbumList(const QString &owner, ReaderHost &host)
 void GetSinaPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) { return album.listUrl + QStringLiteral("/page%1").arg(at.number); };
     loop.nextMarkers = {sina::kSinaNextPage};
@@ -96,7 +96,7 @@ void GetSinaPicList(ReaderHost &host, int albumIndex)
 
 void GetSinaArticleList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     QString marker = QStringLiteral("class=\"atc_title\">");
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("_%1.html").arg(at.number); };
@@ -124,11 +124,11 @@ void GetSinaArticleList(const QString &owner, ReaderHost &host)
 void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE);
+    PageFetcher page(host, TEXT_INFLATE);
     FetchOptions content;
     content.beginMarker = "class=\"articalContent";
     content.endMarker = "class=\"shareUp\">";
-    QString text;
+    PageText text;
     if (!page.Fetch(album.listUrl, text, content) || text.isEmpty())
         return;
 
@@ -136,7 +136,7 @@ void GetSinaArticlePicList(ReaderHost &host, int albumIndex)
     // counts differ, the lazy-loading form is the one every picture has.
     const QString link = QStringLiteral("&url=");
     const QString lazy = QStringLiteral("real_src =\"");
-    const QList<QStringView> pieces = Items(text, CountOf(text, link) != CountOf(text, lazy) ? lazy : link);
+    const QList<PagePart> pieces = Items(text, CountOf(text, link) != CountOf(text, lazy) ? lazy : link);
     if (pieces.isEmpty())
         return;
     QString address = TextBefore(pieces.first(), kQuote);

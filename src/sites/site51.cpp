@@ -27,7 +27,7 @@ QString FullTitle(PageFetcher &page, const QString &path)
 {
     if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
         return QString();
-    QString text;
+    PageText text;
     if (!page.Fetch(hosts::kSite51HomeHost + path, text))
         return QString();
     return CutBetween(text, QStringLiteral("\"photo_view_title\">"), QStringLiteral("</"));
@@ -53,8 +53,8 @@ OwnerCut CutSite51Owner(const QString &typed)
 void GetSite51AlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(site51::kSite51TextFlags);
-    QString text;
+    PageFetcher page(host, site51::kSite51TextFlags);
+    PageText text;
     if (!page.Fetch(site51::DataAddress(owner, QStringLiteral("&gid=0&total=0")), text) || text.isEmpty())
         return;
 
@@ -76,8 +76,8 @@ void GetSite51PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString owner = host.OwnerId();
-    PageFetcher page(site51::kSite51TextFlags);
-    PageFetcher photoPage(site51::kSite51TextFlags);
+    PageFetcher page(host, site51::kSite51TextFlags);
+    PageFetcher photoPage(host, site51::kSite51TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&](const PageAt &at) {
         return site51::DataAddress(owner,

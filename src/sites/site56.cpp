@@ -33,7 +33,7 @@ OwnerCut CutSite56Owner(const QString &typed)
 
 void GetSite56AlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(site56::kSite56TextFlags);
+    PageFetcher page(host, site56::kSite56TextFlags);
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("&page=%1").arg(at.number); };
     loop.nextMarkers = {QStringLiteral("下一页</a>")};
@@ -58,7 +58,7 @@ void GetSite56AlbumList(const QString &owner, ReaderHost &host)
 void GetSite56PicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(site56::kSite56TextFlags);
+    PageFetcher page(host, site56::kSite56TextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return hosts::kSite56PhotoHost

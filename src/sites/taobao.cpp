@@ -33,8 +33,8 @@ QString SellerName(const QString &page)
 // A single item page is one album.
 void ReadOneItem(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(TEXT_INFLATE);
-    QString text;
+    PageFetcher page(host, TEXT_INFLATE);
+    PageText text;
     if (!page.Fetch(owner, text))
         return;
     TextCursor cut(text);
@@ -76,7 +76,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
         return;
     }
 
-    PageFetcher page(TEXT_INFLATE);
+    PageFetcher page(host, TEXT_INFLATE);
     // Shops list items in one of two layouts; once a page shows the second,
     // the later pages are read that way too.
     QString itemMarker = QStringLiteral("<dl class=\"item");
@@ -85,7 +85,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
         return owner + QStringLiteral("&viewType=grid&pageNum=") + QString::number(at.number);
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
-        const QString &text = listPage.text;
+        const PageText &text = listPage.text;
         if (listPage.number == 1) {
             host.SetOwnerName(taobao::SellerName(text));
             host.SetSubFolderName(StripTags(CutBetween(text, QStringLiteral("<ol>"), QStringLiteral("</ol>"))).trimmed());
@@ -101,7 +101,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
             return 0;
         list.CutBefore(QStringLiteral("<button type=\"submit\">确定"));
 
-        QList<QStringView> items = Items(list.Rest(), itemMarker);
+        QList<PagePart> items = Items(list.Rest(), itemMarker);
         if (items.isEmpty()) {
             itemMarker = QStringLiteral("<div class=\"item\">");
             items = Items(list.Rest(), itemMarker);
@@ -110,7 +110,7 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
                 return 0;
             }
         }
-        for (QStringView item : items) {
+        for (PagePart item : items) {
             TextCursor cut(item);
             ST_PERLISTRECORD album;
             album.listUrl = cut.Take(QStringLiteral("href=\""), kQuote);
@@ -143,8 +143,8 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
 void GetTaobaoPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
-    PageFetcher page(TEXT_INFLATE);
-    QString text;
+    PageFetcher page(host, TEXT_INFLATE);
+    PageText text;
     if (!page.Fetch(album.listUrl, text) || text.isEmpty())
         return;
 
@@ -165,17 +165,17 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
     // The main pictures are the thumbnail list's.
     TextCursor thumbs(text);
     thumbs.SkipPast(QStringLiteral("id=\"J_UlThumb\""));
-    const QStringView list = thumbs.CutBefore(QStringLiteral("</ul>")) ? thumbs.Rest() : QStringView();
+    const PagePart list = thumbs.CutBefore(QStringLiteral("</ul>")) ? thumbs.Rest() : PagePart();
     const QString title = QStringLiteral("%1_价格%2元").arg(album.name, price);
 
     const QString marker = CountOf(list, QStringLiteral("src=\"")) > 0 ? QStringLiteral("src=\"")
                                                                       : QStringLiteral("image:url(");
-    const QList<QStringView> items = Items(list, marker);
+    const QList<PagePart> items = Items(list, marker);
     if (items.isEmpty()) {
         host.ShowMessage(taobao::kNoPicture, QString(), BOX_OK);
         return;
     }
-    for (QStringView item : items) {
+    for (PagePart item : items) {
         TextCursor piece(item);
         // The thumbnail's address ends in "_<size>.<ext>"; the picture is
         // the address before that.

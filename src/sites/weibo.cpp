@@ -27,10 +27,10 @@ QString HeadersFor(const QString &url)
 
 void GetWeiboAlbumList(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(weibo::HeadersFor(owner), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, weibo::HeadersFor(owner), TEXT_INFLATE | TEXT_UTF8);
 
     // 1. The user's page, for the numeric id and the display name.
-    QString text;
+    PageText text;
     if (!page.Fetch(owner, text) || text.isEmpty())
         return;
     WriteTextDump(QStringLiteral("1.tmp"), text);
@@ -80,7 +80,7 @@ void GetWeiboPicList(ReaderHost &host, int albumIndex)
 {
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString ownerId = host.OwnerId();
-    PageFetcher page(TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, TEXT_INFLATE | TEXT_UTF8);
     FetchOptions options;
     options.tries = 3;
     options.retryPauseSec = 4;

@@ -34,11 +34,12 @@ FetchOptions WeiboJsonOptions()
 // The answer's object when it is one that succeeded ("ok" 1). A visitor
 // sent on to the login services, or an answer that says no, was refused:
 // the watch is told so, in the site's words.
-bool GoodAnswer(const PageFetcher &page, const QString &url, const QString &text, QJsonObject &answer)
+bool GoodAnswer(ReaderHost &reader, const PageFetcher &page, const QString &url, const QString &text,
+                QJsonObject &answer)
 {
     const QString host = QUrl(page.FinalUrl()).host();
     if (hosts::kWeiboLoginHosts.contains(host, Qt::CaseInsensitive)) {
-        NoteRefusal(page.FinalUrl(), QString());
+        NoteRefusal(reader, page.FinalUrl(), QString());
         return false;
     }
     if (!ReadJsonAnswer(text, answer))
@@ -48,7 +49,7 @@ bool GoodAnswer(const PageFetcher &page, const QString &url, const QString &text
     QString words = answer.value(QLatin1String("msg")).toString();
     if (words.isEmpty())
         words = answer.value(QLatin1String("message")).toString();
-    NoteRefusal(url, words);
+    NoteRefusal(reader, url, words);
     return false;
 }
 
@@ -96,10 +97,10 @@ void GetWeiboTodayAlbumList(const QString &owner, ReaderHost &host)
     static const char *const keys[] = {"", "uid", "screen_name", "custom"};
     const QString url = hosts::kWeiboProfileService
                         + QStringLiteral("info?%1=%2").arg(QLatin1String(keys[who.by]), WeiboQueryPart(who.value));
-    PageFetcher page(AjaxHeaders(who.by == WeiboOwner::Id ? who.value : QString()), TEXT_INFLATE | TEXT_UTF8);
-    QString text;
+    PageFetcher page(host, AjaxHeaders(who.by == WeiboOwner::Id ? who.value : QString()), TEXT_INFLATE | TEXT_UTF8);
+    PageText text;
     QJsonObject answer;
-    if (!page.Fetch(url, text, WeiboJsonOptions()) || !GoodAnswer(page, url, text, answer))
+    if (!page.Fetch(url, text, WeiboJsonOptions()) || !GoodAnswer(host, page, url, text, answer))
         return;
     const QJsonObject user = answer.value(QLatin1String("data")).toObject().value(QLatin1String("user")).toObject();
     const QString ownerId = JsonString(user.value(QLatin1String("idstr")));
@@ -123,7 +124,7 @@ void GetWeiboTodayPicList(ReaderHost &host, int albumIndex)
     using namespace weibo_today;
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QString ownerId = album.listUrl;
-    PageFetcher page(AjaxHeaders(ownerId), TEXT_INFLATE | TEXT_UTF8);
+    PageFetcher page(host, AjaxHeaders(ownerId), TEXT_INFLATE | TEXT_UTF8);
     QString since = QStringLiteral("0");
     PageLoop loop(PageList::Pictures);
     loop.options = WeiboJsonOptions();
@@ -133,7 +134,7 @@ void GetWeiboTodayPicList(ReaderHost &host, int albumIndex)
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QJsonObject answer;
-        if (!GoodAnswer(page, listPage.url, listPage.text, answer))
+        if (!GoodAnswer(host, page, listPage.url, listPage.text, answer))
             return 0;
         const QJsonObject data = answer.value(QLatin1String("data")).toObject();
         const QJsonArray entries = data.value(QLatin1String("list")).toArray();

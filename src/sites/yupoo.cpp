@@ -44,10 +44,10 @@ QString YupooOwnerFromTitle(TextCursor &page)
 
 void ReadSingleAlbum(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kYupooTextFlags);
+    PageFetcher page(host, kYupooTextFlags);
     QString address = owner;
     CutBefore(address, QStringLiteral("?"));
-    QString text;
+    PageText text;
     if (!page.Fetch(address, text, ListPageOptions()))
         return;
 
@@ -71,7 +71,7 @@ void ReadSingleAlbum(const QString &owner, ReaderHost &host)
 
 void ReadAlbumSets(const QString &owner, ReaderHost &host)
 {
-    PageFetcher page(kYupooTextFlags);
+    PageFetcher page(host, kYupooTextFlags);
     // Relative album links lie on the host the owner's address names.
     const QString root = FirstMatchPastStart(owner, hosts::kYupooSecondHostName) ? hosts::kYupooSecondHost
                                                                            : hosts::kYupooMainHost;
@@ -152,7 +152,7 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
     CutBefore(photoRoot, QStringLiteral("albums/"));
     host.SetOwnerId(photoRoot);
 
-    PageFetcher page(yupoo::kYupooTextFlags);
+    PageFetcher page(host, yupoo::kYupooTextFlags);
     PageLoop loop(PageList::Pictures);
     loop.address = [&album](const PageAt &at) {
         return album.listUrl + QStringLiteral("page%1/?style=detail").arg(at.number);
@@ -169,8 +169,8 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
             if (!page.Fetch(listPage.url, listPage.text, options) || listPage.text.isEmpty())
                 return kEndList;
         }
-        const QList<QStringView> photos = Items(listPage.text, QStringLiteral("photos['"));
-        for (QStringView entry : photos) {
+        const QList<PagePart> photos = Items(listPage.text, QStringLiteral("photos['"));
+        for (PagePart entry : photos) {
             TextCursor cut(entry);
             const QString zoom = photoRoot + TextBefore(entry, QStringLiteral("'")) + QStringLiteral("/zoom/original/");
             QString title = cut.Take(QStringLiteral("title:'"), QStringLiteral("'"));
@@ -185,7 +185,7 @@ void GetYupooPicList(ReaderHost &host, int albumIndex)
             FetchOptions zoomOptions = yupoo::Patient(15000);
             zoomOptions.referer = zoom;
             zoomOptions.hasFallback = true;
-            QString zoomText;
+            PageText zoomText;
             if (page.Fetch(zoom, zoomText, zoomOptions)) {
                 if (zoomText.contains(yupoo::kNoOriginal)) {
                     host.ShowMessage(yupoo::kLoginFirst, QString(), BOX_OK);

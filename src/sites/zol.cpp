@@ -50,7 +50,7 @@ QString ZolLargePicture(const QString &thumbnail)
 void GetZolAlbumList(const QString &owner, ReaderHost &host)
 {
     host.SetOwnerId(owner);
-    PageFetcher page(TEXT_INFLATE);
+    PageFetcher page(host, TEXT_INFLATE);
     page.ExpectMarker(QStringLiteral("的全部相册"));
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) {
@@ -75,7 +75,7 @@ void GetZolAlbumList(const QString &owner, ReaderHost &host)
 void GetZolPicList(ReaderHost &host, int albumIndex)
 {
     const QString list = host.Album(albumIndex).listUrl;
-    PageFetcher page(TEXT_INFLATE);
+    PageFetcher page(host, TEXT_INFLATE);
     PageLoop loop(PageList::Pictures);
     loop.address = [&list](const PageAt &at) {
         return hosts::kZolPhotoHost + list + QString::number(at.number) + QStringLiteral(".html");

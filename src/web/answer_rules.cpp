@@ -1,6 +1,7 @@
 #include "web/answer_rules.h"
 
 #include "web/codepage.h"
+#include "web/inflate.h"
 #include "web/url_source.h"
 
 #include <QCoreApplication>
@@ -256,6 +257,32 @@ QByteArray MergeCookies(const QByteArray &given, const QList<QNetworkCookie> &st
         merged += c.toRawForm(QNetworkCookie::NameAndValueOnly);
     }
     return merged;
+}
+
+TransferFault CompressedPageFault(const QByteArray &body)
+{
+    switch (CheckInflate(body)) {
+    case InflateEnd::Whole:
+        return TransferFault::None;
+    case InflateEnd::TooLarge:
+        return TransferFault::TooLarge;
+    case InflateEnd::Damaged:
+        break;
+    }
+    return TransferFault::Network;
+}
+
+TransferFault PictureAnswerFault(qint64 size, const QByteArray &head, const QByteArray &contentType, bool video)
+{
+    if (size == 0)
+        return TransferFault::Empty;
+    const bool page = video ? IsWebPageNotVideo(head, contentType) : IsWebPageNotPicture(head, contentType);
+    return page ? TransferFault::NotPicture : TransferFault::None;
+}
+
+bool IsUnwantedBody(const QByteArray &tested, std::uint32_t minLength, const QByteArray &retryText)
+{
+    return quint64(tested.size()) <= minLength || (!retryText.isEmpty() && tested.contains(retryText));
 }
 
 } // namespace kestrel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "web/url_request.h"
+#include "web/url_source.h"
 
 #include <QByteArray>
 #include <QList>
@@ -56,6 +57,24 @@ bool IsWebPageNotVideo(const QByteArray &head, const QByteArray &contentType);
 // since the text before them was cut already. True when the end marker was
 // found.
 bool CutByMarkers(QByteArray &text, qsizetype from, const QByteArray &begin, const QByteArray &end);
+
+// What a compressed page held in memory is, once all of it has come:
+// None when it inflates whole; TooLarge when it would inflate past the
+// ceiling of inflated bodies; Network when its stream is damaged or cut
+// (what could be inflated of it would read as a page that simply ends
+// early).
+TransferFault CompressedPageFault(const QByteArray &body);
+
+// What a picture's (or a video's) answer of `size` bytes is, given its
+// first bytes (inflated when it was encoded) and its type: Empty with no
+// bytes at all, NotPicture for a web page or other text in its place
+// (IsWebPageNotPicture, IsWebPageNotVideo), else None.
+TransferFault PictureAnswerFault(qint64 size, const QByteArray &head, const QByteArray &contentType,
+                                 bool video = false);
+
+// True when the tested body is not longer than `minLength` bytes or holds
+// the request's retry text: an answer to try again, never written.
+bool IsUnwantedBody(const QByteArray &tested, std::uint32_t minLength, const QByteArray &retryText);
 
 // An absolute http or https address with a host.
 bool IsWebAddress(const QUrl &url);

@@ -84,11 +84,14 @@ int PaceRule::SeenSince(qint64 sinceMs) const
     return seen;
 }
 
-HostPace::HostPace(QString host, const PaceRules &rules) : host_(std::move(host)), rule_(rules) {}
+HostPace::HostPace(QString host, const PaceRules &rules, PaceClock clock)
+    : host_(std::move(host)), clock_(std::move(clock)), born_(Now()), rule_(rules)
+{
+}
 
 qint64 HostPace::NowMs() const
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - born_).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Now() - born_).count();
 }
 
 bool HostPace::StartIfFree(Clock::time_point now, std::uint64_t &epoch)
@@ -110,32 +113,59 @@ bool HostPace::Acquire(const std::function<bool()> &stop, std::uint64_t &epoch)
     for (;;) {
         if (rule_.GaveUp() || (stop && stop()))
             return false;
-        const auto now = Clock::now();
+        const auto now = Now();
         if (StartIfFree(now, epoch))
             return true;
         // Wake for the next start, a freed slot, or a look at `stop`.
         auto until = now + std::chrono::milliseconds(10);
         if (inFlight_ < rule_.Limit())
             until = std::min(until, anchor_ + std::chrono::microseconds(qint64(rule_.GapMs() * 1000)));
-        freed_.wait_until(lock, until);
+        freed_.wait_for(lock, std::max<Clock::duration>(until - now, std::chrono::microseconds(100)));
     }
 }
 
 bool HostPace::TryAcquire(std::uint64_t &epoch)
 {
     std::lock_guard lock(mutex_);
-    return !rule_.GaveUp() && StartIfFree(Clock::now(), epoch);
+    return !rule_.GaveUp() && StartIfFree(Now(), epoch);
 }
 
-void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
+PaceBlame HostPace::Blame(PaceAnswer answer, const QString &address)
+{
+    if (answer == PaceAnswer::Ok) {
+        ++okTotal_;
+        if (!refused_.empty())
+            refused_.erase(address);
+        return PaceBlame::None;
+    }
+    if (answer != PaceAnswer::TooFast)
+        return PaceBlame::None;
+    if (address.isEmpty()) {
+        ++refusedTotal_;
+        return PaceBlame::Host;
+    }
+    Refused &before = refused_[address];
+    // Refused twice before, the host answered others since and refused
+    // none of them: this address. (Once could be chance at a host that is
+    // just at its limit.)
+    const bool alone = before.refusals >= 2 && okTotal_ > before.okSeen && refusedTotal_ == before.refusedSeen;
+    ++before.refusals;
+    before.okSeen = okTotal_;
+    before.refusedSeen = ++refusedTotal_;
+    return alone ? PaceBlame::Address : PaceBlame::Host;
+}
+
+PaceBlame HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status, const QString &address)
 {
     QString note;
+    PaceBlame blame;
     {
         std::lock_guard lock(mutex_);
         --inFlight_;
+        blame = Blame(answer, address);
         const bool wasGivenUp = rule_.GaveUp();
         const std::uint64_t before = rule_.Started();
-        rule_.Answer(answer, epoch, NowMs());
+        rule_.Answer(blame == PaceBlame::Address ? PaceAnswer::Other : answer, epoch, NowMs());
         if (rule_.GaveUp() && !wasGivenUp)
             note = QCoreApplication::translate("RequestLog", "限速：%1 拒绝了%2次，一次只传一个时仍连续被拒：放弃")
                        .arg(host_)
@@ -143,7 +173,7 @@ void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
         else if (rule_.Started() != before) {
             // The host just said its allowance is spent: the next start
             // waits a whole gap from now.
-            anchor_ = Clock::now();
+            anchor_ = Now();
         }
         if (note.isEmpty() && rule_.Started() != before)
             note = QCoreApplication::translate("RequestLog", "限速：%1 拒绝（%2）：现在同时%3个，每%4毫秒开始一个")
@@ -151,10 +181,14 @@ void HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status)
                                               : QCoreApplication::translate("RequestLog", "过快"))
                        .arg(rule_.Limit())
                        .arg(qRound(rule_.GapMs()));
+        if (blame == PaceBlame::Address)
+            note = QCoreApplication::translate("RequestLog", "限速：%1 一再拒绝这一个地址，其他照常：只放慢它 %2")
+                       .arg(host_, address);
     }
     freed_.notify_all();
     if (!note.isEmpty())
         RequestLog::Instance().AddNote(note);
+    return blame;
 }
 
 bool HostPace::GaveUp() const
@@ -182,7 +216,7 @@ HostPace &HostPacer::For(const QString &url)
     std::lock_guard lock(mutex_);
     std::unique_ptr<HostPace> &pace = hosts_[host];
     if (!pace) {
-        pace = std::make_unique<HostPace>(host, rules_);
+        pace = std::make_unique<HostPace>(host, rules_, clock_);
         order_.append(pace.get());
     }
     return *pace;

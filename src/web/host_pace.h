@@ -31,6 +31,12 @@
 // that refuses `floorRefusals` times in a row while down to one transfer
 // at a time, with no success between, is given up: its transfers end at
 // once. While nothing refuses, a start costs one uncontended lock.
+// One address that keeps being refused while the host answers the others
+// is that address's doing, not the host's: after its first two refusals
+// (which cannot tell it from chance at a host just at its limit), a refusal
+// of that address, with successes of the host since and no refusal of
+// another address, leaves the pace alone; the caller slows that address alone (its ordinary tries and their
+// growing pauses).
 #pragma once
 
 #include <QList>
@@ -58,6 +64,13 @@ enum class PaceAnswer {
     Ok,      // the host answered (even with a picture out of the size limits)
     TooFast, // refused for asking too fast
     Other,   // failed for another reason: says nothing about the pace
+};
+
+// Whom a "too fast" refusal concerns, as the host's other answers tell it.
+enum class PaceBlame {
+    None,    // the answer was no refusal
+    Host,    // the host: its pace was told
+    Address, // that address alone: the host answers the others
 };
 
 // A host that was slowed, as a download's summary tells it.
@@ -108,10 +121,13 @@ private:
     int okCount_ = 0;
 };
 
+// The clock a pace keeps time by: steady_clock's now, or a test's.
+using PaceClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // One host's pace, shared by every transfer to it.
 class HostPace {
 public:
-    HostPace(QString host, const PaceRules &rules);
+    HostPace(QString host, const PaceRules &rules, PaceClock clock = {});
 
     // Waits until a transfer may start (a free slot, the gap kept); false
     // when `stop` asked to stop meanwhile or the host was given up.
@@ -119,8 +135,9 @@ public:
     // Starts a transfer only if one may start now, without waiting; false
     // as well when the host was given up.
     bool TryAcquire(std::uint64_t &epoch);
-    // The transfer started by Acquire ended.
-    void Release(std::uint64_t epoch, PaceAnswer answer, int status = 0);
+    // The transfer to `address` started by Acquire ended; for a refusal,
+    // whom it concerns (an empty `address` always blames the host).
+    PaceBlame Release(std::uint64_t epoch, PaceAnswer answer, int status = 0, const QString &address = QString());
 
     bool GaveUp() const;
     SlowedHost State() const;
@@ -128,22 +145,36 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    Clock::time_point Now() const { return clock_ ? clock_() : Clock::now(); }
     qint64 NowMs() const;
     bool StartIfFree(Clock::time_point now, std::uint64_t &epoch); // under mutex_
+    PaceBlame Blame(PaceAnswer answer, const QString &address); // under mutex_
+
+    // An address refused before: the host's successes and refusals when it
+    // last was.
+    struct Refused {
+        int refusals = 0;
+        std::uint64_t okSeen = 0;
+        std::uint64_t refusedSeen = 0;
+    };
 
     const QString host_;
-    const Clock::time_point born_ = Clock::now();
+    const PaceClock clock_;
+    const Clock::time_point born_;
     mutable std::mutex mutex_;
     std::condition_variable freed_;
     PaceRule rule_;
     int inFlight_ = 0;
     Clock::time_point anchor_{}; // the last start or slowing
+    std::uint64_t okTotal_ = 0;      // successes of the host
+    std::uint64_t refusedTotal_ = 0; // its refusals for pace
+    std::map<QString, Refused> refused_;
 };
 
 // The paces of every host met by one download.
 class HostPacer {
 public:
-    explicit HostPacer(const PaceRules &rules = {}) : rules_(rules) {}
+    explicit HostPacer(const PaceRules &rules = {}, PaceClock clock = {}) : rules_(rules), clock_(std::move(clock)) {}
     // The pace of the host of `url` (its host name, lower case).
     HostPace &For(const QString &url);
     // The hosts that refused for pace, in the order first met.
@@ -151,6 +182,7 @@ public:
 
 private:
     PaceRules rules_;
+    PaceClock clock_;
     mutable std::mutex mutex_;
     std::map<QString, std::unique_ptr<HostPace>> hosts_;
     QList<HostPace *> order_;

@@ -1,35 +1,34 @@
 #include "web/text_cursor.h"
 
-#include <atomic>
-
 namespace kestrel {
 
-namespace {
-
-std::atomic<CutListener> g_cutListener{nullptr};
-
-void TellCut(QStringView in, const QString &marker)
+void CutNotes::Note(QStringView in, const QString &marker)
 {
-    if (const CutListener listener = g_cutListener.load(std::memory_order_relaxed))
-        listener(in, marker);
+    if (marker.isEmpty())
+        return;
+    cut = true;
+    if (in.contains(marker))
+        found = true;
+    else if (firstMiss.isEmpty())
+        firstMiss = marker;
 }
 
-} // namespace
-
-void SetCutListener(CutListener listener)
+std::shared_ptr<CutNotes> PageText::Begin(QString text)
 {
-    g_cutListener.store(listener, std::memory_order_relaxed);
+    QString::operator=(std::move(text));
+    notes_ = std::make_shared<CutNotes>();
+    return notes_;
 }
 
 QString TextCursor::Take(const QString &begin, const QString &end, int flags)
 {
-    TellCut(rest_, begin);
+    Note(begin);
     return CutBetween(rest_, begin, end, flags | CUT_ADVANCE);
 }
 
 QString TextCursor::Peek(const QString &begin, const QString &end, int flags) const
 {
-    TellCut(rest_, begin);
+    Note(begin);
     QStringView copy = rest_;
     return CutBetween(copy, begin, end, flags & ~CUT_ADVANCE);
 }
@@ -41,13 +40,13 @@ int TextCursor::TakeNumber(const QString &begin, const QString &end)
 
 bool TextCursor::SkipPast(const QString &marker, bool includeMarker)
 {
-    TellCut(rest_, marker);
+    Note(marker);
     return kestrel::SkipPast(rest_, marker, includeMarker) >= 0;
 }
 
 bool TextCursor::CutBefore(const QString &marker)
 {
-    TellCut(rest_, marker);
+    Note(marker);
     return kestrel::CutBefore(rest_, marker) >= 0;
 }
 
@@ -66,7 +65,6 @@ QList<QStringView> Items(QStringView text, const QString &separator)
     QList<QStringView> items;
     if (separator.isEmpty())
         return items;
-    TellCut(text, separator);
     qsizetype at = text.indexOf(separator);
     while (at >= 0) {
         const qsizetype start = at + separator.size();
@@ -75,6 +73,23 @@ QList<QStringView> Items(QStringView text, const QString &separator)
         at = next;
     }
     return items;
+}
+
+QList<PagePart> Items(const PagePart &part, const QString &separator)
+{
+    QList<PagePart> items;
+    if (separator.isEmpty())
+        return items;
+    if (CutNotes *notes = part.Notes())
+        notes->Note(part, separator);
+    for (QStringView item : Items(QStringView(part), separator))
+        items.append(PagePart(item, part.Notes()));
+    return items;
+}
+
+QList<PagePart> Items(const PageText &page, const QString &separator)
+{
+    return Items(PagePart(page), separator);
 }
 
 int LeadingNumber(QStringView text)

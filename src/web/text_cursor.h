@@ -8,7 +8,57 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
 namespace kestrel {
+
+// What the cuts of one page found: whether a cut by a marker was made at
+// all, whether one of them found its marker, and the marker of the first
+// that did not. Whoever handed out the page reads them once the reader is
+// done with it, to tell a page the reader understood from one that changed.
+struct CutNotes {
+    bool cut = false;
+    bool found = false;
+    QString firstMiss;
+
+    // A cut of `in` by `marker` ("" notes nothing).
+    void Note(QStringView in, const QString &marker);
+};
+
+class PageText;
+
+// A piece of a page (an item of its list, what a cursor on it has left):
+// a QStringView whose cuts, through a TextCursor or Items, go into the
+// page's notes. Taken as a plain QStringView (or copied into a QString) it
+// notes nothing.
+class PagePart : public QStringView {
+public:
+    PagePart() = default;
+    PagePart(QStringView view, CutNotes *notes) : QStringView(view), notes_(notes) {}
+    PagePart(const PageText &page); // the whole page
+
+    CutNotes *Notes() const { return notes_; }
+
+private:
+    CutNotes *notes_ = nullptr;
+};
+
+// The text of a page as a fetcher hands it out, with the notes of the cuts
+// made in it. Every new page (Begin) starts notes of its own; copies share
+// them.
+class PageText : public QString {
+public:
+    PageText() = default;
+
+    // Replaces the text by a new page's, with fresh notes, and returns them.
+    std::shared_ptr<CutNotes> Begin(QString text);
+    CutNotes *Notes() const { return notes_.get(); }
+
+private:
+    std::shared_ptr<CutNotes> notes_;
+};
+
+inline PagePart::PagePart(const PageText &page) : QStringView(page), notes_(page.Notes()) {}
 
 // A read position in page text. Consuming calls move it forward, others
 // leave it; the text itself is never copied, so the page must outlive the
@@ -16,6 +66,9 @@ namespace kestrel {
 class TextCursor {
 public:
     explicit TextCursor(QStringView text) : rest_(text) {}
+    // A cursor on a page, or a piece of it: its cuts are noted.
+    explicit TextCursor(const PagePart &part) : rest_(part), notes_(part.Notes()) {}
+    explicit TextCursor(const PageText &page) : rest_(page), notes_(page.Notes()) {}
 
     // Consuming cut: the text between `begin` and the next `end`; the
     // position moves to just after `begin` (and stays when it is missing,
@@ -39,11 +92,19 @@ public:
     bool FirstMatchPastStart(const QString &marker) const;
     bool Contains(const QString &marker) const { return rest_.contains(marker); }
 
-    QStringView Rest() const { return rest_; }
+    // What is left, a piece of the page the cursor was made on.
+    PagePart Rest() const { return PagePart(rest_, notes_); }
     bool AtEnd() const { return rest_.isEmpty(); }
 
 private:
+    void Note(const QString &marker) const
+    {
+        if (notes_)
+            notes_->Note(rest_, marker);
+    }
+
     QStringView rest_;
+    CutNotes *notes_ = nullptr;
 };
 
 // True when the first `marker` in `text` starts at index 1 or later; one at
@@ -54,6 +115,10 @@ bool FirstMatchPastStart(QStringView text, const QString &marker);
 // of a list page (what precedes the first separator is not an item). Empty
 // when the separator does not occur.
 QList<QStringView> Items(QStringView text, const QString &separator);
+// The same for a page or a piece of it: the items are pieces of the page,
+// and the cut is noted.
+QList<PagePart> Items(const PagePart &part, const QString &separator);
+QList<PagePart> Items(const PageText &page, const QString &separator);
 
 // The decimal number at the start of `text`, after blanks and an optional
 // sign; 0 when there is none.
@@ -61,12 +126,5 @@ int LeadingNumber(QStringView text);
 
 // True when `text` is one or more of the digits 0 to 9 and nothing else.
 bool IsAllDigits(QStringView text);
-
-// Every cut a cursor or Items makes by a marker is told to the listener,
-// if one is set: the text cut and the marker. The reader kit listens, to
-// learn from a reader's first cut of a page whether the page held what the
-// reader looks for. Process-wide; the listener must be safe on any thread.
-using CutListener = void (*)(QStringView in, const QString &marker);
-void SetCutListener(CutListener listener);
 
 } // namespace kestrel

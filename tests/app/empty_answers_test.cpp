@@ -9,6 +9,7 @@
 
 #include "app/status_texts.h"
 #include "fixture_paths.h"
+#include "scripted_host.h"
 #include "site_pages.h"
 #include "sites/reader_kit.h"
 
@@ -251,12 +252,13 @@ TEST(PageUnderstood, BySignOrAnyCutThatFoundItsMarker)
             answer.body = body;
             return true;
         });
-        ReadWatch watch;
+        ScriptedHost host;
+        ReadWatch watch(host);
         {
-            PageFetcher page;
+            PageFetcher page(host);
             if (*c.sign)
                 page.ExpectMarker(JsonSuccess());
-            QString text;
+            PageText text;
             ASSERT_TRUE(page.Fetch(QStringLiteral("http://a.example/list"), text));
             TextCursor cut(text);
             for (const char *marker : c.cuts)

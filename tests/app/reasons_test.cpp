@@ -11,6 +11,7 @@
 #include "web/connect_to.h"
 #include "web/request_log.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -213,6 +214,30 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("山路.jpg")));
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("pic.zel")));
     EXPECT_TRUE(dlg->IncompleteAlbums().isEmpty());
+}
+
+// A picture-list page whose host asks to come back in an hour ends within
+// a picture's bound (six times the site's time limit), not after ten tries
+// and nine waits of a minute: the album is incomplete.
+TEST_F(ReasonTest, APictureListPageAskedBackInAnHourEndsWithinAPicturesBound)
+{
+    ServeSitePages(*server, {"zol"});
+    dlg->SetRetryPause(20);
+    dlg->Download(Zol).timeoutSec = 10; // a minute for a page, all its tries together
+    FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
+    StandInReply later = ErrorPage(429);
+    later.headers.emplace_back("Retry-After", "3600");
+    server->Serve("photo.zol.com.cn", "/xiaoming/301/p_2.html", later);
+    server->ClearRequests();
+    QElapsedTimer clock;
+    clock.start();
+    Download({0});
+    EXPECT_LT(clock.elapsed(), 60000);
+    int tries = 0;
+    for (const StandInRequest &r : server->Requests())
+        tries += r.path == "/xiaoming/301/p_2.html" ? 1 : 0;
+    EXPECT_EQ(tries, 1); // the hour asked for is past the bound at once
+    EXPECT_EQ(dlg->IncompleteAlbums(), QStringList{QStringLiteral("春游")});
 }
 
 TEST_F(ReasonTest, AnAlbumWithNothingSaysWhyInTheSummary)

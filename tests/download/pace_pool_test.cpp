@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -190,4 +191,38 @@ TEST(PacedPool, ABusyHostDoesNotSlowAnother)
     // second); the calm host's are done in a small part of that.
     EXPECT_GT(run.took, 4s);
     EXPECT_LT(calmTimes.back() - started, run.took / 4);
+}
+
+// One address of a host always refuses for pace while the host serves its
+// other pictures: that picture fails after its own tries, and the others
+// come at the host's own speed, about as fast as without it.
+TEST(PacedPool, OneAlwaysRefusedAddressDoesNotSlowItsHost)
+{
+    std::atomic<bool> refuseOne{false};
+    std::atomic<int> badAsked{0};
+    StandIn server;
+    server.RouteAllHosts();
+    server.Route("pics.example.com", "/*", [&](const StandInRequest &request, StandInReply &reply) {
+        if (refuseOne && request.path == "/7.jpg") {
+            ++badAsked;
+            reply = Refusal(429, "1");
+            return;
+        }
+        std::this_thread::sleep_for(20ms); // the host's own time for a picture
+        reply.contentType = "image/jpeg";
+        reply.body = kPicture;
+    });
+    QTemporaryDir own, dir;
+    const PoolRun alone = Download(own.path(), 120, 15);
+    ASSERT_EQ(alone.counts.saved, 120);
+    refuseOne = true;
+    const PoolRun run = Download(dir.path(), 120, 15);
+
+    EXPECT_EQ(run.counts.saved, 119);
+    ASSERT_EQ(run.failures.size(), 1);
+    EXPECT_TRUE(run.failures[0].startsWith("7: ")) << run.failures[0].toStdString();
+    // Its first two refusals slow the host, and the host's answers win the
+    // pace back; then the address alone has its ordinary tries.
+    EXPECT_LT(run.took, alone.took + 1500ms);
+    EXPECT_LE(badAsked.load(), 2 + 1 + 3);
 }

@@ -69,7 +69,7 @@ TEST_F(RowQueueTest, ARowInItsPauseGivesWayAndComesBackInItsPlace)
 {
     RowTry paused = Row(0, 0, "a");
     paused.notBefore = now + 50ms;
-    paused.deadline = now + 10s; // it was tried once
+    paused.tries.deadline = now + 10s; // it was tried once
     queue.PutBack(std::move(paused), false);
     queue.Add(Row(0, 1, "a"));
     queue.Add(Row(1, 0, "b"));
@@ -110,11 +110,11 @@ TEST_F(RowQueueTest, AGivenUpHostsRowsEndAtOnceAndAStopKeepsOnlyTriedRows)
     // After a stop only the rows that were tried are left to count; the
     // queue is empty and takes new rows again.
     RowTry tried = Row(1, 3, "b");
-    tried.deadline = now + 1s;
+    tried.tries.deadline = now + 1s;
     queue.Add(Row(1, 0, "a"));
     queue.PutBack(std::move(tried), false);
     RowTry first = Row(0, 9, "a");
-    first.deadline = now + 1s;
+    first.tries.deadline = now + 1s;
     queue.PutBack(std::move(first), false);
     const std::vector<RowTry> left = queue.TakeTried();
     ASSERT_EQ(left.size(), 2u);

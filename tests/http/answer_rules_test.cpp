@@ -119,6 +119,31 @@ TEST(AnswerRules, WebPagesAndTextAreNotPictures)
         EXPECT_EQ(IsWebPageNotPicture(c.head, c.type), c.notPicture) << c.head.toHex().constData() << " " << c.type;
 }
 
+// The checks on a whole answer that decide whether it is taken: a picture
+// that is nothing or a page, a body to try again, a compressed page cut
+// short (which would read as a page that just ends early).
+TEST(AnswerRules, WholeAnswersThatAreNotTaken)
+{
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+    EXPECT_EQ(PictureAnswerFault(0, QByteArray(), "image/jpeg"), TransferFault::Empty);
+    EXPECT_EQ(PictureAnswerFault(31, "<html>login</html>", "image/jpeg"), TransferFault::NotPicture);
+    EXPECT_EQ(PictureAnswerFault(10, jpeg, "text/html"), TransferFault::None);
+
+    EXPECT_TRUE(IsUnwantedBody("12345", 5, QByteArray()));  // not longer than the least
+    EXPECT_FALSE(IsUnwantedBody("123456", 5, QByteArray()));
+    EXPECT_TRUE(IsUnwantedBody("<p>busy, try later</p>", 0, "try later"));
+    EXPECT_FALSE(IsUnwantedBody("<p>pictures</p>", 0, "try later"));
+
+    // qCompress gives a zlib stream after four bytes of length.
+    QByteArray page;
+    for (int i = 0; i < 2000; ++i)
+        page += "<p>picture " + QByteArray::number(i) + "</p>";
+    const QByteArray packed = qCompress(page).mid(4);
+    EXPECT_EQ(CompressedPageFault(packed), TransferFault::None);
+    EXPECT_EQ(CompressedPageFault(packed.left(packed.size() / 2)), TransferFault::Network);
+    EXPECT_EQ(CompressedPageFault("not compressed at all"), TransferFault::Network);
+}
+
 TEST(AnswerRules, AVideoIsRefusedOnlyForAWebPageInItsPlace)
 {
     struct Case {

@@ -141,3 +141,90 @@ TEST(HostPace, HostsApartAndGivenUpEndsWaits)
     EXPECT_EQ(slowed[0].refusals, 2);
     EXPECT_TRUE(slowed[0].gaveUp);
 }
+
+namespace {
+
+// A pace on a clock the test moves by hand.
+struct HandClock {
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    void Advance(int ms) { now += std::chrono::milliseconds(ms); }
+    PaceClock Clock()
+    {
+        return [this] { return now; };
+    }
+};
+
+} // namespace
+
+// A slowing restarts the gap: the host just said its allowance is spent, so
+// the next start waits a whole gap from the refusal, not from the last
+// start before it.
+TEST(HostPace, ASlowingRestartsTheGapFromTheRefusal)
+{
+    HandClock clock;
+    PaceRules rules;
+    rules.ceiling = 4;
+    rules.firstGapMs = 1000; // nothing got through yet: the gap is this guess
+    HostPace pace("a.example", rules, clock.Clock());
+    std::uint64_t first = 0, second = 0, next = 0;
+    ASSERT_TRUE(pace.TryAcquire(first));
+    clock.Advance(10);
+    ASSERT_TRUE(pace.TryAcquire(second)); // unpaced: starts at once
+    clock.Advance(600);
+    EXPECT_EQ(pace.Release(first, PaceAnswer::TooFast, 429), PaceBlame::Host);
+    EXPECT_EQ(pace.State().gapMs, 1000);
+    // A gap counted from the last start would let one go 400 ms from now.
+    clock.Advance(500);
+    EXPECT_FALSE(pace.TryAcquire(next));
+    clock.Advance(499);
+    EXPECT_FALSE(pace.TryAcquire(next));
+    clock.Advance(1);
+    EXPECT_TRUE(pace.TryAcquire(next));
+    // And the gap holds between starts as well.
+    EXPECT_FALSE(pace.TryAcquire(next));
+}
+
+// One address refused again while the host serves the others is that
+// address's doing: the host's pace is left alone, and it is never given up
+// for it. The first two refusals cannot tell and slow the host; an address
+// that comes through again is forgiven.
+TEST(HostPace, OneAddressRefusedWhileOthersComeIsBlamedAlone)
+{
+    HandClock clock;
+    PaceRules rules;
+    rules.ceiling = 4;
+    rules.floorRefusals = 3;
+    HostPace pace("a.example", rules, clock.Clock());
+    const auto answer = [&](const QString &address, PaceAnswer a) {
+        std::uint64_t epoch = 0;
+        clock.Advance(10000); // past any gap
+        EXPECT_TRUE(pace.TryAcquire(epoch)) << address.toStdString();
+        return pace.Release(epoch, a, a == PaceAnswer::TooFast ? 429 : 200, address);
+    };
+    const QString bad = QStringLiteral("http://a.example/bad.jpg");
+    EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host);
+    EXPECT_EQ(answer(QStringLiteral("http://a.example/first.jpg"), PaceAnswer::Ok), PaceBlame::None);
+    EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host);
+    const SlowedHost once = pace.State();
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(answer(QStringLiteral("http://a.example/%1.jpg").arg(round), PaceAnswer::Ok), PaceBlame::None);
+        EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Address) << round;
+    }
+    EXPECT_FALSE(pace.GaveUp());
+    EXPECT_EQ(pace.State().refusals, once.refusals);
+    EXPECT_EQ(pace.State().atOnce, 4); // the successes won the slots back
+    EXPECT_LT(pace.State().gapMs, once.gapMs);
+
+    // Refusals with nothing else coming between are the host's again, and
+    // so are those among refusals of other addresses: the host is busy.
+    EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host);
+    EXPECT_EQ(answer(QStringLiteral("http://a.example/21.jpg"), PaceAnswer::Ok), PaceBlame::None);
+    EXPECT_EQ(answer(QStringLiteral("http://a.example/22.jpg"), PaceAnswer::TooFast), PaceBlame::Host);
+    EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host);
+    // One that comes through is forgiven: its next refusals cannot tell.
+    EXPECT_EQ(answer(bad, PaceAnswer::Ok), PaceBlame::None);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(answer(QStringLiteral("http://a.example/again%1.jpg").arg(round), PaceAnswer::Ok), PaceBlame::None);
+        EXPECT_EQ(answer(bad, PaceAnswer::TooFast), PaceBlame::Host) << round;
+    }
+}

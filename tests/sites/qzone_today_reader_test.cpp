@@ -167,7 +167,7 @@ TEST_F(QzoneTodayReaderTest, RefusalsAndChangedPagesSayWhy)
     for (const auto &c : cases) {
         host = ScriptedHost();
         ServeBytes(kSpaceHost, kAlbumList, QByteArray(c.answer), "application/x-javascript");
-        ReadWatch watch;
+        ReadWatch watch(host);
         GetQzoneTodayAlbumList(QStringLiteral("12345"), host);
         const WhyEmpty reason = watch.Reason();
         EXPECT_TRUE(host.albums.empty()) << c.name;

@@ -81,11 +81,12 @@ TEST_F(PageFetcherTest, FailedFetchDiffersFromEmptyPageAndOptionsLastOneFetch)
     ServeBroken("a.example", "/broken");
     ServeBytes("a.example", "/page", QByteArray("<p>one</p><p>two</p>"));
 
-    PageFetcher page(QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://home/"));
-    QString text = QStringLiteral("old");
+    PageFetcher page(host, QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://home/"));
+    PageText text;
+    text.Begin(QStringLiteral("old"));
     EXPECT_TRUE(page.Fetch(QStringLiteral("http://a.example/empty"), text));
     EXPECT_TRUE(text.isEmpty());
-    text = QStringLiteral("old");
+    text.Begin(QStringLiteral("old"));
     EXPECT_FALSE(page.Fetch(QStringLiteral("http://a.example/broken"), text));
     EXPECT_TRUE(text.isEmpty());
 
@@ -179,7 +180,7 @@ TEST(PageLoop, EveryEndRule)
             },
             50);
         ScriptedHost host;
-        PageFetcher fetcher;
+        PageFetcher fetcher(host);
         PageLoop loop;
         loop.address = [](const PageAt &at) {
             return QStringLiteral("http://list.test/p?n=%1&o=%2").arg(at.number).arg(at.offset);
@@ -188,7 +189,7 @@ TEST(PageLoop, EveryEndRule)
             loop.nextMarkers = {QStringLiteral("NEXT")};
         loop.endWithoutItems = c.endWithoutItems;
         loop.maxPages = c.maxPages;
-        ReadWatch watch;
+        ReadWatch watch(host);
         const PageLoopResult result = ReadPages(fetcher, host, loop, [&](ListPage &page) {
             if (page.number == c.stopAfterPage)
                 host.StopList();
@@ -224,7 +225,7 @@ TEST(PageLoop, StepsByNumberAndItemOffsetAndTakesPagesFetchedAgain)
         },
         10);
     ScriptedHost host;
-    PageFetcher fetcher;
+    PageFetcher fetcher(host);
     PageLoop loop(PageList::Pictures);
     loop.address = [](const PageAt &at) {
         return QStringLiteral("http://list.test/p?n=%1&o=%2").arg(at.number).arg(at.offset);
@@ -270,7 +271,7 @@ TEST(PageLoop, AStoppedDownloadEndsAPictureList)
     host.pictureStopValue = DOWN_END_ALBUM;
     ST_PERLISTRECORD album;
     host.AddAlbum(album);
-    PageFetcher fetcher;
+    PageFetcher fetcher(host);
     PageLoop loop(PageList::Pictures);
     loop.address = [](const PageAt &at) { return QStringLiteral("http://list.test/p%1").arg(at.number); };
     loop.nextMarkers = {QStringLiteral("NEXT")};
@@ -296,13 +297,14 @@ TEST(PageLoop, EveryPageAsksForGzipUnlessItNamesItsEncoding)
         answer.body = "x";
         return true;
     });
-    QString text;
-    PageFetcher plain;
+    ScriptedHost host;
+    PageText text;
+    PageFetcher plain(host);
     plain.Fetch(QStringLiteral("http://a.test/"), text);
     FetchOptions referred;
     referred.referer = QStringLiteral("http://a.test/home");
     plain.Fetch(QStringLiteral("http://a.test/"), text, referred);
-    PageFetcher own(QStringLiteral("Accept-Encoding: identity"));
+    PageFetcher own(host, QStringLiteral("Accept-Encoding: identity"));
     own.Fetch(QStringLiteral("http://a.test/"), text);
     EXPECT_EQ(headers, QStringList({QStringLiteral("Accept-Encoding: gzip, deflate"),
                                     QStringLiteral("Accept-Encoding: gzip, deflate\r\nReferer: http://a.test/home"),
@@ -324,9 +326,9 @@ TEST_F(PageFetcherTest, TooFastAnswersSlowTheLoopInsteadOfFailingIt)
     server->Route("a.example", "/list", FailingFirst(5, tooFast, page));
     server->Serve("a.example", "/never", tooFast);
 
-    ReadWatch watch(10);
-    PageFetcher fetcher;
-    QString got;
+    ReadWatch watch(host, PageRetryPolicy(10));
+    PageFetcher fetcher(host);
+    PageText got;
     EXPECT_TRUE(fetcher.Fetch(QStringLiteral("http://a.example/list"), got));
     EXPECT_EQ(got, QStringLiteral("<p>pictures</p>"));
     EXPECT_EQ(int(watch.FailedPage().kind), int(WhyEmpty::Unknown));
@@ -363,9 +365,9 @@ TEST_F(PageFetcherTest, BusyAndDamagedPagesAreTriedAgain)
     cut.headers.emplace_back("Content-Encoding", "gzip");
     server->Serve("a.example", "/cut", cut);
 
-    ReadWatch watch(10);
-    PageFetcher fetcher;
-    QString got;
+    ReadWatch watch(host, PageRetryPolicy(10));
+    PageFetcher fetcher(host);
+    PageText got;
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(fetcher.Fetch(QStringLiteral("http://a.example/busy"), got));
@@ -376,6 +378,84 @@ TEST_F(PageFetcherTest, BusyAndDamagedPagesAreTriedAgain)
     EXPECT_TRUE(got.isEmpty());
     EXPECT_EQ(RequestsFor("a.example").size(), 2u + 4u); // the cut page: four tries
     EXPECT_NE(int(watch.FailedPage().kind), int(WhyEmpty::Unknown));
+}
+
+} // namespace reader_kit_test
+
+namespace reader_kit_test {
+
+// A page's tries and pauses together end by the watch's budget, as a
+// picture's do: a "Retry-After" longer than what is left ends the page at
+// once, and a shorter one is waited out only while time is left for it.
+TEST_F(PageFetcherTest, APagesTriesAndPausesEndByItsBudget)
+{
+    struct Case {
+        const char *name;
+        const char *retryAfter;
+        int budgetMs;
+        std::size_t asked;
+    } cases[] = {
+        {"an hour asked for", "3600", 60000, 1},
+        {"a second asked for, 1.5 s left", "1", 1500, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInReply tooFast;
+        tooFast.status = 429;
+        tooFast.headers.emplace_back("Retry-After", c.retryAfter);
+        server->Serve("a.example", "/list", tooFast);
+        server->ClearRequests();
+        ReadWatch watch(host, PageRetryPolicy(10, c.budgetMs));
+        PageFetcher fetcher(host);
+        PageText got;
+        QElapsedTimer clock;
+        clock.start();
+        fetcher.Fetch(QStringLiteral("http://a.example/list"), got);
+        EXPECT_LT(clock.elapsed(), c.budgetMs);
+        EXPECT_EQ(RequestsFor("a.example").size(), c.asked);
+        EXPECT_EQ(int(watch.FailedPage().kind), int(WhyEmpty::Refused));
+    }
+}
+
+} // namespace reader_kit_test
+
+namespace reader_kit_test {
+
+// What a page's cuts found travels with the page object: a copy of it, a
+// piece of it (an item, a cursor's rest) and an item's own cursor all tell
+// the watch, and a page fetched after it starts afresh.
+TEST(PageText, CopiesAndPiecesOfAPageNoteItsCuts)
+{
+    ScopedPageFeed feed([](const URLRequest &request, CURLSource &answer) {
+        answer.status = 200;
+        answer.body = request.url.endsWith(QLatin1String("/list")) ? "<ul><li>a</li><li>b</li></ul>" : "<p>x</p>";
+        return true;
+    });
+    const auto reasonAfter = [](const std::function<void(const PageText &page)> &cut) {
+        ScriptedHost host;
+        ReadWatch watch(host);
+        PageFetcher fetcher(host);
+        PageText page;
+        EXPECT_TRUE(fetcher.Fetch(QStringLiteral("http://a.example/list"), page));
+        cut(page);
+        return watch.Reason(3);
+    };
+    // An item's cursor misses: the page was understood, the marker is named.
+    const WhyEmpty fromItems = reasonAfter([](const PageText &page) {
+        const PageText copy = page;
+        for (PagePart item : Items(TextCursor(copy).Rest(), QStringLiteral("<li>")))
+            (void)TextCursor(item).Take(QStringLiteral("src=\""), kQuote);
+    });
+    EXPECT_EQ(int(fromItems.kind), int(WhyEmpty::NotUnderstood));
+    EXPECT_EQ(fromItems.detail, QStringLiteral("src=\""));
+    // Every cut missed: empty or changed, named by the first marker missed.
+    const WhyEmpty missed = reasonAfter([](const PageText &page) {
+        TextCursor cut(page);
+        (void)cut.Take(QStringLiteral("<ol>"), QStringLiteral("</ol>"));
+        (void)Items(page, QStringLiteral("<dl>"));
+    });
+    EXPECT_EQ(int(missed.kind), int(WhyEmpty::NotUnderstood)); // three were listed
+    EXPECT_EQ(missed.detail, QStringLiteral("<ol>"));
 }
 
 } // namespace reader_kit_test

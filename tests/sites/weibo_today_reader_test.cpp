@@ -156,7 +156,7 @@ TEST_F(WeiboTodayReaderTest, LoginsAndEmptyWallsSayWhy)
     for (const auto &c : cases) {
         host = ScriptedHost();
         ServeRoutesFile(QStringLiteral("pages.routes"), c.routes);
-        ReadWatch watch;
+        ReadWatch watch(host);
         if (c.wall)
             ReadWall();
         else
