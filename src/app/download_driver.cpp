@@ -319,10 +319,17 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
     // The pictures there from before count among the download's.
     std::atomic<int> keptSoFar{0};
     std::atomic<int> shownEnded{0}, shownTotal{0};
-    callbacks.progress = [this, &keptSoFar, &shownEnded, &shownTotal](int done, int total, int failed) {
+    // Pictures that fail once a stop was asked for were cancelled, not lost:
+    // neither the progress nor an album's line counts them as failed.
+    std::atomic<int> failedBeforeStop{0};
+    callbacks.progress = [this, &keptSoFar, &shownEnded, &shownTotal, &failedBeforeStop](int done, int total,
+                                                                                          int failed) {
         shownEnded = done;
         shownTotal = total;
-        host_.StatusChanged({EnginePhase::PicturesDone, done + keptSoFar, total + keptSoFar, failed});
+        if (!GlobalStopRequested())
+            failedBeforeStop = failed;
+        host_.StatusChanged({EnginePhase::PicturesDone, done + keptSoFar, total + keptSoFar,
+                             std::min(failed, failedBeforeStop.load())});
     };
     callbacks.counted = [this, &runs, albumOf](int poolNumber, const PictureCounts &counts, int total) {
         const int n = albumOf(poolNumber);
@@ -330,7 +337,9 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         // lost: the failures counted before it are kept apart.
         if (!GlobalStopRequested())
             runs[std::size_t(n)]->failedBeforeStop = counts.failed;
-        CountAlbum(n, counts, total);
+        PictureCounts shown = counts;
+        shown.failed = std::min(counts.failed, runs[std::size_t(n)]->failedBeforeStop.load());
+        CountAlbum(n, shown, total);
     };
     callbacks.pictureLost = [this](int, int, const QString &url, const FetchResult &result) {
         // Files that could not be written are told by their folder.
@@ -412,7 +421,7 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         // album with a lost picture is read whole again next time.
         if (!DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete
             && !WritesThroughLink(job, job.saveFolder + kLastFirstUrlFile))
-            WriteLastFirstUrl(job.urls.first(), job.saveFolder);
+            WriteLastFirstUrl(job.urls.first(), job);
         const std::uint16_t switches = downloadNaming_.switches;
         const QStringList named = job.paths;
         if (switches & SWITCH_FIX_FORMATS)
@@ -439,6 +448,7 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         // the picture remembered did not reach those pictures, and the rows
         // the record holds are not fetched again.
         album.record = std::make_shared<ResumeRecord>(album.job.saveFolder);
+        album.record->WriteIn(album.job.albumFolder);
         {
             std::lock_guard lock(countsMutex_);
             if (tally_.AlbumEndedAtRemembered(album.n))

@@ -400,8 +400,12 @@ QString PaceText(int slowestMs, const QString &slow, const QString &fast)
 
 QString SlowedHostText(const SlowedHost &host)
 {
-    if (host.gaveUp)
-        return status_texts::StatusTexts::tr("%1 一再拒绝请求（%n次），其余图片未下载", nullptr, host.refusals)
+    if (host.gaveUp && host.givenUp > 0)
+        return status_texts::StatusTexts::tr("%1 一再拒绝请求（%n次），其余%2张图片未下载", nullptr, host.refusals)
+            .arg(host.host)
+            .arg(host.givenUp);
+    if (host.gaveUp) // given up when none of its pictures was left
+        return status_texts::StatusTexts::tr("%1 一再拒绝请求（%n次），被拒的图片未下载", nullptr, host.refusals)
             .arg(host.host);
     const QString pace = status_texts::PaceText(host.slowest, status_texts::StatusTexts::tr("每%1秒1张"),
                                                 status_texts::StatusTexts::tr("每秒%1张"));

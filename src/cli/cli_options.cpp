@@ -58,7 +58,7 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
                     "  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册\n"
                     "  1  什么也没找到，或一张也没保存\n"
                     "  2  用法错误\n"
-                    "  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存\n"
+                    "  3  部分图片下载失败、某个相册的图片列表未能读全，或某个下载列表未能写入；其余已保存\n"
                     "  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("OWNER"), CliText::tr("QQ号、用户名，或主页、相册的网址。"));

@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <csignal>
 #include <cstdio>
 
 namespace kestrel {
@@ -31,14 +30,16 @@ namespace {
 int DownloadExitStatus(const CKestrelDlg &dlg)
 {
     const PictureCounts counts = dlg.LastDownloadCounts();
+    const DownloadProgress progress = dlg.LastDownloadProgress();
     // An album whose picture list could not be read whole has lost pictures
-    // nobody counted.
-    const bool lost = counts.failed > 0 || !dlg.IncompleteAlbums().isEmpty();
-    if (!lost && dlg.LastDownloadTotal() == 0 && counts.Ended() == 0)
+    // nobody counted; a download list that could not be written, an album.
+    const bool lost = counts.failed > 0 || !dlg.IncompleteAlbums().isEmpty() || progress.listsFailed > 0;
+    const bool written = counts.saved + counts.kept > 0 || !progress.listFiles.isEmpty();
+    if (!lost && dlg.LastDownloadTotal() == 0 && counts.Ended() == 0 && !written)
         return kExitNothing;
     if (!lost)
         return kExitDone;
-    return counts.saved + counts.kept > 0 ? kExitSomeFailed : kExitNothing;
+    return written ? kExitSomeFailed : kExitNothing;
 }
 
 // The worse of two statuses of owners: nothing at all, then some lost.
@@ -94,7 +95,7 @@ std::optional<int> CliRun::Stopped()
     dlg_.RequestStop(); // in case it came before the command started
     dlg_.WaitIdle();
     CliFail(CliText::tr("已被 %1 终止，未下载完的文件已删除")
-                .arg(number == SIGINT ? QStringLiteral("Ctrl-C") : QStringLiteral("SIGTERM")));
+                .arg(StopSignals::IsInterrupt(number) ? QStringLiteral("Ctrl-C") : QStringLiteral("SIGTERM")));
     return 128 + number;
 }
 

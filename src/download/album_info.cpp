@@ -80,12 +80,14 @@ QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const 
 bool WriteAlbumInfo(const AlbumFacts &album, const DownloadJob &job, const ResumeRecord &record)
 {
     const QString file = AlbumFilePath(job, album.name, QStringLiteral(".json"));
-    if (!IsInsideFolder(file, job.saveRoot) || WritesThroughLink(job, file) || QFileInfo(file).isSymLink())
+    platform::FolderPtr folder;
+    if (!IsInsideFolder(file, job.saveRoot) || WritesThroughLink(job, file) || QFileInfo(file).isSymLink()
+        || !WritableFolder(job, file, &folder))
         return false;
     QByteArray earlier;
     if (QFile old(file); old.open(QIODevice::ReadOnly))
         earlier = old.readAll();
-    return WriteReplacingFile(file, AlbumInfoJson(album, job, record, earlier));
+    return WriteReplacingFile(file, AlbumInfoJson(album, job, record, earlier), nullptr, folder);
 }
 
 } // namespace kestrel

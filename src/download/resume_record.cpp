@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/file_handle.h"
+
 namespace kestrel {
 
 namespace resume_record {
@@ -146,8 +148,15 @@ bool ResumeRecord::Add(const QString &url, const QString &name)
     std::lock_guard lock(mutex_);
     if (!file_.isOpen()) {
         // Never written through a link standing at the record's name.
-        if (QFileInfo(file_.fileName()).isSymLink() || !file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (held_) {
+            platform::FileHandle opened = platform::FileHandle::OpenForAppendIn(*held_, kResumeRecordFile);
+            if (!opened.IsOpen()
+                || !file_.open(opened.Native(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+                return false;
+            opened.Release(); // the QFile closes it
+        } else if (QFileInfo(file_.fileName()).isSymLink() || !file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
             return false;
+        }
     }
     // A record cut inside a line gets that line ended first, so the new
     // line stands on its own (the cut one fails its check).

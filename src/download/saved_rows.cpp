@@ -75,6 +75,8 @@ RowsToFetch SplitSavedRows(DownloadJob &job, const ResumeRecord &record, bool fe
     rows.job.saveFolder = job.saveFolder;
     rows.job.saveRoot = job.saveRoot;
     rows.job.chosenRoot = job.chosenRoot;
+    rows.job.rootFolder = job.rootFolder;   // its files are reached through the
+    rows.job.albumFolder = job.albumFolder; // album's folders held open
     for (qsizetype row = 0; row < job.size(); ++row) {
         const std::optional<QString> saved = fetchAll ? std::nullopt : saved_rows::RecordedFile(job, record, row);
         if (saved) {
@@ -141,12 +143,12 @@ RowFetch KeepingFetch(const RowsToFetch &rows, std::shared_ptr<ResumeRecord> rec
         const RowFacts &facts = job->facts.value(row);
         if (steps.embedInfo && !facts.video) {
             const InfoWriteResult info =
-                WritePictureInfo(request.savePath, {facts.title, facts.caption, facts.takenSecs});
+                WritePictureInfo(request.savePath, {facts.title, facts.caption, facts.takenSecs}, request.saveIn);
             if (!info.written && !info.reason.isEmpty() && steps.infoNotWritten)
                 steps.infoNotWritten(info.reason);
         }
         if (steps.shotTime && facts.takenSecs > 0)
-            SetFileTimes(request.savePath, facts.takenSecs);
+            SetSavedFileTimes(request, facts.takenSecs);
         record->Add(job->urls.at(row), job->paths.at(row));
         return result;
     };

@@ -157,11 +157,13 @@ TEST(DownloadWords, SlowedHostsAreNamed)
     progress.counts = {10, 0, 4};
     progress.slowedHosts = {{QStringLiteral("a.example.com"), 3, 0, 250, 6, false},
                             {QStringLiteral("b.example.com"), 1, 2500, 2500, 2, false},
-                            {QStringLiteral("c.example.com"), 1, 8000, 8000, 9, true}};
+                            {QStringLiteral("c.example.com"), 1, 8000, 8000, 9, true, 3},
+                            {QStringLiteral("d.example.com"), 1, 8000, 8000, 2, true, 0}};
     EXPECT_EQ(DownloadSummaryText(progress),
               QStringLiteral("已保存10张，跳过0张，失败4张；a.example.com 嫌请求过快（拒绝6次），已放慢到每秒4.0张；"
                              "b.example.com 嫌请求过快（拒绝2次），已放慢到每2.5秒1张；"
-                             "c.example.com 一再拒绝请求（9次），其余图片未下载"));
+                             "c.example.com 一再拒绝请求（9次），其余3张图片未下载；"
+                             "d.example.com 一再拒绝请求（2次），被拒的图片未下载"));
 }
 
 // Picture-list pages refused for pace: the albums' refusals add up per host,

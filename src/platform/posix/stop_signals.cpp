@@ -1,4 +1,4 @@
-#include "cli/stop_signals.h"
+#include "platform/stop_signals.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kestrel {
+namespace kestrel::platform {
 
 namespace stop_signals {
 
@@ -51,7 +51,9 @@ void Install(void (*handler)(int))
 
 } // namespace stop_signals
 
-StopSignals::StopSignals(std::function<void()> onStop) : onStop_(std::move(onStop))
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+StopRequests::StopRequests(std::function<void()> onStop) : onStop_(std::move(onStop))
 {
     if (::pipe2(stop_signals::g_pipe, O_CLOEXEC) != 0)
         return; // no clean stop: the signals keep ending the process outright
@@ -69,7 +71,7 @@ StopSignals::StopSignals(std::function<void()> onStop) : onStop_(std::move(onSto
     stop_signals::Install(stop_signals::OnStopSignal);
 }
 
-StopSignals::~StopSignals()
+StopRequests::~StopRequests()
 {
     if (!watcher_.joinable())
         return;
@@ -82,6 +84,8 @@ StopSignals::~StopSignals()
     stop_signals::g_pipe[0] = stop_signals::g_pipe[1] = -1;
 }
 
-int StopSignals::Received() { return stop_signals::g_received.load(); }
+bool StopRequests::IsInterrupt(int signal) { return signal == SIGINT; }
 
-} // namespace kestrel
+int StopRequests::Received() { return stop_signals::g_received.load(); }
+
+} // namespace kestrel::platform
