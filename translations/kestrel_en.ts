@@ -143,10 +143,6 @@
         <translation>give no OWNER together with --input</translation>
     </message>
     <message>
-        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
-        <translation>%1 saved, %2 there already, %3 skipped, %4 failed</translation>
-    </message>
-    <message>
         <source>%1 中没有 OWNER</source>
         <translation>%1 holds no OWNER</translation>
     </message>
@@ -186,6 +182,10 @@ Exit status:
      whole, or a download list could not be written; the others were saved
   130, 143  stopped by Ctrl-C or SIGTERM; unfinished files were removed</translation>
     </message>
+    <message>
+        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
+        <translation>%1 saved, %2 skipped, %3 failed, %4 there already</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleHost</name>
@@ -220,6 +220,10 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
             <numerusform>, and %n saved before</numerusform>
             <numerusform>, and %n saved before</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒</source>
+        <translation>  %1 picture(s) and %2 video(s): %3 saved, %4 skipped, %5 failed, %6 s</translation>
     </message>
 </context>
 <context>
@@ -1445,6 +1449,13 @@ Once verified, close the verification window yourself.</translation>
     <message>
         <source>未开始下载</source>
         <translation>The download did not start</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n picture failed: </numerusform>
+            <numerusform>%n pictures failed: </numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%1 一再拒绝请求（%n次），其余%2张图片未下载</source>

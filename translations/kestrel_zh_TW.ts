@@ -143,10 +143,6 @@
         <translation>使用 --input 時不要再給出 OWNER</translation>
     </message>
     <message>
-        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
-        <translation>已儲存 %1 張，已有 %2 張，略過 %3 張，失敗 %4 張</translation>
-    </message>
-    <message>
         <source>%1 中没有 OWNER</source>
         <translation>%1 中沒有 OWNER</translation>
     </message>
@@ -184,6 +180,10 @@
   3  部分圖片下載失敗、某個相簿的圖片清單未能讀完，或某個下載清單未能寫入；其餘已儲存
   130、143  被 Ctrl-C 或 SIGTERM 終止，未下載完的檔案已刪除</translation>
     </message>
+    <message>
+        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
+        <translation>已儲存 %1 張，略過 %2 張，失敗 %3 張，已有 %4 張</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleHost</name>
@@ -216,6 +216,10 @@
         <translation>
             <numerusform>，另有 %n 張已儲存過</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒</source>
+        <translation>  %1 張圖片、%2 個影片：儲存 %3，略過 %4，失敗 %5，費時 %6 秒</translation>
     </message>
 </context>
 <context>
@@ -1425,6 +1429,12 @@
     <message>
         <source>未开始下载</source>
         <translation>未開始下載</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n 張圖片未能下載：</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%1 一再拒绝请求（%n次），其余%2张图片未下载</source>

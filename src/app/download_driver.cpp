@@ -115,8 +115,9 @@ struct CKestrelDlg::AlbumRun {
     QString folder;          // its folder, once known
 
     // The download thread's, after the listing.
-    int rows = 0;     // listed and handed on
-    int poolRows = 0; // of them fetched: the others are there from before
+    int rows = 0;       // listed and handed on
+    int poolRows = 0;   // of them fetched: the others are there from before
+    int poolVideos = 0; // of the fetched ones, how many are videos
     int kept = 0;
     std::shared_ptr<ResumeRecord> record; // what its folder holds from before
     bool pooled = false;                  // its rows went to the pool
@@ -479,6 +480,8 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         RowsToFetch toFetch = SplitSavedRows(album.job, *album.record, keep & KEEP_REDOWNLOAD);
         album.kept = toFetch.kept;
         album.poolRows = int(toFetch.job.urls.size());
+        album.poolVideos = int(std::count_if(toFetch.job.facts.cbegin(), toFetch.job.facts.cend(),
+                                             [](const RowFacts &facts) { return facts.video; }));
         keptSoFar += toFetch.kept;
         const int kept = toFetch.kept;
         Tally([&album, kept](DownloadTally &tally) { tally.Kept(album.n, kept); });
@@ -522,7 +525,7 @@ qint64 CKestrelDlg::RunAlbums(const DownloadRun &run)
         if (album.pooled) {
             // The counts the host last heard are this album's.
             host_.DownloadCounted(Tally([&](DownloadTally &tally) { tally.AlbumStarted(album.n, albums); }));
-            host_.WorkerPoolEnded(album.elapsedSec, album.poolRows);
+            host_.WorkerPoolEnded(album.elapsedSec, album.poolRows, album.poolVideos);
         }
         EndAlbum(album.n, album.counts, album.rows, album.cancelled, album.locked);
     };

@@ -345,8 +345,13 @@ QString PictureLossText(const DownloadProgress &progress)
         others += loss.pictures;
     others -= most->pictures;
     const QString host = most->host.isEmpty() ? most->reason.address : most->host;
-    QString text = status_texts::StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host)
-                   + ReasonText(most->reason);
+    // Rows the site gave nothing to fetch for (a video not ready) have no
+    // host: the pool's own words say why.
+    QString text =
+        host.isEmpty()
+            ? status_texts::StatusTexts::tr("%n张图片未能下载：", nullptr, most->pictures) + most->reason.detail
+            : status_texts::StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host)
+                  + ReasonText(most->reason);
     if (others > 0)
         text += status_texts::StatusTexts::tr("（另有%n张因其他原因失败）", nullptr, others);
     return text;

@@ -2,6 +2,7 @@
 
 #include "app/front_end_setup.h"
 #include "app/language.h"
+#include "download/keep_settings.h"
 #include "download/settings.h"
 #include "sites/site_kind.h"
 
@@ -12,6 +13,32 @@
 #include <cstdio>
 
 namespace kestrel {
+
+namespace cli_options {
+namespace {
+
+// The options that turn on a switch for this run only, in the order the
+// help lists them.
+struct RunSwitch {
+    const char *name;
+    const char *help;            // a text of CliText
+    std::uint16_t switchBit = 0; // an OptionSwitch
+    std::uint16_t keepBit = 0;   // a KeepSwitch
+};
+
+constexpr RunSwitch kRunSwitches[] = {
+    {"export-list", QT_TRANSLATE_NOOP("CliText", "只为每个相册写出下载列表（.lst），不下载。"), SWITCH_LIST_ONLY, 0},
+    {"fix-formats", QT_TRANSLATE_NOOP("CliText", "按文件内容修正下载文件的扩展名。"), SWITCH_FIX_FORMATS, 0},
+    {"redownload", QT_TRANSLATE_NOOP("CliText", "已保存过的图片也重新下载。"), 0, KEEP_REDOWNLOAD},
+    {"shot-times", QT_TRANSLATE_NOOP("CliText", "文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。"), 0,
+     KEEP_SHOT_TIMES},
+    {"write-info", QT_TRANSLATE_NOOP("CliText", "为每个相册写出相册信息文件（.json）。"), 0, KEEP_WRITE_INFO},
+    {"embed-info", QT_TRANSLATE_NOOP("CliText", "把标题、说明和拍摄时间写入 JPEG、PNG、WebP 图片。"), 0,
+     KEEP_EMBED_INFO},
+};
+
+} // namespace
+} // namespace cli_options
 
 void CliFail(const QString &text) { std::fprintf(stderr, "kestrel-cli: %s\n", text.toLocal8Bit().constData()); }
 
@@ -86,26 +113,17 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
     const QCommandLineOption noOpt(QStringLiteral("no"), CliText::tr("所有提问都回答“否”。"));
     const QCommandLineOption threadsOpt(QStringLiteral("threads"), CliText::tr("本次同时下载的数量（1-15）。"),
                                         QStringLiteral("N"));
-    const QCommandLineOption exportOpt(QStringLiteral("export-list"),
-                                       CliText::tr("只为每个相册写出下载列表（.lst），不下载。"));
-    const QCommandLineOption fixOpt(QStringLiteral("fix-formats"), CliText::tr("按文件内容修正下载文件的扩展名。"));
-    const QCommandLineOption redownloadOpt(QStringLiteral("redownload"), CliText::tr("已保存过的图片也重新下载。"));
-    const QCommandLineOption shotTimesOpt(QStringLiteral("shot-times"),
-                                          CliText::tr("文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。"));
-    const QCommandLineOption writeInfoOpt(QStringLiteral("write-info"),
-                                          CliText::tr("为每个相册写出相册信息文件（.json）。"));
-    const QCommandLineOption embedInfoOpt(QStringLiteral("embed-info"),
-                                          CliText::tr("把标题、说明和拍摄时间写入 JPEG、PNG、WebP 图片。"));
     const QCommandLineOption quietOpt({QStringLiteral("q"), QStringLiteral("quiet")},
                                       CliText::tr("只输出消息和相册列表。"));
     const QCommandLineOption verboseOpt({QStringLiteral("v"), QStringLiteral("verbose")},
                                         CliText::tr("每个请求结束时输出一行（方法、网址、状态、字节数、毫秒、"
                                                     "尝试次数、缺少的内容）。"));
     const QCommandLineOption versionOpt = VersionOption();
-    parser.addOptions({siteOpt,    listOpt,          albumsOpt,    inputOpt,     saveOpt,      profileOpt,
-                       cookiesOpt, connectOpt,       caCertsOpt,   yesOpt,       noOpt,        threadsOpt,   exportOpt,
-                       fixOpt,     redownloadOpt,    shotTimesOpt, writeInfoOpt, embedInfoOpt, quietOpt,
-                       verboseOpt, LanguageOption(), versionOpt});
+    parser.addOptions({siteOpt, listOpt, albumsOpt, inputOpt, saveOpt, profileOpt, cookiesOpt, connectOpt, caCertsOpt,
+                       yesOpt, noOpt, threadsOpt});
+    for (const cli_options::RunSwitch &option : cli_options::kRunSwitches)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), CliText::tr(option.help)));
+    parser.addOptions({quietOpt, verboseOpt, LanguageOption(), versionOpt});
 
     if (!parser.parse(arguments)) {
         CliFail(parser.errorText());
@@ -168,12 +186,12 @@ std::optional<int> ParseCliOptions(const QStringList &arguments, CliOptions &opt
     options.answer = parser.isSet(yesOpt)  ? ConsoleHost::Answer::Yes
                      : parser.isSet(noOpt) ? ConsoleHost::Answer::No
                                            : ConsoleHost::Answer::Ask;
-    options.exportList = parser.isSet(exportOpt);
-    options.fixFormats = parser.isSet(fixOpt);
-    options.redownload = parser.isSet(redownloadOpt);
-    options.shotTimes = parser.isSet(shotTimesOpt);
-    options.writeInfo = parser.isSet(writeInfoOpt);
-    options.embedInfo = parser.isSet(embedInfoOpt);
+    for (const cli_options::RunSwitch &option : cli_options::kRunSwitches) {
+        if (parser.isSet(QString::fromLatin1(option.name))) {
+            options.switches |= option.switchBit;
+            options.keep |= option.keepBit;
+        }
+    }
     options.quiet = parser.isSet(quietOpt);
     options.verbose = parser.isSet(verboseOpt);
     return std::nullopt;

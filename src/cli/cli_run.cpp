@@ -7,7 +7,6 @@
 #include "app/status_texts.h"
 #include "cli/console_host.h"
 #include "cli/stop_signals.h"
-#include "download/keep_settings.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/connect_to.h"
@@ -51,17 +50,18 @@ int WorseStatus(int a, int b)
 
 QString CountsText(const PictureCounts &counts)
 {
-    return CliText::tr("已保存%1张，已有%2张，跳过%3张，失败%4张")
+    // In the order of the download's own summary line.
+    return CliText::tr("已保存%1张，跳过%2张，失败%3张，已有%4张")
         .arg(counts.saved)
-        .arg(counts.kept)
         .arg(counts.skipped)
-        .arg(counts.failed);
+        .arg(counts.failed)
+        .arg(counts.kept);
 }
 
 class CliRun {
 public:
-    explicit CliRun(const CliOptions &options)
-            : options_(options), host_(options.answer, options.quiet), dlg_(host_),
+    CliRun(const CliOptions &options, const QStringList &owners)
+            : options_(options), owners_(owners), host_(options.answer, options.quiet), dlg_(host_),
               stopSignals_([this] { dlg_.RequestStop(); })
     {}
 
@@ -80,6 +80,7 @@ private:
     void SelectSite(const QString &owner);
 
     const CliOptions &options_;
+    const QStringList owners_;
     ConsoleHost host_;
     CKestrelDlg dlg_;
     // Ctrl-C and SIGTERM stop the run as the stop buttons do, so that no
@@ -169,22 +170,6 @@ int CliRun::Run()
         SetRetryPauseUnit(std::chrono::milliseconds(std::max(1, pause.toInt())));
     }
     const bool many = !options_.inputFile.isEmpty();
-    QStringList owners{options_.owner};
-    if (many) {
-        QFile input;
-        const bool opened = options_.inputFile == QStringLiteral("-")
-                                ? input.open(stdin, QIODevice::ReadOnly)
-                                : (input.setFileName(options_.inputFile), input.open(QIODevice::ReadOnly));
-        if (!opened) {
-            CliFail(CliText::tr("无法读取 %1").arg(options_.inputFile));
-            return kExitUsage;
-        }
-        owners = OwnersOfInput(QString::fromUtf8(input.readAll()));
-        if (owners.isEmpty()) {
-            CliFail(CliText::tr("%1 中没有 OWNER").arg(options_.inputFile));
-            return kExitUsage;
-        }
-    }
     dlg_.StartupFunc();
     if (!options_.save.isEmpty())
         host_.SetControlText(IDC_SAVE_PATH, options_.save);
@@ -193,22 +178,13 @@ int CliRun::Run()
     // them, soft.dat never does (the save history is written on the way).
     CKestrelDlg::RunOverrides overrides;
     overrides.threads = options_.threads;
-    if (options_.exportList)
-        overrides.switches |= SWITCH_LIST_ONLY;
-    if (options_.fixFormats)
-        overrides.switches |= SWITCH_FIX_FORMATS;
-    if (options_.redownload)
-        overrides.keep |= KEEP_REDOWNLOAD;
-    if (options_.shotTimes)
-        overrides.keep |= KEEP_SHOT_TIMES;
-    if (options_.writeInfo)
-        overrides.keep |= KEEP_WRITE_INFO;
-    if (options_.embedInfo)
-        overrides.keep |= KEEP_EMBED_INFO;
+    overrides.switches = options_.switches;
+    overrides.keep = options_.keep;
     dlg_.SetRunOverrides(overrides);
 
     int status = kExitDone;
     PictureCounts total;
+    const QStringList &owners = owners_;
     for (qsizetype n = 0; n < owners.size(); ++n) {
         const QString &owner = owners[n];
         if (many && !options_.list && !options_.quiet)
@@ -229,6 +205,28 @@ int CliRun::Run()
     if (many && !options_.list)
         std::fprintf(stderr, "%s\n", qPrintable(CliText::tr("共%1个：%2").arg(owners.size()).arg(CountsText(total))));
     return status;
+}
+
+// The owners of the run: the one given, or those of --input. None (after
+// saying why) when the input cannot be read or holds none.
+std::optional<QStringList> OwnersOfRun(const CliOptions &options)
+{
+    if (options.inputFile.isEmpty())
+        return QStringList{options.owner};
+    QFile input;
+    const bool opened = options.inputFile == QStringLiteral("-")
+                            ? input.open(stdin, QIODevice::ReadOnly)
+                            : (input.setFileName(options.inputFile), input.open(QIODevice::ReadOnly));
+    if (!opened) {
+        CliFail(CliText::tr("无法读取 %1").arg(options.inputFile));
+        return std::nullopt;
+    }
+    const QStringList owners = OwnersOfInput(QString::fromUtf8(input.readAll()));
+    if (owners.isEmpty()) {
+        CliFail(CliText::tr("%1 中没有 OWNER").arg(options.inputFile));
+        return std::nullopt;
+    }
+    return owners;
 }
 
 } // namespace
@@ -259,7 +257,12 @@ int RunCli(const CliOptions &options)
             CliFail(SkippedCookieLinesText(options.cookies, skipped));
         CookieJar::Instance().Save();
     }
-    cli_run::CliRun run(options);
+    // Read before the stop signals are taken over: Ctrl-C while the owners
+    // are typed in ends the program at once, with nothing to clean up.
+    const std::optional<QStringList> owners = cli_run::OwnersOfRun(options);
+    if (!owners)
+        return kExitUsage;
+    cli_run::CliRun run(options, *owners);
     return run.Run();
 }
 

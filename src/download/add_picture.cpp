@@ -305,8 +305,11 @@ QString VideoExtension(const QString &url)
 
 QString ReadLastFirstUrl(const QString &folder)
 {
+    // Only a file is read, never a link (to what lies elsewhere) nor a pipe
+    // (opening one would wait for good).
     QFile f(folder + kLastFirstUrlFile);
-    if (!f.open(QIODevice::ReadOnly))
+    const QFileInfo info(f.fileName());
+    if (info.isSymLink() || !info.isFile() || !f.open(QIODevice::ReadOnly))
         return QString();
     return add_picture::FromUtf16LeBytes(f.readAll());
 }

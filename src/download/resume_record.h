@@ -61,7 +61,8 @@ public:
 
     // Records that the picture at `url` is saved whole as `name`, with the
     // size its file has now. The line is in the file when this returns;
-    // false when it could not be written (or the record's file is a link).
+    // false when it could not be written (or the record's name holds a
+    // link, a folder or a pipe, which the record never opens).
     // Safe from any thread.
     bool Add(const QString &url, const QString &name);
 

@@ -17,11 +17,6 @@ namespace saved_rows {
 
 namespace {
 
-QString FileOf(const DownloadJob &job, const QString &name)
-{
-    return QDir::isAbsolutePath(name) ? name : job.saveFolder + name;
-}
-
 // The name without its extension (a dot in the name itself only).
 QStringView Stem(const QString &name)
 {
@@ -35,12 +30,6 @@ bool SameFile(const QString &recorded, const QString &planned)
     return recorded == planned || Stem(recorded) == Stem(planned);
 }
 
-bool IsFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink();
-}
-
 // The recorded file of the row that is there now: its own name first,
 // else the same name with another extension (the format fix's rename).
 std::optional<QString> RecordedFile(const DownloadJob &job, const ResumeRecord &record, qsizetype row)
@@ -50,7 +39,7 @@ std::optional<QString> RecordedFile(const DownloadJob &job, const ResumeRecord &
     for (const bool exact : {true, false}) {
         for (const SavedPicture &picture : saved) {
             const bool matches = exact ? picture.name == planned : SameFile(picture.name, planned);
-            if (matches && IsFile(FileOf(job, picture.name)))
+            if (matches && IsSavedFile(job, picture.name))
                 return picture.name;
         }
     }
@@ -68,6 +57,18 @@ void AppendRow(DownloadJob &to, const DownloadJob &from, qsizetype row)
 } // namespace
 
 } // namespace saved_rows
+
+bool IsSavedFile(const DownloadJob &job, const QString &name)
+{
+    // The record is only text: what it names counts only inside the album.
+    const bool absolute = QDir::isAbsolutePath(name);
+    const QString path = absolute ? name : job.saveFolder + name;
+    const QString &root = absolute ? job.saveRoot : job.saveFolder;
+    if (!IsInsideFolder(path, root) || HasLinkOnTheWay(path, root))
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
 
 RowsToFetch SplitSavedRows(DownloadJob &job, const ResumeRecord &record, bool fetchAll)
 {
@@ -98,9 +99,8 @@ int SavedBeyondListing(const DownloadJob &job, const ResumeRecord &record)
         if (listed.contains(url))
             continue;
         const QList<SavedPicture> files = record.Find(url);
-        saved += int(std::count_if(files.begin(), files.end(), [&](const SavedPicture &file) {
-            return saved_rows::IsFile(saved_rows::FileOf(job, file.name));
-        }));
+        saved += int(std::count_if(files.begin(), files.end(),
+                                   [&](const SavedPicture &file) { return IsSavedFile(job, file.name); }));
     }
     return saved;
 }
@@ -122,7 +122,7 @@ bool RowIsSaved(const DownloadJob &job, qsizetype row, const ResumeRecord &recor
     const QList<SavedPicture> saved = record.Find(job.urls.at(row));
     return std::any_of(saved.begin(), saved.end(),
                        [&](const SavedPicture &file) { return file.name == job.paths.at(row); })
-           && saved_rows::IsFile(RowFilePath(job, row));
+           && IsSavedFile(job, job.paths.at(row));
 }
 
 RowFetch KeepingFetch(const RowsToFetch &rows, std::shared_ptr<ResumeRecord> record, FinishSteps steps, RowFetch fetch)

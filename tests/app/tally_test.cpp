@@ -1,5 +1,6 @@
 // The download tally and the words of a download's end, without a site.
 #include "app/download_tally.h"
+#include "app/kestrel_dlg.h"
 #include "app/status_texts.h"
 #include "app/transfer_meter.h"
 #include "qt_printers.h"
@@ -207,6 +208,21 @@ TEST(DownloadWords, LostPicturesNameTheMostCommonReason)
     EXPECT_EQ(DownloadAdviceText(progress), AdviceText(gone));
     progress.counts = {2, 0, 4};
     EXPECT_EQ(DownloadOutcomeText(progress), QStringLiteral("下载结束，部分图片下载失败"));
+}
+
+// A row the site gave nothing to fetch for (a video not ready) has no host
+// to name: the pool's words stand alone.
+TEST(DownloadWords, LostPicturesWithoutAnAddressSayThePoolsWords)
+{
+    DownloadTally tally;
+    tally.Start({1});
+    FetchResult withheld(FetchOutcome::Failed, QStringLiteral("视频尚未就绪，网站还不能播放它"));
+    tally.PictureLost(PictureLossReason(QString(), withheld));
+    tally.Finish(false);
+    DownloadProgress progress = tally.Progress();
+    progress.counts = {0, 0, 1};
+    EXPECT_EQ(DownloadSummaryText(progress),
+              QStringLiteral("已保存0张，跳过0张，失败1张；1张图片未能下载：视频尚未就绪，网站还不能播放它"));
 }
 
 // The speed is that of the last seconds; the time left follows from the

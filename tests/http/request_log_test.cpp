@@ -62,6 +62,10 @@ TEST(RequestLog, AddressesKeepWhatIsNotSecret)
     };
     for (const Case &c : cases)
         EXPECT_EQ(MaskSecrets(QString::fromLatin1(c.text)), QString::fromLatin1(c.masked)) << c.text;
+    // An address inside a sentence: the marks after it stay.
+    EXPECT_EQ(MaskSecrets(QStringLiteral("网站回复：“太快”（http://a.test/l?g_tk=99）；QQ群相册（已尝试3次），再试")),
+              QStringLiteral("网站回复：“太快”（http://a.test/l?g_tk=***）；QQ群相册（已尝试3次），再试"));
+    EXPECT_EQ(MaskSecrets(QStringLiteral("http://a.test/l?sign=ab“x”")), QStringLiteral("http://a.test/l?sign=***“x”"));
 
     // A request line as the log writes it.
     RequestRecord record;
