@@ -122,6 +122,8 @@ void CKestrelDlg::StartupFunc()
 
 // ---------------------------------------------------------------- commands
 
+namespace kestrel_dlg {
+
 namespace {
 
 QString WithTrailingSeparator(QString folder)
@@ -132,6 +134,8 @@ QString WithTrailingSeparator(QString folder)
 }
 
 } // namespace
+
+} // namespace kestrel_dlg
 
 void CKestrelDlg::OnGetList()
 {
@@ -168,7 +172,7 @@ void CKestrelDlg::OnDownload()
     const QString typed = host_.ControlText(IDC_SAVE_PATH).trimmed();
     if (!typed.isEmpty() && QDir().mkpath(QDir::fromNativeSeparators(typed))
         && QFileInfo(QDir::fromNativeSeparators(typed)).isWritable())
-        PushSaveHistory(WithTrailingSeparator(QDir::toNativeSeparators(typed)));
+        PushSaveHistory(kestrel_dlg::WithTrailingSeparator(QDir::toNativeSeparators(typed)));
 
     // Taken on this thread, the one that changes settings, before the
     // download thread starts. The list's own site: its readers and its
@@ -192,7 +196,7 @@ void CKestrelDlg::OnSaveFolderChosen(const QString &folder)
 {
     if (folder.isEmpty())
         return;
-    const QString path = WithTrailingSeparator(QDir::toNativeSeparators(folder));
+    const QString path = kestrel_dlg::WithTrailingSeparator(QDir::toNativeSeparators(folder));
     host_.SetControlText(IDC_SAVE_PATH, path);
     PushSaveHistory(path);
 }
@@ -226,7 +230,7 @@ void CKestrelDlg::OnFilesDropped(const QStringList &paths)
     const qsizetype lastDot = path.lastIndexOf(u'.');
     if (lastSep >= 0 && lastSep < lastDot)
         path.truncate(lastSep);
-    path = WithTrailingSeparator(path);
+    path = kestrel_dlg::WithTrailingSeparator(path);
     if (path.isEmpty())
         return;
     host_.SetControlText(IDC_SAVE_PATH, path);

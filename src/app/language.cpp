@@ -11,6 +11,8 @@
 
 namespace kestrel {
 
+namespace language {
+
 namespace {
 
 Language g_current = Language::SimplifiedChinese;
@@ -64,6 +66,8 @@ QLocale LocaleOf(Language language)
 
 } // namespace
 
+} // namespace language
+
 QString LanguageCode(Language language)
 {
     switch (language) {
@@ -87,7 +91,7 @@ std::optional<Language> LanguageFromCode(const QString &code)
 
 Language LanguageOfLocale(const QString &locale)
 {
-    return KnownLanguage(locale).value_or(Language::SimplifiedChinese);
+    return language::KnownLanguage(locale).value_or(Language::SimplifiedChinese);
 }
 
 Language SystemLanguage(const std::function<QByteArray(const char *)> &variable)
@@ -95,7 +99,7 @@ Language SystemLanguage(const std::function<QByteArray(const char *)> &variable)
     // LANGUAGE is a list of preferences, the rest one locale each.
     const QString preferred = QString::fromLocal8Bit(variable("LANGUAGE"));
     for (const QString &entry : preferred.split(u':', Qt::SkipEmptyParts)) {
-        if (const std::optional<Language> known = KnownLanguage(entry))
+        if (const std::optional<Language> known = language::KnownLanguage(entry))
             return *known;
     }
     if (!preferred.isEmpty())
@@ -110,7 +114,7 @@ Language SystemLanguage(const std::function<QByteArray(const char *)> &variable)
 
 std::optional<Language> RememberedLanguage()
 {
-    QFile file(RememberedFile());
+    QFile file(language::RememberedFile());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return LanguageFromCode(QString::fromUtf8(file.read(64)));
@@ -118,7 +122,7 @@ std::optional<Language> RememberedLanguage()
 
 bool RememberLanguage(Language language)
 {
-    return WriteReplacingFile(RememberedFile(), LanguageCode(language).toUtf8() + '\n');
+    return WriteReplacingFile(language::RememberedFile(), LanguageCode(language).toUtf8() + '\n');
 }
 
 QCommandLineOption LanguageOption()
@@ -144,36 +148,33 @@ QString LanguageArgument(const QStringList &arguments)
 
 bool InstallLanguage(QCoreApplication &app, Language language)
 {
-    const QLocale locale = LocaleOf(language);
+    const QLocale locale = language::LocaleOf(language);
     QLocale::setDefault(locale);
-    g_current = language;
-    Remove(g_own);
-    Remove(g_qt);
+    language::g_current = language;
+    language::Remove(language::g_own);
+    language::Remove(language::g_qt);
     bool found = true;
     if (language != Language::SimplifiedChinese) {
-        g_own = new QTranslator(&app);
-        found = g_own->load(QStringLiteral(":/i18n/kestrel_") + LanguageCode(language)) &&
-                QCoreApplication::installTranslator(g_own);
+        language::g_own = new QTranslator(&app);
+        found = language::g_own->load(QStringLiteral(":/i18n/kestrel_") + LanguageCode(language))
+                && QCoreApplication::installTranslator(language::g_own);
         if (!found)
-            Remove(g_own);
+            language::Remove(language::g_own);
     }
     // Qt's texts are English at the source; "qt_xx" pulls in the module
     // files (qtbase_xx and the rest).
     if (language != Language::English) {
-        g_qt = new QTranslator(&app);
-        if (!g_qt->load(QStringLiteral("qt_") + LanguageCode(language),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-            !QCoreApplication::installTranslator(g_qt)) {
-            Remove(g_qt);
+        language::g_qt = new QTranslator(&app);
+        if (!language::g_qt->load(QStringLiteral("qt_") + LanguageCode(language),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+            || !QCoreApplication::installTranslator(language::g_qt)) {
+            language::Remove(language::g_qt);
             found = false;
         }
     }
     return found;
 }
 
-Language CurrentLanguage()
-{
-    return g_current;
-}
+Language CurrentLanguage() { return language::g_current; }
 
 } // namespace kestrel

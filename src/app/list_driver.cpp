@@ -11,6 +11,8 @@
 
 namespace kestrel {
 
+namespace list_driver {
+
 namespace {
 
 // A name cleaned into one folder level, ending with a separator when not empty.
@@ -23,6 +25,8 @@ QString FolderLevel(QString name)
 }
 
 } // namespace
+
+} // namespace list_driver
 
 // The driver's side of a site's list steps.
 class CKestrelDlg::ListStepsOf final : public ListSteps {
@@ -111,8 +115,8 @@ void CKestrelDlg::GetListFunc()
     else
         host_.ShowNotice(Notice::NeedAddress);
 
-    SetOwnerName(FolderLevel(OwnerName()));
-    SetSubFolderName(FolderLevel(SubFolderName()));
+    SetOwnerName(list_driver::FolderLevel(OwnerName()));
+    SetSubFolderName(list_driver::FolderLevel(SubFolderName()));
     host_.WaitForCovers();
     host_.RefreshGrid();
 

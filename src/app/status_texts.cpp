@@ -13,6 +13,8 @@
 
 namespace kestrel {
 
+namespace status_texts {
+
 namespace {
 
 // The translation context of every text below.
@@ -43,6 +45,8 @@ QString ListFilesText(const QStringList &files)
 
 } // namespace
 
+} // namespace status_texts
+
 QString ReasonText(const WhyEmpty &reason)
 {
     const QString host = QUrl(reason.address).host();
@@ -53,48 +57,49 @@ QString ReasonText(const WhyEmpty &reason)
     switch (reason.kind) {
     case WhyEmpty::Unknown: return QString();
     case WhyEmpty::Unreachable:
-        text = StatusTexts::tr("无法连接 %1：%2（%3）").arg(host.isEmpty() ? reason.address : host, reason.detail,
-                                                             reason.address);
+        text = status_texts::StatusTexts::tr("无法连接 %1：%2（%3）")
+                   .arg(host.isEmpty() ? reason.address : host, reason.detail, reason.address);
         break;
     case WhyEmpty::Failed:
-        text = StatusTexts::tr("无法接收应答：%1（%2）").arg(reason.detail, reason.address);
+        text = status_texts::StatusTexts::tr("无法接收应答：%1（%2）").arg(reason.detail, reason.address);
         break;
     case WhyEmpty::Refused:
-        text = StatusTexts::tr("网站拒绝了请求：HTTP %1，%2").arg(reason.status).arg(reason.address);
+        text = status_texts::StatusTexts::tr("网站拒绝了请求：HTTP %1，%2").arg(reason.status).arg(reason.address);
         if (reason.tries > 1)
-            text += StatusTexts::tr("（已尝试%n次）", nullptr, reason.tries);
+            text += status_texts::StatusTexts::tr("（已尝试%n次）", nullptr, reason.tries);
         break;
     case WhyEmpty::LoginAsked:
-        text = StatusTexts::tr("网站要求登录或密码%1：%2（%3）")
-                   .arg(reason.declined ? StatusTexts::tr("，已拒绝") : QString(),
+        text = status_texts::StatusTexts::tr("网站要求登录或密码%1：%2（%3）")
+                   .arg(reason.declined ? status_texts::StatusTexts::tr("，已拒绝") : QString(),
                         ReaderText(reason.detail).section(u'\n', 0, 0).trimmed(), reason.address);
         break;
     case WhyEmpty::NotUnderstood:
         if (reason.detail.isEmpty())
-            text = StatusTexts::tr("页面已读取，但没有可用的文字：状态 %1，%2 B，%3")
+            text = status_texts::StatusTexts::tr("页面已读取，但没有可用的文字：状态 %1，%2 B，%3")
                        .arg(reason.status)
                        .arg(reason.bytes)
                        .arg(reason.address);
         else
-            text = StatusTexts::tr("页面已读取，但无法识别：状态 %1，%2，%4 中没有“%3”（网站可能已改版）")
+            text = status_texts::StatusTexts::tr("页面已读取，但无法识别：状态 %1，%2，%4 中没有“%3”（网站可能已改版）")
                        .arg(QString::number(reason.status), size, reason.detail, reason.address);
         break;
     case WhyEmpty::ListsNothing:
-        text = StatusTexts::tr("网站没有列出任何内容：%1").arg(reason.address);
+        text = status_texts::StatusTexts::tr("网站没有列出任何内容：%1").arg(reason.address);
         break;
     case WhyEmpty::EmptyOrChanged:
-        text = StatusTexts::tr("页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）")
+        text = status_texts::StatusTexts::tr(
+                   "页面已读取，其中没有“%1”：可能确实没有内容，也可能网站已改版（状态 %2，%3，%4）")
                    .arg(reason.detail, QString::number(reason.status), size, reason.address);
         break;
     case WhyEmpty::SiteSaid:
-        text = StatusTexts::tr("网站回复：“%1”（%2）").arg(reason.said, reason.address);
+        text = status_texts::StatusTexts::tr("网站回复：“%1”（%2）").arg(reason.said, reason.address);
         break;
     case WhyEmpty::AlbumEmpty:
-        text = StatusTexts::tr("相册列表显示该相册没有图片：%1").arg(reason.address);
+        text = status_texts::StatusTexts::tr("相册列表显示该相册没有图片：%1").arg(reason.address);
         break;
     }
     if (reason.kind != WhyEmpty::SiteSaid && !reason.said.isEmpty())
-        text += StatusTexts::tr("；网站回复：“%1”").arg(reason.said);
+        text += status_texts::StatusTexts::tr("；网站回复：“%1”").arg(reason.said);
     return MaskSecrets(text);
 }
 
@@ -103,22 +108,25 @@ QString AdviceText(const WhyEmpty &reason)
     switch (reason.kind) {
     case WhyEmpty::Unknown: break;
     case WhyEmpty::Unreachable:
-        return StatusTexts::tr("请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。");
-    case WhyEmpty::Failed: return StatusTexts::tr("请稍后再试；如果一再出现，请检查网络连接或代理。");
+        return status_texts::StatusTexts::tr("请检查网络连接、代理（http_proxy、https_proxy）或防火墙，然后再试。");
+    case WhyEmpty::Failed: return status_texts::StatusTexts::tr("请稍后再试；如果一再出现，请检查网络连接或代理。");
     case WhyEmpty::Refused:
         if (reason.status == 403)
-            return StatusTexts::tr("请检查网址；HTTP 403 常常表示需要登录：请从“登录”菜单登录后再试。");
+            return status_texts::StatusTexts::tr("请检查网址；HTTP 403 常常表示需要登录：请从“登录”菜单登录后再试。");
         if (reason.status >= 500)
-            return StatusTexts::tr("网站暂时出错，请稍后再试。");
-        return StatusTexts::tr("请检查网址是否正确。");
-    case WhyEmpty::LoginAsked: return StatusTexts::tr("请从“登录”菜单登录该网站，然后再试。");
+            return status_texts::StatusTexts::tr("网站暂时出错，请稍后再试。");
+        return status_texts::StatusTexts::tr("请检查网址是否正确。");
+    case WhyEmpty::LoginAsked: return status_texts::StatusTexts::tr("请从“登录”菜单登录该网站，然后再试。");
     case WhyEmpty::NotUnderstood:
-        return StatusTexts::tr("网站可能已改版：请更新 Kestrel；如果最新版本仍然如此，请从“帮助”菜单的“问题反馈”报告这一行。");
-    case WhyEmpty::ListsNothing: return StatusTexts::tr("相册主人没有你可以看到的相册或图片；私密的相册需要先登录。");
+        return status_texts::StatusTexts::tr(
+            "网站可能已改版：请更新 Kestrel；如果最新版本仍然如此，请从“帮助”菜单的“问题反馈”报告这一行。");
+    case WhyEmpty::ListsNothing:
+        return status_texts::StatusTexts::tr("相册主人没有你可以看到的相册或图片；私密的相册需要先登录。");
     case WhyEmpty::EmptyOrChanged:
-        return StatusTexts::tr("如果相册主人确实有你可以看到的相册或图片，网站可能已改版：请更新 Kestrel，或从“帮助”菜单的“问题反馈”报告这一行。");
-    case WhyEmpty::SiteSaid: return StatusTexts::tr("请按网站的回复处理，例如登录、检查网址或稍后再试。");
-    case WhyEmpty::AlbumEmpty: return StatusTexts::tr("这个相册本来就没有图片，无需处理。");
+        return status_texts::StatusTexts::tr("如果相册主人确实有你可以看到的相册或图片，网站可能已改版：请更新 "
+                                             "Kestrel，或从“帮助”菜单的“问题反馈”报告这一行。");
+    case WhyEmpty::SiteSaid: return status_texts::StatusTexts::tr("请按网站的回复处理，例如登录、检查网址或稍后再试。");
+    case WhyEmpty::AlbumEmpty: return status_texts::StatusTexts::tr("这个相册本来就没有图片，无需处理。");
     }
     return QString();
 }
@@ -150,36 +158,34 @@ QString ReadStepName(int site, int subKind)
 
 QString GetListCaption(bool running)
 {
-    return running ? StatusTexts::tr("终止获取") : StatusTexts::tr("获取相册");
+    return running ? status_texts::StatusTexts::tr("终止获取") : status_texts::StatusTexts::tr("获取相册");
 }
 
 QString DownloadCaption(bool running)
 {
-    return running ? StatusTexts::tr("终止下载") : StatusTexts::tr("下载");
+    return running ? status_texts::StatusTexts::tr("终止下载") : status_texts::StatusTexts::tr("下载");
 }
 
 QString AlbumGroupCaption(int albums)
 {
-    return albums < 0 ? StatusTexts::tr("相册列表") : StatusTexts::tr("相册列表(共%1个)").arg(albums);
+    return albums < 0 ? status_texts::StatusTexts::tr("相册列表")
+                      : status_texts::StatusTexts::tr("相册列表(共%1个)").arg(albums);
 }
 
-QString FetchingText()
-{
-    return StatusTexts::tr("正在获取相册列表，请稍等...");
-}
+QString FetchingText() { return status_texts::StatusTexts::tr("正在获取相册列表，请稍等..."); }
 
 QString FetchedText(int albums, bool stopped)
 {
     // A stopped fetch lists what came before the stop, which may not be all.
     if (stopped)
-        return StatusTexts::tr("已终止获取相册列表，已获取%n个，列表可能不完整", nullptr, albums);
-    return StatusTexts::tr("获取相册列表完成，共%n个", nullptr, albums);
+        return status_texts::StatusTexts::tr("已终止获取相册列表，已获取%n个，列表可能不完整", nullptr, albums);
+    return status_texts::StatusTexts::tr("获取相册列表完成，共%n个", nullptr, albums);
 }
 
 QString ListEndText(const ListOutcome &outcome)
 {
     if (outcome.refusedBy >= 0)
-        return StatusTexts::tr("未获取相册列表");
+        return status_texts::StatusTexts::tr("未获取相册列表");
     return FetchedText(outcome.albums, outcome.stopped);
 }
 
@@ -189,19 +195,19 @@ QString ListOutcomeText(const ListOutcome &outcome)
     case ListOutcome::Whole: break;
     case ListOutcome::NothingFound: {
         if (outcome.steps.size() <= 1)
-            return StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
+            return status_texts::StatusTexts::tr("什么也没找到：") + ReasonText(outcome.reason);
         // Every reader tried, in turn: the one the user meant first.
         QStringList found;
         for (const ReadStep &step : outcome.steps) {
             const QString reason = ReasonText(step.reason);
-            found.append(StatusTexts::tr("%1：%2")
-                             .arg(ReadStepName(step.site, step.subKind),
-                                  reason.isEmpty() ? StatusTexts::tr("没有读取任何页面") : reason));
+            found.append(status_texts::StatusTexts::tr("%1：%2").arg(
+                ReadStepName(step.site, step.subKind),
+                reason.isEmpty() ? status_texts::StatusTexts::tr("没有读取任何页面") : reason));
         }
-        return StatusTexts::tr("什么也没找到：") + found.join(StatusTexts::tr("；"));
+        return status_texts::StatusTexts::tr("什么也没找到：") + found.join(status_texts::StatusTexts::tr("；"));
     }
     case ListOutcome::MaybeIncomplete:
-        return StatusTexts::tr("相册列表可能不完整：") + ReasonText(outcome.reason);
+        return status_texts::StatusTexts::tr("相册列表可能不完整：") + ReasonText(outcome.reason);
     }
     return QString();
 }
@@ -215,29 +221,26 @@ QString ListNotesText(const ListOutcome &outcome)
         notes.append(reason);
     for (const SlowedHost &host : outcome.slowedPages)
         notes.append(SlowedPagesText(host));
-    return notes.join(StatusTexts::tr("；"));
+    return notes.join(status_texts::StatusTexts::tr("；"));
 }
 
 QString AlbumStartedText(int album, int albums)
 {
-    return StatusTexts::tr("正在下载第%1/%2个图集").arg(album).arg(albums);
+    return status_texts::StatusTexts::tr("正在下载第%1/%2个图集").arg(album).arg(albums);
 }
 
 QString PicturesListedText(int pictures)
 {
-    return StatusTexts::tr("已获取到%n张图片信息", nullptr, pictures);
+    return status_texts::StatusTexts::tr("已获取到%n张图片信息", nullptr, pictures);
 }
 
-QString PicturesStartedText()
-{
-    return StatusTexts::tr("已开始下载图片");
-}
+QString PicturesStartedText() { return status_texts::StatusTexts::tr("已开始下载图片"); }
 
 QString PicturesDoneText(int ended, int total, int failed)
 {
-    QString text = StatusTexts::tr("已下载%1/%2......").arg(ended).arg(total);
+    QString text = status_texts::StatusTexts::tr("已下载%1/%2......").arg(ended).arg(total);
     if (failed > 0)
-        text += StatusTexts::tr("(失败%1张)").arg(failed);
+        text += status_texts::StatusTexts::tr("(失败%1张)").arg(failed);
     return text;
 }
 
@@ -245,26 +248,26 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
 {
     // "下载完毕" only when nothing was lost.
     if (progress.stopped)
-        return StatusTexts::tr("下载已终止");
+        return status_texts::StatusTexts::tr("下载已终止");
     if (progress.listsFailed > 0)
-        return StatusTexts::tr("下载结束，部分下载列表未能写入");
+        return status_texts::StatusTexts::tr("下载结束，部分下载列表未能写入");
     if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.incompleteAlbums == 0)
-        return StatusTexts::tr("下载列表已生成");
+        return status_texts::StatusTexts::tr("下载列表已生成");
     // A full disk first: it is what the user must mend.
     for (const WriteTrouble &trouble : progress.writeTroubles) {
         if (trouble.fault == FileFault::DiskFull)
-            return StatusTexts::tr("下载结束，磁盘已满，部分图片未能保存");
+            return status_texts::StatusTexts::tr("下载结束，磁盘已满，部分图片未能保存");
     }
     if (!progress.writeTroubles.isEmpty())
-        return StatusTexts::tr("下载结束，部分图片无法写入文件");
+        return status_texts::StatusTexts::tr("下载结束，部分图片无法写入文件");
     const PictureCounts &counts = progress.counts;
     if (counts.failed > 0 && counts.saved == 0 && counts.skipped == 0 && progress.incompleteAlbums == 0)
-        return StatusTexts::tr("下载结束，图片全部下载失败");
+        return status_texts::StatusTexts::tr("下载结束，图片全部下载失败");
     if (counts.failed > 0 || progress.incompleteAlbums > 0)
-        return StatusTexts::tr("下载结束，部分图片下载失败");
+        return status_texts::StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
-        return StatusTexts::tr("下载结束，部分相册需要密码或登录");
-    return StatusTexts::tr("下载完毕");
+        return status_texts::StatusTexts::tr("下载结束，部分相册需要密码或登录");
+    return status_texts::StatusTexts::tr("下载完毕");
 }
 
 QString DownloadSummaryText(const DownloadProgress &progress)
@@ -273,51 +276,52 @@ QString DownloadSummaryText(const DownloadProgress &progress)
     QString summary;
     if (!progress.listFiles.isEmpty() || progress.listsFailed > 0) {
         // Lists instead of pictures: how many and where.
-        summary = ListFilesText(progress.listFiles);
+        summary = status_texts::ListFilesText(progress.listFiles);
         if (progress.listsFailed > 0) {
             if (!summary.isEmpty())
-                summary += StatusTexts::tr("；");
-            summary += StatusTexts::tr("%n个下载列表未能写入", nullptr, progress.listsFailed);
+                summary += status_texts::StatusTexts::tr("；");
+            summary += status_texts::StatusTexts::tr("%n个下载列表未能写入", nullptr, progress.listsFailed);
         }
     } else {
-        summary = counts.videos > 0 ? StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
+        summary = counts.videos > 0 ? status_texts::StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
                                           .arg(counts.saved - counts.videos)
                                           .arg(counts.videos)
                                           .arg(counts.skipped)
                                           .arg(counts.failed)
-                                    : StatusTexts::tr("已保存%1张，跳过%2张，失败%3张")
+                                    : status_texts::StatusTexts::tr("已保存%1张，跳过%2张，失败%3张")
                                           .arg(counts.saved)
                                           .arg(counts.skipped)
                                           .arg(counts.failed);
         // Pictures in their files from an earlier download, not fetched again.
         if (counts.kept > 0)
-            summary += StatusTexts::tr("，已有%1张").arg(counts.kept);
+            summary += status_texts::StatusTexts::tr("，已有%1张").arg(counts.kept);
     }
     if (progress.infoNotWritten > 0)
-        summary += StatusTexts::tr("；信息未写入%1张：%2").arg(progress.infoNotWritten)
+        summary += status_texts::StatusTexts::tr("；信息未写入%1张：%2")
+                       .arg(progress.infoNotWritten)
                        .arg(QCoreApplication::translate("PictureInfo", progress.infoReason.toUtf8().constData()));
     if (progress.fromFallback > 0)
-        summary += StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
+        summary += status_texts::StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)
-        summary += StatusTexts::tr("，取消%1张").arg(progress.cancelled);
+        summary += status_texts::StatusTexts::tr("，取消%1张").arg(progress.cancelled);
     if (progress.incompleteAlbums > 0)
-        summary += StatusTexts::tr("，%n个图集不完整", nullptr, progress.incompleteAlbums);
+        summary += status_texts::StatusTexts::tr("，%n个图集不完整", nullptr, progress.incompleteAlbums);
     if (progress.locked > 0)
-        summary += StatusTexts::tr("；%n个相册需要密码或登录，未下载", nullptr, progress.locked);
+        summary += status_texts::StatusTexts::tr("；%n个相册需要密码或登录，未下载", nullptr, progress.locked);
     // Pictures that came but found no room or no right to be written, and where.
     for (const WriteTrouble &trouble : progress.writeTroubles)
-        summary += StatusTexts::tr("；") + WriteTroubleText(trouble);
+        summary += status_texts::StatusTexts::tr("；") + WriteTroubleText(trouble);
     // Hosts that refused for asking too fast: which, and how far they were slowed.
     for (const SlowedHost &host : progress.slowedHosts)
-        summary += StatusTexts::tr("；") + SlowedHostText(host);
+        summary += status_texts::StatusTexts::tr("；") + SlowedHostText(host);
     for (const SlowedHost &host : progress.slowedPages)
-        summary += StatusTexts::tr("；") + SlowedPagesText(host);
+        summary += status_texts::StatusTexts::tr("；") + SlowedPagesText(host);
     // The pictures the workers lost: where and why most of them.
     if (const QString lost = PictureLossText(progress); !lost.isEmpty())
-        summary += StatusTexts::tr("；") + lost;
+        summary += status_texts::StatusTexts::tr("；") + lost;
     // The first album that ended incomplete or with nothing says why.
     if (!progress.albumNotes.isEmpty())
-        summary += StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
+        summary += status_texts::StatusTexts::tr("；") + AlbumNoteText(progress.albumNotes.first());
     return summary;
 }
 
@@ -343,12 +347,13 @@ QString PictureLossText(const DownloadProgress &progress)
     const QString host = most->host.isEmpty() ? most->reason.address : most->host;
     // Rows the site gave nothing to fetch for (a video not ready) have no
     // host: the pool's own words say why.
-    QString text = host.isEmpty()
-                       ? StatusTexts::tr("%n张图片未能下载：", nullptr, most->pictures) + most->reason.detail
-                       : StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host)
-                             + ReasonText(most->reason);
+    QString text =
+        host.isEmpty()
+            ? status_texts::StatusTexts::tr("%n张图片未能下载：", nullptr, most->pictures) + most->reason.detail
+            : status_texts::StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host)
+                  + ReasonText(most->reason);
     if (others > 0)
-        text += StatusTexts::tr("（另有%n张因其他原因失败）", nullptr, others);
+        text += status_texts::StatusTexts::tr("（另有%n张因其他原因失败）", nullptr, others);
     return text;
 }
 
@@ -365,17 +370,22 @@ QString WriteTroubleText(const WriteTrouble &trouble)
 {
     switch (trouble.fault) {
     case FileFault::DiskFull:
-        return StatusTexts::tr("磁盘已满，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
+        return status_texts::StatusTexts::tr("磁盘已满，%n张图片未能写入：%1", nullptr, trouble.pictures)
+            .arg(trouble.folder);
     case FileFault::ReadOnly:
-        return StatusTexts::tr("文件夹只读，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
+        return status_texts::StatusTexts::tr("文件夹只读，%n张图片未能写入：%1", nullptr, trouble.pictures)
+            .arg(trouble.folder);
     case FileFault::NoPermission:
-        return StatusTexts::tr("没有写入权限，%n张图片未能写入：%1", nullptr, trouble.pictures).arg(trouble.folder);
+        return status_texts::StatusTexts::tr("没有写入权限，%n张图片未能写入：%1", nullptr, trouble.pictures)
+            .arg(trouble.folder);
     case FileFault::None:
     case FileFault::Other:
         break;
     }
-    return StatusTexts::tr("%n张图片无法写入文件：%1", nullptr, trouble.pictures).arg(trouble.folder);
+    return status_texts::StatusTexts::tr("%n张图片无法写入文件：%1", nullptr, trouble.pictures).arg(trouble.folder);
 }
+
+namespace status_texts {
 
 namespace {
 
@@ -391,91 +401,103 @@ QString PaceText(int slowestMs, const QString &slow, const QString &fast)
 
 } // namespace
 
+} // namespace status_texts
+
 QString SlowedHostText(const SlowedHost &host)
 {
     if (host.gaveUp && host.givenUp > 0)
-        return StatusTexts::tr("%1 一再拒绝请求（%n次），其余%2张图片未下载", nullptr, host.refusals)
+        return status_texts::StatusTexts::tr("%1 一再拒绝请求（%n次），其余%2张图片未下载", nullptr, host.refusals)
             .arg(host.host)
             .arg(host.givenUp);
     if (host.gaveUp) // given up when none of its pictures was left
-        return StatusTexts::tr("%1 一再拒绝请求（%n次），被拒的图片未下载", nullptr, host.refusals).arg(host.host);
-    const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1张"), StatusTexts::tr("每秒%1张"));
-    return StatusTexts::tr("%1 嫌请求过快（拒绝%n次），已放慢到%2", nullptr, host.refusals).arg(host.host, pace);
+        return status_texts::StatusTexts::tr("%1 一再拒绝请求（%n次），被拒的图片未下载", nullptr, host.refusals)
+            .arg(host.host);
+    const QString pace = status_texts::PaceText(host.slowest, status_texts::StatusTexts::tr("每%1秒1张"),
+                                                status_texts::StatusTexts::tr("每秒%1张"));
+    return status_texts::StatusTexts::tr("%1 嫌请求过快（拒绝%n次），已放慢到%2", nullptr, host.refusals)
+        .arg(host.host, pace);
 }
 
 QString SlowedPagesText(const SlowedHost &host)
 {
-    const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1页"), StatusTexts::tr("每秒%1页"));
-    return StatusTexts::tr("%1 嫌翻页过快（拒绝%n次），已放慢到%2", nullptr, host.refusals).arg(host.host, pace);
+    const QString pace = status_texts::PaceText(host.slowest, status_texts::StatusTexts::tr("每%1秒1页"),
+                                                status_texts::StatusTexts::tr("每秒%1页"));
+    return status_texts::StatusTexts::tr("%1 嫌翻页过快（拒绝%n次），已放慢到%2", nullptr, host.refusals)
+        .arg(host.host, pace);
 }
 
 QString AlbumNoteText(const AlbumNote &note)
 {
-    const QString form = note.incomplete ? StatusTexts::tr("《%1》不完整：") : StatusTexts::tr("《%1》什么也没找到：");
+    const QString form = note.incomplete ? status_texts::StatusTexts::tr("《%1》不完整：")
+                                         : status_texts::StatusTexts::tr("《%1》什么也没找到：");
     return form.arg(note.album) + ReasonText(note.reason);
 }
 
 QString DataSizeText(qint64 bytes)
 {
     if (bytes < 1024)
-        return StatusTexts::tr("%1 B").arg(bytes);
+        return status_texts::StatusTexts::tr("%1 B").arg(bytes);
     if (bytes < 1024 * 1024)
-        return StatusTexts::tr("%1 KB").arg(bytes / 1024);
+        return status_texts::StatusTexts::tr("%1 KB").arg(bytes / 1024);
     if (bytes < qint64(1024) * 1024 * 1024)
-        return StatusTexts::tr("%1 MB").arg(QString::number(bytes / (1024.0 * 1024), 'f', 1));
-    return StatusTexts::tr("%1 GB").arg(QString::number(bytes / (1024.0 * 1024 * 1024), 'f', 2));
+        return status_texts::StatusTexts::tr("%1 MB").arg(QString::number(bytes / (1024.0 * 1024), 'f', 1));
+    return status_texts::StatusTexts::tr("%1 GB").arg(QString::number(bytes / (1024.0 * 1024 * 1024), 'f', 2));
 }
 
 QString DurationText(int seconds)
 {
     if (seconds < 60)
-        return StatusTexts::tr("%1秒").arg(seconds);
+        return status_texts::StatusTexts::tr("%1秒").arg(seconds);
     if (seconds < 3600)
-        return StatusTexts::tr("%1分%2秒").arg(seconds / 60).arg(seconds % 60);
-    return StatusTexts::tr("%1小时%2分").arg(seconds / 3600).arg(seconds / 60 % 60);
+        return status_texts::StatusTexts::tr("%1分%2秒").arg(seconds / 60).arg(seconds % 60);
+    return status_texts::StatusTexts::tr("%1小时%2分").arg(seconds / 3600).arg(seconds / 60 % 60);
 }
 
 QString TransferRateText(const DownloadProgress &progress)
 {
     if (progress.bytes <= 0)
         return QString();
-    QString text = StatusTexts::tr("已接收 %1，%2/秒")
+    QString text = status_texts::StatusTexts::tr("已接收 %1，%2/秒")
                        .arg(DataSizeText(progress.bytes), DataSizeText(progress.bytesPerSecond));
     if (progress.secondsLeft >= 0)
-        text += StatusTexts::tr("，还需约 %1").arg(DurationText(progress.secondsLeft));
+        text += status_texts::StatusTexts::tr("，还需约 %1").arg(DurationText(progress.secondsLeft));
     return text;
 }
 
 QString DownloadTitleText(int album, int albums)
 {
-    return StatusTexts::tr("第%1/%2个图集 - Kestrel").arg(album).arg(albums);
+    return status_texts::StatusTexts::tr("第%1/%2个图集 - Kestrel").arg(album).arg(albums);
 }
 
-QString AlbumsBarFormat()
-{
-    return StatusTexts::tr("%v/%m个图集");
-}
+QString AlbumsBarFormat() { return status_texts::StatusTexts::tr("%v/%m个图集"); }
 
 NoticeWords WordsOfNotice(Notice notice, const QString &detail)
 {
     switch (notice) {
-    case Notice::EmptyInput: return {StatusTexts::tr("请输入QQ号、用户名或相册所在页面的网址"), {}, BOX_OK};
-    case Notice::NeedAddress: return {StatusTexts::tr("该站点请输入以http://开头的网址(主页、相册或博客地址)"), {}, BOX_OK};
-    case Notice::Unsupported: return {StatusTexts::tr("暂不支持该站点的相册下载，请关注后续版本"), {}, BOX_OK};
-    case Notice::NothingChosen: return {StatusTexts::tr("请先在相册列表中选择要下载的相册"), {}, BOX_OK};
-    case Notice::NoSaveFolder: return {StatusTexts::tr("请先设置保存路径"), {}, BOX_OK};
-    case Notice::NoSuchFolder: return {StatusTexts::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
+    case Notice::EmptyInput:
+        return {status_texts::StatusTexts::tr("请输入QQ号、用户名或相册所在页面的网址"), {}, BOX_OK};
+    case Notice::NeedAddress:
+        return {status_texts::StatusTexts::tr("该站点请输入以http://开头的网址(主页、相册或博客地址)"), {}, BOX_OK};
+    case Notice::Unsupported:
+        return {status_texts::StatusTexts::tr("暂不支持该站点的相册下载，请关注后续版本"), {}, BOX_OK};
+    case Notice::NothingChosen: return {status_texts::StatusTexts::tr("请先在相册列表中选择要下载的相册"), {}, BOX_OK};
+    case Notice::NoSaveFolder: return {status_texts::StatusTexts::tr("请先设置保存路径"), {}, BOX_OK};
+    case Notice::NoSuchFolder: return {status_texts::StatusTexts::tr("保存路径不存在：%1").arg(detail), {}, BOX_OK};
     case Notice::FolderNotMade: return {detail, {}, BOX_OK};
     case Notice::FolderReadOnly:
-        return {StatusTexts::tr("保存路径无法写入(只读或没有写入权限)：%1").arg(detail), {}, BOX_OK};
-    case Notice::BadSaveFolder: return {StatusTexts::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
+        return {status_texts::StatusTexts::tr("保存路径无法写入(只读或没有写入权限)：%1").arg(detail), {}, BOX_OK};
+    case Notice::BadSaveFolder: return {status_texts::StatusTexts::tr("请检测设置的保存路径是否有误"), {}, BOX_OK};
     // Shown as they stand, untranslated.
     case Notice::ThreadFailed: return {QStringLiteral("Create thread:%1 failed.").arg(detail), {}, BOX_OK};
     case Notice::WrongListType: return {QStringLiteral("Error ListType Code."), {}, BOX_OK};
-    case Notice::PreviewBusy: return {StatusTexts::tr("模式转换未完成,是否中断?"), StatusTexts::tr("提示"), BOX_YESNO};
+    case Notice::PreviewBusy:
+        return {status_texts::StatusTexts::tr("模式转换未完成,是否中断?"), status_texts::StatusTexts::tr("提示"),
+                BOX_YESNO};
     }
     return {};
 }
+
+namespace status_texts {
 
 namespace {
 
@@ -491,6 +513,8 @@ QString RefusalText(const EngineStatus &status)
 }
 
 } // namespace
+
+} // namespace status_texts
 
 QList<ControlWords> StatusWords(const EngineStatus &status)
 {
@@ -510,7 +534,9 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
     case EnginePhase::PicturesDone:
         return {{IDC_STATUS2, PicturesDoneText(status.count, status.total, status.failed)}};
     case EnginePhase::DownloadEnded: return {{IDC_DOWNLOAD, DownloadCaption(false)}};
-    case EnginePhase::DownloadRefused: return {{IDC_STATUS1, StatusTexts::tr("未开始下载")}, {IDC_STATUS2, RefusalText(status)}};
+    case EnginePhase::DownloadRefused:
+        return {{IDC_STATUS1, status_texts::StatusTexts::tr("未开始下载")},
+                {IDC_STATUS2, status_texts::RefusalText(status)}};
     }
     return {};
 }

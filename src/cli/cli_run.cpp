@@ -21,6 +21,8 @@
 
 namespace kestrel {
 
+namespace cli_run {
+
 namespace {
 
 // The status of a finished download.
@@ -229,6 +231,8 @@ std::optional<QStringList> OwnersOfRun(const CliOptions &options)
 
 } // namespace
 
+} // namespace cli_run
+
 int RunCli(const CliOptions &options)
 {
     for (const QString &rule : options.connectTo)
@@ -255,10 +259,10 @@ int RunCli(const CliOptions &options)
     }
     // Read before the stop signals are taken over: Ctrl-C while the owners
     // are typed in ends the program at once, with nothing to clean up.
-    const std::optional<QStringList> owners = OwnersOfRun(options);
+    const std::optional<QStringList> owners = cli_run::OwnersOfRun(options);
     if (!owners)
         return kExitUsage;
-    CliRun run(options, *owners);
+    cli_run::CliRun run(options, *owners);
     return run.Run();
 }
 

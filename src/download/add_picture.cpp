@@ -14,6 +14,8 @@
 
 namespace kestrel {
 
+namespace add_picture {
+
 namespace {
 
 QByteArray Utf16LeBytes(const QString &text)
@@ -157,6 +159,8 @@ void IndexRows(DownloadJob &job)
 
 } // namespace
 
+} // namespace add_picture
+
 AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
                                  QString &lastFirstUrl, const QString &url, const QString &description,
                                  const QString &headers, DescriptionKind kind, const RowFacts &facts)
@@ -165,17 +169,17 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     const QString jpg = QStringLiteral(".jpg");
 
     QString name;
-    const bool targetPath = kind == DescriptionKind::TargetPath && IsTargetPath(job, description);
+    const bool targetPath = kind == DescriptionKind::TargetPath && add_picture::IsTargetPath(job, description);
     if (targetPath)
         name = QDir::cleanPath(description);
     else
-        name = PictureName(rules, album, url, description, serial);
+        name = add_picture::PictureName(rules, album, url, description, serial);
 
     // A video keeps the extension of its address, never a picture's.
     const QString extension = facts.video ? VideoExtension(url) : jpg;
     QString stem = name;
     if (facts.video) {
-        stem = WithoutExtension(stem, extension);
+        stem = add_picture::WithoutExtension(stem, extension);
         if (!targetPath)
             stem = FitFileName(stem, extension);
         name = stem + extension;
@@ -186,19 +190,20 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     }
 
     if (job.urls.isEmpty()) {
-        const QString folder = AlbumFolderName(rules, album);
+        const QString folder = add_picture::AlbumFolderName(rules, album);
         if (!folder.isEmpty())
             job.saveFolder += folder + u'/';
         // A linked album or owner folder is left as it is: nothing of the
         // album goes through it (the pictures are refused one by one).
-        const bool mayMake = IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-');
+        const bool mayMake =
+            add_picture::IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-');
         if (job.rootFolder) {
             // Made and held open level by level from the save root: every
             // file of the album is written inside this very folder.
             job.albumFolder = mayMake ? FolderOf(job, job.saveFolder + u'-', true) : nullptr;
             if (job.albumFolder)
                 RemoveStaleTemporaryFiles(*job.albumFolder); // what a killed run left unfinished
-            lastFirstUrl = job.albumFolder ? LastFirstUrlIn(*job.albumFolder) : QString();
+            lastFirstUrl = job.albumFolder ? add_picture::LastFirstUrlIn(*job.albumFolder) : QString();
         } else {
             if (mayMake) {
                 QDir().mkpath(job.saveFolder);
@@ -207,11 +212,11 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
             lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
         }
     } else {
-        IndexRows(job);
+        add_picture::IndexRows(job);
         if (FindPath(job, name) >= 0) {
             // Counters below the one kept for this stem are all taken
             // already: rows are only ever added.
-            unsigned &counter = job.nextCounter[FoldedPath(stem)];
+            unsigned &counter = job.nextCounter[add_picture::FoldedPath(stem)];
             unsigned n = std::max(counter, 1u);
             for (;; ++n) {
                 const QString tail = QStringLiteral(" (%1)").arg(n) + extension;
@@ -232,20 +237,20 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     if (!IsInsideFolder(target, job.saveRoot))
         return AddPictureResult::Rejected;
 
-    IndexRows(job);
+    add_picture::IndexRows(job);
     job.urls.append(url);
     job.paths.append(name);
     job.referers.append(headers);
     RowFacts rowFacts = facts;
     rowFacts.title = description;
     job.facts.append(rowFacts);
-    IndexRows(job);
+    add_picture::IndexRows(job);
 
     if (rules.switches & SWITCH_TITLE_FILE) {
         const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
         platform::FolderPtr folder;
         if (WritableFolder(job, titleFile, &folder) && !WritesThroughLink(job, titleFile))
-            AppendTitle(titleFile, folder, description, job.urls.size() == 1);
+            add_picture::AppendTitle(titleFile, folder, description, job.urls.size() == 1);
     }
     return AddPictureResult::Added;
 }
@@ -253,7 +258,7 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
 qsizetype FindPath(const DownloadJob &job, const QString &path)
 {
     if (job.indexedRows == job.paths.size()) {
-        const auto hit = job.pathIndex.constFind(FoldedPath(path));
+        const auto hit = job.pathIndex.constFind(add_picture::FoldedPath(path));
         if (hit == job.pathIndex.constEnd())
             return -1;
         const QString &entry = job.paths.at(*hit);
@@ -306,19 +311,20 @@ QString ReadLastFirstUrl(const QString &folder)
     const QFileInfo info(f.fileName());
     if (info.isSymLink() || !info.isFile() || !f.open(QIODevice::ReadOnly))
         return QString();
-    return FromUtf16LeBytes(f.readAll());
+    return add_picture::FromUtf16LeBytes(f.readAll());
 }
 
 bool WriteLastFirstUrl(const QString &url, const QString &folder)
 {
-    return WriteReplacingFile(folder + kLastFirstUrlFile, Utf16LeBytes(url));
+    return WriteReplacingFile(folder + kLastFirstUrlFile, add_picture::Utf16LeBytes(url));
 }
 
 bool WriteLastFirstUrl(const QString &url, const DownloadJob &job)
 {
     const QString file = job.saveFolder + kLastFirstUrlFile;
     platform::FolderPtr folder;
-    return WritableFolder(job, file, &folder) && WriteReplacingFile(file, Utf16LeBytes(url), nullptr, folder);
+    return WritableFolder(job, file, &folder)
+           && WriteReplacingFile(file, add_picture::Utf16LeBytes(url), nullptr, folder);
 }
 
 } // namespace kestrel

@@ -13,6 +13,8 @@
 
 namespace kestrel {
 
+namespace album_info {
+
 namespace {
 
 QJsonValue TimeValue(qint64 secs)
@@ -37,6 +39,8 @@ QJsonObject PictureObject(const DownloadJob &job, qsizetype row)
 
 } // namespace
 
+} // namespace album_info
+
 QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const ResumeRecord &record,
                          const QByteArray &earlier)
 {
@@ -51,7 +55,7 @@ QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const 
     QJsonArray pictures;
     for (qsizetype row = 0; row < job.size(); ++row) {
         if (RowIsSaved(job, row, record))
-            pictures.append(PictureObject(job, row));
+            pictures.append(album_info::PictureObject(job, row));
     }
     // Pictures of earlier downloads that this one did not list (it ended at
     // the picture remembered) stay while their files do.

@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+namespace keep_settings {
+
 namespace {
 
 constexpr struct {
@@ -20,6 +22,8 @@ constexpr struct {
 };
 
 } // namespace
+
+} // namespace keep_settings
 
 // The file is a few lines of "site.key=0|1", e.g. "3.shotTimes=1": read by
 // hand, so that a broken line costs that line only.
@@ -41,7 +45,7 @@ KeepSwitches LoadKeepSwitches(const QString &folder)
             continue;
         const QByteArray key = line.mid(dot + 1, equals - dot - 1);
         const bool on = line.mid(equals + 1) == "1";
-        for (const auto &known : kKeys) {
+        for (const auto &known : keep_settings::kKeys) {
             if (key == known.key && on)
                 switches[std::size_t(site)] |= known.bit;
         }
@@ -53,7 +57,7 @@ bool SaveKeepSwitches(const KeepSwitches &switches, const QString &folder)
 {
     QByteArray text = "# What Kestrel keeps besides the pictures, per site number.\n";
     for (int site = 0; site < kSiteSlots; ++site) {
-        for (const auto &known : kKeys) {
+        for (const auto &known : keep_settings::kKeys) {
             if (switches[std::size_t(site)] & known.bit)
                 text += QByteArray::number(site) + '.' + known.key + "=1\n";
         }

@@ -18,6 +18,8 @@
 
 namespace kestrel {
 
+namespace picture_info {
+
 namespace {
 
 // The sites give their times in China's time; a picture's EXIF time is the
@@ -45,9 +47,11 @@ void SetLangAlt(Exiv2::XmpData &xmp, const char *key, const QString &text)
 
 } // namespace
 
+} // namespace picture_info
+
 QString ExifTimeText(qint64 secs)
 {
-    return QDateTime::fromSecsSinceEpoch(secs, QTimeZone(kChinaOffsetSecs))
+    return QDateTime::fromSecsSinceEpoch(secs, QTimeZone(picture_info::kChinaOffsetSecs))
         .toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
 }
 
@@ -66,11 +70,11 @@ InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info, p
             return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法读取"))};
         bytes = file.readAll();
     }
-    if (!IsWrittenKind(bytes.left(12)))
+    if (!picture_info::IsWrittenKind(bytes.left(12)))
         return {};
     QByteArray written;
     try {
-        std::lock_guard lock(LibraryMutex());
+        std::lock_guard lock(picture_info::LibraryMutex());
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         const auto image =
             Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
@@ -78,9 +82,9 @@ InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info, p
             return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "无法识别的图片"))};
         image->readMetadata();
         if (!info.title.isEmpty())
-            SetLangAlt(image->xmpData(), "Xmp.dc.title", info.title);
+            picture_info::SetLangAlt(image->xmpData(), "Xmp.dc.title", info.title);
         if (!info.description.isEmpty())
-            SetLangAlt(image->xmpData(), "Xmp.dc.description", info.description);
+            picture_info::SetLangAlt(image->xmpData(), "Xmp.dc.description", info.description);
         Exiv2::ExifData &exif = image->exifData();
         // A time the camera wrote is kept.
         if (info.takenSecs > 0 && exif.findKey(Exiv2::ExifKey("Exif.Photo.DateTimeOriginal")) == exif.end())

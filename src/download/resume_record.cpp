@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+namespace resume_record {
+
 namespace {
 
 // A line is "<check> <size>\t<name>\t<address>\n": the check is eight hex
@@ -69,10 +71,13 @@ bool IsPlainOrAbsent(const QString &path)
 
 } // namespace
 
+} // namespace resume_record
+
 QByteArray ResumeRecordLine(const QString &url, const SavedPicture &picture)
 {
-    const QByteArray body = QByteArray::number(picture.size) + '\t' + Escaped(picture.name) + '\t' + Escaped(url);
-    return QByteArray::number(LineCheck(body), 16).rightJustified(8, '0') + ' ' + body + '\n';
+    const QByteArray body = QByteArray::number(picture.size) + '\t' + resume_record::Escaped(picture.name) + '\t'
+                            + resume_record::Escaped(url);
+    return QByteArray::number(resume_record::LineCheck(body), 16).rightJustified(8, '0') + ' ' + body + '\n';
 }
 
 QList<RecordLine> ParseResumeRecord(const QByteArray &text)
@@ -87,14 +92,14 @@ QList<RecordLine> ParseResumeRecord(const QByteArray &text)
         bool ok = false;
         const quint32 check = line.left(8).toUInt(&ok, 16);
         const QByteArray body = line.mid(9);
-        if (!ok || check != LineCheck(body))
+        if (!ok || check != resume_record::LineCheck(body))
             continue;
         const QList<QByteArray> fields = body.split('\t');
         if (fields.size() != 3)
             continue;
         const qint64 size = fields[0].toLongLong(&ok);
-        const std::optional<QString> name = Unescaped(fields[1]);
-        const std::optional<QString> url = Unescaped(fields[2]);
+        const std::optional<QString> name = resume_record::Unescaped(fields[1]);
+        const std::optional<QString> url = resume_record::Unescaped(fields[2]);
         if (!ok || size < 0 || !name || !url || name->isEmpty() || url->isEmpty())
             continue;
         lines.append({*url, {*name, size}});
@@ -104,7 +109,7 @@ QList<RecordLine> ParseResumeRecord(const QByteArray &text)
 
 ResumeRecord::ResumeRecord(const QString &folder) : folder_(folder), file_(folder + kResumeRecordFile)
 {
-    if (!IsPlainOrAbsent(file_.fileName()))
+    if (!resume_record::IsPlainOrAbsent(file_.fileName()))
         return;
     QFile existing(file_.fileName());
     if (!existing.open(QIODevice::ReadOnly))
@@ -153,7 +158,7 @@ bool ResumeRecord::Add(const QString &url, const QString &name)
     if (!file_.isOpen()) {
         // Never written through a link, nor into a folder or a pipe,
         // standing at the record's name.
-        if (!IsPlainOrAbsent(file_.fileName()))
+        if (!resume_record::IsPlainOrAbsent(file_.fileName()))
             return false;
         if (held_) {
             platform::FileHandle opened = platform::FileHandle::OpenForAppendIn(*held_, kResumeRecordFile);

@@ -13,6 +13,8 @@
 
 namespace kestrel {
 
+namespace saved_rows {
+
 namespace {
 
 // The name without its extension (a dot in the name itself only).
@@ -54,6 +56,8 @@ void AppendRow(DownloadJob &to, const DownloadJob &from, qsizetype row)
 
 } // namespace
 
+} // namespace saved_rows
+
 bool IsSavedFile(const DownloadJob &job, const QString &name)
 {
     // The record is only text: what it names counts only inside the album.
@@ -75,13 +79,13 @@ RowsToFetch SplitSavedRows(DownloadJob &job, const ResumeRecord &record, bool fe
     rows.job.rootFolder = job.rootFolder;   // its files are reached through the
     rows.job.albumFolder = job.albumFolder; // album's folders held open
     for (qsizetype row = 0; row < job.size(); ++row) {
-        const std::optional<QString> saved = fetchAll ? std::nullopt : RecordedFile(job, record, row);
+        const std::optional<QString> saved = fetchAll ? std::nullopt : saved_rows::RecordedFile(job, record, row);
         if (saved) {
             job.paths[row] = *saved;
             ++rows.kept;
             continue;
         }
-        AppendRow(rows.job, job, row);
+        saved_rows::AppendRow(rows.job, job, row);
         rows.rowOf.append(row);
     }
     return rows;

@@ -15,6 +15,8 @@
 
 namespace kestrel {
 
+namespace command_line {
+
 namespace {
 
 QCommandLineOption ConnectToOption()
@@ -48,10 +50,12 @@ void Describe(QCommandLineParser &parser)
 
 } // namespace
 
+} // namespace command_line
+
 QString WindowHelpText()
 {
     QCommandLineParser parser;
-    Describe(parser);
+    command_line::Describe(parser);
     // The parser names the program by the path it was started by.
     return HelpText(parser, QStringLiteral("kestrel"));
 }
@@ -83,12 +87,12 @@ bool AsksForVersion(int argc, char *argv[])
 bool ParseWindowOptions(const QStringList &arguments, WindowOptions *options, QString *error)
 {
     QCommandLineParser parser;
-    Describe(parser);
+    command_line::Describe(parser);
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
     }
-    const QCommandLineOption connectTo = ConnectToOption();
+    const QCommandLineOption connectTo = command_line::ConnectToOption();
     for (const QString &rule : parser.values(connectTo)) {
         if (rule.count(u':') < 3) {
             *error = WindowOptionsText::tr("--connect-to 规则有误：%1").arg(rule);

@@ -7,6 +7,8 @@
 
 namespace kestrel {
 
+namespace cover_fetcher {
+
 namespace {
 
 // Covers are small; anything far larger is not one, and is not held in memory.
@@ -15,14 +17,16 @@ constexpr std::uint32_t kCoverTimeoutMs = 20000;
 
 } // namespace
 
+} // namespace cover_fetcher
+
 QImage FetchCover(const QString &address, const QString &headers, const std::function<bool()> &stop)
 {
     if (address.isEmpty())
         return QImage();
-    URLRequest request(address, QString(), kCoverTimeoutMs);
+    URLRequest request(address, QString(), cover_fetcher::kCoverTimeoutMs);
     request.headers = headers;
     request.picture = true;
-    request.maxSizeK = kLargestCoverK;
+    request.maxSizeK = cover_fetcher::kLargestCoverK;
     CURLSource source;
     source.stopCheck = stop;
     if (!source.Fetch(request))

@@ -8,6 +8,8 @@
 
 namespace kestrel {
 
+namespace desktop_notice {
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -15,11 +17,14 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
 } // namespace
 
+} // namespace desktop_notice
+
 bool NotifyDesktop(const QString &summary, const QString &body, QDBusConnection bus)
 {
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService))
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(desktop_notice::kService))
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(desktop_notice::kService, desktop_notice::kPath,
+                                                       desktop_notice::kService, QStringLiteral("Notify"));
     // app name, id to replace, icon, summary, body, actions, hints, timeout
     call << QStringLiteral("Kestrel") << 0u << QStringLiteral("org.example.kestrel") << summary << body << QStringList()
          << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("org.example.kestrel")}} << -1;

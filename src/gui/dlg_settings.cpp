@@ -17,6 +17,8 @@
 
 namespace kestrel {
 
+namespace dlg_settings {
+
 namespace {
 
 QLineEdit *NumberBox(int id, int value, QWidget *parent)
@@ -61,16 +63,18 @@ QString SettingsTitle(const QString &siteName)
 
 } // namespace
 
+} // namespace dlg_settings
+
 CDlgDownSet::CDlgDownSet(DownloadSettings &settings, const QString &siteName, QWidget *parent)
     : QDialog(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("131"));
-    setWindowTitle(SettingsTitle(siteName));
+    setWindowTitle(dlg_settings::SettingsTitle(siteName));
     auto *group = new QGroupBox(QCoreApplication::translate("DlgSettings", "下载参数设置"), this);
-    threads_ = NumberBox(IDC_THREADS, std::int16_t(settings.threadCount), group);
-    timeout_ = NumberBox(IDC_TIMEOUT, std::int16_t(settings.timeoutSec), group);
-    minSize_ = NumberBox(IDC_MIN_SIZE, std::int16_t(settings.minSizeK), group);
-    maxSize_ = NumberBox(IDC_MAX_SIZE, std::int16_t(settings.maxSizeK), group);
+    threads_ = dlg_settings::NumberBox(IDC_THREADS, std::int16_t(settings.threadCount), group);
+    timeout_ = dlg_settings::NumberBox(IDC_TIMEOUT, std::int16_t(settings.timeoutSec), group);
+    minSize_ = dlg_settings::NumberBox(IDC_MIN_SIZE, std::int16_t(settings.minSizeK), group);
+    maxSize_ = dlg_settings::NumberBox(IDC_MAX_SIZE, std::int16_t(settings.maxSizeK), group);
     auto *form = new QFormLayout(group);
     form->addRow(QCoreApplication::translate("DlgSettings", "线程数(1~15)："), threads_);
     form->addRow(QCoreApplication::translate("DlgSettings", "超时(S, >=10)："), timeout_);
@@ -81,7 +85,7 @@ CDlgDownSet::CDlgDownSet(DownloadSettings &settings, const QString &siteName, QW
     layout->addWidget(group);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OkButton(IDC_OK, this));
+    buttons->addWidget(dlg_settings::OkButton(IDC_OK, this));
     layout->addLayout(buttons);
 }
 
@@ -89,10 +93,10 @@ void CDlgDownSet::accept()
 {
     // The ranges are those that loading soft.dat keeps; anything else, text
     // that is not a plain number included, is refused.
-    const auto threads = ReadNumber(threads_, 1, kMaxThreads);
-    const auto timeout = ReadNumber(timeout_, kMinTimeoutSec, kMaxSettingNumber);
-    const auto minSize = ReadNumber(minSize_, 0, kMaxSettingNumber);
-    const auto maxSize = ReadNumber(maxSize_, 0, kMaxSettingNumber);
+    const auto threads = dlg_settings::ReadNumber(threads_, 1, kMaxThreads);
+    const auto timeout = dlg_settings::ReadNumber(timeout_, kMinTimeoutSec, kMaxSettingNumber);
+    const auto minSize = dlg_settings::ReadNumber(minSize_, 0, kMaxSettingNumber);
+    const auto maxSize = dlg_settings::ReadNumber(maxSize_, 0, kMaxSettingNumber);
     if (!threads || !timeout || !minSize || !maxSize) {
         // Values that fail stay out of the record: a download started after
         // a cancel still gets valid ones.
@@ -107,13 +111,13 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     : QDialog(parent), rules_(rules)
 {
     setObjectName(QStringLiteral("130"));
-    setWindowTitle(SettingsTitle(siteName));
+    setWindowTitle(dlg_settings::SettingsTitle(siteName));
 
     auto *names = new QGroupBox(QCoreApplication::translate("DlgSettings", "文件名"), this);
-    namePrefix_ = TextBox(IDC_NAME_PREFIX, FixedText(rules.namePrefix), names);
-    nameSuffix_ = TextBox(IDC_NAME_SUFFIX, FixedText(rules.nameSuffix), names);
-    replaceFrom_ = TextBox(IDC_REPLACE_FROM, FixedText(rules.replaceFrom), names);
-    replaceTo_ = TextBox(IDC_REPLACE_TO, FixedText(rules.replaceTo), names);
+    namePrefix_ = dlg_settings::TextBox(IDC_NAME_PREFIX, FixedText(rules.namePrefix), names);
+    nameSuffix_ = dlg_settings::TextBox(IDC_NAME_SUFFIX, FixedText(rules.nameSuffix), names);
+    replaceFrom_ = dlg_settings::TextBox(IDC_REPLACE_FROM, FixedText(rules.replaceFrom), names);
+    replaceTo_ = dlg_settings::TextBox(IDC_REPLACE_TO, FixedText(rules.replaceTo), names);
     const char *sourceTexts[] = {QT_TRANSLATE_NOOP("DlgSettings", "描述"), QT_TRANSLATE_NOOP("DlgSettings", "序号"),
                                  QT_TRANSLATE_NOOP("DlgSettings", "网址")};
     const int sourceIds[] = {IDC_FROM_DESCRIPTION, IDC_FROM_NUMBER, IDC_FROM_ADDRESS};
@@ -138,8 +142,8 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     nameGrid->addWidget(replaceTo_, 2, 3);
 
     auto *folders = new QGroupBox(QCoreApplication::translate("DlgSettings", "相册路径(相册名)"), this);
-    folderPrefix_ = TextBox(IDC_FOLDER_PREFIX, FixedText(rules.folderPrefix), folders);
-    folderSuffix_ = TextBox(IDC_FOLDER_SUFFIX, FixedText(rules.folderSuffix), folders);
+    folderPrefix_ = dlg_settings::TextBox(IDC_FOLDER_PREFIX, FixedText(rules.folderPrefix), folders);
+    folderSuffix_ = dlg_settings::TextBox(IDC_FOLDER_SUFFIX, FixedText(rules.folderSuffix), folders);
     auto *folderChoices = new QButtonGroup(this);
     folderSource_[0] = new QRadioButton(QCoreApplication::translate("DlgSettings", "相册名"), folders);
     folderSource_[0]->setObjectName(QString::number(IDC_FOLDER_ALBUM));
@@ -170,7 +174,7 @@ CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *p
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(help);
     buttons->addStretch();
-    buttons->addWidget(OkButton(IDC_OK, this));
+    buttons->addWidget(dlg_settings::OkButton(IDC_OK, this));
     layout->addLayout(buttons);
 }
 

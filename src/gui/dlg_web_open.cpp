@@ -64,6 +64,8 @@ void RouteWebEngine(const QStringList &connectTo)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
+namespace dlg_web_open {
+
 namespace {
 
 // Keeps the browser's cookie store and the cookie jar in step. A change
@@ -117,6 +119,8 @@ private:
 
 } // namespace
 
+} // namespace dlg_web_open
+
 QWebEngineProfile *LoginProfile()
 {
     // Off the record: the jar is the one place cookies are kept on disk.
@@ -124,7 +128,7 @@ QWebEngineProfile *LoginProfile()
     if (!profile) {
         profile = new QWebEngineProfile(QCoreApplication::instance());
         profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        new CookieBridge(profile->cookieStore());
+        new dlg_web_open::CookieBridge(profile->cookieStore());
     }
     return profile;
 }

@@ -62,6 +62,8 @@ static void InitArtwork()
 
 namespace kestrel {
 
+namespace kestrel_window {
+
 namespace {
 
 QString NothingOpensText()
@@ -70,6 +72,8 @@ QString NothingOpensText()
 }
 
 } // namespace
+
+} // namespace kestrel_window
 
 void KestrelWindow::BeginClosing()
 {
@@ -254,6 +258,8 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
     }
 }
 
+namespace kestrel_window {
+
 namespace {
 
 // What a drop brings: a web address (the owner to fetch), else the local
@@ -283,9 +289,11 @@ Dropped WhatIsDropped(const QMimeData &data)
 
 } // namespace
 
+} // namespace kestrel_window
+
 void KestrelWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    const Dropped dropped = WhatIsDropped(*event->mimeData());
+    const kestrel_window::Dropped dropped = kestrel_window::WhatIsDropped(*event->mimeData());
     if (!dropped.address.isEmpty() || !dropped.paths.isEmpty())
         event->acceptProposedAction();
 }
@@ -294,7 +302,7 @@ void KestrelWindow::dropEvent(QDropEvent *event)
 {
     // Anywhere on the window, the input box included: an address becomes
     // the owner, in place of what was typed; a folder the save folder.
-    const Dropped dropped = WhatIsDropped(*event->mimeData());
+    const kestrel_window::Dropped dropped = kestrel_window::WhatIsDropped(*event->mimeData());
     if (!dropped.address.isEmpty()) {
         if (input_->isEnabled()) {
             SetTextNow(IDC_INPUT, dropped.address);
@@ -666,7 +674,7 @@ bool KestrelWindow::IsOurs(const QWidget *widget) const
 void KestrelWindow::OpenOrSay(const QUrl &url, const QString &shown)
 {
     if (!openUrl_(url))
-        ShowMessage(NothingOpensText().arg(shown), QString(), BOX_OK);
+        ShowMessage(kestrel_window::NothingOpensText().arg(shown), QString(), BOX_OK);
 }
 
 void KestrelWindow::OpenFolder(const QString &path)

@@ -10,6 +10,8 @@
 
 namespace kestrel {
 
+namespace my_grid_ctrl {
+
 namespace {
 
 constexpr int kCellMargin = 8;
@@ -60,8 +62,11 @@ public:
 
 } // namespace
 
+} // namespace my_grid_ctrl
+
 CMyGridCtrl::CMyGridCtrl(QWidget *parent)
-    : QTableWidget(parent), listDelegate_(new QStyledItemDelegate(this)), thumbDelegate_(new ThumbnailDelegate(this))
+        : QTableWidget(parent), listDelegate_(new QStyledItemDelegate(this)),
+          thumbDelegate_(new my_grid_ctrl::ThumbnailDelegate(this))
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab leaves the grid for the next control; the arrow keys move inside it.
@@ -97,21 +102,22 @@ void CMyGridCtrl::Reset(bool thumbnails)
     if (thumbnails) {
         header->hide();
         setSelectionBehavior(QAbstractItemView::SelectItems);
-        header->setMinimumSectionSize(kThumbColumnWidth);
+        header->setMinimumSectionSize(my_grid_ctrl::kThumbColumnWidth);
         for (int c = 0; c < kThumbsPerRow; ++c) {
             setColumnHidden(c, false);
-            setColumnWidth(c, kThumbColumnWidth);
+            setColumnWidth(c, my_grid_ctrl::kThumbColumnWidth);
             header->setSectionResizeMode(c, QHeaderView::Stretch);
         }
     } else {
         header->show();
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setHorizontalHeaderLabels(ListHeaderTexts());
-        header->setMinimumSectionSize(kMinListColumnWidth);
+        header->setMinimumSectionSize(my_grid_ctrl::kMinListColumnWidth);
         const QList<int> widths = ListColumnWidths();
         for (int c = 0; c < kThumbsPerRow; ++c) {
             setColumnHidden(c, widths[c] == 0);
-            header->setSectionResizeMode(c, c == kNameColumn ? QHeaderView::Stretch : QHeaderView::Interactive);
+            header->setSectionResizeMode(c, c == my_grid_ctrl::kNameColumn ? QHeaderView::Stretch
+                                                                           : QHeaderView::Interactive);
             setColumnWidth(c, widths[c]);
         }
     }
@@ -131,7 +137,7 @@ void CMyGridCtrl::AddAlbum(const ST_PERLISTRECORD &album, const QImage &thumb)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             setItem(row, c, item);
         }
-        item(row, 0)->setData(kAlbumRole, i);
+        item(row, 0)->setData(my_grid_ctrl::kAlbumRole, i);
         return;
     }
     const int row = i / kThumbsPerRow;
@@ -141,10 +147,10 @@ void CMyGridCtrl::AddAlbum(const ST_PERLISTRECORD &album, const QImage &thumb)
     }
     auto *item = new QTableWidgetItem(ThumbnailText(album));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setData(kAlbumRole, i);
+    item->setData(my_grid_ctrl::kAlbumRole, i);
     item->setToolTip(album.name);
     if (!thumb.isNull())
-        item->setData(kThumbRole, thumb);
+        item->setData(my_grid_ctrl::kThumbRole, thumb);
     setItem(row, i % kThumbsPerRow, item);
 }
 
@@ -153,8 +159,9 @@ void CMyGridCtrl::SetThumbnail(int listIndex, const QImage &thumb)
     if (!thumbnails_)
         return;
     QTableWidgetItem *cell = item(listIndex / kThumbsPerRow, listIndex % kThumbsPerRow);
-    if (cell && cell->data(kAlbumRole).toInt() == listIndex && cell->data(kAlbumRole).isValid())
-        cell->setData(kThumbRole, thumb);
+    if (cell && cell->data(my_grid_ctrl::kAlbumRole).toInt() == listIndex
+        && cell->data(my_grid_ctrl::kAlbumRole).isValid())
+        cell->setData(my_grid_ctrl::kThumbRole, thumb);
 }
 
 QString CMyGridCtrl::CellText(int gridRow, int column) const
@@ -170,7 +177,7 @@ QString CMyGridCtrl::CellText(int gridRow, int column) const
 int CMyGridCtrl::CellAlbum(int gridRow, int column) const
 {
     const QTableWidgetItem *cell = item(ModelRow(gridRow), thumbnails_ ? column : 0);
-    return cell && cell->data(kAlbumRole).isValid() ? cell->data(kAlbumRole).toInt() : -1;
+    return cell && cell->data(my_grid_ctrl::kAlbumRole).isValid() ? cell->data(my_grid_ctrl::kAlbumRole).toInt() : -1;
 }
 
 int CMyGridCtrl::FocusRow() const

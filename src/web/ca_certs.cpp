@@ -9,6 +9,8 @@
 
 namespace kestrel {
 
+namespace ca_certs {
+
 namespace {
 
 std::mutex g_trustMutex;
@@ -32,6 +34,8 @@ QByteArray SystemBundle()
 
 } // namespace
 
+} // namespace ca_certs
+
 bool AddTrustedCertificates(const QString &path)
 {
     QFile file(path);
@@ -49,19 +53,19 @@ bool AddTrustedCertificates(const QString &path)
             return false;
         added += certificate.toPem();
     }
-    std::lock_guard lock(g_trustMutex);
-    if (g_trusted.isEmpty())
-        g_trusted = SystemBundle();
-    if (!g_trusted.isEmpty() && !g_trusted.endsWith('\n'))
-        g_trusted += '\n';
-    g_trusted += added;
+    std::lock_guard lock(ca_certs::g_trustMutex);
+    if (ca_certs::g_trusted.isEmpty())
+        ca_certs::g_trusted = ca_certs::SystemBundle();
+    if (!ca_certs::g_trusted.isEmpty() && !ca_certs::g_trusted.endsWith('\n'))
+        ca_certs::g_trusted += '\n';
+    ca_certs::g_trusted += added;
     return true;
 }
 
 QByteArray TrustedCertificates()
 {
-    std::lock_guard lock(g_trustMutex);
-    return g_trusted;
+    std::lock_guard lock(ca_certs::g_trustMutex);
+    return ca_certs::g_trusted;
 }
 
 } // namespace kestrel

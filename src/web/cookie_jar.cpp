@@ -26,8 +26,10 @@
 
 namespace kestrel {
 
-namespace {
+namespace cookie_jar {
 
+// The jar's private part holds the store, so its types stay out of the
+// unnamed namespace below (GCC warns of a class that holds a file-local type).
 struct Change {
     QNetworkCookie cookie;
     bool removed;
@@ -100,6 +102,8 @@ private:
     }
 };
 
+namespace {
+
 bool HasControlChars(const QString &text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
@@ -109,6 +113,8 @@ bool HasControlChars(const QString &text)
 constexpr qsizetype kMaxCookieBytes = 4096;
 
 } // namespace
+
+} // namespace cookie_jar
 
 bool HasCookieControlBytes(const QByteArray &field)
 {
@@ -153,7 +159,8 @@ QString NormaliseCookie(QNetworkCookie &cookie)
         return QStringLiteral("no name");
     if (domain.isEmpty())
         return QStringLiteral("no usable domain");
-    if (HasCookieControlBytes(name) || HasCookieControlBytes(cookie.value()) || HasControlChars(cookie.path()))
+    if (HasCookieControlBytes(name) || HasCookieControlBytes(cookie.value())
+        || cookie_jar::HasControlChars(cookie.path()))
         return QStringLiteral("control characters");
     // A server reads "a;b=1" as two cookies and " a=1" as "a"; a tab would
     // split the name in the store's file.
@@ -161,14 +168,14 @@ QString NormaliseCookie(QNetworkCookie &cookie)
         return QStringLiteral("a name with \"=\", \";\", a tab or outer spaces");
     if (cookie.value().contains(';'))
         return QStringLiteral("a value with \";\"");
-    if (name.size() + cookie.value().size() > kMaxCookieBytes)
-        return QStringLiteral("name and value longer than %1 bytes").arg(kMaxCookieBytes);
+    if (name.size() + cookie.value().size() > cookie_jar::kMaxCookieBytes)
+        return QStringLiteral("name and value longer than %1 bytes").arg(cookie_jar::kMaxCookieBytes);
     return {};
 }
 
 struct CookieJar::Private {
     mutable std::mutex mutex; // guards everything below but the save state
-    Store store;
+    cookie_jar::Store store;
     QString path;
     std::uint64_t version = 0; // counts changes of persistent cookies
     std::map<int, Listener> listeners;
@@ -192,7 +199,7 @@ struct CookieJar::Private {
     template <class F>
     bool Mutate(F change)
     {
-        std::vector<Change> changes;
+        std::vector<cookie_jar::Change> changes;
         std::vector<Listener> toCall;
         bool persist = false;
         bool result;
@@ -202,7 +209,7 @@ struct CookieJar::Private {
             store.persistentChanged = false;
             result = change();
             changes.swap(store.changes);
-            for (const Change &c : changes) {
+            for (const cookie_jar::Change &c : changes) {
                 if (c.removed || c.cookie.isSessionCookie())
                     pending[Key(c.cookie)] = std::nullopt;
                 else
@@ -218,7 +225,7 @@ struct CookieJar::Private {
         }
         if (persist)
             SaveIfChanged();
-        for (const Change &c : changes)
+        for (const cookie_jar::Change &c : changes)
             for (const Listener &listener : toCall)
                 listener(c.cookie, c.removed);
         return result;

@@ -11,7 +11,7 @@
 
 namespace kestrel {
 
-namespace curlstate {
+namespace curl_state {
 
 namespace {
 
@@ -20,26 +20,27 @@ constexpr long kConnectionsPerMulti = 8;
 
 void ReleaseCurl();
 
-Shared &Curl()
+curlstate::Shared &Curl()
 {
-    static Shared *shared = [] {
+    static curlstate::Shared *shared = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         std::atexit(ReleaseCurl);
         // Exchanges run with CURLOPT_NOSIGNAL (they are on many threads), so
         // a peer that closes a TLS connection must not end the program.
         platform::IgnoreBrokenPipe();
-        auto *s = new Shared;
+        auto *s = new curlstate::Shared;
         s->share = curl_share_init();
         curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         curl_share_setopt(s->share, CURLSHOPT_USERDATA, s);
-        curl_share_setopt(s->share, CURLSHOPT_LOCKFUNC,
-                          +[](CURL *, curl_lock_data data, curl_lock_access, void *user) {
-                              static_cast<Shared *>(user)->locks[data].lock();
-                          });
-        curl_share_setopt(s->share, CURLSHOPT_UNLOCKFUNC, +[](CURL *, curl_lock_data data, void *user) {
-            static_cast<Shared *>(user)->locks[data].unlock();
-        });
+        curl_share_setopt(
+            s->share, CURLSHOPT_LOCKFUNC, +[](CURL *, curl_lock_data data, curl_lock_access, void *user) {
+                static_cast<curlstate::Shared *>(user)->locks[data].lock();
+            });
+        curl_share_setopt(
+            s->share, CURLSHOPT_UNLOCKFUNC, +[](CURL *, curl_lock_data data, void *user) {
+                static_cast<curlstate::Shared *>(user)->locks[data].unlock();
+            });
         return s;
     }();
     return *shared;
@@ -53,12 +54,16 @@ bool g_released = false; // ReleaseCurl has run: no exchange starts any more
 
 } // namespace
 
+} // namespace curl_state
+
+namespace curlstate {
+
 CurlUse::CurlUse()
 {
-    Shared &s = Curl();
-    std::lock_guard lock(g_poolMutex);
-    if (!g_released) {
-        ++g_running;
+    Shared &s = curl_state::Curl();
+    std::lock_guard lock(curl_state::g_poolMutex);
+    if (!curl_state::g_released) {
+        ++curl_state::g_running;
         shared = &s;
     }
 }
@@ -66,10 +71,14 @@ CurlUse::CurlUse()
 CurlUse::~CurlUse()
 {
     if (shared) {
-        std::lock_guard lock(g_poolMutex);
-        --g_running;
+        std::lock_guard lock(curl_state::g_poolMutex);
+        --curl_state::g_running;
     }
 }
+
+} // namespace curlstate
+
+namespace curl_state {
 
 namespace {
 
@@ -88,7 +97,7 @@ void ReleaseCurl()
     }
     for (CURLM *multi : idle)
         curl_multi_cleanup(multi);
-    Shared &shared = Curl();
+    curlstate::Shared &shared = Curl();
     curl_share_cleanup(shared.share);
     shared.share = nullptr;
     curl_global_cleanup();
@@ -103,27 +112,31 @@ CURLM *NewMulti()
 
 } // namespace
 
-bool ReuseOn() { return g_reuse; }
+} // namespace curl_state
+
+namespace curlstate {
+
+bool ReuseOn() { return curl_state::g_reuse; }
 
 CURLM *TakeMulti()
 {
-    if (g_reuse) {
-        std::lock_guard lock(g_poolMutex);
-        if (!g_idleMultis.empty()) {
-            CURLM *multi = g_idleMultis.back();
-            g_idleMultis.pop_back();
+    if (curl_state::g_reuse) {
+        std::lock_guard lock(curl_state::g_poolMutex);
+        if (!curl_state::g_idleMultis.empty()) {
+            CURLM *multi = curl_state::g_idleMultis.back();
+            curl_state::g_idleMultis.pop_back();
             return multi;
         }
     }
-    return NewMulti();
+    return curl_state::NewMulti();
 }
 
 void GiveBackMulti(CURLM *multi)
 {
-    if (g_reuse) {
-        std::lock_guard lock(g_poolMutex);
-        if (g_idleMultis.size() < kIdleMultis) {
-            g_idleMultis.push_back(multi);
+    if (curl_state::g_reuse) {
+        std::lock_guard lock(curl_state::g_poolMutex);
+        if (curl_state::g_idleMultis.size() < curl_state::kIdleMultis) {
+            curl_state::g_idleMultis.push_back(multi);
             return;
         }
     }
@@ -132,11 +145,9 @@ void GiveBackMulti(CURLM *multi)
 
 } // namespace curlstate
 
-using namespace curlstate;
-
 void SetConnectionReuse(bool on)
 {
-    g_reuse = on;
+    curl_state::g_reuse = on;
     if (!on)
         CloseIdleConnections();
 }
@@ -145,8 +156,8 @@ void CloseIdleConnections()
 {
     std::vector<CURLM *> idle;
     {
-        std::lock_guard lock(g_poolMutex);
-        idle.swap(g_idleMultis);
+        std::lock_guard lock(curl_state::g_poolMutex);
+        idle.swap(curl_state::g_idleMultis);
     }
     for (CURLM *multi : idle)
         curl_multi_cleanup(multi);

@@ -8,6 +8,8 @@
 
 namespace kestrel {
 
+namespace inflating {
+
 namespace {
 
 // Runs the stream through `sink` piece by piece. 1 when it ended properly,
@@ -55,22 +57,26 @@ int InflateInto(const char *data, qsizetype length, qsizetype limit, Sink &&sink
 
 } // namespace
 
+} // namespace inflating
+
 bool InflateGzip(QByteArray &out, const char *data, qsizetype length, qsizetype limit)
 {
-    return InflateInto(data, length, limit, [&out](const char *bytes, qsizetype n) { out.append(bytes, n); }) == 1;
+    return inflating::InflateInto(data, length, limit, [&out](const char *bytes, qsizetype n) { out.append(bytes, n); })
+           == 1;
 }
 
 qint64 InflatedSize(const QByteArray &data, qsizetype limit)
 {
     qint64 size = 0;
-    if (InflateInto(data.constData(), data.size(), limit, [&size](const char *, qsizetype n) { size += n; }) < 0)
+    if (inflating::InflateInto(data.constData(), data.size(), limit, [&size](const char *, qsizetype n) { size += n; })
+        < 0)
         return -1;
     return size;
 }
 
 InflateEnd CheckInflate(const QByteArray &data, qsizetype limit)
 {
-    const int result = InflateInto(data.constData(), data.size(), limit, [](const char *, qsizetype) {});
+    const int result = inflating::InflateInto(data.constData(), data.size(), limit, [](const char *, qsizetype) {});
     return result > 0 ? InflateEnd::Whole : result < 0 ? InflateEnd::TooLarge : InflateEnd::Damaged;
 }
 

@@ -4,6 +4,8 @@
 // download workers' pictures all keep to one RetryPolicy.
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -5,11 +5,15 @@
 
 namespace kestrel {
 
+namespace site_time {
+
 namespace {
 
 constexpr qint64 kEarliest = 631152000; // 1990-01-01: anything before is no picture time
 
 } // namespace
+
+} // namespace site_time
 
 qint64 SiteTimeSecs(const QString &raw)
 {
@@ -42,7 +46,7 @@ qint64 SiteTimeSecs(const QString &raw)
             return 0;
         secs = QDateTime(date, time, QTimeZone(8 * 3600)).toSecsSinceEpoch();
     }
-    return secs >= kEarliest ? secs : 0;
+    return secs >= site_time::kEarliest ? secs : 0;
 }
 
 } // namespace kestrel

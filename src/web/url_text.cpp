@@ -10,6 +10,8 @@
 
 namespace kestrel {
 
+namespace url_text {
+
 namespace {
 
 // Decodes `bytes` (the body, or its inflated form) as GetText says; with
@@ -38,6 +40,8 @@ QString BodyText(QByteArray &bytes, bool own, bool gzip, const QString &headers,
 
 } // namespace
 
+} // namespace url_text
+
 QString CURLSource::GetText(int flags) const
 {
     QByteArray bytes;
@@ -45,7 +49,7 @@ QString CURLSource::GetText(int flags) const
         InflateGzip(bytes, body); // whole: Transfer refuses a damaged stream
     else
         bytes = body;
-    return BodyText(bytes, false, gzip, headers, beginMarker, endMarker, flags);
+    return url_text::BodyText(bytes, false, gzip, headers, beginMarker, endMarker, flags);
 }
 
 QString CURLSource::TakeText(int flags)
@@ -57,7 +61,7 @@ QString CURLSource::TakeText(int flags)
     } else {
         bytes = std::exchange(body, QByteArray());
     }
-    return BodyText(bytes, true, gzip, headers, beginMarker, endMarker, flags);
+    return url_text::BodyText(bytes, true, gzip, headers, beginMarker, endMarker, flags);
 }
 
 } // namespace kestrel

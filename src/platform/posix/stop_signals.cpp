@@ -9,6 +9,8 @@
 
 namespace kestrel::platform {
 
+namespace stop_signals {
+
 namespace {
 
 // The handler may only do what is safe in a signal handler: a lock-free
@@ -47,41 +49,43 @@ void Install(void (*handler)(int))
 
 } // namespace
 
+} // namespace stop_signals
+
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 StopRequests::StopRequests(std::function<void()> onStop) : onStop_(std::move(onStop))
 {
-    if (::pipe2(g_pipe, O_CLOEXEC) != 0)
+    if (::pipe2(stop_signals::g_pipe, O_CLOEXEC) != 0)
         return; // no clean stop: the signals keep ending the process outright
     watcher_ = std::thread([this] {
         for (;;) {
-            char byte = kQuitByte;
-            const ssize_t n = ::read(g_pipe[0], &byte, 1);
+            char byte = stop_signals::kQuitByte;
+            const ssize_t n = ::read(stop_signals::g_pipe[0], &byte, 1);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0 || byte == kQuitByte)
+            if (n <= 0 || byte == stop_signals::kQuitByte)
                 return;
             onStop_();
         }
     });
-    Install(OnStopSignal);
+    stop_signals::Install(stop_signals::OnStopSignal);
 }
 
 StopRequests::~StopRequests()
 {
     if (!watcher_.joinable())
         return;
-    Install(SIG_DFL);
-    const ssize_t written = ::write(g_pipe[1], &kQuitByte, 1);
+    stop_signals::Install(SIG_DFL);
+    const ssize_t written = ::write(stop_signals::g_pipe[1], &stop_signals::kQuitByte, 1);
     (void)written;
     watcher_.join();
-    ::close(g_pipe[0]);
-    ::close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    ::close(stop_signals::g_pipe[0]);
+    ::close(stop_signals::g_pipe[1]);
+    stop_signals::g_pipe[0] = stop_signals::g_pipe[1] = -1;
 }
 
 bool StopRequests::IsInterrupt(int signal) { return signal == SIGINT; }
 
-int StopRequests::Received() { return g_received.load(); }
+int StopRequests::Received() { return stop_signals::g_received.load(); }
 
 } // namespace kestrel::platform
