@@ -187,11 +187,13 @@ public:
 
 private:
     class ListStepsOf;
-    // One chosen album of a download on its way, and what its picture
-    // reader talks to while it lists it (download_driver.cpp).
+    // One chosen album of a download on its way, and the albums of one
+    // download as they flow through their listings and the pool
+    // (album_flow.h); what an album's picture reader talks to while it
+    // lists it (download_driver.cpp).
     struct AlbumRun;
+    class AlbumFlow;
     class AlbumHost;
-    struct Flow;
     // What every album of one download shares.
     struct DownloadRun {
         QString root;                   // the save root
@@ -206,10 +208,6 @@ private:
     QString PrepareSaveRoot(QString *chosen, EngineStatus *refused);
     // Tells the hosts the bytes received, the speed and the time left.
     void ReportRate();
-    // Reads the chosen albums' picture lists, a few ahead of the downloads,
-    // and hands their rows to one pool (or writes their list files); tells
-    // each album's end in album order. Returns the pictures handed on.
-    qint64 RunAlbums(const DownloadRun &run);
     // Lets the picture readers list the album of `album` into its own job
     // and keeps why it came short (on a thread of its own).
     void ReadAlbumPictures(const DownloadRun &run, AlbumRun &album);
