@@ -222,7 +222,12 @@ private:
     // one picture of the site with these settings.
     static qint64 PageBudgetMs(const DownloadSettings &settings);
     bool DownloadStopAsked() const { return downStop_.load() == DOWN_STOP; }
+    // Before a list fetch: the view rebuild stopped, the grid and the album
+    // list emptied, the site of the owner typed chosen.
+    void ClearForList();
     void RunListReaders(const QString &typed);
+    // Keeps and tells how a list fetch ended, and ends it.
+    void ListFetchEnded(const ListOutcome &outcome);
     // Calls the list reader of the current site and `subKind`; false (after
     // telling the user) when this build has none.
     bool CallListReader(int subKind, const QString &owner);
