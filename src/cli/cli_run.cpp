@@ -55,6 +55,46 @@ QString CountsText(const PictureCounts &counts)
         .arg(counts.failed);
 }
 
+// The owners of --input FILE ("-" standard input) into `owners`; the usage
+// error's status, after telling it, when it cannot be read or names none.
+std::optional<int> ReadOwnersFile(const QString &file, QStringList &owners)
+{
+    QFile input;
+    const bool opened = file == QStringLiteral("-") ? input.open(stdin, QIODevice::ReadOnly)
+                                                    : (input.setFileName(file), input.open(QIODevice::ReadOnly));
+    if (!opened) {
+        CliFail(CliText::tr("无法读取 %1").arg(file));
+        return kExitUsage;
+    }
+    owners = OwnersOfInput(QString::fromUtf8(input.readAll()));
+    if (owners.isEmpty()) {
+        CliFail(CliText::tr("%1 中没有 OWNER").arg(file));
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+// Options of this run only: the download's copy of the settings takes
+// them, soft.dat never does (the save history is written on the way).
+CKestrelDlg::RunOverrides RunOverridesOf(const CliOptions &options)
+{
+    CKestrelDlg::RunOverrides overrides;
+    overrides.threads = options.threads;
+    if (options.exportList)
+        overrides.switches |= SWITCH_LIST_ONLY;
+    if (options.fixFormats)
+        overrides.switches |= SWITCH_FIX_FORMATS;
+    if (options.redownload)
+        overrides.keep |= KEEP_REDOWNLOAD;
+    if (options.shotTimes)
+        overrides.keep |= KEEP_SHOT_TIMES;
+    if (options.writeInfo)
+        overrides.keep |= KEEP_WRITE_INFO;
+    if (options.embedInfo)
+        overrides.keep |= KEEP_EMBED_INFO;
+    return overrides;
+}
+
 class CliRun {
 public:
     explicit CliRun(const CliOptions &options)
@@ -168,41 +208,13 @@ int CliRun::Run()
     const bool many = !options_.inputFile.isEmpty();
     QStringList owners{options_.owner};
     if (many) {
-        QFile input;
-        const bool opened = options_.inputFile == QStringLiteral("-")
-                                ? input.open(stdin, QIODevice::ReadOnly)
-                                : (input.setFileName(options_.inputFile), input.open(QIODevice::ReadOnly));
-        if (!opened) {
-            CliFail(CliText::tr("无法读取 %1").arg(options_.inputFile));
-            return kExitUsage;
-        }
-        owners = OwnersOfInput(QString::fromUtf8(input.readAll()));
-        if (owners.isEmpty()) {
-            CliFail(CliText::tr("%1 中没有 OWNER").arg(options_.inputFile));
-            return kExitUsage;
-        }
+        if (const std::optional<int> unread = ReadOwnersFile(options_.inputFile, owners))
+            return *unread;
     }
     dlg_.StartupFunc();
     if (!options_.save.isEmpty())
         host_.SetControlText(IDC_SAVE_PATH, options_.save);
-
-    // Options of this run only: the download's copy of the settings takes
-    // them, soft.dat never does (the save history is written on the way).
-    CKestrelDlg::RunOverrides overrides;
-    overrides.threads = options_.threads;
-    if (options_.exportList)
-        overrides.switches |= SWITCH_LIST_ONLY;
-    if (options_.fixFormats)
-        overrides.switches |= SWITCH_FIX_FORMATS;
-    if (options_.redownload)
-        overrides.keep |= KEEP_REDOWNLOAD;
-    if (options_.shotTimes)
-        overrides.keep |= KEEP_SHOT_TIMES;
-    if (options_.writeInfo)
-        overrides.keep |= KEEP_WRITE_INFO;
-    if (options_.embedInfo)
-        overrides.keep |= KEEP_EMBED_INFO;
-    dlg_.SetRunOverrides(overrides);
+    dlg_.SetRunOverrides(RunOverridesOf(options_));
 
     int status = kExitDone;
     PictureCounts total;
