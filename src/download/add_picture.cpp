@@ -151,74 +151,84 @@ void IndexRows(DownloadJob &job)
         job.pathIndex.insert(FoldedPath(job.paths.at(job.indexedRows)), job.indexedRows); // keeps the first
 }
 
-} // namespace
+// A row's file name before it is made unique in its album.
+struct PictureRowName {
+    QString name;            // the file name, or the reader's target path
+    QString stem;            // what a " (n)" follows
+    QString extension;       // what follows the " (n)"
+    bool targetPath = false; // the reader's own path: never shortened
+};
 
-AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
-                                 QString &lastFirstUrl, const QString &url, const QString &description,
-                                 const QString &headers, DescriptionKind kind, const RowFacts &facts)
+// The row's name by the naming rules (or the reader's target path), with
+// its extension.
+PictureRowName NameOfPictureRow(const DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
+                                const QString &url, const QString &description, DescriptionKind kind, bool video)
 {
     const int serial = static_cast<int>(job.urls.size()) + 1;
     const QString jpg = QStringLiteral(".jpg");
 
-    QString name;
-    const bool targetPath = kind == DescriptionKind::TargetPath && IsTargetPath(job, description);
-    if (targetPath)
-        name = QDir::cleanPath(description);
+    PictureRowName row;
+    row.targetPath = kind == DescriptionKind::TargetPath && IsTargetPath(job, description);
+    if (row.targetPath)
+        row.name = QDir::cleanPath(description);
     else
-        name = PictureName(rules, album, url, description, serial);
+        row.name = PictureName(rules, album, url, description, serial);
 
     // A video keeps the extension of its address, never a picture's.
-    const QString extension = facts.video ? VideoExtension(url) : jpg;
-    QString stem = name;
-    if (facts.video) {
-        stem = WithoutExtension(stem, extension);
-        if (!targetPath)
-            stem = FitFileName(stem, extension);
-        name = stem + extension;
-    } else if (!HasPictureExtension(name)) {
-        if (!targetPath)
-            stem = FitFileName(stem, jpg);
-        name = stem + jpg;
+    row.extension = video ? VideoExtension(url) : jpg;
+    row.stem = row.name;
+    if (video) {
+        row.stem = WithoutExtension(row.stem, row.extension);
+        if (!row.targetPath)
+            row.stem = FitFileName(row.stem, row.extension);
+        row.name = row.stem + row.extension;
+    } else if (!HasPictureExtension(row.name)) {
+        if (!row.targetPath)
+            row.stem = FitFileName(row.stem, jpg);
+        row.name = row.stem + jpg;
     }
+    return row;
+}
 
-    if (job.urls.isEmpty()) {
-        const QString folder = AlbumFolderName(rules, album);
-        if (!folder.isEmpty())
-            job.saveFolder += folder + u'/';
-        // A linked album or owner folder is left as it is: nothing of the
-        // album goes through it (the pictures are refused one by one).
-        if (IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-')) {
-            QDir().mkpath(job.saveFolder);
-            // What a run that was killed in this folder left unfinished.
-            RemoveStaleTemporaryFiles(job.saveFolder);
-        }
-        lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
-    } else {
-        IndexRows(job);
-        if (FindPath(job, name) >= 0) {
-            // Counters below the one kept for this stem are all taken
-            // already: rows are only ever added.
-            unsigned &counter = job.nextCounter[FoldedPath(stem)];
-            unsigned n = std::max(counter, 1u);
-            for (;; ++n) {
-                const QString tail = QStringLiteral(" (%1)").arg(n) + extension;
-                name = (targetPath ? stem : FitFileName(stem, tail)) + tail;
-                if (FindPath(job, name) < 0)
-                    break;
-            }
-            counter = n + 1;
-        }
+// On the album's first row: the album folder is appended to the job's save
+// folder and made, and the memory of its newest picture read.
+void OpenAlbumFolder(DownloadJob &job, const NamingRules &rules, const AlbumContext &album, QString &lastFirstUrl)
+{
+    const QString folder = AlbumFolderName(rules, album);
+    if (!folder.isEmpty())
+        job.saveFolder += folder + u'/';
+    // A linked album or owner folder is left as it is: nothing of the
+    // album goes through it (the pictures are refused one by one).
+    if (IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-')) {
+        QDir().mkpath(job.saveFolder);
+        // What a run that was killed in this folder left unfinished.
+        RemoveStaleTemporaryFiles(job.saveFolder);
     }
+    lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
+}
 
-    if ((rules.switches & SWITCH_SKIP_OLD) && !lastFirstUrl.isEmpty() && url == lastFirstUrl)
-        return AddPictureResult::ListingEnded;
+// A name that an earlier row of the album has gets the first free " (n)".
+void MakeNameUnique(DownloadJob &job, PictureRowName &row)
+{
+    IndexRows(job);
+    if (FindPath(job, row.name) < 0)
+        return;
+    // Counters below the one kept for this stem are all taken already: rows
+    // are only ever added.
+    unsigned &counter = job.nextCounter[FoldedPath(row.stem)];
+    unsigned n = std::max(counter, 1u);
+    for (;; ++n) {
+        const QString tail = QStringLiteral(" (%1)").arg(n) + row.extension;
+        row.name = (row.targetPath ? row.stem : FitFileName(row.stem, tail)) + tail;
+        if (FindPath(job, row.name) < 0)
+            break;
+    }
+    counter = n + 1;
+}
 
-    // Last line of defence: whatever the rules and texts were, the file must
-    // end up below the save root.
-    const QString target = QDir::isAbsolutePath(name) ? name : job.saveFolder + name;
-    if (!IsInsideFolder(target, job.saveRoot))
-        return AddPictureResult::Rejected;
-
+void AppendPictureRow(DownloadJob &job, const QString &url, const QString &name, const QString &headers,
+                      const QString &description, const RowFacts &facts)
+{
     IndexRows(job);
     job.urls.append(url);
     job.paths.append(name);
@@ -227,12 +237,40 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
     rowFacts.title = description;
     job.facts.append(rowFacts);
     IndexRows(job);
+}
 
-    if (rules.switches & SWITCH_TITLE_FILE) {
-        const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
-        if (!WritesThroughLink(job, titleFile))
-            AppendTitle(titleFile, description, job.urls.size() == 1);
-    }
+// The picture's title as the newest line of the album's title file.
+void WriteTitleLine(const DownloadJob &job, const AlbumContext &album, const QString &description)
+{
+    const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
+    if (!WritesThroughLink(job, titleFile))
+        AppendTitle(titleFile, description, job.urls.size() == 1);
+}
+
+} // namespace
+
+AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
+                                 QString &lastFirstUrl, const QString &url, const QString &description,
+                                 const QString &headers, DescriptionKind kind, const RowFacts &facts)
+{
+    PictureRowName row = NameOfPictureRow(job, rules, album, url, description, kind, facts.video);
+    if (job.urls.isEmpty())
+        OpenAlbumFolder(job, rules, album, lastFirstUrl);
+    else
+        MakeNameUnique(job, row);
+
+    if ((rules.switches & SWITCH_SKIP_OLD) && !lastFirstUrl.isEmpty() && url == lastFirstUrl)
+        return AddPictureResult::ListingEnded;
+
+    // Last line of defence: whatever the rules and texts were, the file must
+    // end up below the save root.
+    const QString target = QDir::isAbsolutePath(row.name) ? row.name : job.saveFolder + row.name;
+    if (!IsInsideFolder(target, job.saveRoot))
+        return AddPictureResult::Rejected;
+
+    AppendPictureRow(job, url, row.name, headers, description, facts);
+    if (rules.switches & SWITCH_TITLE_FILE)
+        WriteTitleLine(job, album, description);
     return AddPictureResult::Added;
 }
 
