@@ -182,33 +182,9 @@ void CKestrelDlg::DownAlbumFunc()
         downloadFolder_ = run.root;
     }
     const int kind = listKind_.load();
-    run.pool = PoolSettingsFrom(downloadSettings_);
-    run.pool.retryPauseMs = retryPauseMs_.load();
-    // One pace per host for the whole download: what a host allows is
-    // learned once, not again for each album.
-    run.pool.pacer = std::make_shared<HostPacer>(PoolPaceRules(run.pool));
-    meter_.Reset();
-    run.pool.received = [this](qint64 bytes) { meter_.Add(bytes); };
-
-    run.chosen = ChosenAlbums();
-    // At most 65535 albums: the album counter is 16 bits wide.
-    if (run.chosen.size() > 65535)
-        run.chosen.resize(65535);
-    chosenCount_ = int(run.chosen.size());
-    std::vector<int> picCounts;
-    for (int index : run.chosen)
-        picCounts.push_back(Album(index).picCount);
-    Tally([&picCounts](DownloadTally &tally) { tally.Start(std::move(picCounts)); });
-    if (run.chosen.isEmpty())
-        host_.ShowNotice(Notice::NothingChosen);
-
-    const bool known = kind >= 0 && kind < kSiteKindCount;
-    run.pair = known ? readers_.Find(kind, subKind_.load()) : nullptr;
-    const bool hasReader = run.pair && run.pair->pictures;
-    if (!run.chosen.isEmpty() && !known)
-        host_.ShowNotice(Notice::WrongListType);
-    else if (!run.chosen.isEmpty() && !hasReader && !readers_.HasSite(kind))
-        host_.ShowNotice(Notice::Unsupported);
+    run.pool = DownloadPoolSettings();
+    ChooseAlbums(run);
+    const bool hasReader = PickPictureReaders(run, kind);
 
     qint64 total = 0;
     if (hasReader && !DownloadStopAsked()) {
@@ -229,6 +205,45 @@ void CKestrelDlg::DownAlbumFunc()
     }
     if (total > 0 && (downloadNaming_.switches & SWITCH_OPEN_FOLDER))
         host_.OpenFolder(lastFolder);
+}
+
+PoolSettings CKestrelDlg::DownloadPoolSettings()
+{
+    PoolSettings pool = PoolSettingsFrom(downloadSettings_);
+    pool.retryPauseMs = retryPauseMs_.load();
+    // One pace per host for the whole download: what a host allows is
+    // learned once, not again for each album.
+    pool.pacer = std::make_shared<HostPacer>(PoolPaceRules(pool));
+    meter_.Reset();
+    pool.received = [this](qint64 bytes) { meter_.Add(bytes); };
+    return pool;
+}
+
+void CKestrelDlg::ChooseAlbums(DownloadRun &run)
+{
+    run.chosen = ChosenAlbums();
+    // At most 65535 albums: the album counter is 16 bits wide.
+    if (run.chosen.size() > 65535)
+        run.chosen.resize(65535);
+    chosenCount_ = int(run.chosen.size());
+    std::vector<int> picCounts;
+    for (int index : run.chosen)
+        picCounts.push_back(Album(index).picCount);
+    Tally([&picCounts](DownloadTally &tally) { tally.Start(std::move(picCounts)); });
+    if (run.chosen.isEmpty())
+        host_.ShowNotice(Notice::NothingChosen);
+}
+
+bool CKestrelDlg::PickPictureReaders(DownloadRun &run, int kind)
+{
+    const bool known = kind >= 0 && kind < kSiteKindCount;
+    run.pair = known ? readers_.Find(kind, subKind_.load()) : nullptr;
+    const bool hasReader = run.pair && run.pair->pictures;
+    if (!run.chosen.isEmpty() && !known)
+        host_.ShowNotice(Notice::WrongListType);
+    else if (!run.chosen.isEmpty() && !hasReader && !readers_.HasSite(kind))
+        host_.ShowNotice(Notice::Unsupported);
+    return hasReader;
 }
 
 void CKestrelDlg::ReportRate()

@@ -206,6 +206,16 @@ private:
     // user why, with that notice and its detail in `refused`) when there is
     // none. `chosen` is the folder the user chose.
     QString PrepareSaveRoot(QString *chosen, EngineStatus *refused);
+    // The pool's settings for a download: the site's, with one pace per host
+    // and the bytes going to the meter (reset for it).
+    PoolSettings DownloadPoolSettings();
+    // The chosen albums (at most 65535) into `run`, and the tally started
+    // on them.
+    void ChooseAlbums(DownloadRun &run);
+    // The picture readers of list kind `kind` into `run`; false when there
+    // are none (with albums chosen, a list of no known site or of a site
+    // without readers is told to the user).
+    bool PickPictureReaders(DownloadRun &run, int kind);
     // Tells the hosts the bytes received, the speed and the time left.
     void ReportRate();
     // Lets the picture readers list the album of `album` into its own job
