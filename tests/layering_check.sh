@@ -1,7 +1,9 @@
 #!/bin/sh
 # Every include of the program's own headers names its folder, and each
 # folder includes only from the layers below it:
-#   gui, cli -> app -> sites, download -> web
+#   gui, cli -> app -> sites, download -> web -> platform
+# and only platform/ includes the system's own headers (POSIX there, the
+# Windows API in its other half).
 # Sites are known by their descriptors: the application layer names none,
 # and only the site list (with the site kinds and host names) names them all.
 #
@@ -21,12 +23,13 @@ esac
 
 LC_ALL=C awk -v sites="$sites" '
 BEGIN {
-    allowed["web"] = " web "
-    allowed["download"] = " download web "
-    allowed["sites"] = " sites web "
-    allowed["app"] = " app sites download web "
-    allowed["cli"] = " cli app sites download web "
-    allowed["gui"] = " gui app sites download web "
+    allowed["platform"] = " platform "
+    allowed["web"] = " web platform "
+    allowed["download"] = " download web platform "
+    allowed["sites"] = " sites web platform "
+    allowed["app"] = " app sites download web platform "
+    allowed["cli"] = " cli app sites download web platform "
+    allowed["gui"] = " gui app sites download web platform "
     word = "(^|[^A-Za-z0-9_\200-\377])(" sites ")([^A-Za-z0-9_\200-\377]|$)"
     # The files allowed to name many sites: kinds, list, host names.
     lists["sites/site_kind.h"] = lists["sites/site_list.cpp"] = lists["sites/site_hosts.h"] = 1
@@ -48,6 +51,10 @@ FNR == 1 {
     file = FILENAME
     dir = file; sub(/\/.*/, "", dir)
     reported = 0
+}
+/^#include <(unistd|fcntl|dirent|signal|csignal|windows|io)\.h>|^#include <(sys|arpa|netinet)\/|^#include <csignal>/ && dir != "platform" {
+    print file ": system header outside platform/: " $0
+    status = 1
 }
 /^#include "/ && (dir in allowed) {
     target = $0
@@ -81,5 +88,5 @@ END {
     finish()
     exit status
 }
-' */*.h */*.cpp || exit 1
+' */*.h */*.cpp platform/*/*.cpp || exit 1
 echo "layering ok"

@@ -115,26 +115,6 @@
         <translation>no album of that number</translation>
     </message>
     <message>
-        <source>整本下载网络相册。
-
-退出状态：
-  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
-  1  什么也没找到，或一张也没保存
-  2  用法错误
-  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存
-  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除</source>
-        <translation>Downloads whole on-line photo albums.
-
-Exit status:
-  0  every chosen picture was saved or skipped on purpose (size limits,
-     downloaded before), or the list was printed
-  1  nothing was found, or nothing was saved
-  2  usage error
-  3  some pictures failed, or an album&apos;s picture list could not be read
-     whole; the others were saved
-  130, 143  stopped by Ctrl-C or SIGTERM; unfinished files were removed</translation>
-    </message>
-    <message>
         <source>已被 %1 终止，未下载完的文件已删除</source>
         <translation>stopped by %1; unfinished files were removed</translation>
     </message>
@@ -163,10 +143,6 @@ Exit status:
         <translation>give no OWNER together with --input</translation>
     </message>
     <message>
-        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
-        <translation>%1 saved, %2 there already, %3 skipped, %4 failed</translation>
-    </message>
-    <message>
         <source>%1 中没有 OWNER</source>
         <translation>%1 holds no OWNER</translation>
     </message>
@@ -185,6 +161,30 @@ Exit status:
     <message>
         <source>== 第%1/%2个：%3</source>
         <translation>== %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>整本下载网络相册。
+
+退出状态：
+  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
+  1  什么也没找到，或一张也没保存
+  2  用法错误
+  3  部分图片下载失败、某个相册的图片列表未能读全，或某个下载列表未能写入；其余已保存
+  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除</source>
+        <translation>Downloads whole on-line photo albums.
+
+Exit status:
+  0  every chosen picture was saved or skipped on purpose (size limits,
+     downloaded before), or the list was printed
+  1  nothing was found, or nothing was saved
+  2  usage error
+  3  some pictures failed, an album&apos;s picture list could not be read
+     whole, or a download list could not be written; the others were saved
+  130, 143  stopped by Ctrl-C or SIGTERM; unfinished files were removed</translation>
+    </message>
+    <message>
+        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
+        <translation>%1 saved, %2 skipped, %3 failed, %4 there already</translation>
     </message>
 </context>
 <context>
@@ -869,6 +869,10 @@ Once verified, close the verification window yourself.</translation>
         <source>限速：%1 一再拒绝这一个地址，其他照常：只放慢它 %2</source>
         <translation>pace: %1 keeps refusing this one address and serves the others: slowing only it, %2</translation>
     </message>
+    <message>
+        <source>跳转到非网址</source>
+        <translation>redirect to an address not on the web</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>
@@ -1373,13 +1377,6 @@ Once verified, close the verification window yourself.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 一再拒绝请求（%n次），其余图片未下载</source>
-        <translation>
-            <numerusform>%1 kept refusing (%n time); the remaining pictures were not downloaded</numerusform>
-            <numerusform>%1 kept refusing (%n times); the remaining pictures were not downloaded</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 嫌请求过快（拒绝%n次），已放慢到%2</source>
         <translation>
             <numerusform>%1 refused requests as too fast (%n time); slowed down to %2</numerusform>
@@ -1448,6 +1445,27 @@ Once verified, close the verification window yourself.</translation>
     <message>
         <source>未开始下载</source>
         <translation>The download did not start</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 一再拒绝请求（%n次），其余%2张图片未下载</source>
+        <translation>
+            <numerusform>%1 kept refusing (%n time); %2 remaining pictures were not downloaded</numerusform>
+            <numerusform>%1 kept refusing (%n times); %2 remaining pictures were not downloaded</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 一再拒绝请求（%n次），被拒的图片未下载</source>
+        <translation>
+            <numerusform>%1 kept refusing (%n time); the refused pictures were not downloaded</numerusform>
+            <numerusform>%1 kept refusing (%n times); the refused pictures were not downloaded</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n picture failed: </numerusform>
+            <numerusform>%n pictures failed: </numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -115,24 +115,6 @@
         <translation>沒有這個編號的相簿</translation>
     </message>
     <message>
-        <source>整本下载网络相册。
-
-退出状态：
-  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
-  1  什么也没找到，或一张也没保存
-  2  用法错误
-  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存
-  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除</source>
-        <translation>整本下載網路相簿。
-
-結束狀態：
-  0  選取的圖片都已儲存或依設定略過（大小限制、以前下載過），或已列出相簿
-  1  什麼也沒找到，或一張也沒儲存
-  2  用法錯誤
-  3  部分圖片下載失敗，或某個相簿的圖片清單未能讀完；其餘已儲存
-  130、143  被 Ctrl-C 或 SIGTERM 終止，未下載完的檔案已刪除</translation>
-    </message>
-    <message>
         <source>已被 %1 终止，未下载完的文件已删除</source>
         <translation>已被 %1 終止，未下載完的檔案已刪除</translation>
     </message>
@@ -161,10 +143,6 @@
         <translation>使用 --input 時不要再給出 OWNER</translation>
     </message>
     <message>
-        <source>已保存%1张，已有%2张，跳过%3张，失败%4张</source>
-        <translation>已儲存 %1 張，已有 %2 張，略過 %3 張，失敗 %4 張</translation>
-    </message>
-    <message>
         <source>%1 中没有 OWNER</source>
         <translation>%1 中沒有 OWNER</translation>
     </message>
@@ -183,6 +161,28 @@
     <message>
         <source>== 第%1/%2个：%3</source>
         <translation>== 第 %1/%2 個：%3</translation>
+    </message>
+    <message>
+        <source>整本下载网络相册。
+
+退出状态：
+  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册
+  1  什么也没找到，或一张也没保存
+  2  用法错误
+  3  部分图片下载失败、某个相册的图片列表未能读全，或某个下载列表未能写入；其余已保存
+  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除</source>
+        <translation>整本下載網路相簿。
+
+結束狀態：
+  0  選取的圖片都已儲存或依設定略過（大小限制、以前下載過），或已列出相簿
+  1  什麼也沒找到，或一張也沒儲存
+  2  用法錯誤
+  3  部分圖片下載失敗、某個相簿的圖片清單未能讀完，或某個下載清單未能寫入；其餘已儲存
+  130、143  被 Ctrl-C 或 SIGTERM 終止，未下載完的檔案已刪除</translation>
+    </message>
+    <message>
+        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
+        <translation>已儲存 %1 張，略過 %2 張，失敗 %3 張，已有 %4 張</translation>
     </message>
 </context>
 <context>
@@ -864,6 +864,10 @@
         <source>限速：%1 一再拒绝这一个地址，其他照常：只放慢它 %2</source>
         <translation>限速：%1 一再拒絕這一個地址，其他照常：只放慢它 %2</translation>
     </message>
+    <message>
+        <source>跳转到非网址</source>
+        <translation>重新導向到非網址</translation>
+    </message>
 </context>
 <context>
     <name>RequestLogWindow</name>
@@ -1355,12 +1359,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 一再拒绝请求（%n次），其余图片未下载</source>
-        <translation>
-            <numerusform>%1 一再拒絕要求（%n 次），其餘圖片未下載</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 嫌请求过快（拒绝%n次），已放慢到%2</source>
         <translation>
             <numerusform>%1 認為要求過於頻繁（拒絕 %n 次），已放慢至%2</numerusform>
@@ -1427,6 +1425,24 @@
     <message>
         <source>未开始下载</source>
         <translation>未開始下載</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 一再拒绝请求（%n次），其余%2张图片未下载</source>
+        <translation>
+            <numerusform>%1 一再拒絕要求（%n 次），其餘 %2 張圖片未下載</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 一再拒绝请求（%n次），被拒的图片未下载</source>
+        <translation>
+            <numerusform>%1 一再拒絕要求（%n 次），被拒的圖片未下載</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n 張圖片未能下載：</numerusform>
+        </translation>
     </message>
 </context>
 <context>

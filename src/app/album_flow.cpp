@@ -71,7 +71,10 @@ void CKestrelDlg::AlbumFlow::Progress(int done, int total, int failed)
 {
     shownEnded_ = done;
     shownTotal_ = total;
-    dlg_.host_.StatusChanged({EnginePhase::PicturesDone, done + keptSoFar_, total + keptSoFar_, failed});
+    if (!GlobalStopRequested())
+        failedBeforeStop_ = failed;
+    dlg_.host_.StatusChanged(
+        {EnginePhase::PicturesDone, done + keptSoFar_, total + keptSoFar_, std::min(failed, failedBeforeStop_.load())});
 }
 
 void CKestrelDlg::AlbumFlow::Counted(int poolNumber, const PictureCounts &counts, int total)
@@ -81,7 +84,9 @@ void CKestrelDlg::AlbumFlow::Counted(int poolNumber, const PictureCounts &counts
     // lost: the failures counted before it are kept apart.
     if (!GlobalStopRequested())
         runs_[std::size_t(n)]->failedBeforeStop = counts.failed;
-    dlg_.CountAlbum(n, counts, total);
+    PictureCounts shown = counts;
+    shown.failed = std::min(counts.failed, runs_[std::size_t(n)]->failedBeforeStop.load());
+    dlg_.CountAlbum(n, shown, total);
 }
 
 void CKestrelDlg::AlbumFlow::PictureLost(const QString &url, const FetchResult &result)
@@ -179,6 +184,7 @@ void CKestrelDlg::AlbumFlow::Listed(AlbumRun &album)
 void CKestrelDlg::AlbumFlow::ReadRecord(AlbumRun &album)
 {
     album.record = std::make_shared<ResumeRecord>(album.job.saveFolder);
+    album.record->WriteIn(album.job.albumFolder);
     std::lock_guard lock(dlg_.countsMutex_);
     if (dlg_.tally_.AlbumEndedAtRemembered(album.n))
         dlg_.tally_.Kept(album.n, SavedBeyondListing(album.job, *album.record));
@@ -284,7 +290,7 @@ void CKestrelDlg::AlbumFlow::FinishFiles(AlbumRun &album, const PictureCounts &c
     // album with a lost picture is read whole again next time.
     if (!dlg_.DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete
         && !WritesThroughLink(job, job.saveFolder + kLastFirstUrlFile))
-        WriteLastFirstUrl(job.urls.first(), job.saveFolder);
+        WriteLastFirstUrl(job.urls.first(), job);
     const std::uint16_t switches = dlg_.downloadNaming_.switches;
     const QStringList named = job.paths;
     if (switches & SWITCH_FIX_FORMATS)

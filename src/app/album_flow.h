@@ -128,6 +128,9 @@ private:
     // The pictures there from before count among the download's.
     std::atomic<int> keptSoFar_{0};
     std::atomic<int> shownEnded_{0}, shownTotal_{0};
+    // Pictures that fail once a stop was asked for were cancelled, not lost:
+    // neither the progress nor an album's line counts them as failed.
+    std::atomic<int> failedBeforeStop_{0};
 
     // The download thread's.
     const int listsAtOnce_;

@@ -499,8 +499,10 @@ void CKestrelDlg::SaveSettings()
     kestrel::SaveSettings(settings_, programFolder_.isEmpty() ? ProgramFolder() : programFolder_);
 }
 
-bool CKestrelDlg::PushInputHistory(const QString &text)
+bool CKestrelDlg::PushInputHistory(const QString &typed)
 {
+    // An address's passwords, tokens and session keys are not remembered.
+    const QString text = WithoutSecrets(typed);
     if (!PushHistory(settings_.inputHistory, text))
         return false;
     host_.AddRemembered(IDC_INPUT, text);

@@ -341,7 +341,12 @@ QString PictureLossText(const DownloadProgress &progress)
         others += loss.pictures;
     others -= most->pictures;
     const QString host = most->host.isEmpty() ? most->reason.address : most->host;
-    QString text = StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host) + ReasonText(most->reason);
+    // Rows the site gave nothing to fetch for (a video not ready) have no
+    // host: the pool's own words say why.
+    QString text = host.isEmpty()
+                       ? StatusTexts::tr("%n张图片未能下载：", nullptr, most->pictures) + most->reason.detail
+                       : StatusTexts::tr("%1 的%n张图片未能下载：", nullptr, most->pictures).arg(host)
+                             + ReasonText(most->reason);
     if (others > 0)
         text += StatusTexts::tr("（另有%n张因其他原因失败）", nullptr, others);
     return text;
@@ -388,8 +393,12 @@ QString PaceText(int slowestMs, const QString &slow, const QString &fast)
 
 QString SlowedHostText(const SlowedHost &host)
 {
-    if (host.gaveUp)
-        return StatusTexts::tr("%1 一再拒绝请求（%n次），其余图片未下载", nullptr, host.refusals).arg(host.host);
+    if (host.gaveUp && host.givenUp > 0)
+        return StatusTexts::tr("%1 一再拒绝请求（%n次），其余%2张图片未下载", nullptr, host.refusals)
+            .arg(host.host)
+            .arg(host.givenUp);
+    if (host.gaveUp) // given up when none of its pictures was left
+        return StatusTexts::tr("%1 一再拒绝请求（%n次），被拒的图片未下载", nullptr, host.refusals).arg(host.host);
     const QString pace = PaceText(host.slowest, StatusTexts::tr("每%1秒1张"), StatusTexts::tr("每秒%1张"));
     return StatusTexts::tr("%1 嫌请求过快（拒绝%n次），已放慢到%2", nullptr, host.refusals).arg(host.host, pace);
 }

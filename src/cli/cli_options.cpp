@@ -2,6 +2,7 @@
 
 #include "app/front_end_setup.h"
 #include "app/language.h"
+#include "download/keep_settings.h"
 #include "download/settings.h"
 #include "sites/site_kind.h"
 
@@ -12,6 +13,32 @@
 #include <cstdio>
 
 namespace kestrel {
+
+namespace cli_options {
+namespace {
+
+// The options that turn on a switch for this run only, in the order the
+// help lists them.
+struct RunSwitch {
+    const char *name;
+    const char *help;            // a text of CliText
+    std::uint16_t switchBit = 0; // an OptionSwitch
+    std::uint16_t keepBit = 0;   // a KeepSwitch
+};
+
+constexpr RunSwitch kRunSwitches[] = {
+    {"export-list", QT_TRANSLATE_NOOP("CliText", "只为每个相册写出下载列表（.lst），不下载。"), SWITCH_LIST_ONLY, 0},
+    {"fix-formats", QT_TRANSLATE_NOOP("CliText", "按文件内容修正下载文件的扩展名。"), SWITCH_FIX_FORMATS, 0},
+    {"redownload", QT_TRANSLATE_NOOP("CliText", "已保存过的图片也重新下载。"), 0, KEEP_REDOWNLOAD},
+    {"shot-times", QT_TRANSLATE_NOOP("CliText", "文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。"), 0,
+     KEEP_SHOT_TIMES},
+    {"write-info", QT_TRANSLATE_NOOP("CliText", "为每个相册写出相册信息文件（.json）。"), 0, KEEP_WRITE_INFO},
+    {"embed-info", QT_TRANSLATE_NOOP("CliText", "把标题、说明和拍摄时间写入 JPEG、PNG、WebP 图片。"), 0,
+     KEEP_EMBED_INFO},
+};
+
+} // namespace
+} // namespace cli_options
 
 void CliFail(const QString &text) { std::fprintf(stderr, "kestrel-cli: %s\n", text.toLocal8Bit().constData()); }
 
@@ -61,7 +88,7 @@ void Describe(QCommandLineParser &parser)
                     "  0  选中的图片都已保存或按设置跳过（大小限制、以前下载过），或已列出相册\n"
                     "  1  什么也没找到，或一张也没保存\n"
                     "  2  用法错误\n"
-                    "  3  部分图片下载失败，或某个相册的图片列表未能读全；其余已保存\n"
+                    "  3  部分图片下载失败、某个相册的图片列表未能读全，或某个下载列表未能写入；其余已保存\n"
                     "  130、143  被 Ctrl-C 或 SIGTERM 终止，未下载完的文件已删除"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("OWNER"), CliText::tr("QQ号、用户名，或主页、相册的网址。"));
@@ -93,16 +120,6 @@ struct OptionTable {
     const QCommandLineOption no{QStringLiteral("no"), CliText::tr("所有提问都回答“否”。")};
     const QCommandLineOption threads{QStringLiteral("threads"), CliText::tr("本次同时下载的数量（1-15）。"),
                                      QStringLiteral("N")};
-    const QCommandLineOption exportList{QStringLiteral("export-list"),
-                                        CliText::tr("只为每个相册写出下载列表（.lst），不下载。")};
-    const QCommandLineOption fix{QStringLiteral("fix-formats"), CliText::tr("按文件内容修正下载文件的扩展名。")};
-    const QCommandLineOption redownload{QStringLiteral("redownload"), CliText::tr("已保存过的图片也重新下载。")};
-    const QCommandLineOption shotTimes{QStringLiteral("shot-times"),
-                                       CliText::tr("文件时间用站点给出的拍摄或上传时间（优先于“修正图片顺序”）。")};
-    const QCommandLineOption writeInfo{QStringLiteral("write-info"),
-                                       CliText::tr("为每个相册写出相册信息文件（.json）。")};
-    const QCommandLineOption embedInfo{QStringLiteral("embed-info"),
-                                       CliText::tr("把标题、说明和拍摄时间写入 JPEG、PNG、WebP 图片。")};
     const QCommandLineOption quiet{QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                    CliText::tr("只输出消息和相册列表。")};
     const QCommandLineOption verbose{QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
@@ -112,10 +129,10 @@ struct OptionTable {
 
     void AddTo(QCommandLineParser &parser) const
     {
-        parser.addOptions({site,       list,    albums,           input,     save,      profile,
-                           cookies,    connect, caCerts,          yes,       no,        threads,
-                           exportList, fix,     redownload,       shotTimes, writeInfo, embedInfo,
-                           quiet,      verbose, LanguageOption(), version});
+        parser.addOptions({site, list, albums, input, save, profile, cookies, connect, caCerts, yes, no, threads});
+        for (const RunSwitch &option : kRunSwitches)
+            parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), CliText::tr(option.help)));
+        parser.addOptions({quiet, verbose, LanguageOption(), version});
     }
 };
 
@@ -192,12 +209,12 @@ void ReadPlain(const QCommandLineParser &parser, const OptionTable &table, CliOp
     options.answer = parser.isSet(table.yes)  ? ConsoleHost::Answer::Yes
                      : parser.isSet(table.no) ? ConsoleHost::Answer::No
                                               : ConsoleHost::Answer::Ask;
-    options.exportList = parser.isSet(table.exportList);
-    options.fixFormats = parser.isSet(table.fix);
-    options.redownload = parser.isSet(table.redownload);
-    options.shotTimes = parser.isSet(table.shotTimes);
-    options.writeInfo = parser.isSet(table.writeInfo);
-    options.embedInfo = parser.isSet(table.embedInfo);
+    for (const RunSwitch &option : kRunSwitches) {
+        if (parser.isSet(QString::fromLatin1(option.name))) {
+            options.switches |= option.switchBit;
+            options.keep |= option.keepBit;
+        }
+    }
     options.quiet = parser.isSet(table.quiet);
     options.verbose = parser.isSet(table.verbose);
 }

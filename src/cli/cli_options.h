@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 // The translation context of the console's own texts.
@@ -35,13 +36,9 @@ struct CliOptions {
     QStringList connectTo;    // --connect-to rules, checked
     QStringList caCerts;      // --ca-certs: PEM bundles trusted besides the system's
     ConsoleHost::Answer answer = ConsoleHost::Answer::Ask;
-    int threads = 0;         // --threads, 0 when not given
-    bool exportList = false; // --export-list
-    bool fixFormats = false; // --fix-formats
-    bool redownload = false; // --redownload
-    bool shotTimes = false;  // --shot-times
-    bool writeInfo = false;  // --write-info
-    bool embedInfo = false;  // --embed-info
+    int threads = 0;            // --threads, 0 when not given
+    std::uint16_t switches = 0; // OptionSwitch bits of this run only (--export-list, --fix-formats)
+    std::uint16_t keep = 0;     // KeepSwitch bits of this run only (--redownload, --shot-times, ...)
     bool quiet = false;
     bool verbose = false;
 };

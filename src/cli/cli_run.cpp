@@ -7,7 +7,6 @@
 #include "app/status_texts.h"
 #include "cli/console_host.h"
 #include "cli/stop_signals.h"
-#include "download/keep_settings.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
 #include "web/connect_to.h"
@@ -18,7 +17,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <csignal>
 #include <cstdio>
 
 namespace kestrel {
@@ -29,14 +27,16 @@ namespace {
 int DownloadExitStatus(const CKestrelDlg &dlg)
 {
     const PictureCounts counts = dlg.LastDownloadCounts();
+    const DownloadProgress progress = dlg.LastDownloadProgress();
     // An album whose picture list could not be read whole has lost pictures
-    // nobody counted.
-    const bool lost = counts.failed > 0 || !dlg.IncompleteAlbums().isEmpty();
-    if (!lost && dlg.LastDownloadTotal() == 0 && counts.Ended() == 0)
+    // nobody counted; a download list that could not be written, an album.
+    const bool lost = counts.failed > 0 || !dlg.IncompleteAlbums().isEmpty() || progress.listsFailed > 0;
+    const bool written = counts.saved + counts.kept > 0 || !progress.listFiles.isEmpty();
+    if (!lost && dlg.LastDownloadTotal() == 0 && counts.Ended() == 0 && !written)
         return kExitNothing;
     if (!lost)
         return kExitDone;
-    return counts.saved + counts.kept > 0 ? kExitSomeFailed : kExitNothing;
+    return written ? kExitSomeFailed : kExitNothing;
 }
 
 // The worse of two statuses of owners: nothing at all, then some lost.
@@ -48,57 +48,18 @@ int WorseStatus(int a, int b)
 
 QString CountsText(const PictureCounts &counts)
 {
-    return CliText::tr("已保存%1张，已有%2张，跳过%3张，失败%4张")
+    // In the order of the download's own summary line.
+    return CliText::tr("已保存%1张，跳过%2张，失败%3张，已有%4张")
         .arg(counts.saved)
-        .arg(counts.kept)
         .arg(counts.skipped)
-        .arg(counts.failed);
-}
-
-// The owners of --input FILE ("-" standard input) into `owners`; the usage
-// error's status, after telling it, when it cannot be read or names none.
-std::optional<int> ReadOwnersFile(const QString &file, QStringList &owners)
-{
-    QFile input;
-    const bool opened = file == QStringLiteral("-") ? input.open(stdin, QIODevice::ReadOnly)
-                                                    : (input.setFileName(file), input.open(QIODevice::ReadOnly));
-    if (!opened) {
-        CliFail(CliText::tr("无法读取 %1").arg(file));
-        return kExitUsage;
-    }
-    owners = OwnersOfInput(QString::fromUtf8(input.readAll()));
-    if (owners.isEmpty()) {
-        CliFail(CliText::tr("%1 中没有 OWNER").arg(file));
-        return kExitUsage;
-    }
-    return std::nullopt;
-}
-
-// Options of this run only: the download's copy of the settings takes
-// them, soft.dat never does (the save history is written on the way).
-CKestrelDlg::RunOverrides RunOverridesOf(const CliOptions &options)
-{
-    CKestrelDlg::RunOverrides overrides;
-    overrides.threads = options.threads;
-    if (options.exportList)
-        overrides.switches |= SWITCH_LIST_ONLY;
-    if (options.fixFormats)
-        overrides.switches |= SWITCH_FIX_FORMATS;
-    if (options.redownload)
-        overrides.keep |= KEEP_REDOWNLOAD;
-    if (options.shotTimes)
-        overrides.keep |= KEEP_SHOT_TIMES;
-    if (options.writeInfo)
-        overrides.keep |= KEEP_WRITE_INFO;
-    if (options.embedInfo)
-        overrides.keep |= KEEP_EMBED_INFO;
-    return overrides;
+        .arg(counts.failed)
+        .arg(counts.kept);
 }
 
 class CliRun {
 public:
-    explicit CliRun(const CliOptions &options)
-            : options_(options), host_(options.answer, options.quiet), dlg_(host_),
+    CliRun(const CliOptions &options, const QStringList &owners)
+            : options_(options), owners_(owners), host_(options.answer, options.quiet), dlg_(host_),
               stopSignals_([this] { dlg_.RequestStop(); })
     {}
 
@@ -117,6 +78,7 @@ private:
     void SelectSite(const QString &owner);
 
     const CliOptions &options_;
+    const QStringList owners_;
     ConsoleHost host_;
     CKestrelDlg dlg_;
     // Ctrl-C and SIGTERM stop the run as the stop buttons do, so that no
@@ -132,7 +94,7 @@ std::optional<int> CliRun::Stopped()
     dlg_.RequestStop(); // in case it came before the command started
     dlg_.WaitIdle();
     CliFail(CliText::tr("已被 %1 终止，未下载完的文件已删除")
-                .arg(number == SIGINT ? QStringLiteral("Ctrl-C") : QStringLiteral("SIGTERM")));
+                .arg(StopSignals::IsInterrupt(number) ? QStringLiteral("Ctrl-C") : QStringLiteral("SIGTERM")));
     return 128 + number;
 }
 
@@ -206,18 +168,21 @@ int CliRun::Run()
         SetRetryPauseUnit(std::chrono::milliseconds(std::max(1, pause.toInt())));
     }
     const bool many = !options_.inputFile.isEmpty();
-    QStringList owners{options_.owner};
-    if (many) {
-        if (const std::optional<int> unread = ReadOwnersFile(options_.inputFile, owners))
-            return *unread;
-    }
     dlg_.StartupFunc();
     if (!options_.save.isEmpty())
         host_.SetControlText(IDC_SAVE_PATH, options_.save);
-    dlg_.SetRunOverrides(RunOverridesOf(options_));
+
+    // Options of this run only: the download's copy of the settings takes
+    // them, soft.dat never does (the save history is written on the way).
+    CKestrelDlg::RunOverrides overrides;
+    overrides.threads = options_.threads;
+    overrides.switches = options_.switches;
+    overrides.keep = options_.keep;
+    dlg_.SetRunOverrides(overrides);
 
     int status = kExitDone;
     PictureCounts total;
+    const QStringList &owners = owners_;
     for (qsizetype n = 0; n < owners.size(); ++n) {
         const QString &owner = owners[n];
         if (many && !options_.list && !options_.quiet)
@@ -238,6 +203,28 @@ int CliRun::Run()
     if (many && !options_.list)
         std::fprintf(stderr, "%s\n", qPrintable(CliText::tr("共%1个：%2").arg(owners.size()).arg(CountsText(total))));
     return status;
+}
+
+// The owners of the run: the one given, or those of --input. None (after
+// saying why) when the input cannot be read or holds none.
+std::optional<QStringList> OwnersOfRun(const CliOptions &options)
+{
+    if (options.inputFile.isEmpty())
+        return QStringList{options.owner};
+    QFile input;
+    const bool opened = options.inputFile == QStringLiteral("-")
+                            ? input.open(stdin, QIODevice::ReadOnly)
+                            : (input.setFileName(options.inputFile), input.open(QIODevice::ReadOnly));
+    if (!opened) {
+        CliFail(CliText::tr("无法读取 %1").arg(options.inputFile));
+        return std::nullopt;
+    }
+    const QStringList owners = OwnersOfInput(QString::fromUtf8(input.readAll()));
+    if (owners.isEmpty()) {
+        CliFail(CliText::tr("%1 中没有 OWNER").arg(options.inputFile));
+        return std::nullopt;
+    }
+    return owners;
 }
 
 } // namespace
@@ -266,7 +253,12 @@ int RunCli(const CliOptions &options)
             CliFail(SkippedCookieLinesText(options.cookies, skipped));
         CookieJar::Instance().Save();
     }
-    CliRun run(options);
+    // Read before the stop signals are taken over: Ctrl-C while the owners
+    // are typed in ends the program at once, with nothing to clean up.
+    const std::optional<QStringList> owners = OwnersOfRun(options);
+    if (!owners)
+        return kExitUsage;
+    CliRun run(options, *owners);
     return run.Run();
 }
 

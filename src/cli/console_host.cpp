@@ -2,6 +2,7 @@
 
 #include "app/control_ids.h"
 #include "app/status_texts.h"
+#include "platform/console.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -9,12 +10,11 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace kestrel {
 
 ConsoleHost::ConsoleHost(Answer answer, bool quiet)
-    : answer_(answer), quiet_(quiet), terminal_(isatty(fileno(stderr)) != 0)
+    : answer_(answer), quiet_(quiet), terminal_(platform::IsTerminal(stderr))
 {
 }
 

@@ -6,8 +6,9 @@
 // OWNER is what one types into the window's input box: a QQ number, a user
 // id or an address; FILE holds one such a line. Exit status: 0 every
 // picture saved or skipped on purpose, 1 nothing found or nothing saved, 2
-// usage error, 3 some pictures failed or an album's picture list could not
-// be read whole (the others were saved), 128 + the signal when Ctrl-C or
+// usage error, 3 some pictures failed, an album's picture list could not
+// be read whole or a download list could not be written (the others were
+// saved), 128 + the signal when Ctrl-C or
 // SIGTERM stopped it (130, 143); of many owners, the worst. -v prints every
 // request as it ends.
 #include "app/front_end_setup.h"

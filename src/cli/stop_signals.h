@@ -4,27 +4,10 @@
 // second signal ends the process at once.
 #pragma once
 
-#include <functional>
-#include <thread>
+#include "platform/stop_signals.h"
 
 namespace kestrel {
 
-class StopSignals {
-public:
-    // Installs the handlers. At the first signal `onStop` runs on a thread
-    // of this object's own (never inside the handler).
-    explicit StopSignals(std::function<void()> onStop);
-    // Puts the default handlers back and ends the thread.
-    ~StopSignals();
-    StopSignals(const StopSignals &) = delete;
-    StopSignals &operator=(const StopSignals &) = delete;
-
-    // The signal that asked for the stop; 0 while none came.
-    static int Received();
-
-private:
-    std::function<void()> onStop_;
-    std::thread watcher_;
-};
+using StopSignals = platform::StopRequests;
 
 } // namespace kestrel

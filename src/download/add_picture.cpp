@@ -1,5 +1,6 @@
 #include "download/add_picture.h"
 
+#include "platform/file_handle.h"
 #include "web/replacing_file.h"
 #include "web/text_cut.h"
 #include "web/text_misc.h"
@@ -10,9 +11,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kestrel {
 
@@ -117,20 +115,26 @@ bool IsAtOrInsideRoot(const DownloadJob &job, const QString &folder)
 
 // The title file is made anew on the album's first picture (replacing
 // whatever had its name, a symbolic link included) and appended to after
-// that, never through a link.
-void AppendTitle(const QString &file, const QString &description, bool first)
+// that, never through a link; inside the album's open folder when there
+// is one.
+void AppendTitle(const QString &file, const platform::FolderPtr &folder, const QString &description, bool first)
 {
     const QByteArray line = Utf16LeBytes(description + QStringLiteral("\r\n"));
     if (first) {
-        WriteReplacingFile(file, QByteArray("\xFF\xFE", 2) + line);
+        WriteReplacingFile(file, QByteArray("\xFF\xFE", 2) + line, nullptr, folder);
         return;
     }
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return;
-    const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
-    (void)written; // a title that cannot be written does not stop the download
-    ::close(fd);
+    platform::FileHandle title =
+        folder ? platform::FileHandle::OpenForAppendIn(*folder, file.mid(file.lastIndexOf(u'/') + 1))
+               : platform::FileHandle::OpenForAppend(file);
+    if (title.IsOpen())
+        title.Write(line.constData(), line.size()); // a title that cannot be written does not stop the download
+}
+
+QString LastFirstUrlIn(const platform::Folder &folder)
+{
+    platform::FileHandle file = platform::FileHandle::OpenForReadingIn(folder, kLastFirstUrlFile);
+    return file.IsOpen() && file.IsPlainFile() ? FromUtf16LeBytes(file.ReadAll(1 << 20)) : QString();
 }
 
 QString FoldedPath(const QString &path)
@@ -191,7 +195,8 @@ PictureRowName NameOfPictureRow(const DownloadJob &job, const NamingRules &rules
 }
 
 // On the album's first row: the album folder is appended to the job's save
-// folder and made, and the memory of its newest picture read.
+// folder and made (and held open, when the job holds its save root open),
+// and the memory of its newest picture read.
 void OpenAlbumFolder(DownloadJob &job, const NamingRules &rules, const AlbumContext &album, QString &lastFirstUrl)
 {
     const QString folder = AlbumFolderName(rules, album);
@@ -199,9 +204,18 @@ void OpenAlbumFolder(DownloadJob &job, const NamingRules &rules, const AlbumCont
         job.saveFolder += folder + u'/';
     // A linked album or owner folder is left as it is: nothing of the
     // album goes through it (the pictures are refused one by one).
-    if (IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-')) {
+    const bool mayMake = IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-');
+    if (job.rootFolder) {
+        // Made and held open level by level from the save root: every
+        // file of the album is written inside this very folder.
+        job.albumFolder = mayMake ? FolderOf(job, job.saveFolder + u'-', true) : nullptr;
+        if (job.albumFolder)
+            RemoveStaleTemporaryFiles(*job.albumFolder); // what a killed run left unfinished
+        lastFirstUrl = job.albumFolder ? LastFirstUrlIn(*job.albumFolder) : QString();
+        return;
+    }
+    if (mayMake) {
         QDir().mkpath(job.saveFolder);
-        // What a run that was killed in this folder left unfinished.
         RemoveStaleTemporaryFiles(job.saveFolder);
     }
     lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
@@ -243,8 +257,9 @@ void AppendPictureRow(DownloadJob &job, const QString &url, const QString &name,
 void WriteTitleLine(const DownloadJob &job, const AlbumContext &album, const QString &description)
 {
     const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
-    if (!WritesThroughLink(job, titleFile))
-        AppendTitle(titleFile, description, job.urls.size() == 1);
+    platform::FolderPtr folder;
+    if (WritableFolder(job, titleFile, &folder) && !WritesThroughLink(job, titleFile))
+        AppendTitle(titleFile, folder, description, job.urls.size() == 1);
 }
 
 } // namespace
@@ -324,8 +339,11 @@ QString VideoExtension(const QString &url)
 
 QString ReadLastFirstUrl(const QString &folder)
 {
+    // Only a file is read, never a link (to what lies elsewhere) nor a pipe
+    // (opening one would wait for good).
     QFile f(folder + kLastFirstUrlFile);
-    if (!f.open(QIODevice::ReadOnly))
+    const QFileInfo info(f.fileName());
+    if (info.isSymLink() || !info.isFile() || !f.open(QIODevice::ReadOnly))
         return QString();
     return FromUtf16LeBytes(f.readAll());
 }
@@ -333,6 +351,13 @@ QString ReadLastFirstUrl(const QString &folder)
 bool WriteLastFirstUrl(const QString &url, const QString &folder)
 {
     return WriteReplacingFile(folder + kLastFirstUrlFile, Utf16LeBytes(url));
+}
+
+bool WriteLastFirstUrl(const QString &url, const DownloadJob &job)
+{
+    const QString file = job.saveFolder + kLastFirstUrlFile;
+    platform::FolderPtr folder;
+    return WritableFolder(job, file, &folder) && WriteReplacingFile(file, Utf16LeBytes(url), nullptr, folder);
 }
 
 } // namespace kestrel

@@ -65,6 +65,8 @@ QString ReadLastFirstUrl(const QString &folder);
 // Replaces "<folder>pic.zel" with `url` as raw UTF-16LE units (no byte-order
 // mark, no line end). True when the file was written.
 bool WriteLastFirstUrl(const QString &url, const QString &folder);
+// The same in the job's album folder, reached as its other files are.
+bool WriteLastFirstUrl(const QString &url, const DownloadJob &job);
 
 inline const QString kLastFirstUrlFile = QStringLiteral("pic.zel");
 

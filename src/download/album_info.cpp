@@ -4,7 +4,6 @@
 #include "web/replacing_file.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -62,8 +61,7 @@ QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const 
         const QJsonObject picture = value.toObject();
         const QString address = picture.value(QStringLiteral("address")).toString();
         const QString file = picture.value(QStringLiteral("file")).toString();
-        const QString path = QDir::isAbsolutePath(file) ? file : job.saveFolder + file;
-        if (!address.isEmpty() && !file.isEmpty() && !listed.contains(address) && QFileInfo(path).isFile())
+        if (!address.isEmpty() && !file.isEmpty() && !listed.contains(address) && IsSavedFile(job, file))
             pictures.append(picture);
     }
 
@@ -76,12 +74,15 @@ QByteArray AlbumInfoJson(const AlbumFacts &album, const DownloadJob &job, const 
 bool WriteAlbumInfo(const AlbumFacts &album, const DownloadJob &job, const ResumeRecord &record)
 {
     const QString file = AlbumFilePath(job, album.name, QStringLiteral(".json"));
-    if (!IsInsideFolder(file, job.saveRoot) || WritesThroughLink(job, file) || QFileInfo(file).isSymLink())
+    platform::FolderPtr folder;
+    if (!IsInsideFolder(file, job.saveRoot) || WritesThroughLink(job, file) || QFileInfo(file).isSymLink()
+        || !WritableFolder(job, file, &folder))
         return false;
+    // The earlier file is read only when it is one (a pipe would never end).
     QByteArray earlier;
-    if (QFile old(file); old.open(QIODevice::ReadOnly))
+    if (QFile old(file); QFileInfo(file).isFile() && old.open(QIODevice::ReadOnly))
         earlier = old.readAll();
-    return WriteReplacingFile(file, AlbumInfoJson(album, job, record, earlier));
+    return WriteReplacingFile(file, AlbumInfoJson(album, job, record, earlier), nullptr, folder);
 }
 
 } // namespace kestrel

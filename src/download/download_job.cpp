@@ -23,6 +23,8 @@ void DownloadJob::reset(const QString &root, const QString &chosen)
     chosenRoot = chosen;
     if (!chosenRoot.isEmpty() && !chosenRoot.endsWith(u'/'))
         chosenRoot += u'/';
+    albumFolder.reset();
+    rootFolder = LinkFreeBelow().isEmpty() ? nullptr : platform::Folder::Open(LinkFreeBelow());
 }
 
 bool IsInsideFolder(const QString &path, const QString &folder)
@@ -57,6 +59,33 @@ QString RowFilePath(const DownloadJob &job, qsizetype row)
 {
     const QString &path = job.paths.at(row);
     return QDir::isAbsolutePath(path) ? path : job.saveFolder + path;
+}
+
+platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create, int *error)
+{
+    if (!job.rootFolder)
+        return nullptr;
+    const QString base = QDir::cleanPath(job.LinkFreeBelow());
+    const QString folder = QFileInfo(QDir::cleanPath(path)).path();
+    if (folder != base && !IsInsideFolder(folder, base))
+        return nullptr;
+    return job.rootFolder->Below(folder.mid(base.size()), create, error);
+}
+
+platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row)
+{
+    const QString &path = job.paths.at(row);
+    if (job.albumFolder && !QDir::isAbsolutePath(path) && !path.contains(u'/'))
+        return job.albumFolder;
+    return FolderOf(job, RowFilePath(job, row));
+}
+
+bool WritableFolder(const DownloadJob &job, const QString &path, platform::FolderPtr *folder)
+{
+    const QString saveFolder = QDir::cleanPath(job.saveFolder);
+    *folder = job.albumFolder && QFileInfo(QDir::cleanPath(path)).path() == saveFolder ? job.albumFolder
+                                                                                       : FolderOf(job, path);
+    return *folder || !job.rootFolder;
 }
 
 QString AlbumFilePath(const DownloadJob &job, const QString &albumName, const QString &suffix)

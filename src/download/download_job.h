@@ -2,6 +2,8 @@
 // three parallel lists, plus the folders the rows are saved under.
 #pragma once
 
+#include "platform/folder.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -31,6 +33,13 @@ struct DownloadJob {
     QString saveRoot;     // the owner's save root; nothing is written outside it
     QString chosenRoot;   // the save folder the user chose (saveRoot is below it or
                           // is it); no folder below it is written through a link
+    // The folder LinkFreeBelow() names, held open since reset(): every file
+    // of the job is reached from it level by level, never through a link,
+    // so a folder swapped for a link mid-download leads nowhere. Null when
+    // it could not be opened (then the rows' files are reached by path).
+    platform::FolderPtr rootFolder;
+    // saveFolder, held open once the album's first picture made it.
+    platform::FolderPtr albumFolder;
 
     // Kept by AddPictureToJob, so that each added picture finds its name's
     // equals at once: the first row of each path (case-folded) among the
@@ -86,6 +95,18 @@ bool HasLinkOnTheWay(const QString &path, const QString &root);
 bool WritesThroughLink(const DownloadJob &job, const QString &path);
 
 QString RowFilePath(const DownloadJob &job, qsizetype row);
+
+// The open folder a file of the job lies in, reached from job.rootFolder
+// without following a link (made level by level when `create`); null when
+// there is no root folder, the file lies outside it, or a level is a link
+// or cannot be opened.
+platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create = false, int *error = nullptr);
+// The open folder of row `row`'s file: the album folder for a plain name.
+platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row);
+// The open folder a file of the job is written in. False when the job
+// holds its root open and the file's folder cannot be reached from it
+// safely: then nothing may be written there.
+bool WritableFolder(const DownloadJob &job, const QString &path, platform::FolderPtr *folder);
 
 // The album's side file "<saveFolder><album name><suffix>" (the title file
 // with ".txt", the download list with ".lst"). The album name is cleaned

@@ -2,11 +2,13 @@
 
 #include "web/request_log.h"
 #include "web/retry_pause.h"
+#include "web/url_source.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -79,6 +81,24 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
             pace.Release(epoch, PaceAnswer::Other);
             return end({FetchOutcome::Failed, reason});
         }
+        // The file's folder, reached from the save root without a link; made
+        // now when it went missing. Where that fails the file cannot be
+        // written, and the system says why.
+        if (job.rootFolder && !state.request.saveIn) {
+            int error = 0;
+            state.request.saveIn = FolderOf(job, state.request.savePath, true, &error);
+            if (!state.request.saveIn) {
+                pace.Release(epoch, PaceAnswer::Other);
+                // A link has come on the way since the check, or something
+                // else stands where a folder should.
+                const bool link = error == ELOOP || WritesThroughLink(job, state.request.savePath);
+                FetchResult result(FetchOutcome::Failed,
+                                   link ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置经过符号链接"))
+                                        : FaultText(TransferFault::File, 0));
+                result.fileFault = FileFaultOf(error);
+                return end(result);
+            }
+        }
     }
     const RetryPolicy policy = PictureRetryPolicy(settings);
     policy.Starting(state.tries);
@@ -106,8 +126,10 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
         return end(std::move(result));
     if (GlobalStopRequested())
         return end(LostAfterTries(std::move(result)));
-    if (tooFast && state.tries.paceRefusals < policy.paceRetries && pace.GaveUp())
+    if (tooFast && state.tries.paceRefusals < policy.paceRetries && pace.GaveUp()) {
+        pace.CountGivenUp();
         return end({FetchOutcome::Failed, PaceGivenUpReason()});
+    }
     const std::optional<std::chrono::milliseconds> next = policy.Next(state.tries, tooFast, result.retryAfterMs);
     if (!next)
         return end(LostAfterTries(std::move(result))); // its tries are spent, or no time is left for another
@@ -166,6 +188,10 @@ URLRequest RowRequest(const DownloadJob &job, qsizetype row, const PoolSettings 
     if (row < job.referers.size())
         request.headers = job.referers.at(row);
     request.savePath = RowFilePath(job, row);
+    // The album's folder, shared by its rows; a row of a folder of its own
+    // opens that when it is tried (rows read ahead hold no folder open).
+    if (job.albumFolder && !job.paths.at(row).contains(u'/'))
+        request.saveIn = job.albumFolder;
     request.readTimeoutMs = static_cast<std::uint32_t>(std::max(settings.timeoutSec, 0)) * 1000u;
     request.minSizeK = settings.minSizeK;
     request.maxSizeK = settings.maxSizeK;
@@ -293,8 +319,10 @@ void DownloadPool::Work()
         if (!state)
             break;
         // The album's job stays as it is while any of its rows runs.
-        if (state->givenUp)
+        if (state->givenUp) {
+            state->pace->CountGivenUp();
             state->result = {FetchOutcome::Failed, PaceGivenUpReason()};
+        }
         else if (!TryRow(*state, epoch, album->job, settings_, album->fetch)) {
             {
                 std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #include "download/picture_info.h"
 
+#include "platform/file_handle.h"
 #include "web/replacing_file.h"
 
 #include <QDateTime>
@@ -50,13 +51,21 @@ QString ExifTimeText(qint64 secs)
         .toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
 }
 
-InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info)
+InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info, platform::FolderPtr folder)
 {
-    QFile file(path);
-    if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly))
-        return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法读取"))};
-    const QByteArray bytes = file.readAll();
-    file.close();
+    QByteArray bytes;
+    if (folder) {
+        platform::FileHandle held =
+            platform::FileHandle::OpenForReadingIn(*folder, path.mid(path.lastIndexOf(u'/') + 1));
+        if (!held.IsOpen() || !held.IsPlainFile())
+            return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法读取"))};
+        bytes = held.ReadAll(held.Size());
+    } else {
+        QFile file(path);
+        if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly))
+            return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法读取"))};
+        bytes = file.readAll();
+    }
     if (!IsWrittenKind(bytes.left(12)))
         return {};
     QByteArray written;
@@ -89,7 +98,7 @@ InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info)
     } catch (const std::exception &error) {
         return {false, QString::fromLocal8Bit(error.what())};
     }
-    if (!WriteReplacingFile(path, written))
+    if (!WriteReplacingFile(path, written, nullptr, folder))
         return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法写入"))};
     return {true, QString()};
 }

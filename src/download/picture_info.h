@@ -4,6 +4,8 @@
 // as it is, and the new file replaces the old one whole.
 #pragma once
 
+#include "platform/folder.h"
+
 #include <QString>
 
 namespace kestrel {
@@ -24,7 +26,9 @@ struct InfoWriteResult {
 // file (by its content). A file of another kind is left alone (nothing
 // written, no reason); one the metadata library refuses keeps its bytes.
 // Safe from any thread (the library's work is done one file at a time).
-InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info);
+// With `folder`, the file is the last part of `path` in that open folder
+// (the album's), read and replaced there, never through a link.
+InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info, platform::FolderPtr folder = nullptr);
 
 // The time as EXIF writes it ("2019:05:01 16:00:00"), in China's time
 // (UTC+8), where the sites' pictures are taken.

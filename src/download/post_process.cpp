@@ -1,12 +1,14 @@
 #include "download/post_process.h"
 
+#include "platform/file_handle.h"
+#include "platform/file_times.h"
 #include "web/codepage.h"
+#include "web/replacing_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "web/replacing_file.h"
 
 namespace kestrel {
 
@@ -56,13 +58,51 @@ bool EnsureFolderPath(QString &path, QString *failedFolder)
 
 bool ExportThunderList(const DownloadJob &job, const QString &listFile)
 {
-    if (!IsInsideFolder(listFile, job.saveRoot) || WritesThroughLink(job, listFile))
+    platform::FolderPtr folder;
+    if (!IsInsideFolder(listFile, job.saveRoot) || WritesThroughLink(job, listFile)
+        || !WritableFolder(job, listFile, &folder))
         return false;
     QByteArray list;
     for (const QString &url : job.urls)
         list += WideToGbk(url) + "\r\n";
-    return WriteReplacingFile(listFile, list);
+    return WriteReplacingFile(listFile, list, nullptr, folder);
 }
+
+namespace {
+
+QString FileName(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+// The extension the picture `name` in `folder` should have ("" when its
+// content says nothing or it is no plain file).
+QString ContentExtensionIn(const platform::Folder &folder, const QString &name)
+{
+    platform::FileHandle file = platform::FileHandle::OpenForReadingIn(folder, name);
+    if (!file.IsOpen() || !file.IsPlainFile())
+        return QString();
+    return ExtensionOfContent(file.ReadAll(7));
+}
+
+// FixExtension on the file `name` inside the held folder of the album.
+bool FixExtensionIn(const platform::Folder &folder, QString &fullPath)
+{
+    const QString name = FileName(fullPath);
+    if (!folder.HasPlainFile(name))
+        return false;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot >= 0 ? name.left(dot) : name;
+    QString extension = ContentExtensionIn(folder, name);
+    if (extension.isEmpty())
+        extension = name.mid(stem.size());
+    const QString renamed = stem + extension;
+    if (renamed == name)
+        return true;
+    if (!folder.Rename(name, renamed, true))
+        return false;
+    fullPath = fullPath.left(fullPath.size() - name.size()) + renamed;
+    return true;
+}
+
+} // namespace
 
 bool FixExtension(QString &fullPath)
 {
@@ -97,28 +137,36 @@ void FixFormats(DownloadJob &job)
         if (row < job.facts.size() && job.facts.at(row).video)
             continue; // a video keeps its address's extension: its bytes are no picture's
         QString full = RowFilePath(job, row);
-        if (!FixExtension(full))
+        const platform::FolderPtr folder = RowFolder(job, row);
+        if (job.rootFolder && !folder)
+            continue; // not reachable without a link: not ours to rename
+        if (!(folder ? FixExtensionIn(*folder, full) : FixExtension(full)))
             continue;
         job.paths[row] = QDir::isAbsolutePath(job.paths[row]) ? full : full.mid(job.saveFolder.size());
     }
 }
 
-bool SetFileTimes(const QString &path, qint64 seconds)
+bool SetFileTimes(const QString &path, qint64 seconds) { return platform::SetFileTimes(path, seconds); }
+
+bool SetRowFileTimes(const DownloadJob &job, qsizetype row, qint64 seconds)
 {
-    QFile file(path);
-    if (seconds <= 0 || QFileInfo(path).isSymLink() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return false;
-    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    const bool accessed = file.setFileTime(time, QFileDevice::FileAccessTime);
-    const bool modified = file.setFileTime(time, QFileDevice::FileModificationTime);
-    return accessed && modified;
+    const QString path = RowFilePath(job, row);
+    if (const platform::FolderPtr folder = RowFolder(job, row))
+        return folder->SetFileTimes(FileName(path), seconds);
+    return !job.rootFolder && SetFileTimes(path, seconds);
+}
+
+bool SetSavedFileTimes(const URLRequest &request, qint64 seconds)
+{
+    return request.saveIn ? request.saveIn->SetFileTimes(FileName(request.savePath), seconds)
+                          : SetFileTimes(request.savePath, seconds);
 }
 
 void FixOrder(const DownloadJob &job)
 {
     qint64 t = QDateTime::currentSecsSinceEpoch();
     for (qsizetype row = 0; row < job.paths.size(); ++row, t -= 60)
-        SetFileTimes(RowFilePath(job, row), t);
+        SetRowFileTimes(job, row, t);
 }
 
 } // namespace kestrel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "download/download_job.h"
+#include "web/url_request.h"
 
 #include <QString>
 
@@ -35,6 +36,12 @@ void FixFormats(DownloadJob &job);
 // Sets the access and modification times of an existing file to `seconds`
 // since 1970-01-01 UTC. Nothing happens for a missing file or seconds <= 0.
 bool SetFileTimes(const QString &path, qint64 seconds);
+
+// SetFileTimes on row `row`'s file, reached through the job's held folders
+// (never through a link) when the job holds its root open.
+bool SetRowFileTimes(const DownloadJob &job, qsizetype row, qint64 seconds);
+// The same for the file a request saved (in request.saveIn when set).
+bool SetSavedFileTimes(const URLRequest &request, qint64 seconds);
 
 // Stamps the rows' files so that newest first is album order: the first
 // gets the current time, each later one a minute less.

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/file_handle.h"
+
 namespace kestrel {
 
 namespace {
@@ -56,6 +58,15 @@ std::optional<QString> Unescaped(const QByteArray &field)
     return QString::fromUtf8(out);
 }
 
+// True when the record's file may be read and added to: a plain file, or
+// nothing yet. A link, a folder or a pipe standing at its name is never
+// opened (opening a pipe waits for a writer that never comes).
+bool IsPlainOrAbsent(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.isSymLink() && (!info.exists() || info.isFile());
+}
+
 } // namespace
 
 QByteArray ResumeRecordLine(const QString &url, const SavedPicture &picture)
@@ -93,7 +104,7 @@ QList<RecordLine> ParseResumeRecord(const QByteArray &text)
 
 ResumeRecord::ResumeRecord(const QString &folder) : folder_(folder), file_(folder + kResumeRecordFile)
 {
-    if (QFileInfo(file_.fileName()).isSymLink())
+    if (!IsPlainOrAbsent(file_.fileName()))
         return;
     QFile existing(file_.fileName());
     if (!existing.open(QIODevice::ReadOnly))
@@ -140,9 +151,19 @@ bool ResumeRecord::Add(const QString &url, const QString &name)
     const SavedPicture picture{name, QFileInfo(path).size()};
     std::lock_guard lock(mutex_);
     if (!file_.isOpen()) {
-        // Never written through a link standing at the record's name.
-        if (QFileInfo(file_.fileName()).isSymLink() || !file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        // Never written through a link, nor into a folder or a pipe,
+        // standing at the record's name.
+        if (!IsPlainOrAbsent(file_.fileName()))
             return false;
+        if (held_) {
+            platform::FileHandle opened = platform::FileHandle::OpenForAppendIn(*held_, kResumeRecordFile);
+            if (!opened.IsOpen()
+                || !file_.open(opened.Native(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+                return false;
+            opened.Release(); // the QFile closes it
+        } else if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            return false;
+        }
     }
     // A record cut inside a line gets that line ended first, so the new
     // line stands on its own (the cut one fails its check).

@@ -9,6 +9,8 @@
 // its own.
 #pragma once
 
+#include "platform/folder.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -53,15 +55,20 @@ public:
     QList<QString> Urls() const;
     qsizetype Count() const;
     const QString &Folder() const { return folder_; }
+    // Lines go to the record inside this open folder (the album's), never
+    // through a link; without it, by path.
+    void WriteIn(platform::FolderPtr folder) { held_ = std::move(folder); }
 
     // Records that the picture at `url` is saved whole as `name`, with the
     // size its file has now. The line is in the file when this returns;
-    // false when it could not be written (or the record's file is a link).
+    // false when it could not be written (or the record's name holds a
+    // link, a folder or a pipe, which the record never opens).
     // Safe from any thread.
     bool Add(const QString &url, const QString &name);
 
 private:
     QString folder_;
+    platform::FolderPtr held_;
     mutable std::mutex mutex_;
     void Take(const RecordLine &line);
 

@@ -15,11 +15,6 @@ namespace kestrel {
 
 namespace {
 
-QString FileOf(const DownloadJob &job, const QString &name)
-{
-    return QDir::isAbsolutePath(name) ? name : job.saveFolder + name;
-}
-
 // The name without its extension (a dot in the name itself only).
 QStringView Stem(const QString &name)
 {
@@ -33,12 +28,6 @@ bool SameFile(const QString &recorded, const QString &planned)
     return recorded == planned || Stem(recorded) == Stem(planned);
 }
 
-bool IsFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink();
-}
-
 // The recorded file of the row that is there now: its own name first,
 // else the same name with another extension (the format fix's rename).
 std::optional<QString> RecordedFile(const DownloadJob &job, const ResumeRecord &record, qsizetype row)
@@ -48,7 +37,7 @@ std::optional<QString> RecordedFile(const DownloadJob &job, const ResumeRecord &
     for (const bool exact : {true, false}) {
         for (const SavedPicture &picture : saved) {
             const bool matches = exact ? picture.name == planned : SameFile(picture.name, planned);
-            if (matches && IsFile(FileOf(job, picture.name)))
+            if (matches && IsSavedFile(job, picture.name))
                 return picture.name;
         }
     }
@@ -65,12 +54,26 @@ void AppendRow(DownloadJob &to, const DownloadJob &from, qsizetype row)
 
 } // namespace
 
+bool IsSavedFile(const DownloadJob &job, const QString &name)
+{
+    // The record is only text: what it names counts only inside the album.
+    const bool absolute = QDir::isAbsolutePath(name);
+    const QString path = absolute ? name : job.saveFolder + name;
+    const QString &root = absolute ? job.saveRoot : job.saveFolder;
+    if (!IsInsideFolder(path, root) || HasLinkOnTheWay(path, root))
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
 RowsToFetch SplitSavedRows(DownloadJob &job, const ResumeRecord &record, bool fetchAll)
 {
     RowsToFetch rows;
     rows.job.saveFolder = job.saveFolder;
     rows.job.saveRoot = job.saveRoot;
     rows.job.chosenRoot = job.chosenRoot;
+    rows.job.rootFolder = job.rootFolder;   // its files are reached through the
+    rows.job.albumFolder = job.albumFolder; // album's folders held open
     for (qsizetype row = 0; row < job.size(); ++row) {
         const std::optional<QString> saved = fetchAll ? std::nullopt : RecordedFile(job, record, row);
         if (saved) {
@@ -93,7 +96,7 @@ int SavedBeyondListing(const DownloadJob &job, const ResumeRecord &record)
             continue;
         const QList<SavedPicture> files = record.Find(url);
         saved += int(std::count_if(files.begin(), files.end(),
-                                   [&](const SavedPicture &file) { return IsFile(FileOf(job, file.name)); }));
+                                   [&](const SavedPicture &file) { return IsSavedFile(job, file.name); }));
     }
     return saved;
 }
@@ -115,7 +118,7 @@ bool RowIsSaved(const DownloadJob &job, qsizetype row, const ResumeRecord &recor
     const QList<SavedPicture> saved = record.Find(job.urls.at(row));
     return std::any_of(saved.begin(), saved.end(),
                        [&](const SavedPicture &file) { return file.name == job.paths.at(row); })
-           && IsFile(RowFilePath(job, row));
+           && IsSavedFile(job, job.paths.at(row));
 }
 
 RowFetch KeepingFetch(const RowsToFetch &rows, std::shared_ptr<ResumeRecord> record, FinishSteps steps, RowFetch fetch)
@@ -136,12 +139,12 @@ RowFetch KeepingFetch(const RowsToFetch &rows, std::shared_ptr<ResumeRecord> rec
         const RowFacts &facts = job->facts.value(row);
         if (steps.embedInfo && !facts.video) {
             const InfoWriteResult info =
-                WritePictureInfo(request.savePath, {facts.title, facts.caption, facts.takenSecs});
+                WritePictureInfo(request.savePath, {facts.title, facts.caption, facts.takenSecs}, request.saveIn);
             if (!info.written && !info.reason.isEmpty() && steps.infoNotWritten)
                 steps.infoNotWritten(info.reason);
         }
         if (steps.shotTime && facts.takenSecs > 0)
-            SetFileTimes(request.savePath, facts.takenSecs);
+            SetSavedFileTimes(request, facts.takenSecs);
         record->Add(job->urls.at(row), job->paths.at(row));
         return result;
     };

@@ -22,6 +22,13 @@ struct RowsToFetch {
     int kept = 0;           // rows left out: their files are there from before
 };
 
+// True when `name` (a row's path, or a file a record or an earlier
+// information file names) is a file of the album there now: a name inside
+// the album folder, or an absolute path inside the save root, with no
+// symbolic link on the way. A name that leads out ("../x", another folder,
+// a linked folder) is none.
+bool IsSavedFile(const DownloadJob &job, const QString &name);
+
 // Splits the album's job: a row whose address the record holds under its
 // file name (or that name with another extension, as the format fix gives
 // it) is kept while that file exists, whatever its size now (a file the

@@ -1,7 +1,9 @@
 #include "download/settings.h"
 
+#include "web/replacing_file.h"
+#include "web/request_log.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -23,14 +25,10 @@ bool LoadSettings(SettingsBlock &block, const QString &folder)
 
 bool SaveSettings(const SettingsBlock &block, const QString &folder)
 {
-    QSaveFile file(folder + kSettingsFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(reinterpret_cast<const char *>(&block), sizeof block) != qint64(sizeof block)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // The histories hold what the user typed: the owner's business only.
+    ReplacingFile file(folder + kSettingsFileName);
+    return file.Open() && file.MakeOwnerOnly() && file.Write(reinterpret_cast<const char *>(&block), sizeof block)
+           && file.Commit();
 }
 
 void RepairSettings(SettingsBlock &block)
@@ -60,6 +58,9 @@ void RepairSettings(SettingsBlock &block)
         for (auto &entry : *history)
             cut(entry, kHistoryWidth - 1);
     }
+    // Addresses typed before secrets were kept out of the history.
+    for (auto &entry : block.inputHistory)
+        SetFixedText(entry, WithoutSecrets(FixedText(entry)));
 }
 
 bool PushHistory(HistoryList &history, const QString &text)

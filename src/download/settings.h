@@ -91,13 +91,15 @@ static_assert(offsetof(SettingsBlock, saveHistory) == 15808);
 static_assert(sizeof(SettingsBlock) == 19808);
 
 // A fixed text field: up to its first NUL, or its full width when it has none.
+// The units are taken as they stand: a leading U+FEFF or U+FFFE is text,
+// not a byte-order mark to drop or to swap the rest by.
 template <std::size_t N>
 QString FixedText(const char16_t (&field)[N])
 {
     std::size_t n = 0;
     while (n < N && field[n] != u'\0')
         ++n;
-    return QString::fromUtf16(field, static_cast<qsizetype>(n));
+    return QString(reinterpret_cast<const QChar *>(field), static_cast<qsizetype>(n));
 }
 
 // Stores at most N - 1 characters of `text` and fills the rest with NULs.

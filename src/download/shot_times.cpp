@@ -10,7 +10,7 @@ void ApplyShotTimes(const DownloadJob &job, const ResumeRecord &record)
     for (qsizetype row = 0; row < job.size() && row < job.facts.size(); ++row) {
         const qint64 taken = job.facts.at(row).takenSecs;
         if (taken > 0 && RowIsSaved(job, row, record))
-            SetFileTimes(RowFilePath(job, row), taken);
+            SetRowFileTimes(job, row, taken);
     }
 }
 

@@ -1,7 +1,8 @@
 #include "gui/dlg_web_open.h"
 
-#include "web/cookie_jar.h"
 #include "gui/screen_fit.h"
+#include "platform/process.h"
+#include "web/cookie_jar.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -15,19 +16,13 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace kestrel {
 
 void PrepareWebEngine()
 {
-#ifdef Q_OS_UNIX
     // Chromium refuses to start its sandbox as root; elsewhere it keeps it.
-    if (::geteuid() == 0)
+    if (platform::RunsAsSuperUser())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     for (const char *flag : {"--disable-background-networking", "--disable-component-update",
                              "--disable-domain-reliability", "--disable-client-side-phishing-detection",

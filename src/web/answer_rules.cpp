@@ -33,13 +33,14 @@ constexpr FaultName kFaultNames[] = {
     {TransferFault::Status, "服务器回答%1", QT_TRANSLATE_NOOP("RequestLog", "服务器回答错误状态")},
     {TransferFault::Size, "大小超出设置的范围", QT_TRANSLATE_NOOP("RequestLog", "大小超出范围")},
     {TransferFault::TooLarge, "回答过大，超过上限", QT_TRANSLATE_NOOP("RequestLog", "回答过大")},
-    {TransferFault::Redirects, "跳转过多或跳转到非网址", QT_TRANSLATE_NOOP("RequestLog", "跳转过多")},
+    {TransferFault::Redirects, "跳转过多", QT_TRANSLATE_NOOP("RequestLog", "跳转过多")},
     {TransferFault::Stopped, "已停止", QT_TRANSLATE_NOOP("RequestLog", "已停止")},
     {TransferFault::File, "文件无法写入", QT_TRANSLATE_NOOP("RequestLog", "文件未写入")},
     {TransferFault::Certificate, "服务器证书无效", QT_TRANSLATE_NOOP("RequestLog", "证书被拒绝")},
     {TransferFault::Empty, "回答是空的", QT_TRANSLATE_NOOP("RequestLog", "空回答")},
     {TransferFault::NotPicture, "回答是网页，不是图片", QT_TRANSLATE_NOOP("RequestLog", "是网页，不是图片")},
     {TransferFault::Unwanted, "回答过短或要求重试", QT_TRANSLATE_NOOP("RequestLog", "回答过短或要求重试")},
+    {TransferFault::RedirectOffWeb, "跳转到非网址", QT_TRANSLATE_NOOP("RequestLog", "跳转到非网址")},
 };
 
 constexpr bool FaultNamesInOrder()
@@ -47,7 +48,7 @@ constexpr bool FaultNamesInOrder()
     for (std::size_t i = 0; i < std::size(kFaultNames); ++i)
         if (static_cast<std::size_t>(kFaultNames[i].fault) != i)
             return false;
-    return std::size(kFaultNames) == static_cast<std::size_t>(TransferFault::Unwanted) + 1;
+    return std::size(kFaultNames) == static_cast<std::size_t>(TransferFault::RedirectOffWeb) + 1;
 }
 static_assert(FaultNamesInOrder(), "one name per fault, in the order of TransferFault");
 
@@ -58,6 +59,15 @@ const FaultName &FaultNames(TransferFault fault)
 }
 
 } // namespace
+
+TransferFault RedirectFault(const char *next, int hops, int maxHops)
+{
+    if (hops > maxHops)
+        return TransferFault::Redirects;
+    if (!next || !IsWebAddress(QUrl::fromEncoded(next)))
+        return TransferFault::RedirectOffWeb;
+    return TransferFault::None;
+}
 
 QString FaultWords(TransferFault fault)
 {

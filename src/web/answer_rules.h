@@ -79,6 +79,11 @@ bool IsUnwantedBody(const QByteArray &tested, std::uint32_t minLength, const QBy
 // An absolute http or https address with a host.
 bool IsWebAddress(const QUrl &url);
 
+// Why a redirect to `next` (null when the answer named none) after `hops`
+// of them is not followed; None when it is.
+enum class TransferFault;
+TransferFault RedirectFault(const char *next, int hops, int maxHops);
+
 // The caller's header lines, with its cookie lines taken out into `cookies`.
 QList<QByteArray> HeaderLines(const QString &headers, QByteArray &cookies);
 

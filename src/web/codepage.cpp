@@ -1,11 +1,8 @@
 #include "web/codepage.h"
 
-#include <iconv.h>
+#include "platform/memory_pages.h"
 
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -128,23 +125,10 @@ namespace {
 class PageRelease {
 public:
     explicit PageRelease(const char *start) : next_(start) {}
-    void UpTo(const char *end)
-    {
-#ifdef __linux__
-        static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-        const std::uintptr_t from = (std::uintptr_t(next_) + page - 1) & ~(page - 1);
-        const std::uintptr_t to = std::uintptr_t(end) & ~(page - 1);
-        if (to >= from + kLeast) {
-            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
-            next_ = reinterpret_cast<const char *>(to);
-        }
-#else
-        (void)end;
-#endif
-    }
+    void UpTo(const char *end) { next_ = platform::DropReadPages(next_, end, kLeast); }
 
 private:
-    static constexpr std::uintptr_t kLeast = 1 << 20; // a call for each megabyte at most
+    static constexpr std::size_t kLeast = 1 << 20; // a call for each megabyte at most
     const char *next_;
 };
 

@@ -1,5 +1,6 @@
 #include "web/cookie_jar.h"
 
+#include "platform/owner_only.h"
 #include "web/program_folder.h"
 
 #include <QDateTime>
@@ -21,7 +22,6 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <sys/stat.h>
 #endif
 
 namespace kestrel {
@@ -269,9 +269,7 @@ struct CookieJar::Private {
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly))
             return false;
-#ifdef Q_OS_UNIX
-        ::fchmod(out.handle(), S_IRUSR | S_IWUSR);
-#endif
+        platform::MakeOwnerOnly(out.handle());
         out.write(CookiesToNetscape(keep));
         if (!out.commit())
             return false;

@@ -1,11 +1,11 @@
 #include "web/curl_state.h"
 
+#include "platform/stop_signals.h"
 #include "web/url_source.h"
 
 #include <QtGlobal>
 
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -25,11 +25,9 @@ Shared &Curl()
     static Shared *shared = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         std::atexit(ReleaseCurl);
-#ifdef Q_OS_UNIX
         // Exchanges run with CURLOPT_NOSIGNAL (they are on many threads), so
         // a peer that closes a TLS connection must not end the program.
-        std::signal(SIGPIPE, SIG_IGN);
-#endif
+        platform::IgnoreBrokenPipe();
         auto *s = new Shared;
         s->share = curl_share_init();
         curl_share_setopt(s->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);

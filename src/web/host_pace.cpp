@@ -207,6 +207,7 @@ SlowedHost HostPace::State() const
     state.slowest = qRound(rule_.SlowestGapMs());
     state.refusals = rule_.Refusals();
     state.gaveUp = rule_.GaveUp();
+    state.givenUp = givenUp_.load();
     return state;
 }
 

@@ -42,6 +42,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -81,6 +82,7 @@ struct SlowedHost {
     int slowest = 0;   // the widest gap it came to, in ms
     int refusals = 0;  // "too fast" refusals met
     bool gaveUp = false; // it refused everything: its remaining transfers failed
+    int givenUp = 0;     // transfers that ended unfinished because it was given up
     bool operator==(const SlowedHost &) const = default;
 };
 
@@ -140,6 +142,8 @@ public:
     PaceBlame Release(std::uint64_t epoch, PaceAnswer answer, int status = 0, const QString &address = QString());
 
     bool GaveUp() const;
+    // A transfer ended unfinished because the host was given up.
+    void CountGivenUp() { ++givenUp_; }
     SlowedHost State() const;
     const QString &Host() const { return host_; }
 
@@ -169,6 +173,7 @@ private:
     std::uint64_t okTotal_ = 0;      // successes of the host
     std::uint64_t refusedTotal_ = 0; // its refusals for pace
     std::map<QString, Refused> refused_;
+    std::atomic<int> givenUp_{0};
 };
 
 // The paces of every host met by one download.

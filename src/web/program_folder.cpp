@@ -1,7 +1,10 @@
 #include "web/program_folder.h"
 
+#include "platform/owner_only.h"
 #include <QCoreApplication>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -35,7 +38,11 @@ QString ProgramFolder()
     if (folder.isEmpty())
         folder = DefaultFolder();
     folder = QDir::cleanPath(QDir(folder).absolutePath());
-    QDir().mkpath(folder);
+    // The cookies, the settings with what the user typed, the request log:
+    // a folder of the user's alone. A folder named with --profile that
+    // stood there before keeps the modes it has.
+    if (!QFileInfo::exists(folder) || folder == QDir::cleanPath(DefaultFolder()))
+        platform::MakeOwnerOnlyFolder(folder);
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;

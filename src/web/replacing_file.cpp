@@ -1,5 +1,7 @@
 #include "web/replacing_file.h"
 
+#include "platform/owner_only.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,11 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kestrel {
 
@@ -50,27 +47,36 @@ ReplacingFile::~ReplacingFile()
     Discard();
 }
 
+QString ReplacingFile::TargetName() const { return target_.mid(target_.lastIndexOf(u'/') + 1); }
+
 bool ReplacingFile::Open()
 {
     Discard();
     failed_ = false;
     error_ = 0;
-    if (target_.isEmpty()) {
+    if (target_.isEmpty() || (folder_ && TargetName().isEmpty())) {
         error_ = ENOENT;
+        failed_ = true;
         return false;
     }
-    const QFileInfo info(target_);
-    // The new file is made beside the target with O_EXCL: it is always a new
-    // file of ours, whatever already stands in the folder.
+    // The new file is made beside the target, exclusively: it is always a
+    // new file of ours, whatever already stands in the folder.
     for (int attempt = 0; attempt < 16; ++attempt) {
         // A short name of its own: the target's may already be as long as
         // a name can be.
-        const QString name = info.absolutePath()
-                             + QStringLiteral("/.kestrel-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        temporary_ = QFile::encodeName(name);
-        fd_ = ::open(temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ < 0) {
-            if (errno != EEXIST)
+        const QString name =
+            QStringLiteral(".kestrel-%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        int error = 0;
+        if (folder_) {
+            temporary_ = name;
+            file_ = platform::FileHandle::CreateNewIn(*folder_, name, &error);
+        } else {
+            temporary_ = QFileInfo(target_).absolutePath() + u'/' + name;
+            file_ = platform::FileHandle::CreateNew(temporary_, &error);
+        }
+        if (!file_.IsOpen()) {
+            error_ = error;
+            if (error != EEXIST)
                 break;
             continue;
         }
@@ -80,58 +86,55 @@ bool ReplacingFile::Open()
         // in the moment before the lock: then it is gone, and a new one is
         // made. (Where the file system has no locks, no cleaner removes
         // the file either.)
-        struct stat made {};
-        if (::flock(fd_, LOCK_EX) != 0 || ::fstat(fd_, &made) != 0 || made.st_nlink > 0)
+        if (!file_.Lock(platform::LockKind::Exclusive) || file_.Links() != 0)
             return true;
-        ::close(fd_);
-        fd_ = -1;
+        file_.Close();
     }
-    error_ = errno;
     temporary_.clear();
     failed_ = true;
     return false;
 }
 
+bool ReplacingFile::MakeOwnerOnly() { return file_.IsOpen() && platform::MakeOwnerOnly(file_.Native()); }
+
 bool ReplacingFile::Write(const char *data, qint64 length)
 {
-    if (fd_ < 0 || failed_) {
+    if (!file_.IsOpen() || failed_) {
         failed_ = true;
         return false;
     }
-    while (length > 0) {
-        const ssize_t n = ::write(fd_, data, size_t(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A write that takes nothing has found the disk full.
-            error_ = n < 0 ? errno : ENOSPC;
-            failed_ = true;
-            return false;
-        }
-        data += n;
-        length -= n;
+    if (!file_.Write(data, length, &error_)) {
+        failed_ = true;
+        return false;
     }
     return true;
 }
 
 bool ReplacingFile::Commit()
 {
-    if (fd_ < 0)
+    if (!file_.IsOpen())
         return false;
-    // close() is where some file systems tell that the data found no room.
-    const bool closed = ::close(fd_) == 0;
+    // Closing is where some file systems tell that the data found no room.
+    int error = 0;
+    const bool closed = file_.Close(&error);
     if (!closed && error_ == 0)
-        error_ = errno;
-    fd_ = -1;
-    // rename() replaces whatever has the name, a symbolic link included,
+        error_ = error;
+    // The rename replaces whatever has the name, a symbolic link included,
     // without following it.
-    const bool renamed =
-        !failed_ && closed && ::rename(temporary_.constData(), QFile::encodeName(target_).constData()) == 0;
+    bool renamed = false;
+    if (!failed_ && closed) {
+        if (folder_) {
+            renamed = folder_->Rename(temporary_, TargetName(), false, &error);
+        } else {
+            renamed =
+                std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) == 0;
+            error = errno;
+        }
+    }
     if (!renamed && error_ == 0)
-        error_ = errno;
+        error_ = error;
     if (!renamed) {
-        ::unlink(temporary_.constData());
-        temporary_.clear();
+        RemoveTemporary();
         failed_ = true;
         return false;
     }
@@ -139,16 +142,21 @@ bool ReplacingFile::Commit()
     return true;
 }
 
+void ReplacingFile::RemoveTemporary()
+{
+    if (temporary_.isEmpty())
+        return;
+    if (folder_)
+        folder_->Remove(temporary_);
+    else
+        QFile::remove(temporary_);
+    temporary_.clear();
+}
+
 void ReplacingFile::Discard()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temporary_.isEmpty()) {
-        ::unlink(temporary_.constData());
-        temporary_.clear();
-    }
+    file_.Close();
+    RemoveTemporary();
 }
 
 bool IsTemporaryFileName(const QString &name)
@@ -157,34 +165,31 @@ bool IsTemporaryFileName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-int RemoveStaleTemporaryFiles(const QString &folder)
+int RemoveStaleTemporaryFiles(const platform::Folder &folder)
 {
     int removed = 0;
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral(".kestrel-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
+    for (const QString &name : folder.Names()) {
         if (!IsTemporaryFileName(name))
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        // Never through a link, never anything but a plain file.
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        struct stat named {};
-        // A file still locked is being written by a running process.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev
-            && named.st_ino == opened.st_ino && ::unlink(path.constData()) == 0)
+        // Never through a link, never anything but a plain file; a file
+        // still locked is being written by a running process.
+        platform::FileHandle file = platform::FileHandle::OpenForReadingIn(folder, name);
+        if (file.IsOpen() && file.IsPlainFile() && file.Lock(platform::LockKind::Exclusive, false)
+            && file.IsNamedIn(folder, name) && folder.Remove(name))
             ++removed;
-        ::close(fd);
     }
     return removed;
 }
 
-bool WriteReplacingFile(const QString &target, const QByteArray &bytes, FileFault *fault)
+int RemoveStaleTemporaryFiles(const QString &folder)
 {
-    ReplacingFile file(target);
+    const auto opened = platform::Folder::Open(folder);
+    return opened ? RemoveStaleTemporaryFiles(*opened) : 0;
+}
+
+bool WriteReplacingFile(const QString &target, const QByteArray &bytes, FileFault *fault, platform::FolderPtr folder)
+{
+    ReplacingFile file(target, std::move(folder));
     const bool written = file.Open() && file.Write(bytes) && file.Commit();
     if (fault)
         *fault = written ? FileFault::None : file.Fault();

@@ -5,6 +5,9 @@
 // as it was.
 #pragma once
 
+#include "platform/file_handle.h"
+#include "platform/folder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,6 +31,10 @@ class ReplacingFile {
 public:
     ReplacingFile() = default;
     explicit ReplacingFile(const QString &target) : target_(target) {}
+    // The target is the file of that name (the last part of `target`) in
+    // `folder`, reached through the open folder and never through a link;
+    // a null folder means the plain path.
+    ReplacingFile(const QString &target, platform::FolderPtr folder) : target_(target), folder_(std::move(folder)) {}
     ~ReplacingFile(); // an uncommitted file is removed
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
@@ -35,6 +42,9 @@ public:
     void SetTarget(const QString &target) { target_ = target; }
     // Creates the new file beside the target; false when it cannot be made.
     bool Open();
+    // Gives the new file to its owner only (it keeps that in the target's
+    // place); call after Open().
+    bool MakeOwnerOnly();
     // Writes all of the bytes; false once any write has failed (a full disk),
     // and every later write fails too.
     bool Write(const char *data, qint64 length);
@@ -44,15 +54,19 @@ public:
     bool Commit();
     // Drops the new file; the target stays as it was.
     void Discard();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
     bool Failed() const { return failed_; }
     // Why the first failed step failed; None while none has.
     FileFault Fault() const { return failed_ && error_ == 0 ? FileFault::Other : FileFaultOf(error_); }
 
 private:
+    QString TargetName() const;
+    void RemoveTemporary();
+
     QString target_;
-    QByteArray temporary_; // the new file's path, as the system takes it
-    int fd_ = -1;
+    platform::FolderPtr folder_;
+    QString temporary_; // the new file's path, or its name in folder_
+    platform::FileHandle file_;
     bool failed_ = false;
     int error_ = 0; // errno of the first failed step
 };
@@ -66,9 +80,11 @@ bool IsTemporaryFileName(const QString &name);
 // another running process is still writing is left alone; so is any other
 // name. Returns how many went.
 int RemoveStaleTemporaryFiles(const QString &folder);
+int RemoveStaleTemporaryFiles(const platform::Folder &folder);
 
 // Replaces `target` with `bytes` as above. True when the file is in place;
 // otherwise `fault`, when given, says why it is not.
-bool WriteReplacingFile(const QString &target, const QByteArray &bytes, FileFault *fault = nullptr);
+bool WriteReplacingFile(const QString &target, const QByteArray &bytes, FileFault *fault = nullptr,
+                        platform::FolderPtr folder = nullptr);
 
 } // namespace kestrel

@@ -1,16 +1,15 @@
 #include "web/request_log.h"
 
+#include "platform/file_handle.h"
+#include "platform/owner_only.h"
+#include "web/replacing_file.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <QUrl>
 
 #include <chrono>
 #include <map>
@@ -32,20 +31,23 @@ void KeepNewestHalf(QByteArray &text, qint64 maxBytes)
     text = text.mid(newline < 0 ? text.size() : newline + 1);
 }
 
-// Query (or fragment) parameters whose value is a secret: passwords,
-// tokens, session keys, signatures, tickets. A name holding one of the
-// first words anywhere is a secret; a name ending in one of the second
-// (so "api_key", "p_skey", "sign", "g_tk", "authcode") is one too.
+// Query (or fragment) parameters, and among their names those whose value
+// is a secret: passwords, tokens, session keys, signatures, tickets. A name
+// holding one of the first words anywhere is a secret; a name ending in one
+// of the second (so "api_key", "p_skey", "sign", "g_tk", "authcode") is one
+// too. Names are matched as the server reads them, percent-decoded.
 // A value ends where the address does: at a blank, or at the full-width
 // punctuation and quotes that the program's own words put after it (an
 // address is followed by "；" or "）" in Chinese, where English has a blank).
-const QRegularExpression kSecretParam(
-    QStringLiteral("([?&;#](?:[^=&#;\\s]*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth|credential|ticket|jwt)"
-                   "[^=&#;\\s]*|[^=&#;\\s]*(?:key|sign|code|sid|g_tk))=)"
-                   "[^&#;\\s\\x{2018}-\\x{201F}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]*"),
-    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kParam(
+    QStringLiteral("([?&;#])([^=&#;\\s]*)=([^&#;\\s\\x{2018}-\\x{201F}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]*)"));
+const QRegularExpression kSecretName(
+    QStringLiteral("^(?:.*(?:pass|pwd|psw|secret|token|skey|session|cookie|auth|credential|ticket|jwt).*"
+                   "|.*(?:key|sign|code|sid|g_tk))$"),
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 // The password of an address's user part: http://user:password@host/.
 const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*:)[^/?#@\\s]*@"));
+const QRegularExpression kUserPasswordPart(QStringLiteral("(://[^/?#@\\s:]*):[^/?#@\\s]*@"));
 const QRegularExpression kCookieLine(QStringLiteral("(cookie:)[^\\r\\n]*"), QRegularExpression::CaseInsensitiveOption);
 
 // The time stamps of the lines: the local wall clock to the millisecond.
@@ -85,10 +87,58 @@ private:
 
 } // namespace
 
+bool IsSecretParameterName(const QString &name)
+{
+    const QString decoded = QUrl::fromPercentEncoding(QString(name).replace(u'+', u' ').toUtf8());
+    return kSecretName.match(decoded).hasMatch() || kSecretName.match(name).hasMatch();
+}
+
+QString MaskSecretParameters(const QString &text)
+{
+    QString masked;
+    qsizetype done = 0;
+    for (auto it = kParam.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!IsSecretParameterName(m.captured(2)))
+            continue;
+        masked += QStringView(text).mid(done, m.capturedStart(3) - done);
+        masked += QLatin1String("***");
+        done = m.capturedEnd(3);
+    }
+    return done == 0 ? text : masked + text.mid(done);
+}
+
+QString WithoutSecrets(const QString &text)
+{
+    QString kept = text;
+    QList<QRegularExpressionMatch> secrets;
+    for (auto it = kParam.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (IsSecretParameterName(m.captured(2)))
+            secrets.append(m);
+    }
+    // From the last on, so the places of the earlier ones stay true.
+    for (auto m = secrets.crbegin(); m != secrets.crend(); ++m) {
+        const qsizetype start = m->capturedStart(0);
+        const qsizetype end = m->capturedEnd(0);
+        const QChar separator = kept.at(start);
+        if (separator == u'&' || separator == u';') {
+            kept.remove(start, end - start);
+            continue;
+        }
+        // The first parameter: "?" stays for the next one, or goes with it.
+        const bool more = end < kept.size() && (kept.at(end) == u'&' || kept.at(end) == u';');
+        kept.remove(start + 1, end - start - (more ? 0 : 1));
+        if (!more && (start + 1 == kept.size() || kept.at(start + 1) == u'#' || kept.at(start + 1).isSpace()))
+            kept.remove(start, 1);
+    }
+    kept.replace(kUserPasswordPart, QStringLiteral("\\1@"));
+    return kept;
+}
+
 QString MaskSecrets(const QString &text)
 {
-    QString masked = text;
-    masked.replace(kSecretParam, QStringLiteral("\\1***"));
+    QString masked = MaskSecretParameters(text);
     masked.replace(kUserPassword, QStringLiteral("\\1***@"));
     masked.replace(kCookieLine, QStringLiteral("\\1 ***"));
     return masked;
@@ -126,99 +176,75 @@ struct RequestLog::Private {
         file.reset();
         if (path.isEmpty())
             return;
-        // Read and write, for shortening in place: another run on the same
-        // program folder appends to this very file, and its lines must not
-        // go to a file that was replaced under it.
         auto opened = std::make_unique<QFile>(path);
-        if (opened->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-            file = std::move(opened);
+        if (!opened->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return;
+        // Addresses and what the sites answered are the user's business only.
+        platform::MakeOwnerOnly(opened->handle());
+        file = std::move(opened);
     }
 
-#ifdef Q_OS_UNIX
-    // True when the path still names the open file (another program may
-    // have removed or replaced it).
-    bool StillThere() const
+    // True when the path still names the open file: another run may have
+    // shortened it (a new file took the name) or somebody removed it.
+    bool StillThere() const { return platform::NamesNative(path, file->handle()); }
+
+    // Takes the lock every run takes on the log before writing (`kind`),
+    // on the file the path names at that moment: a run that shortened the
+    // log meanwhile has put a new file in its place, and the lines go there.
+    bool LockCurrent(platform::LockKind kind)
     {
-        struct stat named {}, open {};
-        return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(file->handle(), &open) == 0
-               && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            if (!file || !StillThere())
+                OpenFile();
+            if (!file)
+                return false;
+            if (!platform::LockNative(file->handle(), kind))
+                return true; // a file system without locks: write all the same
+            if (StillThere())
+                return true;
+            platform::UnlockNative(file->handle());
+        }
+        return false;
     }
 
-    // Drops the oldest lines so that about half of the limit remains, in
-    // place, while no other run appends.
+    // Drops the oldest lines so that about half of the limit remains. The
+    // kept lines go into a new file that takes the log's name when it is
+    // complete, so a run killed at any moment leaves the old log or the new
+    // one, never an empty or a half-written one. The lock on the old file
+    // holds other runs' lines back meanwhile; they go to the new file.
     void Shorten()
     {
-        const int fd = file->handle();
-        if (::flock(fd, LOCK_EX) != 0)
+        if (!LockCurrent(platform::LockKind::Exclusive))
             return;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_size > maxBytes) { // not shortened by another run meanwhile
-            QByteArray text(qsizetype(info.st_size), Qt::Uninitialized);
-            const ssize_t got = ::pread(fd, text.data(), size_t(text.size()), 0);
-            text.truncate(got < 0 ? 0 : qsizetype(got));
+        const int fd = file->handle();
+        platform::FileHandle reading = platform::FileHandle::OpenForReading(path);
+        if (reading.IsOpen() && reading.IsNamedBy(path) && reading.Size() > maxBytes) { // not shortened meanwhile
+            QByteArray text = reading.ReadAll(reading.Size());
             KeepNewestHalf(text, maxBytes);
-            if (::ftruncate(fd, 0) == 0) {
-                const char *at = text.constData();
-                qsizetype left = text.size();
-                while (left > 0) {
-                    const ssize_t n = ::write(fd, at, size_t(left)); // appends: the file is empty
-                    if (n <= 0)
-                        break;
-                    at += n;
-                    left -= n;
-                }
+            ReplacingFile kept(path);
+            if (kept.Open()) {
+                kept.MakeOwnerOnly();
+                if (kept.Write(text))
+                    kept.Commit();
             }
         }
-        ::flock(fd, LOCK_UN);
-    }
-
-    void Write(const QString &line)
-    {
-        if (file && !StillThere())
-            OpenFile();
-        if (!file)
-            return;
-        const int fd = file->handle();
-        const QByteArray bytes = line.toUtf8() + '\n';
-        // Appends of every run share the file; a run that shortens it holds
-        // it alone meanwhile.
-        ::flock(fd, LOCK_SH);
-        file->write(bytes);
-        struct stat info {};
-        const bool over = ::fstat(fd, &info) == 0 && info.st_size > maxBytes;
-        ::flock(fd, LOCK_UN);
-        if (over)
-            Shorten();
-    }
-#else
-    // Drops the oldest lines so that about half of the limit remains.
-    void Shorten()
-    {
-        file.reset();
-        QFile in(path);
-        QByteArray text;
-        if (in.open(QIODevice::ReadOnly))
-            text = in.readAll();
-        in.close();
-        KeepNewestHalf(text, maxBytes);
-        QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(text);
-            out.commit();
-        }
+        platform::UnlockNative(fd);
         OpenFile();
     }
 
     void Write(const QString &line)
     {
-        if (!file)
+        const QByteArray bytes = line.toUtf8() + '\n';
+        // Appends of every run share the file; a run that shortens it holds
+        // it alone meanwhile.
+        if (!LockCurrent(platform::LockKind::Shared))
             return;
-        file->write(line.toUtf8() + '\n');
-        file->flush();
-        if (file->size() > maxBytes)
+        file->write(bytes);
+        const bool over = file->size() > maxBytes;
+        platform::UnlockNative(file->handle());
+        if (over)
             Shorten();
     }
-#endif
 };
 
 RequestLog::RequestLog() : d(new Private) {}
@@ -289,6 +315,9 @@ void RequestLog::SetFile(const QString &path, qint64 maxBytes)
     std::lock_guard lock(d->mutex);
     d->path = path;
     d->maxBytes = std::max<qint64>(maxBytes, 1024);
+    // What a run killed while it shortened the log left beside it.
+    if (!path.isEmpty())
+        RemoveStaleTemporaryFiles(QFileInfo(path).absolutePath());
     d->OpenFile();
     if (d->file && d->file->size() > d->maxBytes)
         d->Shorten();

@@ -35,6 +35,13 @@ QString RequestLine(const RequestRecord &record);
 // `text` with the values of secret-looking query parameters replaced by
 // "***", and the rest of any "Cookie:" header line removed.
 QString MaskSecrets(const QString &text);
+// `text` without its secret-looking query parameters (name and value) and
+// without the password of an address's user part: what may be remembered.
+QString WithoutSecrets(const QString &text);
+// `text` with only the values of secret-looking query parameters masked.
+QString MaskSecretParameters(const QString &text);
+// True for a parameter name that holds a secret, percent-encoded or not.
+bool IsSecretParameterName(const QString &name);
 
 // Process-wide; every function may be called from any thread.
 class RequestLog {

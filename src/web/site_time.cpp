@@ -20,7 +20,11 @@ qint64 SiteTimeSecs(const QString &raw)
     bool digits = false;
     const qint64 number = text.toLongLong(&digits);
     if (digits) {
-        secs = text.size() >= 13 ? number / 1000 : number;
+        // Eleven, twelve or more than thirteen digits are neither: a number
+        // read as seconds would give a time centuries away.
+        if (text.size() > 10 && text.size() != 13)
+            return 0;
+        secs = text.size() == 13 ? number / 1000 : number;
     } else {
         // Date and time of day read apart, so that this machine's zone (and
         // its summer time) plays no part.

@@ -9,8 +9,8 @@ namespace kestrel {
 // Seconds since 1970 UTC of `text`: digits alone are seconds (ten digits or
 // fewer) or milliseconds (thirteen); "2019-05-01 16:00:00", "2019-05-01
 // 16:00", "2019/05/01 16:00:00" and "2019-05-01" are China's time,
-// whatever the zone of this machine. 0 when the text is none of these or
-// lies before 1990.
+// whatever the zone of this machine. 0 when the text is none of these
+// (other runs of digits included) or lies before 1990.
 qint64 SiteTimeSecs(const QString &text);
 
 } // namespace kestrel

@@ -2,6 +2,8 @@
 // fills before an exchange, and the flags of the exchange and of its text.
 #pragma once
 
+#include "platform/folder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -45,6 +47,9 @@ struct URLRequest {
     QByteArray endMarker;         // the body is cut before it; reading stops once it has arrived
     QByteArray retryText;         // Fetch tries again when the tested body holds it
     QString savePath;             // file the body goes to; empty = memory only
+    // When set, the file is the last part of savePath inside this open
+    // folder, never reached through a link (savePath then only names it).
+    platform::FolderPtr saveIn;
     QByteArray postData;          // request body; empty = none
     std::uint32_t readTimeoutMs;  // longest wait for any byte of the body
     std::uint32_t waitTimeoutMs;  // longest wait while connecting, sending and awaiting the answer

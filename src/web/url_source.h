@@ -30,13 +30,14 @@ enum class TransferFault {
     Size,      // the body lay outside the size limits
     TooLarge,  // past a ceiling: a page (plain or compressed) or an inflated body
                // over kInflateLimit, a body going to a file over kFileCeiling
-    Redirects, // too many redirects, or one to an address that is not on the web
+    Redirects, // too many redirects
     Stopped,   // stopCheck asked to stop
     File,      // a picture's file could not be written
     Certificate, // the server's TLS certificate was not accepted
     Empty,     // a picture answered with no bytes at all
     NotPicture, // a picture answered with a web page or other text (an error or login page)
     Unwanted,  // the tested body was not longer than minLength, or held the retry text
+    RedirectOffWeb, // a redirect to an address that is not on the web (file://, ftp://, none at all)
 };
 
 // A try of an exchange moves at least this many bytes per second on

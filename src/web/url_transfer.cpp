@@ -128,7 +128,7 @@ struct Exchange {
     // The file a streamed body goes to, and the inflater on its way.
     bool OpenStream()
     {
-        file = std::make_unique<ReplacingFile>(request.savePath);
+        file = std::make_unique<ReplacingFile>(request.savePath, request.saveIn);
         if (!file->Open()) {
             fileFault = file->Fault();
             file.reset(); // a page's file that cannot be written does not change the result ...
@@ -519,10 +519,9 @@ HopEnd EndOfHop(CURL *easy, Exchange &ex, Attempt &at, CURLcode code)
     }
     char *next = nullptr;
     curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
-    if (!next || ++ex.hops > kMaxRedirects || !IsWebAddress(QUrl::fromEncoded(next))) {
-        ex.fault = TransferFault::Redirects;
+    ex.fault = RedirectFault(next, ++ex.hops, kMaxRedirects);
+    if (ex.fault != TransferFault::None)
         return HopEnd::Failed;
-    }
     at.address = next;
     if (ex.status == 301 || ex.status == 302 || ex.status == 303) {
         if (at.verb != "HEAD")
@@ -591,7 +590,7 @@ bool CommitFile(Exchange &ex, bool ok)
         // otherwise the new file goes with the ReplacingFile, and an
         // existing file of that name stays as it was
     } else if (ok && !request.savePath.isEmpty()) {
-        written = WriteReplacingFile(request.savePath, ex.source.body, &ex.fileFault);
+        written = WriteReplacingFile(request.savePath, ex.source.body, &ex.fileFault, request.saveIn);
     }
     if (ok && request.picture && !request.savePath.isEmpty() && !written) {
         ex.fault = TransferFault::File;

@@ -168,7 +168,7 @@ TEST_F(CliKeepTest, ManyOwnersOfManySitesInOneRun)
     EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/小明/春游/湖边.jpg")));
     EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/小明/秋天/落叶.jpg")));
     EXPECT_TRUE(
-        run.err.contains(QStringLiteral("http://photo.zol.com.cn/xiaoming/：已保存3张，已有0张，跳过0张，失败0张")))
+        run.err.contains(QStringLiteral("http://photo.zol.com.cn/xiaoming/：已保存3张，跳过0张，失败0张，已有0张")))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("666：什么也没有下载"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("共2个：已保存3张"))) << run.err.toStdString();
@@ -187,6 +187,25 @@ TEST_F(CliKeepTest, ManyOwnersOfManySitesInOneRun)
     EXPECT_TRUE(out.startsWith(QStringLiteral("# 12345\n0001\t旅行。2013\t")));
     EXPECT_TRUE(out.contains(QStringLiteral("# http://photo.zol.com.cn/xiaoming/\n0001\t春游\t   2\t\n")))
         << out.toStdString();
+}
+
+TEST_F(CliKeepTest, CtrlCWhileTheOwnersAreTypedInEndsAtOnce)
+{
+    QProcess process;
+    // As from a terminal, whatever this test's own parent ignores.
+    process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
+    process.start(QString::fromUtf8(kCliProgram),
+                  {QStringLiteral("--profile"), profile.path(), QStringLiteral("--save"), save.path(),
+                   QStringLiteral("--input"), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("12345\n"); // and more to come: standard input stays open
+    QThread::msleep(500);
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGINT), 0);
+    const bool ended = process.waitForFinished(5000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "one Ctrl-C left it waiting for more owners";
+    EXPECT_TRUE(process.exitStatus() == QProcess::CrashExit || process.exitCode() == 130);
 }
 
 TEST_F(CliKeepTest, CtrlCStopsAWholeRunOfManyOwners)

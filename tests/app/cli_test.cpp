@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -89,6 +90,26 @@ TEST_F(CliTest, ExitStatusTellsLostPictures)
     run = Cli(QStringList{QStringLiteral("--redownload")} + download);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("已保存0张，跳过0张，失败3张"))) << run.err.toStdString();
+}
+
+// A download list that cannot be written (its album folder is a link) is
+// a loss like a picture that was not saved.
+TEST_F(CliTest, ExitStatusTellsUnwrittenLists)
+{
+    const QTemporaryDir outside;
+    ASSERT_TRUE(QDir().mkpath(save.path() + QStringLiteral("/12345")));
+    ASSERT_TRUE(QFile::link(outside.path(), save.path() + QStringLiteral("/12345/同学")));
+    const auto exportList = [&](const char *albums) {
+        return Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QString::fromLatin1(albums),
+                    QStringLiteral("--export-list"), QStringLiteral("--no"), QStringLiteral("12345")});
+    };
+    CliRun run = exportList("1,3");
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("1个下载列表未能写入"))) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/12345/旅行。2013/旅行。2013.lst")));
+    run = exportList("3");
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 TEST_F(CliTest, ExitStatus)
@@ -184,6 +205,9 @@ TEST_F(CliTest, ASignalStopsTheRunAndRemovesItsUnfinishedFiles)
         EXPECT_EQ(process.exitCode(), 128 + c.signal) << err.toStdString();
         EXPECT_TRUE(err.contains(QStringLiteral("已被 %1 终止").arg(QLatin1String(c.named)))) << err.toStdString();
         EXPECT_EQ(PartFiles(), QStringList());
+        // The transfers the stop ended were cancelled, not lost: the album's
+        // line and the summary count them alike.
+        EXPECT_FALSE(err.contains(QRegularExpression(QStringLiteral("失败 ?[1-9]")))) << err.toStdString();
         // A stopped album is not complete: nothing marks it so.
         EXPECT_FALSE(QFile::exists(save.path() + QStringLiteral("/12345/旅行。2013/pic.zel")));
     }

@@ -294,6 +294,21 @@ TEST_F(DriverTest, DroppedPathsAndHistory)
     EXPECT_EQ(host.Remembered(IDC_SAVE_PATH).size(), 2);
 }
 
+// The input history remembers a typed address without its passwords and
+// session keys; soft.dat, which holds it, is the user's alone.
+TEST_F(DriverTest, TypedSecretsAreNotRemembered)
+{
+    EXPECT_TRUE(dlg->PushInputHistory(QStringLiteral("http://photo.example.com/a?sid=S3CR3T&password=S3CR3T&album=7")));
+    EXPECT_EQ(host.Remembered(IDC_INPUT).value(0), QStringLiteral("http://photo.example.com/a?album=7"));
+    QFile file(dlg->ProgramFolderPath() + QStringLiteral("soft.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains(QByteArray("S\0003\0C\0R\0003\0T\0", 12)));
+    EXPECT_TRUE(bytes.contains(QByteArray("a\0l\0b\0u\0m\0", 10)));
+    EXPECT_EQ(file.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+}
+
 TEST(SiteRecognition, Cases)
 {
     struct Case {

@@ -1,5 +1,6 @@
 // The download tally and the words of a download's end, without a site.
 #include "app/download_tally.h"
+#include "app/kestrel_dlg.h"
 #include "app/status_texts.h"
 #include "app/transfer_meter.h"
 #include "qt_printers.h"
@@ -157,11 +158,13 @@ TEST(DownloadWords, SlowedHostsAreNamed)
     progress.counts = {10, 0, 4};
     progress.slowedHosts = {{QStringLiteral("a.example.com"), 3, 0, 250, 6, false},
                             {QStringLiteral("b.example.com"), 1, 2500, 2500, 2, false},
-                            {QStringLiteral("c.example.com"), 1, 8000, 8000, 9, true}};
+                            {QStringLiteral("c.example.com"), 1, 8000, 8000, 9, true, 3},
+                            {QStringLiteral("d.example.com"), 1, 8000, 8000, 2, true, 0}};
     EXPECT_EQ(DownloadSummaryText(progress),
               QStringLiteral("已保存10张，跳过0张，失败4张；a.example.com 嫌请求过快（拒绝6次），已放慢到每秒4.0张；"
                              "b.example.com 嫌请求过快（拒绝2次），已放慢到每2.5秒1张；"
-                             "c.example.com 一再拒绝请求（9次），其余图片未下载"));
+                             "c.example.com 一再拒绝请求（9次），其余3张图片未下载；"
+                             "d.example.com 一再拒绝请求（2次），被拒的图片未下载"));
 }
 
 // Picture-list pages refused for pace: the albums' refusals add up per host,
@@ -205,6 +208,21 @@ TEST(DownloadWords, LostPicturesNameTheMostCommonReason)
     EXPECT_EQ(DownloadAdviceText(progress), AdviceText(gone));
     progress.counts = {2, 0, 4};
     EXPECT_EQ(DownloadOutcomeText(progress), QStringLiteral("下载结束，部分图片下载失败"));
+}
+
+// A row the site gave nothing to fetch for (a video not ready) has no host
+// to name: the pool's words stand alone.
+TEST(DownloadWords, LostPicturesWithoutAnAddressSayThePoolsWords)
+{
+    DownloadTally tally;
+    tally.Start({1});
+    FetchResult withheld(FetchOutcome::Failed, QStringLiteral("视频尚未就绪，网站还不能播放它"));
+    tally.PictureLost(PictureLossReason(QString(), withheld));
+    tally.Finish(false);
+    DownloadProgress progress = tally.Progress();
+    progress.counts = {0, 0, 1};
+    EXPECT_EQ(DownloadSummaryText(progress),
+              QStringLiteral("已保存0张，跳过0张，失败1张；1张图片未能下载：视频尚未就绪，网站还不能播放它"));
 }
 
 // The speed is that of the last seconds; the time left follows from the

@@ -2,6 +2,7 @@
 // saved, the split of an album into kept and fetched rows, the pictures'
 // own times, the album's information file and the information written
 // into the pictures.
+#include "download/add_picture.h"
 #include "download/album_info.h"
 #include "download/keep_settings.h"
 #include "download/picture_info.h"
@@ -24,8 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestrel;
 
@@ -203,6 +210,98 @@ TEST_F(KeepTest, RowsTheRecordHoldsAreKeptWhileTheirFilesExist)
     EXPECT_EQ(SplitSavedRows(again, record, true).job.size(), job.size());
 }
 
+TEST_F(KeepTest, ARecordOrInformationFileNamingFilesOutsideTheAlbumCountsNoneOfThem)
+{
+    // Files that exist, outside the album folder and inside it.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/owner/other")));
+    for (const QString &file : {dir.path() + QStringLiteral("/outside.jpg"),
+                                dir.path() + QStringLiteral("/owner/other/x.jpg"), album + QStringLiteral("own.jpg")})
+        ASSERT_TRUE(WriteAll(file, "picture"));
+    const QString outsideNames[] = {
+        QStringLiteral("../../outside.jpg"),     QStringLiteral("../other/x.jpg"),
+        QStringLiteral("sub/../../other/x.jpg"), dir.path() + QStringLiteral("/outside.jpg"),
+        QStringLiteral("/etc/hostname"),
+        QStringLiteral("linked/x.jpg"), // through a link to the other album
+    };
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/owner/other"), album + QStringLiteral("linked")));
+    // A record as someone may have left it: garbage around the lines.
+    QByteArray text = QByteArray(300, '\0') + "\n" + QByteArray(1 << 20, 'x') + "\n\xff\xfe\n";
+    QJsonArray earlier;
+    for (int i = 0; const QString &name : outsideNames) {
+        const QString url = QStringLiteral("http://h/out%1").arg(i++);
+        text += ResumeRecordLine(url, {name, 7});
+        earlier.append(QJsonObject{{"file", name}, {"address", url}});
+    }
+    text += ResumeRecordLine(QStringLiteral("http://h/own"), {QStringLiteral("own.jpg"), 7});
+    earlier.append(QJsonObject{{"file", "own.jpg"}, {"address", "http://h/own"}});
+    ASSERT_TRUE(WriteAll(album + kResumeRecordFile, text));
+
+    const ResumeRecord record(album);
+    EXPECT_EQ(record.Count(), qsizetype(std::size(outsideNames)) + 1);
+    // Only the album's own file is there from before.
+    EXPECT_EQ(SavedBeyondListing(job, record), 1);
+    for (const QString &name : outsideNames)
+        EXPECT_FALSE(IsSavedFile(job, name)) << name.toStdString();
+    const QJsonArray pictures =
+        QJsonDocument::fromJson(
+            AlbumInfoJson({}, job, record, QJsonDocument(QJsonObject{{"pictures", earlier}}).toJson()))
+            .object()
+            .value("pictures")
+            .toArray();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0].toObject().value("file"), "own.jpg");
+}
+
+TEST_F(KeepTest, WhatStandsAtTheRecordsOrTheAlbumFilesNameIsNeverOpenedUnlessAFile)
+{
+    const QString outside = dir.path() + QStringLiteral("/outside.txt");
+    ASSERT_TRUE(WriteAll(outside, ResumeRecordLine(QStringLiteral("http://h/1"), {QStringLiteral("1.jpg"), 7})));
+    ASSERT_TRUE(WriteAll(album + QStringLiteral("1.jpg"), "picture"));
+    AddRow(QStringLiteral("http://h/1"), QStringLiteral("1.jpg"));
+    const QString names[] = {album + kResumeRecordFile, album + QStringLiteral("旅行.json"), album + kLastFirstUrlFile};
+    enum Kind { Pipe, Folder, Link };
+    // A write into a pipe the check let go of fails instead of ending the test.
+    const auto pipeSignal = std::signal(SIGPIPE, SIG_IGN);
+    for (const Kind kind : {Pipe, Folder, Link}) {
+        for (const QString &name : names) {
+            SCOPED_TRACE(testing::Message() << kind << " " << name.toStdString());
+            switch (kind) {
+            case Pipe: ASSERT_EQ(mkfifo(QFile::encodeName(name).constData(), 0600), 0); break;
+            case Folder: ASSERT_TRUE(QDir().mkdir(name)); break;
+            case Link: ASSERT_TRUE(QFile::link(outside, name)); break;
+            }
+            // Opening a pipe would wait for a writer: the check gives it one
+            // when the step is not done in time, so that it fails instead.
+            auto step = std::async(std::launch::async, [&] {
+                ResumeRecord record(album);
+                const bool added = record.Add(QStringLiteral("http://h/1"), QStringLiteral("1.jpg"));
+                const AlbumFacts facts{QStringLiteral("qq"), {}, {}, QStringLiteral("旅行"), {}, 1};
+                WriteAlbumInfo(facts, job, record);
+                ReadLastFirstUrl(album);
+                return std::pair(record.Count(), added);
+            });
+            if (step.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << "the step waits on what stands at the name";
+                while (step.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+                    close(open(QFile::encodeName(name).constData(), O_RDWR | O_NONBLOCK));
+            }
+            const auto [count, added] = step.get();
+            if (name == names[0]) {
+                EXPECT_EQ(count, 0); // the outside file's line is not taken
+                EXPECT_FALSE(added);
+            }
+            EXPECT_EQ(ReadAll(outside), ResumeRecordLine(QStringLiteral("http://h/1"), {QStringLiteral("1.jpg"), 7}));
+            for (const QString &made : names) {
+                if (!QFileInfo(made).isSymLink() && QFileInfo(made).isDir())
+                    ASSERT_TRUE(QDir(made).removeRecursively());
+                else
+                    QFile::remove(made);
+            }
+        }
+    }
+    std::signal(SIGPIPE, pipeSignal);
+}
+
 TEST_F(KeepTest, ARecordCutAnywhereResumesWithTheLinesItKept)
 {
     for (int i = 1; i <= 3; ++i) {
@@ -284,7 +383,11 @@ TEST_F(KeepTest, SiteTimesReadTheSameInAnyZoneAndBecomeFileTimes)
         {"", 0},
         {"昨天 16:00", 0},
         {"2019-13-01 10:00", 0},
-        {"12", 0}, // no picture time
+        {"12", 0},          // no picture time
+        {"15566976001", 0}, // neither seconds nor milliseconds
+        {"155669760012", 0},
+        {"15566976001234", 0},
+        {"1556697600123456", 0}, // microseconds, not read as milliseconds
     };
     for (const Case &c : cases)
         EXPECT_EQ(SiteTimeSecs(QString::fromUtf8(c.text)), c.secs) << c.text;

@@ -70,6 +70,7 @@ struct PoolRun {
     PictureCounts counts;
     QStringList failures;
     std::chrono::steady_clock::duration took{};
+    QList<SlowedHost> slowed;
 };
 
 // Downloads `pictures` pictures; with `hosts` given, the pictures take turns
@@ -90,6 +91,7 @@ PoolRun Download(const QString &root, int pictures, int threads, const QStringLi
     settings.retryPauseMs = 10;
     settings.retryAfterCapMs = 100; // a "Retry-After: 1" waits this long here
     PoolRun run;
+    settings.pacer = std::make_shared<HostPacer>(PoolPaceRules(settings));
     std::mutex mutex;
     PoolCallbacks callbacks;
     callbacks.finished = [&](int, int, const PictureCounts &counts) { run.counts = counts; };
@@ -101,6 +103,7 @@ PoolRun Download(const QString &root, int pictures, int threads, const QStringLi
     std::thread pool = StartDownPicFunc(job, settings, callbacks);
     pool.join();
     run.took = std::chrono::steady_clock::now() - started;
+    run.slowed = settings.pacer->Slowed();
     return run;
 }
 
@@ -150,9 +153,13 @@ TEST(PacedPool, AHostRefusingEverythingIsGivenUp)
     ASSERT_EQ(run.failures.size(), 40);
     for (const QString &failure : run.failures)
         EXPECT_TRUE(failure.endsWith(PaceGivenUpReason()) || failure.endsWith("429")) << failure.toStdString();
-    EXPECT_GE(std::count_if(run.failures.begin(), run.failures.end(),
-                            [](const QString &f) { return f.endsWith(PaceGivenUpReason()); }),
-              25);
+    const auto givenUp = std::count_if(run.failures.begin(), run.failures.end(),
+                                       [](const QString &f) { return f.endsWith(PaceGivenUpReason()); });
+    EXPECT_GE(givenUp, 25);
+    // The summary says how many went unfinished for it.
+    ASSERT_EQ(run.slowed.size(), 1);
+    EXPECT_TRUE(run.slowed[0].gaveUp);
+    EXPECT_EQ(run.slowed[0].givenUp, givenUp);
     EXPECT_LT(host.refused.load(), 80);
     EXPECT_LT(run.took, 5s);
 }

@@ -1,4 +1,6 @@
 #include "download/settings.h"
+#include "web/program_folder.h"
+#include "web/request_log.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -6,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 using namespace kestrel;
 
@@ -159,6 +163,55 @@ TEST_F(SettingsFile, FieldsLandAtTheirOffsets)
     SettingsBlock again{};
     LoadSettings(again, folder());
     EXPECT_EQ(std::memcmp(&again, &block, sizeof block), 0);
+}
+
+// Texts are raw UTF-16LE units: one that begins with what looks like a
+// byte-order mark keeps it, and the rest keeps its byte order, through any
+// number of starts (each start repairs and writes the file again).
+TEST_F(SettingsFile, TextsLedByByteOrderMarksStayAsTheyAre)
+{
+    const std::u16string texts[] = {u"\uFEFFA", u"\uFFFEAB", u"\uFEFF\uFEFF", u"\uFFFE", u"A\uFEFF"};
+    for (const std::u16string &text : texts) {
+        const QString expected(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+        block = SettingsBlock{};
+        SetFixedText(block.naming[0].namePrefix, expected);
+        SetFixedText(block.inputHistory[0], expected);
+        ASSERT_TRUE(SaveSettings(block, folder()));
+        for (int start = 0; start < 3; ++start) {
+            ASSERT_TRUE(LoadSettings(block, folder()));
+            EXPECT_EQ(FixedText(block.naming[0].namePrefix), expected) << "start " << start;
+            EXPECT_EQ(HistoryEntries(block.inputHistory).value(0), expected) << "start " << start;
+        }
+        const QByteArray bytes = readFile();
+        EXPECT_EQ(bytes.mid(192, 2 * qsizetype(text.size())),
+                  QByteArray(reinterpret_cast<const char *>(text.data()), 2 * qsizetype(text.size())));
+    }
+}
+
+// The data folder, soft.dat and the request log are their owner's alone,
+// whatever the umask leaves to others.
+TEST(OwnerOnly, DataFolderSettingsAndLogWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t before = ::umask(022);
+    const QString data = dir.path() + QStringLiteral("/data");
+    SetProgramFolder(data);
+    const QString folder = ProgramFolder();
+    SettingsBlock block{};
+    LoadSettings(block, folder);
+    RequestLog::Instance().SetFile(folder + QStringLiteral("requests.log"));
+    RequestLog::Instance().AddNote(QStringLiteral("a line"));
+    RequestLog::Instance().SetFile(QString());
+    SetProgramFolder(QString());
+    ::umask(before);
+
+    const auto mode = [](const QString &path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(data), 0700);
+    EXPECT_EQ(mode(folder + QStringLiteral("soft.dat")), 0600);
+    EXPECT_EQ(mode(folder + QStringLiteral("requests.log")), 0600);
 }
 
 TEST(FixedText, StoresAtMostWidthLessOne)

@@ -1,11 +1,16 @@
 // What the request log masks: every secret the README promises never shows.
 #include "web/request_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -49,9 +54,18 @@ TEST(RequestLog, AddressesKeepWhatIsNotSecret)
         {"http://user@a.test/p", "http://user@a.test/p"},
         {"http://a.test/p?keyword=cats&monkey=1", "http://a.test/p?keyword=cats&monkey=***"},
         {"GET /p 200 Cookie: skey=@abc; uin=1", "GET /p 200 Cookie: ***"},
+        // Names as the server reads them: percent-decoded.
+        {"http://a.test/p?p%61ss=S3CR3T&x=1", "http://a.test/p?p%61ss=***&x=1"},
+        {"http://a.test/p?%73%6B%65%79=S3CR3T", "http://a.test/p?%73%6B%65%79=***"},
+        {"http://a.test/p?to%6Ben=S3CR3T#s%69d=S3CR3T", "http://a.test/p?to%6Ben=***#s%69d=***"},
+        {"http://a.test/p?n%61me=cats", "http://a.test/p?n%61me=cats"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MaskSecrets(QString::fromLatin1(c.text)), QString::fromLatin1(c.masked)) << c.text;
+    // An address inside a sentence: the marks after it stay.
+    EXPECT_EQ(MaskSecrets(QStringLiteral("网站回复：“太快”（http://a.test/l?g_tk=99）；QQ群相册（已尝试3次），再试")),
+              QStringLiteral("网站回复：“太快”（http://a.test/l?g_tk=***）；QQ群相册（已尝试3次），再试"));
+    EXPECT_EQ(MaskSecrets(QStringLiteral("http://a.test/l?sign=ab“x”")), QStringLiteral("http://a.test/l?sign=***“x”"));
 
     // A request line as the log writes it.
     RequestRecord record;
@@ -105,6 +119,76 @@ TEST(RequestLog, TwoRunsShorteningOneFileKeepBothRunsLines)
     // Every line whole: shortening cuts at line ends only.
     for (const QByteArray &line : text.split('\n'))
         EXPECT_TRUE(line.isEmpty() || line.contains(" line ") || line.endsWith(" last")) << line.constData();
+}
+
+// What the input history keeps of an address: everything but its secrets.
+TEST(RequestLog, RememberedAddressesLeaveSecretsOut)
+{
+    struct Case {
+        const char *text;
+        const char *kept;
+    } cases[] = {
+        {"http://a.test/p?sid=S3&password=P4&album=7", "http://a.test/p?album=7"},
+        {"http://a.test/p?album=7&p%61ss=P4", "http://a.test/p?album=7"},
+        {"http://a.test/p?token=T;x=1#skey=K", "http://a.test/p?x=1"},
+        {"http://u:P4@a.test/p?sid=S3", "http://u@a.test/p"},
+        {"http://a.test/p?uin=123&page=2", "http://a.test/p?uin=123&page=2"},
+        {"12345", "12345"},
+    };
+    for (const Case &c : cases) {
+        const QString kept = WithoutSecrets(QString::fromLatin1(c.text));
+        EXPECT_EQ(kept, QString::fromLatin1(c.kept)) << c.text;
+        EXPECT_EQ(WithoutSecrets(kept), kept) << c.text;
+    }
+}
+
+// A run killed at any moment while it shortens the log leaves the old log
+// or the new one: never an empty file, never the kept half written twice
+// or after the old lines. Each child appends numbered lines to a log kept
+// small, so that it shortens it every few lines, and is killed at a random
+// point; the numbers in the file must then rise line by line.
+TEST(RequestLog, KilledWhileShorteningLeavesOneWholeLog)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("requests.log"));
+    {
+        QFile seed(path);
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write("00:00:00.000 run 0 line 0\n");
+    }
+    std::srand(unsigned(std::time(nullptr)));
+    constexpr int kRuns = 120;
+    for (int run = 1; run <= kRuns; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RequestLog &log = RequestLog::Instance();
+            log.SetFile(path, 1024);
+            for (int i = 0;; ++i)
+                log.AddNote(QStringLiteral("run %1 line %2").arg(run).arg(i));
+        }
+        ::usleep(useconds_t(std::rand() % 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        ASSERT_FALSE(text.isEmpty()) << "run " << run;
+        ASSERT_TRUE(text.endsWith('\n')) << "run " << run;
+        std::pair<int, int> last{-1, -1};
+        for (const QByteArray &line : text.trimmed().split('\n')) {
+            int r = -1, i = -1;
+            ASSERT_EQ(std::sscanf(line.constData(), "%*s run %d line %d", &r, &i), 2) << line.constData();
+            ASSERT_LT(last, std::make_pair(r, i)) << "run " << run << ": " << text.constData();
+            last = {r, i};
+        }
+    }
+    // What the killed runs left half-written goes with the next run's start.
+    RequestLog::Instance().SetFile(path, 1024);
+    RequestLog::Instance().SetFile(QString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"requests.log"}));
 }
 
 // Each line begins with the local time, to the millisecond. A zone half

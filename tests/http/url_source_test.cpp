@@ -334,6 +334,30 @@ TEST_F(HttpTest, AddressesThatAreNotWebAddressesFailWithoutAConnection)
     EXPECT_TRUE(server.Requests().empty());
 }
 
+// A redirect that is not followed says why, in the fault and in the log's
+// words: a loop is too many redirects, a file:// address is no web address.
+TEST_F(HttpTest, RedirectsNotFollowedSayWhy)
+{
+    server.Serve("", "/loop", StandInReply::Redirect("http://pics.site.test/loop"));
+    server.Serve("", "/local", StandInReply::Redirect("file:///etc/passwd"));
+    server.Serve("", "/nowhere", StandInReply::Redirect("ftp://pics.site.test/a.jpg", 301));
+    const struct {
+        const char *path;
+        TransferFault fault;
+        const char *words;
+    } cases[] = {
+        {"/loop", TransferFault::Redirects, "跳转过多"},
+        {"/local", TransferFault::RedirectOffWeb, "跳转到非网址"},
+        {"/nowhere", TransferFault::RedirectOffWeb, "跳转到非网址"},
+    };
+    for (const auto &c : cases) {
+        CURLSource source;
+        EXPECT_FALSE(source.Transfer(Request(QString::fromLatin1(c.path)), 0)) << c.path;
+        EXPECT_EQ(source.fault, c.fault) << c.path;
+        EXPECT_EQ(FaultWords(source.fault), QString::fromUtf8(c.words)) << c.path;
+    }
+}
+
 TEST_F(HttpTest, StalledBodyFailsAfterTheReadLimit)
 {
     StandInReply reply;

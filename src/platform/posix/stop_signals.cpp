@@ -1,4 +1,4 @@
-#include "cli/stop_signals.h"
+#include "platform/stop_signals.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kestrel {
+namespace kestrel::platform {
 
 namespace {
 
@@ -47,7 +47,9 @@ void Install(void (*handler)(int))
 
 } // namespace
 
-StopSignals::StopSignals(std::function<void()> onStop) : onStop_(std::move(onStop))
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+StopRequests::StopRequests(std::function<void()> onStop) : onStop_(std::move(onStop))
 {
     if (::pipe2(g_pipe, O_CLOEXEC) != 0)
         return; // no clean stop: the signals keep ending the process outright
@@ -65,7 +67,7 @@ StopSignals::StopSignals(std::function<void()> onStop) : onStop_(std::move(onSto
     Install(OnStopSignal);
 }
 
-StopSignals::~StopSignals()
+StopRequests::~StopRequests()
 {
     if (!watcher_.joinable())
         return;
@@ -78,9 +80,8 @@ StopSignals::~StopSignals()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-int StopSignals::Received()
-{
-    return g_received.load();
-}
+bool StopRequests::IsInterrupt(int signal) { return signal == SIGINT; }
 
-} // namespace kestrel
+int StopRequests::Received() { return g_received.load(); }
+
+} // namespace kestrel::platform
