@@ -221,6 +221,10 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
             <numerusform>, and %n saved before</numerusform>
         </translation>
     </message>
+    <message>
+        <source>  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒</source>
+        <translation>  %1 picture(s) and %2 video(s): %3 saved, %4 skipped, %5 failed, %6 s</translation>
+    </message>
 </context>
 <context>
     <name>DlgFind</name>
@@ -1447,6 +1451,13 @@ Once verified, close the verification window yourself.</translation>
         <translation>The download did not start</translation>
     </message>
     <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n picture failed: </numerusform>
+            <numerusform>%n pictures failed: </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1 一再拒绝请求（%n次），其余%2张图片未下载</source>
         <translation>
             <numerusform>%1 kept refusing (%n time); %2 remaining pictures were not downloaded</numerusform>
@@ -1458,13 +1469,6 @@ Once verified, close the verification window yourself.</translation>
         <translation>
             <numerusform>%1 kept refusing (%n time); the refused pictures were not downloaded</numerusform>
             <numerusform>%1 kept refusing (%n times); the refused pictures were not downloaded</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n张图片未能下载：</source>
-        <translation>
-            <numerusform>%n picture failed: </numerusform>
-            <numerusform>%n pictures failed: </numerusform>
         </translation>
     </message>
 </context>

@@ -217,6 +217,10 @@
             <numerusform>，另有 %n 張已儲存過</numerusform>
         </translation>
     </message>
+    <message>
+        <source>  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒</source>
+        <translation>  %1 張圖片、%2 個影片：儲存 %3，略過 %4，失敗 %5，費時 %6 秒</translation>
+    </message>
 </context>
 <context>
     <name>DlgFind</name>
@@ -1427,6 +1431,12 @@
         <translation>未開始下載</translation>
     </message>
     <message numerus="yes">
+        <source>%n张图片未能下载：</source>
+        <translation>
+            <numerusform>%n 張圖片未能下載：</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%1 一再拒绝请求（%n次），其余%2张图片未下载</source>
         <translation>
             <numerusform>%1 一再拒絕要求（%n 次），其餘 %2 張圖片未下載</numerusform>
@@ -1436,12 +1446,6 @@
         <source>%1 一再拒绝请求（%n次），被拒的图片未下载</source>
         <translation>
             <numerusform>%1 一再拒絕要求（%n 次），被拒的圖片未下載</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n张图片未能下载：</source>
-        <translation>
-            <numerusform>%n 張圖片未能下載：</numerusform>
         </translation>
     </message>
 </context>

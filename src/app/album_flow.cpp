@@ -217,6 +217,8 @@ void CKestrelDlg::AlbumFlow::HandOn(AlbumRun &album)
     RowsToFetch toFetch = SplitSavedRows(album.job, *album.record, keep & KEEP_REDOWNLOAD);
     album.kept = toFetch.kept;
     album.poolRows = int(toFetch.job.urls.size());
+    album.poolVideos = int(std::count_if(toFetch.job.facts.cbegin(), toFetch.job.facts.cend(),
+                                         [](const RowFacts &facts) { return facts.video; }));
     keptSoFar_ += toFetch.kept;
     const int kept = toFetch.kept;
     dlg_.Tally([&album, kept](DownloadTally &tally) { tally.Kept(album.n, kept); });
@@ -335,7 +337,7 @@ void CKestrelDlg::AlbumFlow::Tell(AlbumRun &album)
         const int albums = albums_;
         dlg_.host_.DownloadCounted(
             dlg_.Tally([&album, albums](DownloadTally &tally) { tally.AlbumStarted(album.n, albums); }));
-        dlg_.host_.WorkerPoolEnded(album.elapsedSec, album.poolRows);
+        dlg_.host_.WorkerPoolEnded(album.elapsedSec, album.poolRows, album.poolVideos);
     }
     dlg_.EndAlbum(album.n, album.counts, album.rows, album.cancelled, album.locked);
 }

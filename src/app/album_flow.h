@@ -40,8 +40,9 @@ struct CKestrelDlg::AlbumRun {
     QString folder;          // its folder, once known
 
     // The download thread's, after the listing.
-    int rows = 0;     // listed and handed on
-    int poolRows = 0; // of them fetched: the others are there from before
+    int rows = 0;       // listed and handed on
+    int poolRows = 0;   // of them fetched: the others are there from before
+    int poolVideos = 0; // of the fetched ones, how many are videos
     int kept = 0;
     std::shared_ptr<ResumeRecord> record; // what its folder holds from before
     bool pooled = false;                  // its rows went to the pool

@@ -68,8 +68,9 @@ public:
     virtual QString ClipboardText() = 0;
 
     // An album's pictures have all ended (the worker-end message), told in
-    // album order: the seconds from its first transfer, its rows.
-    virtual void WorkerPoolEnded(int /*elapsedSec*/, int /*total*/) {}
+    // album order: the seconds from its first transfer, its rows, and how
+    // many of the rows are videos.
+    virtual void WorkerPoolEnded(int /*elapsedSec*/, int /*total*/, int /*videos*/) {}
 
     // What the engine is doing, as data; each host words it for its own
     // status lines and buttons. From the engine's threads and the pool's.

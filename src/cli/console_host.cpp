@@ -239,17 +239,20 @@ void ConsoleHost::OpenUrl(const QString &url)
     PrintLine(url);
 }
 
-void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total)
+void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total, int videos)
 {
     std::lock_guard lock(mutex_);
     handedOn_ += total;
     if (quiet_)
         return;
-    QString line = QCoreApplication::translate("ConsoleHost", "  %n张图片：保存 %1，跳过 %2，失败 %3，用时 %4 秒", nullptr, total)
-                       .arg(albumCounts_.saved)
-                       .arg(albumCounts_.skipped)
-                       .arg(albumCounts_.failed)
-                       .arg(elapsedSec);
+    QString line =
+        videos > 0
+            ? QCoreApplication::translate("ConsoleHost", "  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒")
+                  .arg(total - videos)
+                  .arg(videos)
+            : QCoreApplication::translate("ConsoleHost", "  %n张图片：保存 %1，跳过 %2，失败 %3，用时 %4 秒", nullptr,
+                                          total);
+    line = line.arg(albumCounts_.saved).arg(albumCounts_.skipped).arg(albumCounts_.failed).arg(elapsedSec);
     if (albumCounts_.kept > 0)
         line += QCoreApplication::translate("ConsoleHost", "，另有%n张已保存过", nullptr, albumCounts_.kept);
     PrintLine(line);

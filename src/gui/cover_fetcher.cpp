@@ -15,11 +15,12 @@ constexpr std::uint32_t kCoverTimeoutMs = 20000;
 
 } // namespace
 
-QImage FetchCover(const QString &address, const std::function<bool()> &stop)
+QImage FetchCover(const QString &address, const QString &headers, const std::function<bool()> &stop)
 {
     if (address.isEmpty())
         return QImage();
     URLRequest request(address, QString(), kCoverTimeoutMs);
+    request.headers = headers;
     request.picture = true;
     request.maxSizeK = kLargestCoverK;
     CURLSource source;
@@ -98,7 +99,7 @@ void CoverFetcher::Work()
         const Job job = queue_.front();
         queue_.pop_front();
         lock.unlock();
-        const QImage thumb = FetchCover(job.cover, stop);
+        const QImage thumb = FetchCover(job.cover, job.headers, stop);
         if (!stopping_.load())
             done_(job, thumb);
         lock.lock();

@@ -26,6 +26,7 @@ public:
         int generation = 0; // the grid's reset count when the cell was added
         int listIndex = 0;
         QString cover;      // the cover's address
+        QString headers;    // extra request header lines for it
     };
     // Called on a fetching thread for every job, with a null image when the
     // cover could not be fetched or read.
@@ -67,6 +68,6 @@ private:
 
 // One cover fetched and scaled to a thumbnail cell's picture (113 x 120,
 // aspect ratio not kept); null when it cannot be fetched or read.
-QImage FetchCover(const QString &address, const std::function<bool()> &stop);
+QImage FetchCover(const QString &address, const QString &headers, const std::function<bool()> &stop);
 
 } // namespace kestrel

@@ -689,7 +689,7 @@ QString KestrelWindow::ClipboardText()
     return bridge_.Send([] { return GetClipboardText(); });
 }
 
-void KestrelWindow::WorkerPoolEnded(int, int)
+void KestrelWindow::WorkerPoolEnded(int, int, int)
 {
     SendWindowMessage(WM_WORKER_END);
 }

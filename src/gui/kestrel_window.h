@@ -116,7 +116,7 @@ public:
     void OpenFolder(const QString &path) override;
     void OpenUrl(const QString &url) override;
     QString ClipboardText() override;
-    void WorkerPoolEnded(int elapsedSec, int total) override;
+    void WorkerPoolEnded(int elapsedSec, int total, int videos) override;
     void StatusChanged(const EngineStatus &status) override;
     void ListFetched(const ListOutcome &outcome) override;
     void DownloadCounted(const DownloadProgress &progress) override;

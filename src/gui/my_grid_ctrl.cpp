@@ -322,7 +322,7 @@ void GridFeed::Add(const ST_PERLISTRECORD &album, bool thumbnails)
     // The cell shows its caption at once and its cover once that arrives;
     // this waits only while the most covers at once are on their way.
     if (thumbnails && thumb.isNull() && !album.cover.isEmpty() && !bridge_.Closing())
-        covers_->Add({generation, album.listIndex, album.cover});
+        covers_->Add({generation, album.listIndex, album.cover, album.coverHeaders});
 }
 
 void GridFeed::WaitForCovers()

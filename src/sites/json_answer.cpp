@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <cmath>
+#include <limits>
+
 namespace kestrel {
 
 namespace {
@@ -59,8 +62,15 @@ PageSign JsonObjectSign() { return PageSign(QStringLiteral("JSON"), HoldsJsonObj
 
 qint64 JsonNumber(const QJsonValue &value, qint64 otherwise)
 {
-    if (value.isDouble())
-        return qint64(value.toDouble());
+    if (value.isDouble()) {
+        // Whole numbers keep every digit (ids and page keys run past what a
+        // double holds exactly); others are cut to whole ones when they fit.
+        constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+        if (const qint64 whole = value.toInteger(kNone); whole != kNone)
+            return whole;
+        const double number = value.toDouble();
+        return std::abs(number) < 9.2e18 ? qint64(number) : otherwise;
+    }
     if (value.isString()) {
         bool ok = false;
         const qint64 number = value.toString().trimmed().toLongLong(&ok);
@@ -74,8 +84,11 @@ QString JsonString(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
-    if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
+    if (value.isDouble()) {
+        constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+        const qint64 whole = value.toInteger(kNone);
+        return whole != kNone ? QString::number(whole) : QString::number(value.toDouble());
+    }
     return QString();
 }
 
@@ -91,11 +104,9 @@ bool JsonFlag(const QJsonValue &value)
 
 qint64 JsonMoment(const QJsonValue &value)
 {
-    const qint64 seconds = JsonNumber(value, -1);
-    if (seconds >= 0)
-        return seconds;
-    // A date and time of day is the site's own clock, China's.
-    return SiteTimeSecs(value.toString());
+    // Read as the pages' texts are: seconds or milliseconds, or a date and
+    // time of day on the site's own clock, China's.
+    return SiteTimeSecs(value.isDouble() ? JsonString(value) : value.toString());
 }
 
 } // namespace kestrel

@@ -22,7 +22,7 @@ bool ReadJsonAnswer(QStringView text, QJsonObject &object);
 PageSign JsonObjectSign();
 
 // A number given as a JSON number or as digits in a string; `otherwise`
-// when it is neither.
+// when it is neither or lies beyond a 64-bit number.
 qint64 JsonNumber(const QJsonValue &value, qint64 otherwise = 0);
 
 // A text given as a JSON string or a number ("" for anything else).
@@ -31,9 +31,9 @@ QString JsonString(const QJsonValue &value);
 // True for true, a non-zero number or "1"/"true".
 bool JsonFlag(const QJsonValue &value);
 
-// A moment as the sites give it: seconds since 1970 (a number or digits) or
-// "YYYY-MM-DD hh:mm:ss" on the site's clock, China's (see SiteTimeSecs);
-// 0 when it is neither or not after 1970.
+// A moment as the sites give it: seconds (or milliseconds) since 1970, as a
+// number or digits, or "YYYY-MM-DD hh:mm:ss" on the site's clock, China's;
+// 0 when it is none of these (see SiteTimeSecs).
 qint64 JsonMoment(const QJsonValue &value);
 
 } // namespace kestrel

@@ -23,7 +23,6 @@ const QString kTooOften = QStringLiteral("您的操作过于频繁");
 // A refusal for asking too fast, in any of the service's phrasings.
 const QStringList kTooFastWords = {QStringLiteral("操作过于频繁")};
 const QString kIdentityQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)"));
-const QString kQzonePasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册，是否输入密码？"));
 const QString kRouteFailed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "QQ空间相册错误1"));
 
 QString HomePage(const QString &owner)
@@ -63,6 +62,8 @@ FetchOptions ListOptions()
 } // namespace
 
 } // namespace qzone
+
+const QString kQzonePasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册，是否输入密码？"));
 
 QString CookieValue(const QString &cookies, const QString &name)
 {
@@ -194,7 +195,7 @@ void GetQzonePicList(ReaderHost &host, int albumIndex)
             QString albumPage = qzone::HomePage(album.listUrl);
             albumPage.replace(QStringLiteral("hostUin="), QString());
             albumPage.replace(QStringLiteral("&albumid="), QStringLiteral("/photo/"));
-            if (AskThenLogin(host, qzone::kQzonePasswordQuestion, albumPage)
+            if (AskThenLogin(host, kQzonePasswordQuestion, albumPage)
                 && (!page.Fetch(url, text, qzone::ListOptions()) || text.isEmpty()))
                 return;
         }

@@ -36,6 +36,9 @@ void GetQzoneAlbumList(const QString &owner, ReaderHost &host);
 // Adds every picture of the album at `albumIndex`.
 void GetQzonePicList(ReaderHost &host, int albumIndex);
 
+// Asked before a password album's own page opens for its password.
+extern const QString kQzonePasswordQuestion;
+
 // Access flags from an album's "priv" value.
 int QzoneAccessFromPriv(const QString &priv);
 

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <limits>
+
 namespace kestrel {
 
 namespace qzone_today {
@@ -38,18 +40,23 @@ FetchOptions SpaceJsonOptions()
     return options;
 }
 
+// True when the answer says it failed ("code" other than 0).
+bool Refused(const QJsonObject &answer) { return JsonNumber(answer.value(QLatin1String("code")), 0) != 0; }
+
+// The album's own page in the space, where its password is given.
+QString AlbumPage(const QString &owner, const QString &albumId)
+{
+    return hosts::kQzoneUserSpaceSecure + QueryPart(owner) + QStringLiteral("/photo/") + QueryPart(albumId);
+}
+
 // True when the answer says it succeeded ("code" 0); otherwise the
 // site's words (its message, or its code) are noted for `address`.
 bool Succeeded(ReaderHost &host, const QString &address, const QJsonObject &answer)
 {
-    const qint64 code = JsonNumber(answer.value(QLatin1String("code")), 0);
-    if (code == 0)
-        return true;
     QString words = answer.value(QLatin1String("message")).toString();
     if (words.isEmpty())
         words = answer.value(QLatin1String("msg")).toString();
-    NoteSiteWords(host, address, words.isEmpty() ? QStringLiteral("code %1").arg(code) : words);
-    return false;
+    return NoteCodeFailure(host, address, JsonNumber(answer.value(QLatin1String("code")), 0), words);
 }
 
 // The albums of a list answer in whichever view the owner chose: sorted,
@@ -77,7 +84,10 @@ ST_PERLISTRECORD AlbumRecord(const QString &owner, const QJsonObject &entry)
     album.listUrl = QStringLiteral("hostUin=%1&topicId=%2")
                         .arg(QueryPart(owner), QueryPart(JsonString(entry.value(QLatin1String("id")))));
     album.cover = JsonString(entry.value(QLatin1String("pre")));
-    album.picCount = int(JsonNumber(entry.value(QLatin1String("total")), 0));
+    // A count beyond any album's is none the site could mean: unknown.
+    const QJsonValue given = entry.value(QLatin1String("total"));
+    const qint64 total = given.isUndefined() ? 0 : JsonNumber(given, -1);
+    album.picCount = total >= 0 && total <= std::numeric_limits<int>::max() ? int(total) : -1;
     album.access = QzoneAccessFromPriv(JsonString(entry.value(QLatin1String("priv"))));
     if (JsonNumber(entry.value(QLatin1String("allowAccess")), 1) == 0)
         album.access |= ACCESS_PASSWORD;
@@ -163,9 +173,8 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
         return hosts::kQzoneAlbumListV3
                + QStringLiteral("?g_tk=%1&hostUin=%2&uin=%3&appid=4&inCharset=utf-8&outCharset=utf-8&format=jsonp"
                                 "&mode=2&sortOrder=1&needUserInfo=1&pageStart=%4&pageNum=%5")
-                     .arg(token, QueryPart(owner), visitor)
-                     .arg(at.offset)
-                     .arg(kAlbumsPerPage);
+                     .arg(token, QueryPart(owner), visitor, QString::number(at.offset),
+                          QString::number(kAlbumsPerPage));
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QJsonObject answer;
@@ -173,17 +182,20 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
             return 0;
         const QJsonObject data = answer.value(QLatin1String("data")).toObject();
         inUser = JsonNumber(data.value(QLatin1String("albumsInUser")), inUser);
-        const QJsonArray albums = AlbumsOf(data);
-        for (const QJsonValue &entry : albums) {
+        int entries = 0;
+        for (const QJsonValue &entry : AlbumsOf(data)) {
+            if (!entry.isObject())
+                continue;
+            ++entries;
             const ST_PERLISTRECORD album = AlbumRecord(owner, entry.toObject());
             if (album.name.isEmpty())
                 continue;
             if (!AddAlbumAndGoOn(host, album))
                 return kEndList;
         }
-        seen += int(albums.size());
+        seen += entries;
         listPage.more = inUser < 0 || seen < inUser;
-        return int(albums.size());
+        return entries;
     });
 }
 
@@ -192,7 +204,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
     using namespace qzone_today;
     const ST_PERLISTRECORD album = host.Album(albumIndex);
     const QUrlQuery query(album.listUrl);
-    const QString owner = query.queryItemValue(QStringLiteral("hostUin"));
+    const QString owner = query.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyDecoded);
     PageFetcher page(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     PageFetcher view(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
@@ -208,18 +220,31 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
                + QStringLiteral("cgi_list_photo?g_tk=%1&hostUin=%2&uin=%3&appid=4&topicId=%4&pageStart=%5&pageNum=%6"
                                 "&inCharset=utf-8&outCharset=utf-8&format=jsonp")
                      .arg(token, QueryPart(owner), visitor,
-                          query.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded))
-                     .arg(at.offset)
-                     .arg(kPicturesPerPage);
+                          query.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
+                          QString::number(at.offset), QString::number(kPicturesPerPage));
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QJsonObject answer;
-        if (!ReadJsonAnswer(listPage.text, answer) || !Succeeded(host, listPage.url, answer))
+        if (!ReadJsonAnswer(listPage.text, answer))
+            return 0;
+        // A password album is refused until its password is given on its
+        // own page; then it is asked again.
+        if (listPage.number == 1 && (album.access & ACCESS_PASSWORD) && Refused(answer)) {
+            if (!AskThenLogin(host, kQzonePasswordQuestion,
+                              AlbumPage(owner, query.queryItemValue(QStringLiteral("topicId"), QUrl::FullyDecoded))))
+                return kEndList;
+            if (!page.Fetch(listPage.url, listPage.text, SpaceJsonOptions()) || !ReadJsonAnswer(listPage.text, answer))
+                return kEndList;
+        }
+        if (!Succeeded(host, listPage.url, answer))
             return 0;
         const QJsonObject data = answer.value(QLatin1String("data")).toObject();
         inAlbum = JsonNumber(data.value(QLatin1String("totalInAlbum")), inAlbum);
-        const QJsonArray entries = data.value(QLatin1String("photoList")).toArray();
-        for (const QJsonValue &value : entries) {
+        int entries = 0;
+        for (const QJsonValue &value : data.value(QLatin1String("photoList")).toArray()) {
+            if (!value.isObject())
+                continue;
+            ++entries;
             const QJsonObject entry = value.toObject();
             PictureFacts facts;
             facts.takenSecs = TakenSecs(entry);
@@ -231,9 +256,9 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
                                  facts))
                 return kEndList;
         }
-        seen += int(entries.size());
+        seen += entries;
         listPage.more = inAlbum < 0 || seen < inAlbum;
-        return int(entries.size());
+        return entries;
     });
 }
 

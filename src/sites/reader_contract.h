@@ -32,6 +32,7 @@ struct ST_PERLISTRECORD {
     QString name;     // the title; cleaned and made unique by AddAlbum
     QString listUrl;  // what the picture reader needs: an address, an id or a query
     QString cover;    // address of the cover picture
+    QString coverHeaders; // extra request header lines its host wants (may be "")
     QString extra1;   // site-specific texts
     QString extra2;
     int picCount = 0;       // -1 when the site does not tell

@@ -59,10 +59,16 @@ bool ListReadStopped(const ReaderHost &host)
 void NoteJsonFailure(ReaderHost &host, const QString &address, QStringView answer)
 {
     int code = 0;
-    if (JsonCode(answer, code) && code != 0) {
-        const QString message = JsonMessage(answer);
-        NoteSiteWords(host, address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
-    }
+    if (JsonCode(answer, code) && code != 0)
+        NoteCodeFailure(host, address, code, JsonMessage(answer));
+}
+
+bool NoteCodeFailure(ReaderHost &host, const QString &address, qint64 code, const QString &message)
+{
+    if (code == 0)
+        return true;
+    NoteSiteWords(host, address, message.isEmpty() ? QStringLiteral("code %1").arg(code) : message);
+    return false;
 }
 
 // ---- Owner names and tokens -----------------------------------------------

@@ -46,6 +46,9 @@ bool ListReadStopped(const ReaderHost &host);
 // 0) gives the site's words for why the read found nothing: its message,
 // or else "code N".
 void NoteJsonFailure(ReaderHost &host, const QString &address, QStringView answer);
+// The same for a code and message already read: true when `code` is 0,
+// otherwise the site's words are noted and false returned.
+bool NoteCodeFailure(ReaderHost &host, const QString &address, qint64 code, const QString &message);
 
 // ---- Owner names ------------------------------------------------------------
 

@@ -113,8 +113,10 @@ void GetWeiboTodayAlbumList(const QString &owner, ReaderHost &host)
     ST_PERLISTRECORD album;
     album.name = name.isEmpty() ? ownerId : name;
     album.listUrl = ownerId;
-    // No cover: the picture host answers only requests that name Weibo as
-    // the referring page, which a cover's request does not.
+    // The owner's picture, from the host that serves only requests naming
+    // Weibo as the referring page.
+    album.cover = JsonString(user.value(QLatin1String("avatar_large")));
+    album.coverHeaders = RefererLine(hosts::kWeiboHome);
     album.picCount = -1; // the wall does not say how long it is
     AddAlbumAndGoOn(host, album);
 }

@@ -1,6 +1,7 @@
 #include "web/ca_certs.h"
 
 #include <QFile>
+#include <QSslCertificate>
 
 #include <curl/curl.h>
 
@@ -36,15 +37,24 @@ bool AddTrustedCertificates(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // Every certificate must read whole: one bundle the client cannot
+    // import fails every secure exchange, the system's trusted ones too.
     const QByteArray text = file.readAll();
-    if (!text.contains("-----BEGIN CERTIFICATE-----"))
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(text, QSsl::Pem);
+    if (certificates.isEmpty() || certificates.size() != text.count("-----BEGIN CERTIFICATE-----"))
         return false;
+    QByteArray added;
+    for (const QSslCertificate &certificate : certificates) {
+        if (certificate.isNull())
+            return false;
+        added += certificate.toPem();
+    }
     std::lock_guard lock(g_trustMutex);
     if (g_trusted.isEmpty())
         g_trusted = SystemBundle();
     if (!g_trusted.isEmpty() && !g_trusted.endsWith('\n'))
         g_trusted += '\n';
-    g_trusted += text;
+    g_trusted += added;
     return true;
 }
 

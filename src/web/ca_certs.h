@@ -10,7 +10,7 @@ namespace kestrel {
 
 // Trusts the certificates of the PEM file `path` besides the system's, for
 // exchanges that start afterwards. False, with nothing changed, when the
-// file cannot be read or holds no certificate.
+// file cannot be read, holds no certificate or one that does not read whole.
 bool AddTrustedCertificates(const QString &path);
 
 // The system's bundle and every added file, as one PEM text; empty when

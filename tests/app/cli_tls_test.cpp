@@ -24,12 +24,20 @@ TEST_F(CliSiteTest, HttpsNeedsTheCertificateOfItsIssuer)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("https://weibo.com/ajax/profile/info?uid=6002")))
         << refused.err.toStdString();
 
-    // A file that holds no certificate is a usage error.
+    // A file that holds no certificate, or one cut short, is a usage error:
+    // a bundle the client cannot import would fail every secure exchange.
     QFile notPem(profile.path() + QStringLiteral("/not.pem"));
     ASSERT_TRUE(notPem.open(QIODevice::WriteOnly));
     notPem.write("no certificate here\n");
     notPem.close();
-    for (const QString &file : {notPem.fileName(), profile.path() + QStringLiteral("/missing.pem")}) {
+    QFile testCa(StandIn::CaFile());
+    ASSERT_TRUE(testCa.open(QIODevice::ReadOnly));
+    QFile cutPem(profile.path() + QStringLiteral("/cut.pem"));
+    ASSERT_TRUE(cutPem.open(QIODevice::WriteOnly));
+    cutPem.write(testCa.readAll().left(500));
+    cutPem.close();
+    for (const QString &file :
+         {notPem.fileName(), cutPem.fileName(), profile.path() + QStringLiteral("/missing.pem")}) {
         const CliRun bad = Cli(QStringList{QStringLiteral("--ca-certs"), file} + args);
         EXPECT_EQ(bad.exitCode, 2) << file.toStdString();
         EXPECT_TRUE(bad.err.contains(QStringLiteral("无法从 %1 读取证书").arg(file))) << bad.err.toStdString();

@@ -116,5 +116,8 @@ TEST_F(QzoneTodayTest, AlbumsWithVideosSaveThemBesideThePictures)
     const QString summary = host.ControlText(IDC_STATUS2);
     EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存3张图片、1个视频，跳过0张，失败1张")))
         << summary.toStdString();
+    // It was never asked for: no host, no answer, only why.
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("；1张图片未能下载：视频尚未就绪，网站还不能播放它")))
+        << summary.toStdString();
     EXPECT_EQ(host.ControlText(IDC_STATUS1), QStringLiteral("下载结束，部分图片下载失败"));
 }

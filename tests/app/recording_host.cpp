@@ -224,7 +224,7 @@ QString RecordingHost::ClipboardText()
     return clipboard;
 }
 
-void RecordingHost::WorkerPoolEnded(int elapsedSec, int total)
+void RecordingHost::WorkerPoolEnded(int elapsedSec, int total, int)
 {
     std::lock_guard lock(mutex_);
     poolEnds_.append({elapsedSec, total});

@@ -1,6 +1,7 @@
 // Today's Qzone readers alone, against page fixtures served over TLS.
 #include "reader_fixture.h"
 
+#include "sites/json_answer.h"
 #include "sites/qzone.h"
 #include "sites/qzone_today.h"
 #include "sites/read_watch.h"
@@ -176,6 +177,125 @@ TEST_F(QzoneTodayReaderTest, RefusalsAndChangedPagesSayWhy)
         EXPECT_TRUE(reason.said.contains(words) || reason.detail.contains(words))
             << c.name << ": " << reason.said.toStdString() << " / " << reason.detail.toStdString();
     }
+}
+
+TEST_F(QzoneTodayReaderTest, AddressesStayWholeWhateverTheOwnerAndAlbumHold)
+{
+    // Values whose encoding holds "%2F": the page numbers still land in
+    // their own places, not in the owner's.
+    LogIn();
+    ServeBytes(kSpaceHost, kAlbumList, QByteArray("_Callback({\"code\":0,\"data\":{\"albumList\":[]}});"),
+               "application/x-javascript");
+    ServeBytes(kPhotoHost, kPhotoList, QByteArray("_Callback({\"code\":0,\"data\":{\"photoList\":[]}});"),
+               "application/x-javascript");
+    GetQzoneTodayAlbumList(QStringLiteral("u/6002"), host);
+    ST_PERLISTRECORD album;
+    album.listUrl = QStringLiteral("hostUin=u%2F6002&topicId=V%2F2");
+    host.AddAlbum(album);
+    GetQzoneTodayPicList(host, 0);
+
+    const auto lists = RequestsFor(kSpaceHost);
+    const auto photos = RequestsFor(kPhotoHost);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(lists[0].Query("hostUin"), "u/6002");
+    EXPECT_EQ(lists[0].Query("pageStart"), "0");
+    EXPECT_EQ(lists[0].Query("pageNum"), "100");
+    EXPECT_EQ(photos[0].Query("hostUin"), "u/6002");
+    EXPECT_EQ(photos[0].Query("topicId"), "V/2");
+    EXPECT_EQ(photos[0].Query("pageStart"), "0");
+    EXPECT_EQ(photos[0].Query("pageNum"), "100");
+}
+
+TEST_F(QzoneTodayReaderTest, APasswordAlbumAsksForItsPasswordOnItsOwnPage)
+{
+    const struct {
+        const char *name;
+        int answer;
+        size_t pictures;
+    } cases[] = {
+        {"declined", ANSWER_NO, 0},
+        {"password given", ANSWER_YES, 4},
+    };
+    for (const auto &c : cases) {
+        LogIn();
+        host = ScriptedHost();
+        host.answers = {c.answer};
+        // Refused until the password page was seen; then the album answers.
+        ServeBytes(kPhotoHost, kPhotoList,
+                   QByteArray("_Callback({\"code\":-4404,\"message\":\"对不起，回答错误\",\"data\":{}});"),
+                   "application/x-javascript");
+        host.onLogin = [this](const QString &) { ServeRoutesFile(QStringLiteral("pages.routes")); };
+        ST_PERLISTRECORD album;
+        album.listUrl = QStringLiteral("hostUin=12345&topicId=V1");
+        album.access = ACCESS_PASSWORD;
+        host.AddAlbum(album);
+        ReadWatch watch(host);
+        GetQzoneTodayPicList(host, 0);
+
+        ASSERT_EQ(host.messages.size(), 1) << c.name;
+        EXPECT_EQ(host.messages[0].text, QStringLiteral("加密相册，是否输入密码？")) << c.name;
+        EXPECT_EQ(host.pictures.size(), c.pictures) << c.name;
+        if (c.answer == ANSWER_YES) {
+            EXPECT_EQ(host.logins, QStringList{QStringLiteral("https://user.qzone.qq.com/12345/photo/V1")});
+        } else {
+            EXPECT_TRUE(host.logins.isEmpty());
+            EXPECT_EQ(int(watch.Reason().kind), int(WhyEmpty::LoginAsked));
+        }
+    }
+}
+
+TEST_F(QzoneTodayReaderTest, NumbersBeyondAnyCountAndEntriesThatAreNoneAreNotTaken)
+{
+    // Whole numbers keep every digit; the ones no 64-bit number holds are none.
+    const struct {
+        const char *json;
+        qint64 number;
+        const char *text;
+    } values[] = {
+        {"4920000000000000003", 4920000000000000003LL, "4920000000000000003"},
+        {"12.7", 12, "12.7"},
+        {"1e300", -1, "1e+300"},
+        {"-1e300", -1, "-1e+300"},
+        {"\"77\"", 77, "77"},
+        {"[1]", -1, ""},
+    };
+    for (const auto &v : values) {
+        QJsonObject object;
+        ASSERT_TRUE(ReadJsonAnswer(QString::fromLatin1("{\"v\":%1}").arg(QLatin1String(v.json)), object)) << v.json;
+        EXPECT_EQ(JsonNumber(object.value(QLatin1String("v")), -1), v.number) << v.json;
+        EXPECT_EQ(JsonString(object.value(QLatin1String("v"))), QString::fromLatin1(v.text)) << v.json;
+    }
+    QJsonObject moments;
+    ASSERT_TRUE(ReadJsonAnswer(u"{\"s\":1714550400,\"ms\":1714550400000,\"far\":1e300,\"old\":5}", moments));
+    EXPECT_EQ(JsonMoment(moments.value(QLatin1String("s"))), 1714550400);
+    EXPECT_EQ(JsonMoment(moments.value(QLatin1String("ms"))), 1714550400);
+    EXPECT_EQ(JsonMoment(moments.value(QLatin1String("far"))), 0);
+    EXPECT_EQ(JsonMoment(moments.value(QLatin1String("old"))), 0);
+
+    // An album list whose counts lie beyond any album, and whose entries
+    // are not all albums.
+    LogIn();
+    ServeBytes(kSpaceHost, kAlbumList,
+               QByteArray("_Callback({\"code\":0,\"data\":{\"albumsInUser\":1e300,\"albumList\":["
+                          "1,\"V9\",null,{\"id\":1e20,\"name\":\"大\",\"total\":1e300},"
+                          "{\"id\":\"V2\",\"name\":\"负\",\"total\":-3}]}});"),
+               "application/x-javascript");
+    GetQzoneTodayAlbumList(QStringLiteral("12345"), host);
+    ASSERT_EQ(host.albums.size(), 2u);
+    EXPECT_EQ(host.albums[0].picCount, -1);
+    EXPECT_EQ(host.albums[0].listUrl, QStringLiteral("hostUin=12345&topicId=1e%2B20"));
+    EXPECT_EQ(host.albums[1].picCount, -1);
+    // The same page once more is not read twice.
+    EXPECT_EQ(RequestsFor(kSpaceHost).size(), 2u);
+
+    // A photo list of entries that are no entries adds nothing.
+    host = ScriptedHost();
+    ServeBytes(kPhotoHost, kPhotoList,
+               QByteArray("_Callback({\"code\":0,\"data\":{\"totalInAlbum\":3,\"photoList\":[1,null,\"x\",[]]}});"),
+               "application/x-javascript");
+    ReadPictures("V1");
+    EXPECT_TRUE(host.pictures.empty());
 }
 
 TEST_F(QzoneTodayReaderTest, TheVisitorIsTheUinCookieWithoutItsLeadingO)

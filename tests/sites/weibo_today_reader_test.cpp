@@ -71,6 +71,9 @@ TEST_F(WeiboTodayReaderTest, TheOwnerFromTheProfileByIdNameOrCustomAddress)
         EXPECT_EQ(host.albums[0].name, QStringLiteral("风景控"));
         EXPECT_EQ(host.albums[0].listUrl, QStringLiteral("5001"));
         EXPECT_EQ(host.albums[0].picCount, -1);
+        // The owner's picture as the cover, asked as Weibo's own pages ask it.
+        EXPECT_EQ(host.albums[0].cover, QStringLiteral("https://tvax1.sinaimg.cn/crop/5001.jpg"));
+        EXPECT_EQ(host.albums[0].coverHeaders, QStringLiteral("Referer: https://weibo.com/"));
         const auto asked = RequestsFor(kWeibo);
         ASSERT_EQ(asked.size(), 1u) << c.address;
         EXPECT_TRUE(asked[0].secure);
