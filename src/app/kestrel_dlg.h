@@ -187,11 +187,13 @@ public:
 
 private:
     class ListStepsOf;
-    // One chosen album of a download on its way, and what its picture
-    // reader talks to while it lists it (download_driver.cpp).
+    // One chosen album of a download on its way, and the albums of one
+    // download as they flow through their listings and the pool
+    // (album_flow.h); what an album's picture reader talks to while it
+    // lists it (download_driver.cpp).
     struct AlbumRun;
+    class AlbumFlow;
     class AlbumHost;
-    struct Flow;
     // What every album of one download shares.
     struct DownloadRun {
         QString root;                   // the save root
@@ -204,12 +206,18 @@ private:
     // user why, with that notice and its detail in `refused`) when there is
     // none. `chosen` is the folder the user chose.
     QString PrepareSaveRoot(QString *chosen, EngineStatus *refused);
+    // The pool's settings for a download: the site's, with one pace per host
+    // and the bytes going to the meter (reset for it).
+    PoolSettings DownloadPoolSettings();
+    // The chosen albums (at most 65535) into `run`, and the tally started
+    // on them.
+    void ChooseAlbums(DownloadRun &run);
+    // The picture readers of list kind `kind` into `run`; false when there
+    // are none (with albums chosen, a list of no known site or of a site
+    // without readers is told to the user).
+    bool PickPictureReaders(DownloadRun &run, int kind);
     // Tells the hosts the bytes received, the speed and the time left.
     void ReportRate();
-    // Reads the chosen albums' picture lists, a few ahead of the downloads,
-    // and hands their rows to one pool (or writes their list files); tells
-    // each album's end in album order. Returns the pictures handed on.
-    qint64 RunAlbums(const DownloadRun &run);
     // Lets the picture readers list the album of `album` into its own job
     // and keeps why it came short (on a thread of its own).
     void ReadAlbumPictures(const DownloadRun &run, AlbumRun &album);
@@ -224,7 +232,12 @@ private:
     // one picture of the site with these settings.
     static qint64 PageBudgetMs(const DownloadSettings &settings);
     bool DownloadStopAsked() const { return downStop_.load() == DOWN_STOP; }
+    // Before a list fetch: the view rebuild stopped, the grid and the album
+    // list emptied, the site of the owner typed chosen.
+    void ClearForList();
     void RunListReaders(const QString &typed);
+    // Keeps and tells how a list fetch ended, and ends it.
+    void ListFetchEnded(const ListOutcome &outcome);
     // Calls the list reader of the current site and `subKind`; false (after
     // telling the user) when this build has none.
     bool CallListReader(int subKind, const QString &owner);

@@ -24,6 +24,34 @@ QString FolderLevel(QString name)
     return name;
 }
 
+// How a list read under `watch` ended, with `albums` listed: why nothing
+// came, or why what came may not be all. `taken` is false when the owner
+// was refused before any reading.
+ListOutcome OutcomeOfList(const ReadWatch &watch, int albums, bool stopped, bool taken)
+{
+    ListOutcome outcome;
+    outcome.albums = albums;
+    outcome.stopped = stopped;
+    outcome.slowedPages = watch.SlowedPages();
+    if (!taken)
+        outcome.refusedBy = int(Notice::NeedAddress);
+    const WhyEmpty lost = watch.FailedPage();
+    const QList<ReadStep> steps = watch.Steps();
+    if (outcome.albums == 0 && steps.size() > 1) {
+        // Each reader tried says what it found, the one the user meant first.
+        outcome.loss = ListOutcome::NothingFound;
+        outcome.reason = steps.first().reason;
+        outcome.steps = steps;
+    } else if (outcome.albums == 0 && watch.Reason().kind != WhyEmpty::Unknown) {
+        outcome.loss = ListOutcome::NothingFound;
+        outcome.reason = watch.Reason();
+    } else if (outcome.albums > 0 && lost.kind != WhyEmpty::Unknown) {
+        outcome.loss = ListOutcome::MaybeIncomplete;
+        outcome.reason = lost;
+    }
+    return outcome;
+}
+
 } // namespace
 
 } // namespace list_driver
@@ -61,31 +89,7 @@ bool CKestrelDlg::CallListReader(int subKind, const QString &owner)
 
 void CKestrelDlg::GetListFunc()
 {
-    // A running view rebuild walks the album list that is about to go.
-    if (previewState_.load() != PREVIEW_IDLE) {
-        previewState_ = PREVIEW_STOP;
-        if (previewThread_.joinable())
-            previewThread_.join();
-    }
-
-    host_.SetChecked(IDC_SELECT_ALL, false);
-    host_.ResetGrid(preview_.load());
-    ClearAlbums();
-    siteKind_ = host_.CurrentSite();
-    // The owner's own site: a bare number typed while a site is selected
-    // that takes no bare owner belongs to the site that does.
-    if (const int kind = SiteOfOwner(host_.ControlText(IDC_INPUT), siteKind_.load());
-        kind >= 0 && kind != siteKind_.load() && !host_.ControlText(IDC_INPUT).contains(u'/')) {
-        host_.SetCurrentSite(kind);
-        siteKind_ = kind;
-    }
-    listKind_ = siteKind_.load();
-    SetOwnerName(QString());
-    SetSubFolderName(QString());
-    {
-        std::lock_guard lock(fieldsMutex_);
-        lastListOutcome_ = ListOutcome{};
-    }
+    ClearForList();
 
     // Secure addresses are cut like their plain form; readers ask the plain
     // address and follow the site's redirect.
@@ -120,27 +124,42 @@ void CKestrelDlg::GetListFunc()
     host_.WaitForCovers();
     host_.RefreshGrid();
 
-    ListOutcome outcome;
-    outcome.albums = AlbumCount();
-    outcome.stopped = listStop_.load() == LIST_STOP;
-    outcome.slowedPages = watch.SlowedPages();
-    if (!taken)
-        outcome.refusedBy = int(Notice::NeedAddress);
-    // Why nothing came, or why what came may not be all.
-    const WhyEmpty lost = watch.FailedPage();
-    const QList<ReadStep> steps = watch.Steps();
-    if (outcome.albums == 0 && steps.size() > 1) {
-        // Each reader tried says what it found, the one the user meant first.
-        outcome.loss = ListOutcome::NothingFound;
-        outcome.reason = steps.first().reason;
-        outcome.steps = steps;
-    } else if (outcome.albums == 0 && watch.Reason().kind != WhyEmpty::Unknown) {
-        outcome.loss = ListOutcome::NothingFound;
-        outcome.reason = watch.Reason();
-    } else if (outcome.albums > 0 && lost.kind != WhyEmpty::Unknown) {
-        outcome.loss = ListOutcome::MaybeIncomplete;
-        outcome.reason = lost;
+    const int albums = AlbumCount();
+    const bool stopped = listStop_.load() == LIST_STOP;
+    ListFetchEnded(list_driver::OutcomeOfList(watch, albums, stopped, taken));
+}
+
+void CKestrelDlg::ClearForList()
+{
+    // A running view rebuild walks the album list that is about to go.
+    if (previewState_.load() != PREVIEW_IDLE) {
+        previewState_ = PREVIEW_STOP;
+        if (previewThread_.joinable())
+            previewThread_.join();
     }
+
+    host_.SetChecked(IDC_SELECT_ALL, false);
+    host_.ResetGrid(preview_.load());
+    ClearAlbums();
+    siteKind_ = host_.CurrentSite();
+    // The owner's own site: a bare number typed while a site is selected
+    // that takes no bare owner belongs to the site that does.
+    if (const int kind = SiteOfOwner(host_.ControlText(IDC_INPUT), siteKind_.load());
+        kind >= 0 && kind != siteKind_.load() && !host_.ControlText(IDC_INPUT).contains(u'/')) {
+        host_.SetCurrentSite(kind);
+        siteKind_ = kind;
+    }
+    listKind_ = siteKind_.load();
+    SetOwnerName(QString());
+    SetSubFolderName(QString());
+    {
+        std::lock_guard lock(fieldsMutex_);
+        lastListOutcome_ = ListOutcome{};
+    }
+}
+
+void CKestrelDlg::ListFetchEnded(const ListOutcome &outcome)
+{
     {
         std::lock_guard lock(fieldsMutex_);
         lastListOutcome_ = outcome;

@@ -15,7 +15,6 @@
 namespace kestrel {
 
 namespace add_picture {
-
 namespace {
 
 QByteArray Utf16LeBytes(const QString &text)
@@ -157,101 +156,138 @@ void IndexRows(DownloadJob &job)
         job.pathIndex.insert(FoldedPath(job.paths.at(job.indexedRows)), job.indexedRows); // keeps the first
 }
 
-} // namespace
+// A row's file name before it is made unique in its album.
+struct PictureRowName {
+    QString name;            // the file name, or the reader's target path
+    QString stem;            // what a " (n)" follows
+    QString extension;       // what follows the " (n)"
+    bool targetPath = false; // the reader's own path: never shortened
+};
 
-} // namespace add_picture
-
-AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
-                                 QString &lastFirstUrl, const QString &url, const QString &description,
-                                 const QString &headers, DescriptionKind kind, const RowFacts &facts)
+// The row's name by the naming rules (or the reader's target path), with
+// its extension.
+PictureRowName NameOfPictureRow(const DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
+                                const QString &url, const QString &description, DescriptionKind kind, bool video)
 {
     const int serial = static_cast<int>(job.urls.size()) + 1;
     const QString jpg = QStringLiteral(".jpg");
 
-    QString name;
-    const bool targetPath = kind == DescriptionKind::TargetPath && add_picture::IsTargetPath(job, description);
-    if (targetPath)
-        name = QDir::cleanPath(description);
+    PictureRowName row;
+    row.targetPath = kind == DescriptionKind::TargetPath && IsTargetPath(job, description);
+    if (row.targetPath)
+        row.name = QDir::cleanPath(description);
     else
-        name = add_picture::PictureName(rules, album, url, description, serial);
+        row.name = PictureName(rules, album, url, description, serial);
 
     // A video keeps the extension of its address, never a picture's.
-    const QString extension = facts.video ? VideoExtension(url) : jpg;
-    QString stem = name;
-    if (facts.video) {
-        stem = add_picture::WithoutExtension(stem, extension);
-        if (!targetPath)
-            stem = FitFileName(stem, extension);
-        name = stem + extension;
-    } else if (!HasPictureExtension(name)) {
-        if (!targetPath)
-            stem = FitFileName(stem, jpg);
-        name = stem + jpg;
+    row.extension = video ? VideoExtension(url) : jpg;
+    row.stem = row.name;
+    if (video) {
+        row.stem = WithoutExtension(row.stem, row.extension);
+        if (!row.targetPath)
+            row.stem = FitFileName(row.stem, row.extension);
+        row.name = row.stem + row.extension;
+    } else if (!HasPictureExtension(row.name)) {
+        if (!row.targetPath)
+            row.stem = FitFileName(row.stem, jpg);
+        row.name = row.stem + jpg;
     }
+    return row;
+}
 
-    if (job.urls.isEmpty()) {
-        const QString folder = add_picture::AlbumFolderName(rules, album);
-        if (!folder.isEmpty())
-            job.saveFolder += folder + u'/';
-        // A linked album or owner folder is left as it is: nothing of the
-        // album goes through it (the pictures are refused one by one).
-        const bool mayMake =
-            add_picture::IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-');
-        if (job.rootFolder) {
-            // Made and held open level by level from the save root: every
-            // file of the album is written inside this very folder.
-            job.albumFolder = mayMake ? FolderOf(job, job.saveFolder + u'-', true) : nullptr;
-            if (job.albumFolder)
-                RemoveStaleTemporaryFiles(*job.albumFolder); // what a killed run left unfinished
-            lastFirstUrl = job.albumFolder ? add_picture::LastFirstUrlIn(*job.albumFolder) : QString();
-        } else {
-            if (mayMake) {
-                QDir().mkpath(job.saveFolder);
-                RemoveStaleTemporaryFiles(job.saveFolder);
-            }
-            lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
-        }
-    } else {
-        add_picture::IndexRows(job);
-        if (FindPath(job, name) >= 0) {
-            // Counters below the one kept for this stem are all taken
-            // already: rows are only ever added.
-            unsigned &counter = job.nextCounter[add_picture::FoldedPath(stem)];
-            unsigned n = std::max(counter, 1u);
-            for (;; ++n) {
-                const QString tail = QStringLiteral(" (%1)").arg(n) + extension;
-                name = (targetPath ? stem : FitFileName(stem, tail)) + tail;
-                if (FindPath(job, name) < 0)
-                    break;
-            }
-            counter = n + 1;
-        }
+// On the album's first row: the album folder is appended to the job's save
+// folder and made (and held open, when the job holds its save root open),
+// and the memory of its newest picture read.
+void OpenAlbumFolder(DownloadJob &job, const NamingRules &rules, const AlbumContext &album, QString &lastFirstUrl)
+{
+    const QString folder = AlbumFolderName(rules, album);
+    if (!folder.isEmpty())
+        job.saveFolder += folder + u'/';
+    // A linked album or owner folder is left as it is: nothing of the
+    // album goes through it (the pictures are refused one by one).
+    const bool mayMake = IsAtOrInsideRoot(job, job.saveFolder) && !WritesThroughLink(job, job.saveFolder + u'-');
+    if (job.rootFolder) {
+        // Made and held open level by level from the save root: every
+        // file of the album is written inside this very folder.
+        job.albumFolder = mayMake ? FolderOf(job, job.saveFolder + u'-', true) : nullptr;
+        if (job.albumFolder)
+            RemoveStaleTemporaryFiles(*job.albumFolder); // what a killed run left unfinished
+        lastFirstUrl = job.albumFolder ? LastFirstUrlIn(*job.albumFolder) : QString();
+        return;
     }
+    if (mayMake) {
+        QDir().mkpath(job.saveFolder);
+        RemoveStaleTemporaryFiles(job.saveFolder);
+    }
+    lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
+}
 
-    if ((rules.switches & SWITCH_SKIP_OLD) && !lastFirstUrl.isEmpty() && url == lastFirstUrl)
-        return AddPictureResult::ListingEnded;
+// A name that an earlier row of the album has gets the first free " (n)".
+void MakeNameUnique(DownloadJob &job, PictureRowName &row)
+{
+    IndexRows(job);
+    if (FindPath(job, row.name) < 0)
+        return;
+    // Counters below the one kept for this stem are all taken already: rows
+    // are only ever added.
+    unsigned &counter = job.nextCounter[FoldedPath(row.stem)];
+    unsigned n = std::max(counter, 1u);
+    for (;; ++n) {
+        const QString tail = QStringLiteral(" (%1)").arg(n) + row.extension;
+        row.name = (row.targetPath ? row.stem : FitFileName(row.stem, tail)) + tail;
+        if (FindPath(job, row.name) < 0)
+            break;
+    }
+    counter = n + 1;
+}
 
-    // Last line of defence: whatever the rules and texts were, the file must
-    // end up below the save root.
-    const QString target = QDir::isAbsolutePath(name) ? name : job.saveFolder + name;
-    if (!IsInsideFolder(target, job.saveRoot))
-        return AddPictureResult::Rejected;
-
-    add_picture::IndexRows(job);
+void AppendPictureRow(DownloadJob &job, const QString &url, const QString &name, const QString &headers,
+                      const QString &description, const RowFacts &facts)
+{
+    IndexRows(job);
     job.urls.append(url);
     job.paths.append(name);
     job.referers.append(headers);
     RowFacts rowFacts = facts;
     rowFacts.title = description;
     job.facts.append(rowFacts);
-    add_picture::IndexRows(job);
+    IndexRows(job);
+}
 
-    if (rules.switches & SWITCH_TITLE_FILE) {
-        const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
-        platform::FolderPtr folder;
-        if (WritableFolder(job, titleFile, &folder) && !WritesThroughLink(job, titleFile))
-            add_picture::AppendTitle(titleFile, folder, description, job.urls.size() == 1);
-    }
+// The picture's title as the newest line of the album's title file.
+void WriteTitleLine(const DownloadJob &job, const AlbumContext &album, const QString &description)
+{
+    const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
+    platform::FolderPtr folder;
+    if (WritableFolder(job, titleFile, &folder) && !WritesThroughLink(job, titleFile))
+        AppendTitle(titleFile, folder, description, job.urls.size() == 1);
+}
+
+} // namespace
+} // namespace add_picture
+
+AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, const AlbumContext &album,
+                                 QString &lastFirstUrl, const QString &url, const QString &description,
+                                 const QString &headers, DescriptionKind kind, const RowFacts &facts)
+{
+    add_picture::PictureRowName row = add_picture::NameOfPictureRow(job, rules, album, url, description, kind, facts.video);
+    if (job.urls.isEmpty())
+        add_picture::OpenAlbumFolder(job, rules, album, lastFirstUrl);
+    else
+        add_picture::MakeNameUnique(job, row);
+
+    if ((rules.switches & SWITCH_SKIP_OLD) && !lastFirstUrl.isEmpty() && url == lastFirstUrl)
+        return AddPictureResult::ListingEnded;
+
+    // Last line of defence: whatever the rules and texts were, the file must
+    // end up below the save root.
+    const QString target = QDir::isAbsolutePath(row.name) ? row.name : job.saveFolder + row.name;
+    if (!IsInsideFolder(target, job.saveRoot))
+        return AddPictureResult::Rejected;
+
+    add_picture::AppendPictureRow(job, url, row.name, headers, description, facts);
+    if (rules.switches & SWITCH_TITLE_FILE)
+        add_picture::WriteTitleLine(job, album, description);
     return AddPictureResult::Added;
 }
 
@@ -323,8 +359,7 @@ bool WriteLastFirstUrl(const QString &url, const DownloadJob &job)
 {
     const QString file = job.saveFolder + kLastFirstUrlFile;
     platform::FolderPtr folder;
-    return WritableFolder(job, file, &folder)
-           && WriteReplacingFile(file, add_picture::Utf16LeBytes(url), nullptr, folder);
+    return WritableFolder(job, file, &folder) && WriteReplacingFile(file, add_picture::Utf16LeBytes(url), nullptr, folder);
 }
 
 } // namespace kestrel

@@ -54,6 +54,54 @@ FetchResult LostAfterTries(FetchResult result)
     return result;
 }
 
+// Why the row is not fetched at all, looked at before its first try (its
+// folder made on the way, when it went missing); none when it may be.
+std::optional<FetchResult> RefusedBeforeTries(RowTry &state, const DownloadJob &job)
+{
+    if (const QString withheld = WithheldReason(job, state.row); !withheld.isEmpty())
+        return FetchResult(FetchOutcome::Failed, withheld);
+    const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
+                               ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置在保存文件夹之外"))
+                           : WritesThroughLink(job, state.request.savePath)
+                               ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置经过符号链接"))
+                               : QString();
+    if (!reason.isEmpty())
+        return FetchResult(FetchOutcome::Failed, reason);
+    // The file's folder, reached from the save root without a link; made now
+    // when it went missing. Where that fails the file cannot be written, and
+    // the system says why.
+    if (job.rootFolder && !state.request.saveIn) {
+        int error = 0;
+        state.request.saveIn = FolderOf(job, state.request.savePath, true, &error);
+        if (!state.request.saveIn) {
+            // A link has come on the way since the check, or something else
+            // stands where a folder should.
+            const bool link = error == ELOOP || WritesThroughLink(job, state.request.savePath);
+            FetchResult result(FetchOutcome::Failed,
+                               link ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置经过符号链接"))
+                                    : FaultText(TransferFault::File, 0));
+            result.fileFault = FileFaultOf(error);
+            return result;
+        }
+    }
+    return std::nullopt;
+}
+
+// One transfer of the row, within the time its tries have left.
+FetchResult FetchOnce(const RowTry &state, const RowFetch &fetch)
+{
+    URLRequest once = state.request;
+    if (const qint64 left = state.tries.LeftMs(); left >= 0)
+        once.tryLimitMs = std::uint32_t(std::clamp<qint64>(left, 1, UINT32_MAX));
+    FetchResult result(FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错")));
+    try {
+        result = fetch(once);
+    } catch (...) {
+        // A transfer that throws has failed; the pool goes on.
+    }
+    return result;
+}
+
 // One try of the row, its host's start granted in `epoch`. True when the
 // row has ended (its final outcome in `state.result`: Saved, OutOfLimits or
 // Failed, with its reason); false when it is to be tried again from
@@ -68,49 +116,14 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     };
     if (!state.checked) {
         state.checked = true;
-        if (const QString withheld = WithheldReason(job, state.row); !withheld.isEmpty()) {
+        if (std::optional<FetchResult> refused = RefusedBeforeTries(state, job)) {
             pace.Release(epoch, PaceAnswer::Other);
-            return end({FetchOutcome::Failed, withheld});
-        }
-        const QString reason = !IsInsideFolder(state.request.savePath, job.saveRoot)
-                                   ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置在保存文件夹之外"))
-                               : WritesThroughLink(job, state.request.savePath)
-                                   ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置经过符号链接"))
-                                   : QString();
-        if (!reason.isEmpty()) {
-            pace.Release(epoch, PaceAnswer::Other);
-            return end({FetchOutcome::Failed, reason});
-        }
-        // The file's folder, reached from the save root without a link; made
-        // now when it went missing. Where that fails the file cannot be
-        // written, and the system says why.
-        if (job.rootFolder && !state.request.saveIn) {
-            int error = 0;
-            state.request.saveIn = FolderOf(job, state.request.savePath, true, &error);
-            if (!state.request.saveIn) {
-                pace.Release(epoch, PaceAnswer::Other);
-                // A link has come on the way since the check, or something
-                // else stands where a folder should.
-                const bool link = error == ELOOP || WritesThroughLink(job, state.request.savePath);
-                FetchResult result(FetchOutcome::Failed,
-                                   link ? QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "保存位置经过符号链接"))
-                                        : FaultText(TransferFault::File, 0));
-                result.fileFault = FileFaultOf(error);
-                return end(result);
-            }
+            return end(std::move(*refused));
         }
     }
     const RetryPolicy policy = PictureRetryPolicy(settings);
     policy.Starting(state.tries);
-    URLRequest once = state.request;
-    if (const qint64 left = state.tries.LeftMs(); left >= 0)
-        once.tryLimitMs = std::uint32_t(std::clamp<qint64>(left, 1, UINT32_MAX));
-    FetchResult result(FetchOutcome::Failed, QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "下载出错")));
-    try {
-        result = fetch(once);
-    } catch (...) {
-        // A transfer that throws has failed; the pool goes on.
-    }
+    FetchResult result = FetchOnce(state, fetch);
     const bool refused = result.outcome == FetchOutcome::Passing && result.tooFast;
     const PaceBlame blame = pace.Release(epoch,
                                          refused ? PaceAnswer::TooFast
