@@ -7,6 +7,7 @@
 #   make check-asan   AddressSanitizer + UBSan, every test that needs no display
 #   make check-tsan   ThreadSanitizer, the window tests included
 #   make fuzz         every fuzz target for FUZZ_SECONDS each (clang, libFuzzer)
+#   make check-format every C++ file laid out as .clang-format says
 # WERROR=ON turns warnings into errors (CI does); GUI=OFF builds without the
 # window, where QtWebEngine is missing.
 
@@ -46,7 +47,7 @@ TSAN_ENV = TSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/tsan.supp:halt_on_error=
 
 # `make lupdate` brings translations/*.ts in step with the sources: new
 # texts come in unfinished, texts no longer used go.
-.PHONY: all deps configure build run test lupdate bench demo install package clean check-asan check-tsan fuzz demo-window
+.PHONY: all deps configure build run test lupdate bench demo install package clean check-asan check-tsan check-format fuzz demo-window
 
 all: build
 
@@ -87,6 +88,12 @@ check-tsan: deps
 	@cmake --build build-tsan -j $(JOBS)
 	@cd build-tsan && env $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
 		-E '^kestrel_login_browser_tests$$'
+
+# Lists the files whose layout differs from .clang-format (and fails);
+# `scripts/check-format.sh --fix FILE...` rewrites them.
+check-format:
+	@./scripts/install-deps.sh --format
+	@./scripts/check-format.sh
 
 # libFuzzer targets, built with clang; never part of `make test`.
 fuzz:

@@ -31,11 +31,12 @@ int main(int argc, char **argv)
     // Every picture, for any host name (the other downloaders ask
     // 127.0.0.1 directly), after the latency.
     const std::string body = kestrel::test::JpegPicture(options.pictureBytes).toStdString();
-    server.Route("", "/m1/*", [body, latencyMs](const kestrel::test::StandInRequest &, kestrel::test::StandInReply &reply) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
-        reply.contentType = "image/jpeg";
-        reply.body = body;
-    });
+    server.Route("", "/m1/*",
+                 [body, latencyMs](const kestrel::test::StandInRequest &, kestrel::test::StandInReply &reply) {
+                     std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
+                     reply.contentType = "image/jpeg";
+                     reply.body = body;
+                 });
 
     kestrel::test::ServeUntilStopped(server);
     return 0;

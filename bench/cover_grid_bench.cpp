@@ -72,9 +72,9 @@ double Run(StandIn &server, int albums, int atOnce, int &shown)
     QElapsedTimer timer;
     timer.start();
     qobject_cast<QCheckBox *>(window.Control(IDC_PREVIEW))->click();
-    const bool done = WaitFor(
-        [&] { return window.Engine().PreviewState() == 0 && CoversShown(*window.Grid(), albums) == albums; },
-        albums * 1000);
+    const bool done =
+        WaitFor([&] { return window.Engine().PreviewState() == 0 && CoversShown(*window.Grid(), albums) == albums; },
+                albums * 1000);
     const double seconds = timer.nsecsElapsed() / 1e9;
     shown = CoversShown(*window.Grid(), albums);
     return done ? seconds : -1;

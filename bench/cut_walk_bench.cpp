@@ -92,10 +92,10 @@ int main()
     const double tLarge = BestOf(WalkSeconds, large, 5, foundLarge);
     const double pSmall = BestOf(IndexWalkSeconds, small, 5, peerSmall);
     const double pLarge = BestOf(IndexWalkSeconds, large, 5, peerLarge);
-    std::printf("cut walk, page of %d entries (%.1f M characters): %.2f ms\n", foundSmall,
-                small.size() / 1e6, tSmall * 1e3);
-    std::printf("cut walk, page of %d entries (%.1f M characters): %.2f ms\n", foundLarge,
-                large.size() / 1e6, tLarge * 1e3);
+    std::printf("cut walk, page of %d entries (%.1f M characters): %.2f ms\n", foundSmall, small.size() / 1e6,
+                tSmall * 1e3);
+    std::printf("cut walk, page of %d entries (%.1f M characters): %.2f ms\n", foundLarge, large.size() / 1e6,
+                tLarge * 1e3);
     std::printf("  large/small ratio %.2f (linear = 2.00)\n", tLarge / tSmall);
     std::printf("  against a hand-written indexOf walk: %.2fx (small), %.2fx (large)\n", tSmall / pSmall,
                 tLarge / pLarge);

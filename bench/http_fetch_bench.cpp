@@ -78,8 +78,7 @@ int main()
     std::printf("http_fetch_bench: %d fetches of %zu bytes from 127.0.0.1\n", kFetches, kBodySize);
     for (const Result &r : results)
         std::printf("  %2d thread(s), %-16s %7.3f s  %7.0f fetches/s  failures %d\n", r.threads,
-                    r.reuse ? "connection reuse" : "new connections", r.seconds, kFetches / r.seconds,
-                    r.failures);
+                    r.reuse ? "connection reuse" : "new connections", r.seconds, kFetches / r.seconds, r.failures);
     std::printf("  reuse speed-up, 1 thread:    %.2fx\n", results[1].seconds / results[0].seconds);
     std::printf("  reuse speed-up, 15 threads:  %.2fx\n", results[3].seconds / results[2].seconds);
     std::printf("  15 threads over 1, reuse:    %.2fx\n", results[0].seconds / results[2].seconds);

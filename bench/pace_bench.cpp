@@ -57,7 +57,8 @@ double Run(double rate, int status, const char *retryAfter, int pictures, int ba
             return;
         }
         const auto now = std::chrono::steady_clock::now();
-        bucket.tokens = std::min(bucket.rate, bucket.tokens + bucket.rate * std::chrono::duration<double>(now - bucket.last).count());
+        bucket.tokens = std::min(
+            bucket.rate, bucket.tokens + bucket.rate * std::chrono::duration<double>(now - bucket.last).count());
         bucket.last = now;
         if (bucket.tokens >= 1) {
             bucket.tokens -= 1;

@@ -15,9 +15,8 @@ namespace {
 
 QList<QNetworkCookie> Sorted(QList<QNetworkCookie> cookies)
 {
-    std::sort(cookies.begin(), cookies.end(), [](const QNetworkCookie &a, const QNetworkCookie &b) {
-        return a.toRawForm() < b.toRawForm();
-    });
+    std::sort(cookies.begin(), cookies.end(),
+              [](const QNetworkCookie &a, const QNetworkCookie &b) { return a.toRawForm() < b.toRawForm(); });
     return cookies;
 }
 

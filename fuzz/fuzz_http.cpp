@@ -110,10 +110,7 @@ void Serve(int listener, const QList<QByteArray> &answers, bool keep, bool stall
     }
 }
 
-QStringList FilesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-}
+QStringList FilesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
 } // namespace
 

@@ -39,9 +39,9 @@ inline QString Text(const QList<QByteArray> &pieces, qsizetype i)
 // no run writes into the user's real one.
 inline const QString &ScratchFolder()
 {
-    static QTemporaryDir *dir = new QTemporaryDir(
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/kestrel-fuzz-XXXXXX")
-                                                  : QDir::tempPath() + QStringLiteral("/kestrel-fuzz-XXXXXX"));
+    static QTemporaryDir *dir = new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists()
+                                                      ? QStringLiteral("/dev/shm/kestrel-fuzz-XXXXXX")
+                                                      : QDir::tempPath() + QStringLiteral("/kestrel-fuzz-XXXXXX"));
     static const QString path = dir->path() + u'/';
     static const int removed = std::atexit([] { delete dir; });
     (void)removed;
@@ -69,12 +69,12 @@ inline void ClearScratch()
 
 // A fault the sanitizers cannot see (a broken invariant): stop here, so the
 // fuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                                                                    \
-    do {                                                                                                          \
-        if (!(condition)) {                                                                                       \
-            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                   \
-            std::abort();                                                                                         \
-        }                                                                                                         \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                        \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 } // namespace kestrel::fuzz

@@ -25,10 +25,10 @@
 #include "download/add_picture.h"
 #include "download/download_job.h"
 #include "download/settings.h"
+#include "scripted_host.h"
 #include "sites/reader_kit.h"
 #include "sites/reader_table.h"
 #include "sites/site_descriptor.h"
-#include "scripted_host.h"
 
 #include <cstdio>
 #include <cstdlib>

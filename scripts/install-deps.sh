@@ -5,6 +5,7 @@
 #   install-deps.sh            the build, the tests and the demo
 #   install-deps.sh --no-gui   the same without the window (no QtWebEngine)
 #   install-deps.sh --fuzz     only what the fuzz build adds (clang, libFuzzer)
+#   install-deps.sh --format   only the layout check's clang-format
 #
 # One dpkg-query call answers for every package, so a machine that has them
 # all is done in a fraction of a second.
@@ -50,12 +51,16 @@ FUZZ="
 clang
 libclang-rt-dev
 "
+FORMAT="
+clang-format
+"
 
 case ${1:-} in
     "") PACKAGES="$BASE $GUI" ;;
     --no-gui) PACKAGES="$BASE" ;;
     --fuzz) PACKAGES="$FUZZ" ;;
-    *) echo "usage: $0 [--no-gui | --fuzz]" >&2; exit 2 ;;
+    --format) PACKAGES="$FORMAT" ;;
+    *) echo "usage: $0 [--no-gui | --fuzz | --format]" >&2; exit 2 ;;
 esac
 
 # shellcheck disable=SC2086

@@ -21,14 +21,15 @@ struct GridTexts {
 
 QStringList ListHeaderTexts()
 {
-    return {album_rows::GridTexts::tr("序号"), album_rows::GridTexts::tr("名称"), album_rows::GridTexts::tr("数量"),
-            album_rows::GridTexts::tr("备注"), QString(), QString()};
+    return {album_rows::GridTexts::tr("序号"),
+            album_rows::GridTexts::tr("名称"),
+            album_rows::GridTexts::tr("数量"),
+            album_rows::GridTexts::tr("备注"),
+            QString(),
+            QString()};
 }
 
-QList<int> ListColumnWidths()
-{
-    return {50, 575, 50, 100, 0, 0};
-}
+QList<int> ListColumnWidths() { return {50, 575, 50, 100, 0, 0}; }
 
 QString AccessText(int access)
 {
@@ -45,9 +46,8 @@ QString AccessText(int access)
 
 QStringList AlbumRowTexts(const ST_PERLISTRECORD &album)
 {
-    const QString count = album.picCount == -1
-                              ? album_rows::GridTexts::tr("未知")
-                              : QStringLiteral("%1").arg(static_cast<unsigned>(album.picCount), 4);
+    const QString count = album.picCount == -1 ? album_rows::GridTexts::tr("未知")
+                                               : QStringLiteral("%1").arg(static_cast<unsigned>(album.picCount), 4);
     return {QStringLiteral("%1").arg(album.listIndex + 1, 4, 10, QLatin1Char('0')),
             album.name,
             count,

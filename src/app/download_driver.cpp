@@ -39,9 +39,7 @@ WhyEmpty PictureLossReason(const QString &url, const FetchResult &result)
         reason.kind = WhyEmpty::Unreachable;
         reason.detail = result.error.isEmpty() ? FaultWords(result.fault) : result.error;
         break;
-    case TransferFault::Status:
-        reason.kind = WhyEmpty::Refused;
-        break;
+    case TransferFault::Status: reason.kind = WhyEmpty::Refused; break;
     case TransferFault::None:
         // The pool's own reason: no transfer was made, or its host was given up.
         reason.kind = WhyEmpty::Failed;
@@ -250,8 +248,7 @@ void CKestrelDlg::ReportRate()
 {
     const qint64 bytes = meter_.Bytes();
     const qint64 perSecond = meter_.PerSecond(TransferMeter::Clock::now());
-    const DownloadProgress progress =
-        Tally([bytes, perSecond](DownloadTally &tally) { tally.Rate(bytes, perSecond); });
+    const DownloadProgress progress = Tally([bytes, perSecond](DownloadTally &tally) { tally.Rate(bytes, perSecond); });
     if (progress.album > 0 && !progress.ended)
         host_.DownloadCounted(progress);
 }
@@ -306,7 +303,8 @@ void CKestrelDlg::ReadAlbumPictures(const DownloadRun &run, AlbumRun &album)
     if (album.job.urls.isEmpty() && pair.picturesWhenNone && !DownloadStopAsked()) {
         // The site's second way to the same pictures: when it lists them
         // all, a page the first way lost is no loss.
-        ReadWatch second(host, PageRetryPolicy(run.pool.retryPauseMs, PictureRetryPolicy(run.pool).budgetMs), stopAsked);
+        ReadWatch second(host, PageRetryPolicy(run.pool.retryPauseMs, PictureRetryPolicy(run.pool).budgetMs),
+                         stopAsked);
         pair.picturesWhenNone(host, index);
         if (!album.job.urls.isEmpty() || lost.kind == WhyEmpty::Unknown)
             lost = second.FailedPage();

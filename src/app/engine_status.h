@@ -25,7 +25,8 @@ enum class EnginePhase {
     PicturesDone,    // the workers ended `count` of the `total` pictures handed to them in the
                      // whole download so far, `failed` of them lost
     DownloadEnded,   // the download is over (DownloadCounted tells how it ended)
-    DownloadRefused, // a download did not start (or ended at once): `count` is the Notice that said why, `detail` its folder
+    DownloadRefused, // a download did not start (or ended at once): `count` is the Notice that said why, `detail` its
+                     // folder
 };
 
 struct EngineStatus {
@@ -39,18 +40,18 @@ struct EngineStatus {
 
 // A message box of the engine's own; some carry a detail.
 enum class Notice {
-    EmptyInput,    // no owner was typed
-    NeedAddress,   // the site wants an address, not a bare name
-    Unsupported,   // this build has no readers for the site
-    NothingChosen, // a download without a chosen album
-    NoSaveFolder,  // no save folder is set
-    NoSuchFolder,  // the save folder to open does not exist (detail: the folder)
-    FolderNotMade, // a folder level could not be made (detail: that level)
-    BadSaveFolder, // so the save folder is wrong
+    EmptyInput,     // no owner was typed
+    NeedAddress,    // the site wants an address, not a bare name
+    Unsupported,    // this build has no readers for the site
+    NothingChosen,  // a download without a chosen album
+    NoSaveFolder,   // no save folder is set
+    NoSuchFolder,   // the save folder to open does not exist (detail: the folder)
+    FolderNotMade,  // a folder level could not be made (detail: that level)
+    BadSaveFolder,  // so the save folder is wrong
     FolderReadOnly, // the save folder takes no writing: read-only or no permission (detail: the folder)
-    ThreadFailed,  // a thread could not start (detail: its body's name)
-    WrongListType, // the album list's site kind is unknown
-    PreviewBusy,   // a question: stop the running view switch?
+    ThreadFailed,   // a thread could not start (detail: its body's name)
+    WrongListType,  // the album list's site kind is unknown
+    PreviewBusy,    // a question: stop the running view switch?
 };
 
 // How a list fetch ended.
@@ -102,27 +103,27 @@ struct PictureLoss {
 
 // Where a download stands, for a progress display.
 struct DownloadProgress {
-    int album = 0;              // the oldest album under way, from 1; 0 before the first
-    int albums = 0;             // the albums chosen
-    int albumTotal = 0;         // pictures of that album handed to the workers
-    PictureCounts albumCounts;  // how that album's pictures ended so far
-    PictureCounts counts;       // the whole download so far, this album included
-    bool ended = false;         // the download has ended: the counts are final
-    bool stopped = false;       // it ended on a stop request
-    int incompleteAlbums = 0;   // albums whose picture list could not be read whole
-    QList<AlbumNote> albumNotes; // albums that ended incomplete or with nothing, in order
-    int cancelled = 0;          // pictures listed but left undone by the stop (not in `counts`)
-    int locked = 0;             // albums that gave nothing after a password or login question
-    int albumsEnded = 0;        // chosen albums done with
-    QStringList listFiles;      // download lists written instead of downloading, in order
-    int listsFailed = 0;        // download lists that could not be written
-    QList<SlowedHost> slowedHosts; // hosts that refused for asking too fast, and the pace they got
-    QList<SlowedHost> slowedPages; // hosts whose picture-list pages were refused so, and the page pace they got
+    int album = 0;                     // the oldest album under way, from 1; 0 before the first
+    int albums = 0;                    // the albums chosen
+    int albumTotal = 0;                // pictures of that album handed to the workers
+    PictureCounts albumCounts;         // how that album's pictures ended so far
+    PictureCounts counts;              // the whole download so far, this album included
+    bool ended = false;                // the download has ended: the counts are final
+    bool stopped = false;              // it ended on a stop request
+    int incompleteAlbums = 0;          // albums whose picture list could not be read whole
+    QList<AlbumNote> albumNotes;       // albums that ended incomplete or with nothing, in order
+    int cancelled = 0;                 // pictures listed but left undone by the stop (not in `counts`)
+    int locked = 0;                    // albums that gave nothing after a password or login question
+    int albumsEnded = 0;               // chosen albums done with
+    QStringList listFiles;             // download lists written instead of downloading, in order
+    int listsFailed = 0;               // download lists that could not be written
+    QList<SlowedHost> slowedHosts;     // hosts that refused for asking too fast, and the pace they got
+    QList<SlowedHost> slowedPages;     // hosts whose picture-list pages were refused so, and the page pace they got
     QList<WriteTrouble> writeTroubles; // pictures not written, one entry per cause and folder, in order met
-    int fromFallback = 0;       // pictures listed with the reader's fallback address: their page failed
-    QList<PictureLoss> pictureLosses; // pictures lost by the workers, one entry per host and reason, in order met
-    int infoNotWritten = 0;     // saved pictures whose title, description and time could not be written into them
-    QString infoReason;         // why, for the first of them
+    int fromFallback = 0;              // pictures listed with the reader's fallback address: their page failed
+    QList<PictureLoss> pictureLosses;  // pictures lost by the workers, one entry per host and reason, in order met
+    int infoNotWritten = 0; // saved pictures whose title, description and time could not be written into them
+    QString infoReason;     // why, for the first of them
     // Pictures the whole download is expected to end with: those of the
     // albums done, the album under way and the site's counts of the albums
     // still to come; -1 while one of those counts is unknown.

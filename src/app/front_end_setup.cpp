@@ -9,10 +9,7 @@
 
 namespace kestrel {
 
-QString AppVersion()
-{
-    return QStringLiteral(KESTREL_VERSION);
-}
+QString AppVersion() { return QStringLiteral(KESTREL_VERSION); }
 
 void NameApplication()
 {
@@ -22,7 +19,8 @@ void NameApplication()
 
 QCommandLineOption ProfileOption()
 {
-    return QCommandLineOption(QStringLiteral("profile"), QCoreApplication::translate("FrontEnd", "程序文件夹（soft.dat、Cookie、tmp）。"),
+    return QCommandLineOption(QStringLiteral("profile"),
+                              QCoreApplication::translate("FrontEnd", "程序文件夹（soft.dat、Cookie、tmp）。"),
                               QStringLiteral("DIR"));
 }
 
@@ -50,10 +48,7 @@ QCommandLineOption VersionOption()
     return QCommandLineOption(QStringLiteral("version"), QCoreApplication::translate("FrontEnd", "显示版本号后退出。"));
 }
 
-QString VersionLine(const QString &program)
-{
-    return program + u' ' + kAppVersion + u'\n';
-}
+QString VersionLine(const QString &program) { return program + u' ' + kAppVersion + u'\n'; }
 
 QString HelpText(const QCommandLineParser &parser, const QString &program)
 {

@@ -1,14 +1,14 @@
 #include "app/kestrel_dlg.h"
 
-#include "download/add_picture.h"
 #include "app/album_rows.h"
 #include "app/control_ids.h"
 #include "app/status_texts.h"
+#include "download/add_picture.h"
 #include "download/download_pool.h"
-#include "web/program_folder.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_hosts.h"
 #include "sites/site_kind.h"
+#include "web/program_folder.h"
 #include "web/request_log.h"
 #include "web/text_misc.h"
 
@@ -18,7 +18,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-
 
 namespace kestrel {
 
@@ -58,8 +57,7 @@ void CKestrelDlg::RequestStop()
     int list = LIST_RUNNING;
     listStop_.compare_exchange_strong(list, LIST_STOP);
     int down = downStop_.load();
-    while (down != DOWN_IDLE && down != DOWN_STOP && !downStop_.compare_exchange_weak(down, DOWN_STOP)) {
-    }
+    while (down != DOWN_IDLE && down != DOWN_STOP && !downStop_.compare_exchange_weak(down, DOWN_STOP)) {}
     if (down != DOWN_IDLE)
         RequestGlobalStop();
 }
@@ -84,7 +82,8 @@ void CKestrelDlg::Initialize(const QString &startText)
     programFolder_ = ProgramFolder();
     // The request log of the last runs, beside the settings.
     RequestLog::Instance().SetFile(QDir(programFolder_).filePath(QStringLiteral("requests.log")));
-    RequestLog::Instance().AddNote(QStringLiteral("---- ") + QCoreApplication::translate("RequestLog", "Kestrel 已启动"));
+    RequestLog::Instance().AddNote(QStringLiteral("---- ")
+                                   + QCoreApplication::translate("RequestLog", "Kestrel 已启动"));
 
     // The program folder is a hidden data folder here, so pictures go to
     // the user's documents by default.
@@ -313,10 +312,7 @@ void CKestrelDlg::PreviewFunc()
     previewState_ = PREVIEW_IDLE;
 }
 
-void CKestrelDlg::OnSelectAll(bool select)
-{
-    host_.SelectAllCells(select);
-}
+void CKestrelDlg::OnSelectAll(bool select) { host_.SelectAllCells(select); }
 
 QList<int> CKestrelDlg::ChosenAlbums()
 {
@@ -532,28 +528,15 @@ void CKestrelDlg::AddAlbum(const ST_PERLISTRECORD &found)
     host_.AddGridAlbum(albums_.Add(found), preview_.load());
 }
 
-int CKestrelDlg::AlbumCount() const
-{
-    return albums_.Count();
-}
+int CKestrelDlg::AlbumCount() const { return albums_.Count(); }
 
-ST_PERLISTRECORD CKestrelDlg::Album(int index) const
-{
-    return albums_.At(index);
-}
+ST_PERLISTRECORD CKestrelDlg::Album(int index) const { return albums_.At(index); }
 
-void CKestrelDlg::RenameAlbum(int index, const QString &name)
-{
-    albums_.Rename(index, name);
-}
+void CKestrelDlg::RenameAlbum(int index, const QString &name) { albums_.Rename(index, name); }
 
-void CKestrelDlg::ClearAlbums()
-{
-    albums_.Clear();
-}
+void CKestrelDlg::ClearAlbums() { albums_.Clear(); }
 
-void CKestrelDlg::AddPicture(const QString &url, const QString &description, const QString &headers,
-                             int albumIndex)
+void CKestrelDlg::AddPicture(const QString &url, const QString &description, const QString &headers, int albumIndex)
 {
     AddMedia(url, description, headers, albumIndex, {});
 }
@@ -601,16 +584,16 @@ void CKestrelDlg::AddMedia(const QString &url, const QString &description, const
 
 // ---------------------------------------------------------------- fields
 
-#define KESTREL_FIELD(Getter, Setter, member)                 \
-    QString CKestrelDlg::Getter() const                       \
-    {                                                         \
-        std::lock_guard lock(fieldsMutex_);                   \
-        return member;                                        \
-    }                                                         \
-    void CKestrelDlg::Setter(const QString &text)             \
-    {                                                         \
-        std::lock_guard lock(fieldsMutex_);                   \
-        member = text;                                        \
+#define KESTREL_FIELD(Getter, Setter, member)                                                                          \
+    QString CKestrelDlg::Getter() const                                                                                \
+    {                                                                                                                  \
+        std::lock_guard lock(fieldsMutex_);                                                                            \
+        return member;                                                                                                 \
+    }                                                                                                                  \
+    void CKestrelDlg::Setter(const QString &text)                                                                      \
+    {                                                                                                                  \
+        std::lock_guard lock(fieldsMutex_);                                                                            \
+        member = text;                                                                                                 \
     }
 KESTREL_FIELD(OwnerName, SetOwnerName, ownerName_)
 KESTREL_FIELD(SubFolderName, SetSubFolderName, subFolderName_)
@@ -618,10 +601,7 @@ KESTREL_FIELD(OwnerId, SetOwnerId, ownerId_)
 KESTREL_FIELD(CurrentAlbum, SetCurrentAlbum, currentAlbum_)
 #undef KESTREL_FIELD
 
-QString CKestrelDlg::InputText() const
-{
-    return host_.ControlText(IDC_INPUT);
-}
+QString CKestrelDlg::InputText() const { return host_.ControlText(IDC_INPUT); }
 
 int CKestrelDlg::ShowMessage(const QString &text, const QString &title, int buttons)
 {

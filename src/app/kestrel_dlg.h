@@ -65,20 +65,20 @@ public:
     bool IsReady() const { return ready_.load(); }
 
     // Commands of the window.
-    void OnGetList();                         // "获取相册" / "终止获取"
-    void OnDownload();                        // "下载" / "终止下载"
+    void OnGetList();                               // "获取相册" / "终止获取"
+    void OnDownload();                              // "下载" / "终止下载"
     void OnSaveFolderChosen(const QString &folder); // "设置" after the folder browser
-    void OnOpenFolder();                      // "打开"
+    void OnOpenFolder();                            // "打开"
     void OnFilesDropped(const QStringList &paths);
     void OnSiteChanged(int kind);
-    void OnInputEdited();                     // site recognition
+    void OnInputEdited(); // site recognition
     void OnInputSelected(const QString &entry);
-    void OnPreviewToggled(bool thumbnails);   // "预览图"
-    void OnSelectAll(bool select);            // "全选"
+    void OnPreviewToggled(bool thumbnails); // "预览图"
+    void OnSelectAll(bool select);          // "全选"
     void OnMenuCommand(int command);
     bool IsMenuItemChecked(int command) const;
     bool IsMenuItemEnabled(int command) const;
-    QString LoginAddress(int command) const;  // start page of a login menu item
+    QString LoginAddress(int command) const; // start page of a login menu item
 
     // The four state routines.
     void FetchStarts();
@@ -107,9 +107,9 @@ public:
     // Changes for the coming downloads only: they go into each download's
     // own copy of its site's settings and never into soft.dat.
     struct RunOverrides {
-        int threads = 0;             // transfers at once, when above 0
-        std::uint16_t switches = 0;  // option switches turned on
-        std::uint16_t keep = 0;      // keep switches turned on
+        int threads = 0;            // transfers at once, when above 0
+        std::uint16_t switches = 0; // option switches turned on
+        std::uint16_t keep = 0;     // keep switches turned on
     };
     void SetRunOverrides(const RunOverrides &overrides) { runOverrides_ = overrides; }
     void SaveSettings();
@@ -161,8 +161,7 @@ public:
     void AddAlbum(const ST_PERLISTRECORD &album) override;
     int AlbumCount() const override;
     ST_PERLISTRECORD Album(int index) const override;
-    void AddPicture(const QString &url, const QString &description, const QString &headers,
-                    int albumIndex) override;
+    void AddPicture(const QString &url, const QString &description, const QString &headers, int albumIndex) override;
     void AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
                   const PictureFacts &facts) override;
     int ListStopFlag() const override { return listStop_.load(); }
@@ -196,9 +195,9 @@ private:
     class AlbumHost;
     // What every album of one download shares.
     struct DownloadRun {
-        QString root;                   // the save root
-        QString chosenRoot;             // the save folder the user chose, above it
-        QList<int> chosen;              // the chosen albums, by list index
+        QString root;                     // the save root
+        QString chosenRoot;               // the save folder the user chose, above it
+        QList<int> chosen;                // the chosen albums, by list index
         const ReaderPair *pair = nullptr; // the list's readers
         PoolSettings pool;
     };
@@ -258,7 +257,7 @@ private:
     mutable std::mutex fieldsMutex_;
     QString ownerName_, subFolderName_, ownerId_, currentAlbum_, lastFirstUrl_;
     QString downloadFolder_; // the folder of the album the download names
-    QString listOwner_; // the input text the album list was fetched for
+    QString listOwner_;      // the input text the album list was fetched for
     ListOutcome lastListOutcome_;
 
     std::atomic<bool> ready_{false};
@@ -292,7 +291,8 @@ private:
     // One question of a reader at a time: lists are read side by side.
     std::mutex questionMutex_;
     // Changes the tally under its lock; returns where the download stands.
-    template <class F> DownloadProgress Tally(F change);
+    template <class F>
+    DownloadProgress Tally(F change);
     // The workers' counts of album `n` so far, told to the host.
     void CountAlbum(int n, const PictureCounts &poolCounts, int albumTotal);
     // Album `n` is done with (see DownloadTally::AlbumEnded).

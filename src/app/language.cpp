@@ -42,23 +42,21 @@ std::optional<Language> KnownLanguage(const QString &locale)
     if (lang != QLatin1String("zh"))
         return std::nullopt;
     for (const QString &part : parts.mid(1)) {
-        if (part == QLatin1String("tw") || part == QLatin1String("hk") || part == QLatin1String("mo") ||
-            part == QLatin1String("hant"))
+        if (part == QLatin1String("tw") || part == QLatin1String("hk") || part == QLatin1String("mo")
+            || part == QLatin1String("hant"))
             return Language::TraditionalChinese;
     }
     return Language::SimplifiedChinese;
 }
 
-QString RememberedFile()
-{
-    return ProgramFolder() + QStringLiteral("language");
-}
+QString RememberedFile() { return ProgramFolder() + QStringLiteral("language"); }
 
 QLocale LocaleOf(Language language)
 {
     switch (language) {
     case Language::SimplifiedChinese: break;
-    case Language::TraditionalChinese: return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    case Language::TraditionalChinese:
+        return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
     case Language::English: return QLocale(QLocale::English, QLocale::UnitedStates);
     }
     return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
@@ -127,9 +125,10 @@ bool RememberLanguage(Language language)
 
 QCommandLineOption LanguageOption()
 {
-    return QCommandLineOption(QStringLiteral("lang"),
-                              QCoreApplication::translate("Language", "界面语言：zh_CN（简体中文）、zh_TW（繁体中文）或 en（英语）。"),
-                              QStringLiteral("zh_CN|zh_TW|en"));
+    return QCommandLineOption(
+        QStringLiteral("lang"),
+        QCoreApplication::translate("Language", "界面语言：zh_CN（简体中文）、zh_TW（繁体中文）或 en（英语）。"),
+        QStringLiteral("zh_CN|zh_TW|en"));
 }
 
 QString LanguageArgument(const QStringList &arguments)

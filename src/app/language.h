@@ -6,8 +6,8 @@
 
 #include <QByteArray>
 #include <QCommandLineOption>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -18,8 +18,7 @@ namespace kestrel {
 
 enum class Language { SimplifiedChinese, TraditionalChinese, English };
 
-inline constexpr Language kLanguages[] = {Language::SimplifiedChinese, Language::TraditionalChinese,
-                                          Language::English};
+inline constexpr Language kLanguages[] = {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English};
 
 // "zh_CN", "zh_TW", "en": what --lang takes and the remembered file holds.
 QString LanguageCode(Language language);

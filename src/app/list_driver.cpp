@@ -109,8 +109,9 @@ void CKestrelDlg::GetListFunc()
     // What the pages told, for a list that stays empty. A host that says the
     // list's pages come too fast is waited out and the loop slowed; other
     // failures end the list as they come (its outcome tells them).
-    ReadWatch watch(*this, PageRetryPolicy(retryPauseMs_.load(), listPageBudgetMs_.load()),
-                    [this] { return listStop_.load() == LIST_STOP; }, ReadWatch::PaceOnly);
+    ReadWatch watch(
+        *this, PageRetryPolicy(retryPauseMs_.load(), listPageBudgetMs_.load()),
+        [this] { return listStop_.load() == LIST_STOP; }, ReadWatch::PaceOnly);
 
     const SiteDescriptor *site = FindSite(listKind_.load());
     const bool taken = owner.contains(QLatin1String("http://")) || (site && site->takesBareOwner);

@@ -379,8 +379,7 @@ QString WriteTroubleText(const WriteTrouble &trouble)
         return status_texts::StatusTexts::tr("没有写入权限，%n张图片未能写入：%1", nullptr, trouble.pictures)
             .arg(trouble.folder);
     case FileFault::None:
-    case FileFault::Other:
-        break;
+    case FileFault::Other: break;
     }
     return status_texts::StatusTexts::tr("%n张图片无法写入文件：%1", nullptr, trouble.pictures).arg(trouble.folder);
 }
@@ -507,7 +506,8 @@ QString RefusalText(const EngineStatus &status)
     switch (Notice(status.count)) {
     case Notice::NoSaveFolder: return StatusTexts::tr("没有设置保存路径");
     case Notice::NothingChosen: return StatusTexts::tr("没有选择相册");
-    case Notice::FolderReadOnly: return StatusTexts::tr("保存路径无法写入（只读或没有写入权限）：%1").arg(status.detail);
+    case Notice::FolderReadOnly:
+        return StatusTexts::tr("保存路径无法写入（只读或没有写入权限）：%1").arg(status.detail);
     default: return StatusTexts::tr("无法创建保存路径：%1").arg(status.detail);
     }
 }
@@ -527,12 +527,10 @@ QList<ControlWords> StatusWords(const EngineStatus &status)
     case EnginePhase::FetchEnded: return {{IDC_GET_LIST, GetListCaption(false)}};
     case EnginePhase::DownloadStarted: return {{IDC_DOWNLOAD, DownloadCaption(true)}};
     case EnginePhase::AlbumStarted:
-        return {{IDC_STATUS1, AlbumStartedText(status.count, status.total)},
-                {IDC_STATUS2, QStringLiteral("......")}};
+        return {{IDC_STATUS1, AlbumStartedText(status.count, status.total)}, {IDC_STATUS2, QStringLiteral("......")}};
     case EnginePhase::PicturesListed: return {{IDC_STATUS2, PicturesListedText(status.count)}};
     case EnginePhase::PicturesStarted: return {{IDC_STATUS2, PicturesStartedText()}};
-    case EnginePhase::PicturesDone:
-        return {{IDC_STATUS2, PicturesDoneText(status.count, status.total, status.failed)}};
+    case EnginePhase::PicturesDone: return {{IDC_STATUS2, PicturesDoneText(status.count, status.total, status.failed)}};
     case EnginePhase::DownloadEnded: return {{IDC_DOWNLOAD, DownloadCaption(false)}};
     case EnginePhase::DownloadRefused:
         return {{IDC_STATUS1, status_texts::StatusTexts::tr("未开始下载")},

@@ -94,7 +94,7 @@ QString AlbumNoteText(const AlbumNote &note);
 // The words of a message box of the engine's own.
 struct NoticeWords {
     QString text;
-    QString title; // "" for the window's title
+    QString title;   // "" for the window's title
     int buttons = 0; // BOX_OK or BOX_YESNO
 };
 NoticeWords WordsOfNotice(Notice notice, const QString &detail);

@@ -14,9 +14,8 @@
 namespace kestrel {
 
 ConsoleHost::ConsoleHost(Answer answer, bool quiet)
-    : answer_(answer), quiet_(quiet), terminal_(platform::IsTerminal(stderr))
-{
-}
+        : answer_(answer), quiet_(quiet), terminal_(platform::IsTerminal(stderr))
+{}
 
 void ConsoleHost::SelectAlbums(const QList<int> &indexes)
 {
@@ -221,8 +220,9 @@ void ConsoleHost::SelectAllCells(bool select)
 int ConsoleHost::OpenLogin(const QString &url, bool)
 {
     std::lock_guard lock(mutex_);
-    PrintLine(QCoreApplication::translate("ConsoleHost", "需要登录: %1\n"
-                             "请在浏览器中登录后导出 cookies.txt，再用 --cookies 导入后重试。")
+    PrintLine(QCoreApplication::translate("ConsoleHost",
+                                          "需要登录: %1\n"
+                                          "请在浏览器中登录后导出 cookies.txt，再用 --cookies 导入后重试。")
                   .arg(url));
     return ANSWER_OK;
 }

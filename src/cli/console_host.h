@@ -70,7 +70,7 @@ private:
     bool terminal_;
     bool progressShown_ = false;
     int shownDone_ = 0, shownTotal_ = 0, shownFailed_ = 0; // of the bar last drawn
-    QString rate_; // the bytes, speed and time left, drawn beside the bar
+    QString rate_;                                         // the bytes, speed and time left, drawn beside the bar
     QHash<int, QString> texts_;
     QString status_[2]; // what the window's two status lines would read
     QHash<int, bool> checked_;

@@ -43,20 +43,14 @@ QString NameFromAddress(const QString &url, int serial)
     return url.mid(slash + 1);
 }
 
-QString PictureName(const NamingRules &rules, const AlbumContext &album, const QString &url,
-                    const QString &description, int serial)
+QString PictureName(const NamingRules &rules, const AlbumContext &album, const QString &url, const QString &description,
+                    int serial)
 {
     QString base;
     switch (rules.nameSource) {
-    case NAME_FROM_DESCRIPTION:
-        base = description;
-        break;
-    case NAME_FROM_ADDRESS:
-        base = NameFromAddress(url, serial);
-        break;
-    default:
-        base = QString::number(serial);
-        break;
+    case NAME_FROM_DESCRIPTION: base = description; break;
+    case NAME_FROM_ADDRESS: base = NameFromAddress(url, serial); break;
+    default: base = QString::number(serial); break;
     }
 
     QString name = FixedText(rules.namePrefix) + base + FixedText(rules.nameSuffix);
@@ -138,10 +132,7 @@ QString LastFirstUrlIn(const platform::Folder &folder)
     return file.IsOpen() && file.IsPlainFile() ? FromUtf16LeBytes(file.ReadAll(1 << 20)) : QString();
 }
 
-QString FoldedPath(const QString &path)
-{
-    return path.toCaseFolded();
-}
+QString FoldedPath(const QString &path) { return path.toCaseFolded(); }
 
 // Brings the name index up to the rows of the job (rows appended some
 // other way are taken in too).
@@ -270,7 +261,8 @@ AddPictureResult AddPictureToJob(DownloadJob &job, const NamingRules &rules, con
                                  QString &lastFirstUrl, const QString &url, const QString &description,
                                  const QString &headers, DescriptionKind kind, const RowFacts &facts)
 {
-    add_picture::PictureRowName row = add_picture::NameOfPictureRow(job, rules, album, url, description, kind, facts.video);
+    add_picture::PictureRowName row =
+        add_picture::NameOfPictureRow(job, rules, album, url, description, kind, facts.video);
     if (job.urls.isEmpty())
         add_picture::OpenAlbumFolder(job, rules, album, lastFirstUrl);
     else
@@ -359,7 +351,8 @@ bool WriteLastFirstUrl(const QString &url, const DownloadJob &job)
 {
     const QString file = job.saveFolder + kLastFirstUrlFile;
     platform::FolderPtr folder;
-    return WritableFolder(job, file, &folder) && WriteReplacingFile(file, add_picture::Utf16LeBytes(url), nullptr, folder);
+    return WritableFolder(job, file, &folder)
+           && WriteReplacingFile(file, add_picture::Utf16LeBytes(url), nullptr, folder);
 }
 
 } // namespace kestrel

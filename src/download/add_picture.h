@@ -12,9 +12,9 @@ namespace kestrel {
 
 // What the naming placeholders need to know about the album and the download.
 struct AlbumContext {
-    QString name;        // the album's name ("?1")
-    int listIndex = 0;   // its index in the album list ("?3"; "?2" in folder names, + 1)
-    int extra1 = 0;      // the album record's extra numbers ("?4", "?5")
+    QString name;      // the album's name ("?1")
+    int listIndex = 0; // its index in the album list ("?3"; "?2" in folder names, + 1)
+    int extra1 = 0;    // the album record's extra numbers ("?4", "?5")
     int extra2 = 0;
     int chosenCount = 0; // albums chosen for this download ("?6")
     int albumCount = 0;  // albums in the album list ("?7")
@@ -28,9 +28,9 @@ enum class DescriptionKind {
 };
 
 enum class AddPictureResult {
-    Added,       // a row was appended
+    Added,        // a row was appended
     ListingEnded, // the picture was downloaded before (SWITCH_SKIP_OLD): stop reading the album
-    Rejected,    // the row would have been written outside the save root; nothing was added
+    Rejected,     // the row would have been written outside the save root; nothing was added
 };
 
 // Adds the picture at `url` to the job. `description` is the picture's title

@@ -25,14 +25,14 @@ struct RowFacts {
 };
 
 struct DownloadJob {
-    QStringList urls;     // picture addresses, one per row
-    QStringList paths;    // target of each row: a name under saveFolder, or an absolute path
-    QStringList referers; // extra request header lines of each row (may be "")
+    QStringList urls;      // picture addresses, one per row
+    QStringList paths;     // target of each row: a name under saveFolder, or an absolute path
+    QStringList referers;  // extra request header lines of each row (may be "")
     QList<RowFacts> facts; // what the reader told of each row
-    QString saveFolder;   // folder the relative paths are joined to; ends with '/'
-    QString saveRoot;     // the owner's save root; nothing is written outside it
-    QString chosenRoot;   // the save folder the user chose (saveRoot is below it or
-                          // is it); no folder below it is written through a link
+    QString saveFolder;    // folder the relative paths are joined to; ends with '/'
+    QString saveRoot;      // the owner's save root; nothing is written outside it
+    QString chosenRoot;    // the save folder the user chose (saveRoot is below it or
+                           // is it); no folder below it is written through a link
     // The folder LinkFreeBelow() names, held open since reset(): every file
     // of the job is reached from it level by level, never through a link,
     // so a folder swapped for a link mid-download leads nowhere. Null when

@@ -40,8 +40,7 @@ QString WithheldReason(const DownloadJob &job, qsizetype row)
         return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "视频尚未就绪，网站还不能播放它"));
     case RowFacts::Withheld::NoVideoAddress:
         return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "网站没有给出视频的地址"));
-    case RowFacts::Withheld::None:
-        break;
+    case RowFacts::Withheld::None: break;
     }
     return QString();
 }
@@ -125,13 +124,12 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
     policy.Starting(state.tries);
     FetchResult result = FetchOnce(state, fetch);
     const bool refused = result.outcome == FetchOutcome::Passing && result.tooFast;
-    const PaceBlame blame = pace.Release(epoch,
-                                         refused ? PaceAnswer::TooFast
-                                         : result.outcome == FetchOutcome::Saved
-                                                 || result.outcome == FetchOutcome::OutOfLimits
-                                             ? PaceAnswer::Ok
-                                             : PaceAnswer::Other,
-                                         result.status, state.request.url);
+    const PaceBlame blame = pace.Release(
+        epoch,
+        refused                                                                                ? PaceAnswer::TooFast
+        : result.outcome == FetchOutcome::Saved || result.outcome == FetchOutcome::OutOfLimits ? PaceAnswer::Ok
+                                                                                               : PaceAnswer::Other,
+        result.status, state.request.url);
     // An address its host keeps refusing while it serves the others is
     // slowed alone: its ordinary tries, with their growing pauses.
     const bool tooFast = refused && blame != PaceBlame::Address;
@@ -148,8 +146,9 @@ bool TryRow(RowTry &state, std::uint64_t epoch, const DownloadJob &job, const Po
         return end(LostAfterTries(std::move(result))); // its tries are spent, or no time is left for another
     const std::chrono::milliseconds pause = *next;
     if (tooFast && pause.count() > 0)
-        RequestLog::Instance().AddNote(
-            QCoreApplication::translate("RequestLog", "限速：等待%1毫秒后再试 %2").arg(pause.count()).arg(state.request.url));
+        RequestLog::Instance().AddNote(QCoreApplication::translate("RequestLog", "限速：等待%1毫秒后再试 %2")
+                                           .arg(pause.count())
+                                           .arg(state.request.url));
     state.result = std::move(result);
     state.notBefore = Clock::now() + pause;
     return false;
@@ -187,7 +186,10 @@ PaceRules PoolPaceRules(const PoolSettings &settings)
     return rules;
 }
 
-QString PaceGivenUpReason() { return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "服务器一再拒绝：请求过于频繁")); }
+QString PaceGivenUpReason()
+{
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("PoolReasons", "服务器一再拒绝：请求过于频繁"));
+}
 
 void RequestGlobalStop() { g_globalStop = true; }
 void ClearGlobalStop() { g_globalStop = false; }
@@ -335,8 +337,7 @@ void DownloadPool::Work()
         if (state->givenUp) {
             state->pace->CountGivenUp();
             state->result = {FetchOutcome::Failed, PaceGivenUpReason()};
-        }
-        else if (!TryRow(*state, epoch, album->job, settings_, album->fetch)) {
+        } else if (!TryRow(*state, epoch, album->job, settings_, album->fetch)) {
             {
                 std::lock_guard lock(mutex_);
                 --running_;
@@ -503,9 +504,8 @@ std::thread StartDownPicFunc(const DownloadJob &job, const PoolSettings &setting
 {
     ClearGlobalStop();
     try {
-        return std::thread([job, settings, callbacks, fetch = std::move(fetch)] {
-            DownPicFunc(job, settings, callbacks, fetch);
-        });
+        return std::thread(
+            [job, settings, callbacks, fetch = std::move(fetch)] { DownPicFunc(job, settings, callbacks, fetch); });
     } catch (const std::system_error &) {
         return std::thread();
     }

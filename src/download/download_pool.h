@@ -47,7 +47,7 @@ struct PoolSettings {
     int minSizeK = 0;
     int maxSizeK = 0;
     int retries = kPictureRetries;
-    int retryPauseMs = kRetryPauseMs; // the first pause; each further one doubles
+    int retryPauseMs = kRetryPauseMs;       // the first pause; each further one doubles
     int retryAfterCapMs = kRetryAfterCapMs; // the longest pause a "Retry-After" may ask for
     // Told the bytes of the pictures' bodies as they arrive, from the
     // transfers' threads; none when empty.
@@ -200,7 +200,7 @@ void DownPicFunc(const DownloadJob &job, const PoolSettings &settings, const Poo
 // Clears the stop request and runs DownPicFunc on a new thread, on a copy of
 // `job`, so the caller may reuse the job once the thread is joined. Returns
 // a thread that is not joinable when none could be started.
-std::thread StartDownPicFunc(const DownloadJob &job, const PoolSettings &settings,
-                             const PoolCallbacks &callbacks, RowFetch fetch = {});
+std::thread StartDownPicFunc(const DownloadJob &job, const PoolSettings &settings, const PoolCallbacks &callbacks,
+                             RowFetch fetch = {});
 
 } // namespace kestrel

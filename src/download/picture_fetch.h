@@ -24,17 +24,16 @@ enum class FetchOutcome {
 // One attempt with what the pool needs beyond the outcome.
 struct FetchResult {
     FetchResult(FetchOutcome o = FetchOutcome::Failed, QString why = QString(), int retryAfter = -1)
-        : outcome(o), reason(std::move(why)), retryAfterMs(retryAfter)
-    {
-    }
+            : outcome(o), reason(std::move(why)), retryAfterMs(retryAfter)
+    {}
     FetchOutcome outcome;
-    QString reason;        // why it was not saved, in words for the user ("" when saved)
-    int retryAfterMs = -1; // the pause a busy server asked for; -1 when none
-    int status = 0;        // of the answer; 0 when none came
-    bool tooFast = false;  // refused for asking too fast (429, 503, "Retry-After")
-    FileFault fileFault = FileFault::None; // the picture came but its file could not be written
+    QString reason;                            // why it was not saved, in words for the user ("" when saved)
+    int retryAfterMs = -1;                     // the pause a busy server asked for; -1 when none
+    int status = 0;                            // of the answer; 0 when none came
+    bool tooFast = false;                      // refused for asking too fast (429, 503, "Retry-After")
+    FileFault fileFault = FileFault::None;     // the picture came but its file could not be written
     TransferFault fault = TransferFault::None; // why the transfer failed; None when it did not or none was made
-    QString error;         // the HTTP client's own words for the fault ("" when it has none)
+    QString error;                             // the HTTP client's own words for the fault ("" when it has none)
 };
 
 using RowFetch = std::function<FetchResult(const URLRequest &request)>;

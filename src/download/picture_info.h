@@ -19,7 +19,8 @@ struct PictureInfo {
 // What writing the information came to.
 struct InfoWriteResult {
     bool written = false;
-    QString reason; // why not (a source text of the "PictureInfo" context, or the library's words), when the file is of a kind written here; "" otherwise
+    QString reason; // why not (a source text of the "PictureInfo" context, or the library's words), when the file is of
+                    // a kind written here; "" otherwise
 };
 
 // Writes `info` into the file at `path` when it is a JPEG, PNG or WebP

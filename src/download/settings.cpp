@@ -45,8 +45,8 @@ void RepairSettings(SettingsBlock &block)
     }
     const auto cut = [](auto &field, int most) { SetFixedText(field, QStringView(FixedText(field)).left(most)); };
     for (NamingRules &r : block.naming) {
-        for (auto *field : {&r.namePrefix, &r.nameSuffix, &r.replaceFrom, &r.replaceTo, &r.folderPrefix,
-                            &r.folderSuffix})
+        for (auto *field :
+             {&r.namePrefix, &r.nameSuffix, &r.replaceFrom, &r.replaceTo, &r.folderPrefix, &r.folderSuffix})
             cut(*field, kMaxNamingText);
         r.switches &= kKnownSwitches;
         if (r.nameSource > NAME_FROM_ADDRESS)

@@ -12,10 +12,10 @@
 
 namespace kestrel {
 
-constexpr int kSiteSlots = 24;      // slots in soft.dat; the site kinds use the first ones
-constexpr int kFieldWidth = 40;     // characters of a naming text, NUL included
-constexpr int kHistorySlots = 5;    // entries of each history, newest first
-constexpr int kHistoryWidth = 400;  // characters of a history entry, NUL included
+constexpr int kSiteSlots = 24;     // slots in soft.dat; the site kinds use the first ones
+constexpr int kFieldWidth = 40;    // characters of a naming text, NUL included
+constexpr int kHistorySlots = 5;   // entries of each history, newest first
+constexpr int kHistoryWidth = 400; // characters of a history entry, NUL included
 constexpr int kDefaultThreads = 5;
 constexpr int kMaxThreads = 15;
 constexpr int kDefaultTimeoutSec = 30;
@@ -38,13 +38,13 @@ struct DownloadSettings {
 
 // The per-site option switches, bits of NamingRules::switches.
 enum OptionSwitch : std::uint16_t {
-    SWITCH_FIX_FORMATS = 0x01,    // give files the extension of their content
-    SWITCH_FIX_ORDER = 0x02,      // stamp file times in album order
-    SWITCH_TITLE_FILE = 0x04,     // write the picture-title file
-    SWITCH_LIST_ONLY = 0x08,      // write a download list instead of downloading
-    SWITCH_OPEN_FOLDER = 0x10,    // open the save folder when done
-    SWITCH_TAOBAO_MAIN = 0x20,    // Taobao: main pictures only
-    SWITCH_SKIP_OLD = 0x40,       // stop at the picture remembered in pic.zel
+    SWITCH_FIX_FORMATS = 0x01, // give files the extension of their content
+    SWITCH_FIX_ORDER = 0x02,   // stamp file times in album order
+    SWITCH_TITLE_FILE = 0x04,  // write the picture-title file
+    SWITCH_LIST_ONLY = 0x08,   // write a download list instead of downloading
+    SWITCH_OPEN_FOLDER = 0x10, // open the save folder when done
+    SWITCH_TAOBAO_MAIN = 0x20, // Taobao: main pictures only
+    SWITCH_SKIP_OLD = 0x40,    // stop at the picture remembered in pic.zel
 };
 
 enum NameSource : std::uint8_t { NAME_FROM_DESCRIPTION = 0, NAME_FROM_NUMBER = 1, NAME_FROM_ADDRESS = 2 };
@@ -57,9 +57,9 @@ struct NamingRules {
     char16_t replaceTo[kFieldWidth];
     char16_t folderPrefix[kFieldWidth];
     char16_t folderSuffix[kFieldWidth];
-    std::uint16_t switches;     // the site's option switches
-    std::uint8_t nameSource;    // NameSource
-    std::uint8_t folderSource;  // FolderSource
+    std::uint16_t switches;    // the site's option switches
+    std::uint8_t nameSource;   // NameSource
+    std::uint8_t folderSource; // FolderSource
 };
 
 using HistoryList = char16_t[kHistorySlots][kHistoryWidth];
@@ -72,8 +72,7 @@ struct SettingsBlock {
     HistoryList saveHistory;
 };
 
-static_assert(std::endian::native == std::endian::little,
-              "soft.dat is read and written as raw little-endian bytes");
+static_assert(std::endian::native == std::endian::little, "soft.dat is read and written as raw little-endian bytes");
 static_assert(sizeof(DownloadSettings) == 8);
 static_assert(sizeof(NamingRules) == 484);
 static_assert(offsetof(NamingRules, nameSuffix) == 80);

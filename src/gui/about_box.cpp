@@ -8,18 +8,15 @@
 
 namespace kestrel {
 
-QString VersionText()
-{
-    return QCoreApplication::translate("AboutBox", "版本号：%1").arg(kAppVersion);
-}
+QString VersionText() { return QCoreApplication::translate("AboutBox", "版本号：%1").arg(kAppVersion); }
 
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("100"));
     setWindowTitle(QCoreApplication::translate("AboutBox", "关于"));
     auto *icon = new QLabel(this);
-    icon->setPixmap(QPixmap(QStringLiteral(":/kestrel/icon128.png"))
-                        .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setPixmap(
+        QPixmap(QStringLiteral(":/kestrel/icon128.png")).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto *version = new QLabel(this);
     version->setObjectName(QString::number(IDC_VERSION));
     auto *line = new QLabel(QCoreApplication::translate("AboutBox", "Kestrel 相册整本下载工具"), this);

@@ -35,15 +35,11 @@ CComboBox2::CComboBox2(QWidget *parent) : QComboBox(parent)
     offer_->popup()->installEventFilter(this);
 
     connect(lineEdit(), &QLineEdit::textEdited, this, &CComboBox2::OnTextEdited);
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        emit EntrySelected(itemText(index));
-    });
+    connect(this, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { emit EntrySelected(itemText(index)); });
 }
 
-void CComboBox2::AddEntry(const QString &entry)
-{
-    entries_.append(entry);
-}
+void CComboBox2::AddEntry(const QString &entry) { entries_.append(entry); }
 
 void CComboBox2::ClearEntries()
 {
@@ -51,20 +47,11 @@ void CComboBox2::ClearEntries()
     offerModel_->setStringList({});
 }
 
-QStringList CComboBox2::Offered() const
-{
-    return offerModel_->stringList();
-}
+QStringList CComboBox2::Offered() const { return offerModel_->stringList(); }
 
-QAbstractItemView *CComboBox2::OfferList() const
-{
-    return offer_->popup();
-}
+QAbstractItemView *CComboBox2::OfferList() const { return offer_->popup(); }
 
-bool CComboBox2::OfferShown() const
-{
-    return offer_->popup() && offer_->popup()->isVisible();
-}
+bool CComboBox2::OfferShown() const { return offer_->popup() && offer_->popup()->isVisible(); }
 
 void CComboBox2::OnTextEdited(const QString &text)
 {

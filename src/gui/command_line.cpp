@@ -1,10 +1,10 @@
 #include "gui/command_line.h"
 
+#include "app/front_end_setup.h"
+#include "app/language.h"
+#include "gui/dlg_web_open.h"
 #include "web/connect_to.h"
 #include "web/cookie_jar.h"
-#include "app/front_end_setup.h"
-#include "gui/dlg_web_open.h"
-#include "app/language.h"
 
 #include <QCoreApplication>
 
@@ -23,14 +23,15 @@ QCommandLineOption ConnectToOption()
 {
     return QCommandLineOption(QStringLiteral("connect-to"),
                               WindowOptionsText::tr("把 HOST:PORT 转到 HOST2:PORT2（可重复）；"
-                                                "\"::127.0.0.1:8080\" 把所有站点都转到本机服务器。"),
+                                                    "\"::127.0.0.1:8080\" 把所有站点都转到本机服务器。"),
                               QStringLiteral("HOST:PORT:HOST2:PORT2"));
 }
 
 QCommandLineOption CookiesOption()
 {
     return QCommandLineOption(QStringLiteral("cookies"),
-                              WindowOptionsText::tr("先导入 Netscape 格式的 cookies.txt 文件。"), QStringLiteral("FILE"));
+                              WindowOptionsText::tr("先导入 Netscape 格式的 cookies.txt 文件。"),
+                              QStringLiteral("FILE"));
 }
 
 void Describe(QCommandLineParser &parser)
@@ -43,8 +44,7 @@ void Describe(QCommandLineParser &parser)
     parser.addOption(CookiesOption());
     parser.addOption(CaCertsOption());
     parser.addOption(LanguageOption());
-    parser.addPositionalArgument(QStringLiteral("ADDRESS"),
-                                 WindowOptionsText::tr("放进输入框的主人或相册网址。"),
+    parser.addPositionalArgument(QStringLiteral("ADDRESS"), WindowOptionsText::tr("放进输入框的主人或相册网址。"),
                                  QStringLiteral("[ADDRESS]"));
 }
 
@@ -65,9 +65,8 @@ bool AsksForHelp(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0)
             break;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--help-all") == 0 ||
-            std::strcmp(argv[i], "-h") == 0 ||
-            std::strcmp(argv[i], "-?") == 0)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--help-all") == 0
+            || std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "-?") == 0)
             return true;
     }
     return false;

@@ -18,7 +18,7 @@ struct WindowOptions {
     QString profile;
     QStringList connectTo;
     QString cookies;
-    QStringList caCerts; // PEM bundles trusted besides the system's
+    QStringList caCerts;    // PEM bundles trusted besides the system's
     QStringList positional; // the arguments that are not options
 };
 

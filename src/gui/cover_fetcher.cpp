@@ -37,9 +37,7 @@ QImage FetchCover(const QString &address, const QString &headers, const std::fun
     return loaded.scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-CoverFetcher::CoverFetcher(Done done, std::function<bool()> stop) : done_(std::move(done)), stop_(std::move(stop))
-{
-}
+CoverFetcher::CoverFetcher(Done done, std::function<bool()> stop) : done_(std::move(done)), stop_(std::move(stop)) {}
 
 CoverFetcher::~CoverFetcher()
 {

@@ -25,8 +25,8 @@ public:
     struct Job {
         int generation = 0; // the grid's reset count when the cell was added
         int listIndex = 0;
-        QString cover;      // the cover's address
-        QString headers;    // extra request header lines for it
+        QString cover;   // the cover's address
+        QString headers; // extra request header lines for it
     };
     // Called on a fetching thread for every job, with a null image when the
     // cover could not be fetched or read.

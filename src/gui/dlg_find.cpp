@@ -2,8 +2,8 @@
 
 #include "gui/my_grid_ctrl.h"
 
-#include <QCoreApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@
 namespace kestrel {
 
 CDlgFind::CDlgFind(CMyGridCtrl &grid, DialogHost &host, QWidget *owner)
-    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint), grid_(grid), host_(host)
+        : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint), grid_(grid), host_(host)
 {
     setObjectName(QStringLiteral("704"));
     setModal(false);
@@ -93,18 +93,13 @@ void CDlgFind::Find(bool forward)
     // Wrap around: once more from before the first row, or after the last.
     const int restart = forward ? grid_.FixedRows() - 1 : grid_.GridRows();
     if (!FindInGrid(restart, grid_, keyword, forward, ignoreCase, whole, host_))
-        host_.ShowMessage(QCoreApplication::translate("DlgFind", "找不到“%1”").arg(keyword), QCoreApplication::translate("DlgFind", "相册搜索"), BOX_OK);
+        host_.ShowMessage(QCoreApplication::translate("DlgFind", "找不到“%1”").arg(keyword),
+                          QCoreApplication::translate("DlgFind", "相册搜索"), BOX_OK);
 }
 
-void CDlgFind::FindNext()
-{
-    Find(true);
-}
+void CDlgFind::FindNext() { Find(true); }
 
-void CDlgFind::FindPrevious()
-{
-    Find(false);
-}
+void CDlgFind::FindPrevious() { Find(false); }
 
 void CDlgFind::mousePressEvent(QMouseEvent *event)
 {

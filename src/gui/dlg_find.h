@@ -16,8 +16,14 @@ class DialogHost;
 class CDlgFind : public QDialog {
     Q_OBJECT
 public:
-    enum Id { IDC_KEYWORD = 1639, IDC_MATCH_CASE = 1033, IDC_WHOLE_TEXT = 1034, IDC_PREVIOUS = 1701,
-              IDC_NEXT = 1006, IDC_CLOSE = 1699 };
+    enum Id {
+        IDC_KEYWORD = 1639,
+        IDC_MATCH_CASE = 1033,
+        IDC_WHOLE_TEXT = 1034,
+        IDC_PREVIOUS = 1701,
+        IDC_NEXT = 1006,
+        IDC_CLOSE = 1699
+    };
 
     CDlgFind(CMyGridCtrl &grid, DialogHost &host, QWidget *owner);
 

@@ -1,7 +1,7 @@
 #include "gui/dlg_settings.h"
 
-#include <QCoreApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,7 +58,8 @@ std::optional<std::uint16_t> ReadNumber(const QLineEdit *box, int low, int high)
 
 QString SettingsTitle(const QString &siteName)
 {
-    return siteName.isEmpty() ? QCoreApplication::translate("DlgSettings", "设置") : QCoreApplication::translate("DlgSettings", "设置 - %1").arg(siteName);
+    return siteName.isEmpty() ? QCoreApplication::translate("DlgSettings", "设置")
+                              : QCoreApplication::translate("DlgSettings", "设置 - %1").arg(siteName);
 }
 
 } // namespace
@@ -66,7 +67,7 @@ QString SettingsTitle(const QString &siteName)
 } // namespace dlg_settings
 
 CDlgDownSet::CDlgDownSet(DownloadSettings &settings, const QString &siteName, QWidget *parent)
-    : QDialog(parent), settings_(settings)
+        : QDialog(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("131"));
     setWindowTitle(dlg_settings::SettingsTitle(siteName));
@@ -107,8 +108,7 @@ void CDlgDownSet::accept()
     QDialog::accept();
 }
 
-CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *parent)
-    : QDialog(parent), rules_(rules)
+CDlgSaveSet::CDlgSaveSet(NamingRules &rules, const QString &siteName, QWidget *parent) : QDialog(parent), rules_(rules)
 {
     setObjectName(QStringLiteral("130"));
     setWindowTitle(dlg_settings::SettingsTitle(siteName));

@@ -33,10 +33,21 @@ private:
 class CDlgSaveSet : public QDialog {
     Q_OBJECT
 public:
-    enum Id { IDC_NAME_PREFIX = 1000, IDC_NAME_SUFFIX = 1001, IDC_FROM_DESCRIPTION = 1016,
-              IDC_FROM_NUMBER = 1017, IDC_FROM_ADDRESS = 1018, IDC_REPLACE_FROM = 1021, IDC_REPLACE_TO = 1022,
-              IDC_FOLDER_PREFIX = 1002, IDC_FOLDER_SUFFIX = 1003, IDC_FOLDER_ALBUM = 1019, IDC_FOLDER_NONE = 1020,
-              IDC_HELP_LINK = 1010, IDC_OK = 1023 };
+    enum Id {
+        IDC_NAME_PREFIX = 1000,
+        IDC_NAME_SUFFIX = 1001,
+        IDC_FROM_DESCRIPTION = 1016,
+        IDC_FROM_NUMBER = 1017,
+        IDC_FROM_ADDRESS = 1018,
+        IDC_REPLACE_FROM = 1021,
+        IDC_REPLACE_TO = 1022,
+        IDC_FOLDER_PREFIX = 1002,
+        IDC_FOLDER_SUFFIX = 1003,
+        IDC_FOLDER_ALBUM = 1019,
+        IDC_FOLDER_NONE = 1020,
+        IDC_HELP_LINK = 1010,
+        IDC_OK = 1023
+    };
 
     CDlgSaveSet(NamingRules &rules, const QString &siteName = QString(), QWidget *parent = nullptr);
     void accept() override;

@@ -24,10 +24,10 @@ void PrepareWebEngine()
     if (platform::RunsAsSuperUser())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const char *flag : {"--disable-background-networking", "--disable-component-update",
-                             "--disable-domain-reliability", "--disable-client-side-phishing-detection",
-                             "--disable-sync", "--no-pings", "--no-default-browser-check",
-                             "--disable-features=Translate,MediaRouter,OptimizationHints"}) {
+    for (const char *flag :
+         {"--disable-background-networking", "--disable-component-update", "--disable-domain-reliability",
+          "--disable-client-side-phishing-detection", "--disable-sync", "--no-pings", "--no-default-browser-check",
+          "--disable-features=Translate,MediaRouter,OptimizationHints"}) {
         if (!flags.contains(flag))
             flags += (flags.isEmpty() ? "" : " ") + QByteArray(flag);
     }
@@ -134,7 +134,7 @@ QWebEngineProfile *LoginProfile()
 }
 
 CDlgWebOpen::CDlgWebOpen(const QString &startAddress, const QString &clipboardText, QWidget *owner)
-    : QDialog(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+        : QDialog(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("133"));
     setWindowTitle(QCoreApplication::translate("DlgWebOpen", "登录成功后手动关闭对话框"));
@@ -176,10 +176,7 @@ CDlgWebOpen::CDlgWebOpen(const QString &startAddress, const QString &clipboardTe
     }
 }
 
-QString CDlgWebOpen::Address() const
-{
-    return address_->text();
-}
+QString CDlgWebOpen::Address() const { return address_->text(); }
 
 void CDlgWebOpen::OnOpen()
 {

@@ -1,33 +1,33 @@
 #include "gui/kestrel_window.h"
 
-#include "gui/about_box.h"
 #include "app/album_rows.h"
+#include "app/control_ids.h"
+#include "app/front_end_setup.h"
+#include "app/messages.h"
+#include "app/status_texts.h"
+#include "gui/about_box.h"
 #include "gui/clipboard_text.h"
 #include "gui/combo_box2.h"
 #include "gui/desktop_notice.h"
-#include "app/control_ids.h"
-#include "app/front_end_setup.h"
 #include "gui/dlg_find.h"
 #include "gui/dlg_settings.h"
 #include "gui/dlg_web_open.h"
-#include "app/messages.h"
-#include "app/status_texts.h"
 #include "gui/my_grid_ctrl.h"
 #include "gui/request_log_window.h"
-#include "web/program_folder.h"
 #include "gui/screen_fit.h"
-#include "sites/site_descriptor.h"
-#include "sites/site_kind.h"
 #include "gui/splash_screen.h"
 #include "gui/status_line.h"
+#include "sites/site_descriptor.h"
+#include "sites/site_kind.h"
+#include "web/program_folder.h"
 #include "web/url_source.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -35,7 +35,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,6 +47,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
@@ -55,10 +55,7 @@
 
 #include <cmath>
 
-static void InitArtwork()
-{
-    Q_INIT_RESOURCE(kestrel);
-}
+static void InitArtwork() { Q_INIT_RESOURCE(kestrel); }
 
 namespace kestrel {
 
@@ -112,15 +109,9 @@ KestrelWindow::~KestrelWindow()
     delete login_.data();
 }
 
-CDlgWebOpen *KestrelWindow::LoginWindow() const
-{
-    return login_.data();
-}
+CDlgWebOpen *KestrelWindow::LoginWindow() const { return login_.data(); }
 
-CSplashScreenEx *KestrelWindow::Splash() const
-{
-    return splash_.data();
-}
+CSplashScreenEx *KestrelWindow::Splash() const { return splash_.data(); }
 
 QWidget *KestrelWindow::AddControl(int id, QWidget *widget)
 {
@@ -168,8 +159,7 @@ void KestrelWindow::PostWindowMessage(int message, const QString &param)
 int KestrelWindow::OnWindowMessage(int message, const QString &param)
 {
     switch (message) {
-    case WM_WORKER_END:
-        return 1;
+    case WM_WORKER_END: return 1;
     case WM_LOGIN: {
         CDlgWebOpen login(param, ClipboardText(), this);
         return login.exec();
@@ -197,8 +187,7 @@ int KestrelWindow::OnWindowMessage(int message, const QString &param)
             showWindow();
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -253,8 +242,7 @@ void KestrelWindow::keyPressEvent(QKeyEvent *event)
             getList->click();
         return;
     }
-    default:
-        QMainWindow::keyPressEvent(event);
+    default: QMainWindow::keyPressEvent(event);
     }
 }
 
@@ -434,23 +422,14 @@ void KestrelWindow::RunMenuCommand(int command)
             engine_->SaveSettings();
         return;
     }
-    case ID_HELP:
-        OpenHelpPage(pages::kHelp);
-        return;
-    case ID_CONSULT:
-        OpenHelpPage(pages::kFaq);
-        return;
-    case ID_FEEDBACK:
-        OpenHelpPage(pages::kFeedback);
-        return;
-    case ID_VERSION:
-        ShowAbout();
-        return;
+    case ID_HELP: OpenHelpPage(pages::kHelp); return;
+    case ID_CONSULT: OpenHelpPage(pages::kFaq); return;
+    case ID_FEEDBACK: OpenHelpPage(pages::kFeedback); return;
+    case ID_VERSION: ShowAbout(); return;
     case ID_FILE_TOOL: // no companion program: the item stays greyed
     case ID_IMPORT_FILE:
     case ID_EXPORT_FILE:
-    case ID_EXPORT_THUNDER:
-        return;
+    case ID_EXPORT_THUNDER: return;
     default:
         engine_->OnMenuCommand(command); // switches and login pages
         // The check marks follow at once, also for a menu that stays open.
@@ -591,12 +570,9 @@ int KestrelWindow::ShowMessage(const QString &text, const QString &title, int bu
         if (back && back->isVisible())
             back->activateWindow();
         switch (answer) {
-        case QMessageBox::Yes:
-            return int(ANSWER_YES);
-        case QMessageBox::No:
-            return int(ANSWER_NO);
-        default:
-            return int(ANSWER_OK);
+        case QMessageBox::Yes: return int(ANSWER_YES);
+        case QMessageBox::No: return int(ANSWER_NO);
+        default: return int(ANSWER_OK);
         }
     });
 }
@@ -609,40 +585,19 @@ int KestrelWindow::ShowNotice(Notice notice, const QString &detail)
 
 // ---------------------------------------------------------------- DialogHost: the grid
 
-void KestrelWindow::ResetGrid(bool thumbnails)
-{
-    gridFeed_->Reset(thumbnails);
-}
+void KestrelWindow::ResetGrid(bool thumbnails) { gridFeed_->Reset(thumbnails); }
 
-void KestrelWindow::AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails)
-{
-    gridFeed_->Add(album, thumbnails);
-}
+void KestrelWindow::AddGridAlbum(const ST_PERLISTRECORD &album, bool thumbnails) { gridFeed_->Add(album, thumbnails); }
 
-void KestrelWindow::WaitForCovers()
-{
-    gridFeed_->WaitForCovers();
-}
+void KestrelWindow::WaitForCovers() { gridFeed_->WaitForCovers(); }
 
-void KestrelWindow::SetCoversAtOnce(int covers)
-{
-    gridFeed_->SetCoversAtOnce(covers);
-}
+void KestrelWindow::SetCoversAtOnce(int covers) { gridFeed_->SetCoversAtOnce(covers); }
 
-void KestrelWindow::RefreshGrid()
-{
-    gridFeed_->Refresh();
-}
+void KestrelWindow::RefreshGrid() { gridFeed_->Refresh(); }
 
-QList<GridCell> KestrelWindow::SelectedCells()
-{
-    return gridFeed_->SelectedCells();
-}
+QList<GridCell> KestrelWindow::SelectedCells() { return gridFeed_->SelectedCells(); }
 
-void KestrelWindow::SelectAllCells(bool select)
-{
-    gridFeed_->SelectAll(select);
-}
+void KestrelWindow::SelectAllCells(bool select) { gridFeed_->SelectAll(select); }
 
 // ---------------------------------------------------------------- DialogHost: browser and shell
 
@@ -697,10 +652,7 @@ QString KestrelWindow::ClipboardText()
     return bridge_.Send([] { return GetClipboardText(); });
 }
 
-void KestrelWindow::WorkerPoolEnded(int, int, int)
-{
-    SendWindowMessage(WM_WORKER_END);
-}
+void KestrelWindow::WorkerPoolEnded(int, int, int) { SendWindowMessage(WM_WORKER_END); }
 
 void KestrelWindow::StatusChanged(const EngineStatus &status)
 {

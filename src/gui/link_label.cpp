@@ -6,10 +6,7 @@
 
 namespace kestrel {
 
-bool LinkLabel::focusNextPrevChild(bool next)
-{
-    return QWidget::focusNextPrevChild(next);
-}
+bool LinkLabel::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 // The focused label shows the usual focus mark around its text.
 void LinkLabel::paintEvent(QPaintEvent *event)
@@ -31,11 +28,8 @@ void LinkLabel::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        emit linkActivated(QStringLiteral("#"));
-        return;
-    default:
-        QLabel::keyPressEvent(event);
+    case Qt::Key_Space: emit linkActivated(QStringLiteral("#")); return;
+    default: QLabel::keyPressEvent(event);
     }
 }
 

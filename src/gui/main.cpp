@@ -43,8 +43,8 @@ int main(int argc, char *argv[])
     QString error;
     if (!code.isEmpty() && !asked)
         error = kestrel::WindowOptionsText::tr("--lang 只接受 zh_CN、zh_TW 或 en：%1").arg(code);
-    if (!error.isEmpty() || !kestrel::ParseWindowOptions(QCoreApplication::arguments(), &options, &error) ||
-        !kestrel::ApplyWindowOptions(options, &error)) {
+    if (!error.isEmpty() || !kestrel::ParseWindowOptions(QCoreApplication::arguments(), &options, &error)
+        || !kestrel::ApplyWindowOptions(options, &error)) {
         std::fprintf(stderr, "kestrel: %s\n", qPrintable(error));
         return 2;
     }

@@ -2,8 +2,8 @@
 
 #include "app/album_rows.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -41,8 +41,7 @@ public:
             return; // a cell past the last album
         const QRect cell = option.rect;
         const QImage thumb = index.data(kThumbRole).value<QImage>();
-        const QRect picture(cell.left() + (cell.width() - kThumbWidth) / 2, cell.top() + 2, kThumbWidth,
-                            kThumbHeight);
+        const QRect picture(cell.left() + (cell.width() - kThumbWidth) / 2, cell.top() + 2, kThumbWidth, kThumbHeight);
         if (!thumb.isNull())
             painter->drawImage(picture, thumb);
         else
@@ -52,8 +51,8 @@ public:
         const QRect textRect(cell.left() + 3, picture.bottom() + 2, cell.width() - 6,
                              cell.bottom() - picture.bottom() - 2);
         painter->save();
-        painter->setPen(opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                 : QPalette::Text));
+        painter->setPen(
+            opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop,
                           opt.fontMetrics.elidedText(caption, Qt::ElideRight, textRect.width()));
         painter->restore();
@@ -211,8 +210,8 @@ void CMyGridCtrl::SelectOnly(int gridRow, int column)
     const QModelIndex index = model()->index(row, thumbnails_ ? column : 0);
     if (!index.isValid())
         return;
-    const auto flags = QItemSelectionModel::ClearAndSelect |
-                       (thumbnails_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows);
+    const auto flags =
+        QItemSelectionModel::ClearAndSelect | (thumbnails_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows);
     selectionModel()->setCurrentIndex(index, flags | QItemSelectionModel::Current);
     scrollTo(index, QAbstractItemView::PositionAtTop);
 }
@@ -222,8 +221,8 @@ void CMyGridCtrl::SetSingleRowSelection(bool on)
     setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
 }
 
-bool FindInGrid(int startRow, CMyGridCtrl &grid, const QString &keyword, bool forward, bool ignoreCase,
-                bool wholeText, DialogHost &host)
+bool FindInGrid(int startRow, CMyGridCtrl &grid, const QString &keyword, bool forward, bool ignoreCase, bool wholeText,
+                DialogHost &host)
 {
     if (keyword.isEmpty()) {
         host.ShowMessage(QCoreApplication::translate("MyGridCtrl", "关键字不能为空"), QString(), BOX_OK);
@@ -268,23 +267,18 @@ bool FindInGrid(int startRow, CMyGridCtrl &grid, const QString &keyword, bool fo
 // ---------------------------------------------------------------- the engine's calls
 
 GridFeed::GridFeed(CMyGridCtrl &grid, WindowBridge &bridge)
-    : grid_(grid), bridge_(bridge),
-      covers_(std::make_unique<CoverFetcher>(
-          [this](const CoverFetcher::Job &job, const QImage &thumb) { CoverArrived(job, thumb); },
-          [this] { return bridge_.Closing(); }))
-{
-}
+        : grid_(grid), bridge_(bridge),
+          covers_(std::make_unique<CoverFetcher>(
+              [this](const CoverFetcher::Job &job, const QImage &thumb) { CoverArrived(job, thumb); },
+              [this] { return bridge_.Closing(); }))
+{}
 
 GridFeed::~GridFeed()
 {
     covers_.reset(); // joins the fetching threads before the rest goes
 }
 
-void GridFeed::Stop()
-{
-    covers_->Stop();
-}
-
+void GridFeed::Stop() { covers_->Stop(); }
 
 void GridFeed::Reset(bool thumbnails)
 {
@@ -332,15 +326,9 @@ void GridFeed::Add(const ST_PERLISTRECORD &album, bool thumbnails)
         covers_->Add({generation, album.listIndex, album.cover, album.coverHeaders});
 }
 
-void GridFeed::WaitForCovers()
-{
-    covers_->Wait();
-}
+void GridFeed::WaitForCovers() { covers_->Wait(); }
 
-void GridFeed::SetCoversAtOnce(int covers)
-{
-    covers_->SetLimit(covers);
-}
+void GridFeed::SetCoversAtOnce(int covers) { covers_->SetLimit(covers); }
 
 void GridFeed::Refresh()
 {

@@ -110,7 +110,7 @@ private:
 // forward or backward whose cell text equals (whole) or contains the
 // keyword; it becomes the selection. An empty keyword shows
 // "关键字不能为空" through `host` and counts as found.
-bool FindInGrid(int startRow, CMyGridCtrl &grid, const QString &keyword, bool forward, bool ignoreCase,
-                bool wholeText, DialogHost &host);
+bool FindInGrid(int startRow, CMyGridCtrl &grid, const QString &keyword, bool forward, bool ignoreCase, bool wholeText,
+                DialogHost &host);
 
 } // namespace kestrel

@@ -2,9 +2,9 @@
 
 #include "web/request_log.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,9 +29,11 @@ RequestLogWindow::RequestLogWindow(QWidget *parent) : QDialog(parent)
     lines_->setMaximumBlockCount(RequestLog::kMemoryLines);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *copy = buttons->addButton(QCoreApplication::translate("RequestLogWindow", "复制"), QDialogButtonBox::ActionRole);
+    QPushButton *copy =
+        buttons->addButton(QCoreApplication::translate("RequestLogWindow", "复制"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("requestLogCopy"));
-    QPushButton *close = buttons->addButton(QCoreApplication::translate("RequestLogWindow", "关闭"), QDialogButtonBox::RejectRole);
+    QPushButton *close =
+        buttons->addButton(QCoreApplication::translate("RequestLogWindow", "关闭"), QDialogButtonBox::RejectRole);
     connect(copy, &QPushButton::clicked, this, &RequestLogWindow::CopyAll);
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
 
@@ -43,7 +45,8 @@ RequestLogWindow::RequestLogWindow(QWidget *parent) : QDialog(parent)
     const QPointer<RequestLogWindow> self(this);
     listener_ = RequestLog::Instance().AddListener([self](const QString &line) {
         QMetaObject::invokeMethod(
-            qApp, [self, line] {
+            qApp,
+            [self, line] {
                 if (self)
                     self->Append(line);
             },
@@ -54,10 +57,7 @@ RequestLogWindow::RequestLogWindow(QWidget *parent) : QDialog(parent)
         Append(line);
 }
 
-RequestLogWindow::~RequestLogWindow()
-{
-    RequestLog::Instance().RemoveListener(listener_);
-}
+RequestLogWindow::~RequestLogWindow() { RequestLog::Instance().RemoveListener(listener_); }
 
 void RequestLogWindow::Append(const QString &line)
 {
@@ -91,15 +91,9 @@ void RequestLogWindow::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &RequestLogWindow::ShowNewestFromTheLeft);
 }
 
-QString RequestLogWindow::Text() const
-{
-    return lines_->toPlainText();
-}
+QString RequestLogWindow::Text() const { return lines_->toPlainText(); }
 
-void RequestLogWindow::CopyAll()
-{
-    QApplication::clipboard()->setText(Text());
-}
+void RequestLogWindow::CopyAll() { QApplication::clipboard()->setText(Text()); }
 
 RequestLogWindow *ShowRequestLog(QWidget *parent)
 {

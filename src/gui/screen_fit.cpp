@@ -17,7 +17,8 @@ void FitInsideScreen(QWidget *window, QSize preferred)
     QSize frame = window->frameGeometry().size() - window->geometry().size();
     if (!window->isVisible() && !window->testAttribute(Qt::WA_DontShowOnScreen) && frame.isNull())
         frame = QSize(16, 40);
-    const QSize size = preferred.boundedTo(area.size() - frame).expandedTo(window->minimumSizeHint())
+    const QSize size = preferred.boundedTo(area.size() - frame)
+                           .expandedTo(window->minimumSizeHint())
                            .expandedTo(window->minimumSize());
     window->resize(size);
     const QSize outer = size + frame;

@@ -13,7 +13,7 @@
 namespace kestrel {
 
 CSplashScreenEx::CSplashScreenEx(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+        : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("SplashScreenExClass"));
     setAttribute(Qt::WA_TranslucentBackground, false);
@@ -40,8 +40,8 @@ bool CSplashScreenEx::SetBitmap(const QString &resource)
     for (int y = 0; y < rgb.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x) {
-            if (near(qRed(line[x]), kKeyColour.red()) && near(qGreen(line[x]), kKeyColour.green()) &&
-                near(qBlue(line[x]), kKeyColour.blue()))
+            if (near(qRed(line[x]), kKeyColour.red()) && near(qGreen(line[x]), kKeyColour.green())
+                && near(qBlue(line[x]), kKeyColour.blue()))
                 keyMask.setPixel(x, y, 1);
         }
     }

@@ -25,12 +25,28 @@ public:
     explicit CSplashScreenEx(QWidget *parent = nullptr);
 
     bool SetBitmap(const QString &resource);
-    void SetText(const QString &text) { text_ = text; update(); }
-    void SetTextRect(const QRect &rect) { textRect_ = rect; update(); }
-    void SetTextColour(const QColor &colour) { textColour_ = colour; update(); }
+    void SetText(const QString &text)
+    {
+        text_ = text;
+        update();
+    }
+    void SetTextRect(const QRect &rect)
+    {
+        textRect_ = rect;
+        update();
+    }
+    void SetTextColour(const QColor &colour)
+    {
+        textColour_ = colour;
+        update();
+    }
     QString Text() const { return text_; }
     // The line below the bitmap's rule: what the program is and its version.
-    void SetFooter(const QString &footer) { footer_ = footer; update(); }
+    void SetFooter(const QString &footer)
+    {
+        footer_ = footer;
+        update();
+    }
     QString Footer() const { return footer_; }
 
     // Centres the window on the screen and fades it in.

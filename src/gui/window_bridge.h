@@ -39,8 +39,10 @@ public:
     WindowBridge &operator=(const WindowBridge &) = delete;
 
     // Runs `f` on the window's thread: at once there, else queued.
-    template <class F> void Post(F f);
-    template <class F> auto Send(F f) -> decltype(f());
+    template <class F>
+    void Post(F f);
+    template <class F>
+    auto Send(F f) -> decltype(f());
 
     // From now on nothing new is queued, and every waiting Send returns.
     void Close();

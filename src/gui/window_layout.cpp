@@ -14,9 +14,8 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCoreApplication>
-#include <QMessageBox>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,7 +57,9 @@ void KestrelWindow::BuildControls()
         box->setAcceptDrops(false);
         box->lineEdit()->setAcceptDrops(false);
     }
-    AddControl(IDC_BROWSE, new QPushButton(QCoreApplication::translate("KestrelWindow", "设置", "chooses the save folder"), central));
+    AddControl(
+        IDC_BROWSE,
+        new QPushButton(QCoreApplication::translate("KestrelWindow", "设置", "chooses the save folder"), central));
     AddControl(IDC_OPEN, new QPushButton(QCoreApplication::translate("KestrelWindow", "打开"), central));
 
     auto *group = new QGroupBox(AlbumGroupCaption(), central);
@@ -69,7 +71,8 @@ void KestrelWindow::BuildControls()
     AddControl(IDC_PREVIEW, new QCheckBox(QCoreApplication::translate("KestrelWindow", "预览图"), group));
     AddControl(IDC_FIND, Link(QCoreApplication::translate("KestrelWindow", "查找"), group));
 
-    auto *banner = new QLabel(QCoreApplication::translate("KestrelWindow", "Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册"), central);
+    auto *banner = new QLabel(
+        QCoreApplication::translate("KestrelWindow", "Kestrel：输入QQ号、用户名或相册网址，一次下载整本相册"), central);
     banner->setStyleSheet(QStringLiteral("color: #1f6f8b;"));
     // The banner goes when the first fetch starts; its line stays, so that
     // the grid and its boxes do not move under the pointer.
@@ -88,7 +91,9 @@ void KestrelWindow::BuildControls()
     auto *update = Link(QCoreApplication::translate("KestrelWindow", "程序有更新"), central);
     update->hide();
     AddControl(IDC_UPDATE, update);
-    AddControl(IDC_NOTICE, new QLabel(QCoreApplication::translate("KestrelWindow", "选中相册后点“下载”，图片按相册存入保存路径"), central));
+    AddControl(IDC_NOTICE,
+               new QLabel(QCoreApplication::translate("KestrelWindow", "选中相册后点“下载”，图片按相册存入保存路径"),
+                          central));
     AddControl(IDC_MAKER, Link(QCoreApplication::translate("KestrelWindow", "Kestrel 主页"), central));
     AddControl(IDC_SPONSOR, Link(QCoreApplication::translate("KestrelWindow", "支持 Kestrel"), central));
 
@@ -239,7 +244,8 @@ void KestrelWindow::BuildMenu()
     transfer->menuAction()->setEnabled(false);
 
     QMenu *tools = popup(QCoreApplication::translate("KestrelWindow", "辅助功能"));
-    item(tools, QCoreApplication::translate("KestrelWindow", "文件处理"), ID_FILE_TOOL)->setEnabled(false); // no companion tool here
+    item(tools, QCoreApplication::translate("KestrelWindow", "文件处理"), ID_FILE_TOOL)
+        ->setEnabled(false); // no companion tool here
     tools->addAction(QCoreApplication::translate("KestrelWindow", "请求日志"), this, [this] { ShowRequestLog(this); });
     // The language: remembered in the program folder, taken at the next start.
     QMenu *languages = tools->addMenu(QCoreApplication::translate("KestrelWindow", "界面语言（重新启动后生效）"));
@@ -260,8 +266,9 @@ void KestrelWindow::BuildMenu()
                                      QCoreApplication::translate("KestrelWindow", "无法保存界面语言的设置"));
                 return;
             }
-            QMessageBox::information(this, windowTitle(),
-                                     QCoreApplication::translate("KestrelWindow", "界面语言将在重新启动 Kestrel 后生效"));
+            QMessageBox::information(
+                this, windowTitle(),
+                QCoreApplication::translate("KestrelWindow", "界面语言将在重新启动 Kestrel 后生效"));
         });
     }
 
@@ -290,7 +297,8 @@ void KestrelWindow::Connect()
             const QString parent = QFileInfo(QDir::cleanPath(start)).path();
             start = parent == QDir::cleanPath(start) ? QString() : parent;
         }
-        const QString folder = QFileDialog::getExistingDirectory(this, QCoreApplication::translate("KestrelWindow", "请选择文件保存目录："), start);
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, QCoreApplication::translate("KestrelWindow", "请选择文件保存目录："), start);
         engine_->OnSaveFolderChosen(folder);
     });
     connect(static_cast<QPushButton *>(Control(IDC_OPEN)), &QPushButton::clicked, this,

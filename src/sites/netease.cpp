@@ -13,9 +13,12 @@ namespace netease {
 
 namespace {
 
-const QString kNoOwner = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "输入网址有误，应该输入相册网址或首页网址"));
-const QString kNoListAddress = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载"));
-const QString kVerifyQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框"));
+const QString kNoOwner =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "输入网址有误，应该输入相册网址或首页网址"));
+const QString kNoListAddress = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("ReaderTexts", "该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载"));
+const QString kVerifyQuestion =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框"));
 
 // Default covers on the resource host.
 const QString kCoverEmpty = QStringLiteral("/image/default/none160.gif");
@@ -106,9 +109,9 @@ void GetNetEaseAlbumList(const QString &owner, ReaderHost &host)
     QString dataUrl = cut.Take(QStringLiteral("albumUrl : '"), kApostrophe);
     if (dataUrl.isEmpty()) {
         const bool pp = owner.indexOf(hosts::kNetEasePpSuffix.left(4)) >= 2;
-        const QString home = pp ? QStringLiteral("http://") + ownerName + u'.' + hosts::kNetEasePpSuffix
-                                      + QStringLiteral("/album/")
-                                : hosts::kNetEaseAlbumSite + u'/' + ownerName;
+        const QString home =
+            pp ? QStringLiteral("http://") + ownerName + u'.' + hosts::kNetEasePpSuffix + QStringLiteral("/album/")
+               : hosts::kNetEaseAlbumSite + u'/' + ownerName;
         PageText homeText;
         if (!page.Fetch(home, homeText) || homeText.isEmpty())
             return;

@@ -32,14 +32,10 @@ void SetPageFeed(PageFeed feed)
 }
 
 PageFetcher::PageFetcher(ReaderHost *host, const QString &headers, int textFlags)
-    : host_(host), request_(QString(), QString(), 20000), headers_(headers), textFlags_(textFlags)
-{
-}
+        : host_(host), request_(QString(), QString(), 20000), headers_(headers), textFlags_(textFlags)
+{}
 
-PageFetcher::~PageFetcher()
-{
-    FlushLine();
-}
+PageFetcher::~PageFetcher() { FlushLine(); }
 
 ReadWatch::Private *PageFetcher::Watch() const
 {
@@ -140,9 +136,7 @@ bool PageFetcher::FetchWithTries(const FetchOptions &options, const PageSign &si
     const RetryPolicy policy = paced ? w->policy : RetryPolicy{};
     RetryTries spent;
     HostPace *pace = paced ? &w->pacer->For(request_.url) : nullptr;
-    const auto stopped = [&] {
-        return (w && w->stop && w->stop()) || spent.LeftMs() == 0;
-    };
+    const auto stopped = [&] { return (w && w->stop && w->stop()) || spent.LeftMs() == 0; };
     bool fetched = false;
     for (;;) {
         std::uint64_t epoch = 0;
@@ -168,9 +162,9 @@ bool PageFetcher::FetchWithTries(const FetchOptions &options, const PageSign &si
         const bool refused = saidTooFast || TooFastAnswer(source_.status, source_.retryAfterMs);
         if (pace)
             pace->Release(epoch,
-                          refused                                 ? PaceAnswer::TooFast
+                          refused                           ? PaceAnswer::TooFast
                           : fetched && source_.status < 400 ? PaceAnswer::Ok
-                                                                  : PaceAnswer::Other,
+                                                            : PaceAnswer::Other,
                           saidTooFast ? 0 : source_.status, request_.url);
         // A reader that asked for tries of its own has had them.
         if (!paced || request_.tries > 1 || !(saidTooFast || Passing(fetched, source_)))
@@ -195,8 +189,8 @@ bool PageFetcher::Fetch(const QString &url, PageText &text, const FetchOptions &
     request_.url = url;
     request_.headers = options.referer.isEmpty() ? headers_ : WithReferer(headers_, options.referer);
     if (!request_.headers.contains(QLatin1String("Accept-Encoding:"), Qt::CaseInsensitive))
-        request_.headers = request_.headers.isEmpty() ? kAcceptEncoding
-                                                      : kAcceptEncoding + QStringLiteral("\r\n") + request_.headers;
+        request_.headers =
+            request_.headers.isEmpty() ? kAcceptEncoding : kAcceptEncoding + QStringLiteral("\r\n") + request_.headers;
     if (!options.extraHeaders.isEmpty()) {
         if (!request_.headers.isEmpty() && !request_.headers.endsWith(QLatin1String("\r\n")))
             request_.headers += QLatin1String("\r\n");
@@ -371,15 +365,9 @@ bool SetsArray(QStringView page)
 
 } // namespace
 
-PageSign ScriptArray()
-{
-    return PageSign(QStringLiteral("=["), SetsArray);
-}
+PageSign ScriptArray() { return PageSign(QStringLiteral("=["), SetsArray); }
 
-PageSign JsonSuccess()
-{
-    return PageSign(QStringLiteral("\"code\":0"), JsonSucceeded);
-}
+PageSign JsonSuccess() { return PageSign(QStringLiteral("\"code\":0"), JsonSucceeded); }
 
 QString WithReferer(const QString &headers, const QString &referer)
 {

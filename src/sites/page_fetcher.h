@@ -54,17 +54,17 @@ PageSign ScriptArray();
 
 // What one fetch may change from the fetcher's defaults.
 struct FetchOptions {
-    QString referer;           // a Referer line in place of the default one
-    QByteArray beginMarker;    // the body is cut to what follows it
-    QByteArray endMarker;      // ...and before this
-    std::uint32_t minLength = 0; // retried unless the body is longer
-    std::uint8_t tries = 0;    // 0: the fetcher's default (one try)
-    int textFlags = -1;        // -1: the fetcher's default
-    QByteArray postData;       // sent as a POST when not empty
-    QString extraHeaders;      // more header lines for this fetch only
-    std::uint8_t retryPauseSec = 0; // pause after a failed try; 0: one second
+    QString referer;                 // a Referer line in place of the default one
+    QByteArray beginMarker;          // the body is cut to what follows it
+    QByteArray endMarker;            // ...and before this
+    std::uint32_t minLength = 0;     // retried unless the body is longer
+    std::uint8_t tries = 0;          // 0: the fetcher's default (one try)
+    int textFlags = -1;              // -1: the fetcher's default
+    QByteArray postData;             // sent as a POST when not empty
+    QString extraHeaders;            // more header lines for this fetch only
+    std::uint8_t retryPauseSec = 0;  // pause after a failed try; 0: one second
     std::uint32_t waitTimeoutMs = 0; // wait for the answer to begin; 0: 20000 ms
-    PageSign sign;             // what the page holds when understood; unset: the fetcher's
+    PageSign sign;                   // what the page holds when understood; unset: the fetcher's
     // The site's words for "too fast" in a page that lacks the sign: the
     // page is waited out and asked again like an HTTP 429.
     QStringList tooFastWords;
@@ -86,9 +86,8 @@ public:
     // lines); `textFlags` says how answers become text (TEXT_* of
     // url_request.h).
     explicit PageFetcher(ReaderHost &host, const QString &headers = QString(), int textFlags = TEXT_INFLATE)
-        : PageFetcher(&host, headers, textFlags)
-    {
-    }
+            : PageFetcher(&host, headers, textFlags)
+    {}
     PageFetcher(ReaderHost &host, int textFlags) : PageFetcher(&host, QString(), textFlags) {}
     // A fetcher outside any reader call (`host` null): no watch hears of
     // its pages, and it neither paces nor retries them.
@@ -137,7 +136,7 @@ private:
     struct OpenPage {
         bool open = false;
         std::shared_ptr<CutNotes> notes;
-        QString sign;        // the reader's sign, when the page lacks it
+        QString sign; // the reader's sign, when the page lacks it
         bool understood = false;
     };
 

@@ -13,9 +13,9 @@ namespace {
 
 QByteArray PageDigest(const QString &text)
 {
-    return QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(text.constData()),
-                                                   text.size() * qsizetype(sizeof(QChar))),
-                                    QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar))),
+        QCryptographicHash::Sha256);
 }
 
 bool StopRequested(const ReaderHost &host, PageList list)

@@ -61,7 +61,9 @@ void GetPCHomePicList(ReaderHost &host, int albumIndex)
     const QString owner = OwnerNameOf(host);
     PageFetcher page(host, pchome::kPCHomeTextFlags);
     PageLoop loop(PageList::Pictures);
-    loop.address = [&list](const PageAt &at) { return hosts::kPCHomePhotoHost + list + u'*' + QString::number(at.number); };
+    loop.address = [&list](const PageAt &at) {
+        return hosts::kPCHomePhotoHost + list + u'*' + QString::number(at.number);
+    };
     loop.nextMarkers = {pchome::kPCHomeNextPage};
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         PagePart text = listPage.text;

@@ -123,8 +123,8 @@ void GetPocoPagePicList(ReaderHost &host, int albumIndex)
     if (!page.Fetch(album.listUrl, text) || text.isEmpty())
         return;
     // Pages that offer the original photo name it; others only show it.
-    const QString marker = CountOf(text, QStringLiteral("originPhoto:'")) > 0 ? QStringLiteral("originPhoto:'")
-                                                                             : QStringLiteral("src='");
+    const QString marker =
+        CountOf(text, QStringLiteral("originPhoto:'")) > 0 ? QStringLiteral("originPhoto:'") : QStringLiteral("src='");
     AddPictureItems(host, albumIndex, text, marker, [&album](QStringView entry, TextCursor &, PictureItem &picture) {
         picture.url = TextBefore(entry, kApostrophe);
         picture.title = album.name;

@@ -22,32 +22,21 @@ const QString kRefusal = QStringLiteral("\"msg\" : \"");
 const QString kTooOften = QStringLiteral("您的操作过于频繁");
 // A refusal for asking too fast, in any of the service's phrasings.
 const QStringList kTooFastWords = {QStringLiteral("操作过于频繁")};
-const QString kIdentityQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)"));
+const QString kIdentityQuestion = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("ReaderTexts", "加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)"));
 const QString kRouteFailed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "QQ空间相册错误1"));
 
-QString HomePage(const QString &owner)
-{
-    return hosts::kQzoneUserSpace + owner;
-}
+QString HomePage(const QString &owner) { return hosts::kQzoneUserSpace + owner; }
 
-QString QzoneHeaders(const QString &owner)
-{
-    return RefererLine(HomePage(owner));
-}
+QString QzoneHeaders(const QString &owner) { return RefererLine(HomePage(owner)); }
 
 // The space's cookies with a ";" after the last one, so every value is
 // closed. Values are found after a blank: one that stands first is missed.
-QString QzoneCookies()
-{
-    return GetURLCookies(hosts::kQzoneUserSpace) + u';';
-}
+QString QzoneCookies() { return GetURLCookies(hosts::kQzoneUserSpace) + u';'; }
 
 // The cookies the token is made from: those of the space's secure address,
 // where today's login keeps its key.
-QString TokenCookies()
-{
-    return GetURLCookies(hosts::kQzoneUserSpaceSecure) + u';';
-}
+QString TokenCookies() { return GetURLCookies(hosts::kQzoneUserSpaceSecure) + u';'; }
 
 // The options of the album and photo lists: answers that succeeded say so,
 // and "too often" is waited out before it becomes the answer.
@@ -217,9 +206,9 @@ namespace qzone {
 namespace {
 
 // Shown through translation (SiteHintText) by the front ends.
-const QString kQqHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
-    "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"
-    "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载"));
+const QString kQqHint = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "SiteHints", "1、没有获取到相册，可能是因为空间不是公开的，可以先在登录菜单里登录你有访问权限的QQ号后重试\n\n"
+                 "2、下载QQ空间相册请直接输入QQ号进行下载\n\n3、下载群相册请输入群空间网址或者群相册网址进行下载"));
 
 // A personal space, then a group: a bare number that names no open
 // personal space is tried as a group. The space is read through both its
@@ -232,7 +221,8 @@ bool ReadQqLists(const QString &typed, ListSteps &steps)
         owner = CutQzoneOwner(owner);
         const bool todayFirst =
             !CookieValue(GetURLCookies(hosts::kQzoneUserSpaceSecure), QStringLiteral("p_skey")).isEmpty();
-        for (int subKind : todayFirst ? std::array{SUB_QZONE_TODAY, SUB_QZONE} : std::array{SUB_QZONE, SUB_QZONE_TODAY}) {
+        for (int subKind :
+             todayFirst ? std::array{SUB_QZONE_TODAY, SUB_QZONE} : std::array{SUB_QZONE, SUB_QZONE_TODAY}) {
             if (steps.AlbumCount() > 0 || !steps.HasReader(subKind))
                 continue;
             read = steps.Read(subKind, owner) || read;

@@ -27,9 +27,7 @@ RetryPolicy PageRetryPolicy(int firstPauseMs, qint64 budgetMs)
 
 WhyEmpty ReadWatch::Private::Current() const
 {
-    WhyEmpty reason = login.kind != WhyEmpty::Unknown     ? login
-                      : problem.kind != WhyEmpty::Unknown ? problem
-                                                          : lastPage;
+    WhyEmpty reason = login.kind != WhyEmpty::Unknown ? login : problem.kind != WhyEmpty::Unknown ? problem : lastPage;
     if (reason.said.isEmpty() && reason.kind == WhyEmpty::LoginAsked)
         reason.said = said;
     return reason;
@@ -73,7 +71,7 @@ void ReadWatch::Private::CloseOpen()
 }
 
 ReadWatch::ReadWatch(ReaderHost &host, const RetryPolicy &policy, std::function<bool()> stop, Retries retries)
-    : d(new Private)
+        : d(new Private)
 {
     d->host = &host;
     d->policy = policy;
@@ -117,15 +115,9 @@ WhyEmpty ReadWatch::Reason(int listed) const
     return reason;
 }
 
-WhyEmpty ReadWatch::FailedPage() const
-{
-    return d->failed;
-}
+WhyEmpty ReadWatch::FailedPage() const { return d->failed; }
 
-int ReadWatch::FallbacksTaken() const
-{
-    return d->fallbacks;
-}
+int ReadWatch::FallbacksTaken() const { return d->fallbacks; }
 
 QList<ReadStep> ReadWatch::Steps() const
 {
@@ -138,10 +130,7 @@ QList<ReadStep> ReadWatch::Steps() const
     return steps;
 }
 
-QList<SlowedHost> ReadWatch::SlowedPages() const
-{
-    return d->pacer->Slowed();
-}
+QList<SlowedHost> ReadWatch::SlowedPages() const { return d->pacer->Slowed(); }
 
 void ReadWatch::BeginReadStep(int site, int subKind)
 {

@@ -21,26 +21,26 @@ enum class Withheld : unsigned char {
 
 // What a reader knows of one picture besides its address and title.
 struct PictureFacts {
-    bool video = false;  // the address is a video, not a picture
+    bool video = false;   // the address is a video, not a picture
     qint64 takenSecs = 0; // when it was taken (or else uploaded), seconds since 1970 UTC; 0: not given
-    QString caption;     // the site's description of it, when it gives one beside the title
+    QString caption;      // the site's description of it, when it gives one beside the title
     Withheld withheld = Withheld::None;
 };
 
 // One album, as a list reader found it.
 struct ST_PERLISTRECORD {
-    QString name;     // the title; cleaned and made unique by AddAlbum
-    QString listUrl;  // what the picture reader needs: an address, an id or a query
-    QString cover;    // address of the cover picture
+    QString name;         // the title; cleaned and made unique by AddAlbum
+    QString listUrl;      // what the picture reader needs: an address, an id or a query
+    QString cover;        // address of the cover picture
     QString coverHeaders; // extra request header lines its host wants (may be "")
-    QString extra1;   // site-specific texts
+    QString extra1;       // site-specific texts
     QString extra2;
-    int picCount = 0;       // -1 when the site does not tell
-    int access = 0;         // ACCESS_* bits; negative: a number in the low 31 bits
-    int extraNum1 = 0;      // site-specific numbers, naming variables ?4 and ?5
+    int picCount = 0;  // -1 when the site does not tell
+    int access = 0;    // ACCESS_* bits; negative: a number in the low 31 bits
+    int extraNum1 = 0; // site-specific numbers, naming variables ?4 and ?5
     int extraNum2 = 0;
-    int listIndex = 0;      // position in the album list, set by AddAlbum
-    int thumbIndex = -1;    // thumbnail of the album, -1 while it has none
+    int listIndex = 0;   // position in the album list, set by AddAlbum
+    int thumbIndex = -1; // thumbnail of the album, -1 while it has none
 };
 
 enum AlbumAccess {
@@ -79,24 +79,24 @@ enum MessageAnswer { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 // it while a reader runs (see ReadWatch in reader_kit.h).
 struct WhyEmpty {
     enum Kind {
-        Unknown = 0,   // no page was asked for
-        Unreachable,   // no answer: name not resolved, refused, timed out, TLS refused
-        Failed,        // an answer that could not be taken (too large, cut short)
-        Refused,       // an HTTP status of 400 or above
-        LoginAsked,    // the site asks for a login or a password, or refused the visitor
-        NotUnderstood, // a page came without what shows the reader understood it (`detail`: the marker)
-        ListsNothing,  // the page was understood and lists nothing
+        Unknown = 0,    // no page was asked for
+        Unreachable,    // no answer: name not resolved, refused, timed out, TLS refused
+        Failed,         // an answer that could not be taken (too large, cut short)
+        Refused,        // an HTTP status of 400 or above
+        LoginAsked,     // the site asks for a login or a password, or refused the visitor
+        NotUnderstood,  // a page came without what shows the reader understood it (`detail`: the marker)
+        ListsNothing,   // the page was understood and lists nothing
         EmptyOrChanged, // nothing on the page tells an empty page from a changed one (`detail`: the marker)
-        SiteSaid,      // the site answered with its own refusal or error (`said`)
-        AlbumEmpty,    // the album list gave this album no picture, and it has none
+        SiteSaid,       // the site answered with its own refusal or error (`said`)
+        AlbumEmpty,     // the album list gave this album no picture, and it has none
     };
     Kind kind = Unknown;
-    QString address;  // the page it concerns
-    QString detail;   // the error in words, the missing marker, or the site's question
-    QString said;     // the site's own message on that page, when it gave one
-    int status = 0;   // the answer's HTTP status; 0 when none came
-    qint64 bytes = 0; // the answer's size
-    int tries = 0;    // attempts made
+    QString address;       // the page it concerns
+    QString detail;        // the error in words, the missing marker, or the site's question
+    QString said;          // the site's own message on that page, when it gave one
+    int status = 0;        // the answer's HTTP status; 0 when none came
+    qint64 bytes = 0;      // the answer's size
+    int tries = 0;         // attempts made
     bool declined = false; // LoginAsked: the user answered no
 };
 
@@ -124,12 +124,11 @@ public:
 
     // One picture of the album at `albumIndex`; `headers` are extra request
     // header lines for downloading it.
-    virtual void AddPicture(const QString &url, const QString &description, const QString &headers,
-                            int albumIndex) = 0;
+    virtual void AddPicture(const QString &url, const QString &description, const QString &headers, int albumIndex) = 0;
     // The same, with what the page said of the picture; hosts that keep no
     // such facts take it as a plain picture.
-    virtual void AddMedia(const QString &url, const QString &description, const QString &headers,
-                          int albumIndex, const PictureFacts &facts)
+    virtual void AddMedia(const QString &url, const QString &description, const QString &headers, int albumIndex,
+                          const PictureFacts &facts)
     {
         (void)facts;
         AddPicture(url, description, headers, albumIndex);

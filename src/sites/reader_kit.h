@@ -15,14 +15,14 @@
 //     }
 #pragma once
 
-#include "sites/page_fetcher.h"   // PageFetcher, FetchOptions, the page feed
-#include "sites/page_items.h"     // AddAlbumItems, AddPictureItems: a page's items one by one
-#include "sites/page_loop.h"      // ReadPages and its end rules
-#include "sites/read_watch.h"     // ReadWatch, NoteRefusal
+#include "sites/page_fetcher.h" // PageFetcher, FetchOptions, the page feed
+#include "sites/page_items.h"   // AddAlbumItems, AddPictureItems: a page's items one by one
+#include "sites/page_loop.h"    // ReadPages and its end rules
+#include "sites/read_watch.h"   // ReadWatch, NoteRefusal
 #include "sites/reader_contract.h"
-#include "sites/reader_steps.h"   // albums, pictures, logins, owner names, cookies
-#include "web/text_cursor.h"      // PageText, PagePart, TextCursor, Items, LeadingNumber
+#include "sites/reader_steps.h" // albums, pictures, logins, owner names, cookies
+#include "web/site_time.h"      // SiteTimeSecs: a page's picture time
+#include "web/text_cursor.h"    // PageText, PagePart, TextCursor, Items, LeadingNumber
 #include "web/text_cut.h"
-#include "web/text_decode.h"      // Unslash, JsonText, PlainText
-#include "web/site_time.h"        // SiteTimeSecs: a page's picture time
-#include "web/text_misc.h"        // CacheBreaker
+#include "web/text_decode.h" // Unslash, JsonText, PlainText
+#include "web/text_misc.h"   // CacheBreaker

@@ -34,8 +34,8 @@ bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &titl
     return !PictureListEnded(host);
 }
 
-bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
-                     int albumIndex, const PictureFacts &facts)
+bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer, int albumIndex,
+                     const PictureFacts &facts)
 {
     host.AddMedia(url, title, RefererLine(referer), albumIndex, facts);
     return !PictureListEnded(host);
@@ -43,7 +43,8 @@ bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title,
 
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl)
 {
-    const bool yes = host.ShowMessage(question, QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "提示")), BOX_YESNO) == ANSWER_YES;
+    const bool yes = host.ShowMessage(question, QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "提示")), BOX_YESNO)
+                     == ANSWER_YES;
     NoteRefusal(host, loginUrl, question, !yes);
     if (!yes)
         return false;
@@ -51,10 +52,7 @@ bool AskThenLogin(ReaderHost &host, const QString &question, const QString &logi
     return true;
 }
 
-bool ListReadStopped(const ReaderHost &host)
-{
-    return host.ListStopFlag() == LIST_STOP;
-}
+bool ListReadStopped(const ReaderHost &host) { return host.ListStopFlag() == LIST_STOP; }
 
 void NoteJsonFailure(ReaderHost &host, const QString &address, QStringView answer)
 {

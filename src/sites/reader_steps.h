@@ -26,8 +26,8 @@ bool AddPictureAndGoOn(ReaderHost &host, const QString &url, const QString &titl
 
 // The same for an entry the page says more of (a video, when it was
 // taken), handed over with `facts`.
-bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer,
-                     int albumIndex, const PictureFacts &facts);
+bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title, const QString &referer, int albumIndex,
+                     const PictureFacts &facts);
 
 // True when the download was stopped or the album's list has ended.
 bool PictureListEnded(const ReaderHost &host);

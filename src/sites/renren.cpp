@@ -31,17 +31,16 @@ bool LookUpRenrenId(const QString &name, bool publicPage, QString &id)
     return true;
 }
 
-const QString kNotAllowed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n2.你没有该相册的访问权限."));
+const QString kNotAllowed = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "ReaderTexts",
+    "错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n2.你没有该相册的访问权限."));
 const QString kRenrenPasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册,是否输入密码"));
 const QString kAlbumInfo = QStringLiteral("class=\"ablum-infor\">");
 const QString kFirstPage = QStringLiteral("first-page clearfix");
 // The albums one page after the first lists.
 constexpr int kAlbumsPerPage = 40;
 
-PageFetcher RenrenPages(ReaderHost &host)
-{
-    return PageFetcher(host, TEXT_INFLATE | TEXT_UTF8);
-}
+PageFetcher RenrenPages(ReaderHost &host) { return PageFetcher(host, TEXT_INFLATE | TEXT_UTF8); }
 
 // An encrypted album asks for its password first; false when the user
 // declined.
@@ -50,8 +49,8 @@ bool PasswordGiven(ReaderHost &host, const ST_PERLISTRECORD &album)
     if (!(album.access & ACCESS_PASSWORD))
         return true;
     // The password page lies below the album's address, not its query.
-    return AskThenLogin(host, kRenrenPasswordQuestion, TextBefore(album.listUrl + u'?', QStringLiteral("?"))
-                                                     + QStringLiteral("/private"));
+    return AskThenLogin(host, kRenrenPasswordQuestion,
+                        TextBefore(album.listUrl + u'?', QStringLiteral("?")) + QStringLiteral("/private"));
 }
 
 // An album's own page, which both picture readers read first: the page,
@@ -301,8 +300,8 @@ namespace renren {
 namespace {
 
 // Shown through translation (SiteHintText) by the front ends.
-const QString kZhanHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
-    "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取"));
+const QString kZhanHint = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "SiteHints", "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取"));
 
 } // namespace
 

@@ -150,8 +150,8 @@ namespace sina {
 namespace {
 
 // Shown through translation (SiteHintText) by the front ends.
-const QString kSinaHint = QString::fromUtf8(QT_TRANSLATE_NOOP("SiteHints",
-    "没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录"));
+const QString kSinaHint = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("SiteHints", "没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录"));
 
 } // namespace
 

@@ -86,7 +86,8 @@ void GetSite51PicList(ReaderHost &host, int albumIndex)
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         if (listPage.number == 1 && (album.access & ACCESS_PASSWORD)
             && FirstMatchPastStart(listPage.text, QStringLiteral("putpass\":\"1"))) {
-            const QString albumPage = hosts::kSite51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
+            const QString albumPage =
+                hosts::kSite51HomeHost + u'/' + owner + QStringLiteral("/photo/group/") + album.listUrl;
             if (!AskThenLogin(host, site51::kSite51PasswordQuestion, albumPage))
                 return kEndList;
             if (!page.Fetch(listPage.url, listPage.text) || listPage.text.isEmpty())

@@ -43,9 +43,8 @@ std::vector<SiteLogin> LoginMenu()
 QString LoginAddressOf(const SiteLogin &login, const QString &input)
 {
     const QString typed = input.trimmed();
-    const bool number = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
+    const bool number =
+        !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     return login.appendsTypedNumber && number ? login.address + typed : login.address;
 }
 

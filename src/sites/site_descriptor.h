@@ -66,12 +66,11 @@ using ListPlan = bool (*)(const QString &typed, ListSteps &steps);
 
 struct SiteDescriptor {
     SiteDescriptor(SiteKind kind, const QString &key, const QString &name, const QStringList &domains)
-        : kind(kind), key(key), name(name), domains(domains)
-    {
-    }
+            : kind(kind), key(key), name(name), domains(domains)
+    {}
 
     SiteKind kind;
-    QString key;         // the console's name of the site ("qq")
+    QString key; // the console's name of the site ("qq")
     // The site selector's entry: a source text of the translation context
     // "SiteNames" (QT_TRANSLATE_NOOP) where it is a word; a number or a
     // Latin brand stands as it is.

@@ -55,7 +55,8 @@ inline const QString kLoginBaidu = QStringLiteral("http://hi.baidu.com/");
 inline const QString kLoginNetEase = QStringLiteral("http://reg.163.com/");
 inline const QString kLoginRenren = QStringLiteral("http://www.renren.com/");
 inline const QString kLoginYupoo = QStringLiteral("http://www.yupoo.com/account/login/");
-inline const QString kLoginMoko = QStringLiteral("http://www.moko.cc/jsps/common/login.jsp?tourl=http%3A%2F%2Fwww.moko.cc%2F");
+inline const QString kLoginMoko =
+    QStringLiteral("http://www.moko.cc/jsps/common/login.jsp?tourl=http%3A%2F%2Fwww.moko.cc%2F");
 inline const QString kLoginWeibo = QStringLiteral("http://weibo.com/");
 inline const QString kLoginCustom = QStringLiteral("about:blank");
 
@@ -80,8 +81,8 @@ inline const QString kTaobaoDescriptionHost = QStringLiteral("http://dsc.taobaoc
 // NetEase albums and pp, Renren albums and zhan, Sina blog.
 inline const QString kNetEaseAlbumSite = QStringLiteral("http://photo.163.com");
 inline const QString kNetEaseResourceHost = QStringLiteral("http://b.bst.126.net");
-inline const QString kNetEasePhotoStore = QStringLiteral("bimg.126.net");   // paths with "/photo/"
-inline const QString kNetEasePictureStore = QStringLiteral("ph.126.net");   // every other path
+inline const QString kNetEasePhotoStore = QStringLiteral("bimg.126.net"); // paths with "/photo/"
+inline const QString kNetEasePictureStore = QStringLiteral("ph.126.net"); // every other path
 inline const QString kRenrenPhotoSite = QStringLiteral("http://photo.renren.com");
 inline const QString kRenrenZhanAddress = QStringLiteral("http://zhan.renren.com");
 inline const QString kSinaBlogPhotoService = QStringLiteral("http://photo.blog.sina.com.cn");

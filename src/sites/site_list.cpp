@@ -32,13 +32,14 @@ struct SiteEntry {
     const SiteDescriptor &(*site)();
 };
 
-#define KESTREL_SITE(kind, site) SiteEntry{kind, #kind, site}
+#define KESTREL_SITE(kind, site)                                                                                       \
+    SiteEntry { kind, #kind, site }
 
 constexpr SiteEntry kSiteList[] = {
-    KESTREL_SITE(QQ, QqSite),         KESTREL_SITE(Baidu, BaiduSite),   KESTREL_SITE(NetEase, NetEaseSite),
-    KESTREL_SITE(Renren, RenrenSite), KESTREL_SITE(Sina, SinaSite),     KESTREL_SITE(Site56, Site56Site),
-    KESTREL_SITE(Poco, PocoSite),     KESTREL_SITE(Yupoo, YupooSite),   KESTREL_SITE(Site51, Site51Site),
-    KESTREL_SITE(Zol, ZolSite),       KESTREL_SITE(PCHome, PCHomeSite), KESTREL_SITE(Taobao, TaobaoSite),
+    KESTREL_SITE(QQ, QqSite),         KESTREL_SITE(Baidu, BaiduSite),       KESTREL_SITE(NetEase, NetEaseSite),
+    KESTREL_SITE(Renren, RenrenSite), KESTREL_SITE(Sina, SinaSite),         KESTREL_SITE(Site56, Site56Site),
+    KESTREL_SITE(Poco, PocoSite),     KESTREL_SITE(Yupoo, YupooSite),       KESTREL_SITE(Site51, Site51Site),
+    KESTREL_SITE(Zol, ZolSite),       KESTREL_SITE(PCHome, PCHomeSite),     KESTREL_SITE(Taobao, TaobaoSite),
     KESTREL_SITE(Moko, MokoSite),     KESTREL_SITE(Babytree, BabytreeSite),
 };
 

@@ -14,8 +14,10 @@ namespace taobao {
 
 namespace {
 
-const QString kReadFailed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "获取信息出错,请将程序目录下的log.err文件发给作者,以便修改"));
-const QString kItemPageFailed = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改"));
+const QString kReadFailed =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "获取信息出错,请将程序目录下的log.err文件发给作者,以便修改"));
+const QString kItemPageFailed =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改"));
 const QString kNoPicture = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "没有在这件宝贝的页面上找到图片"));
 
 // The seller's nick name, cleaned into a folder name.
@@ -88,7 +90,8 @@ void GetTaobaoItemList(const QString &owner, ReaderHost &host)
         const PageText &text = listPage.text;
         if (listPage.number == 1) {
             host.SetOwnerName(taobao::SellerName(text));
-            host.SetSubFolderName(StripTags(CutBetween(text, QStringLiteral("<ol>"), QStringLiteral("</ol>"))).trimmed());
+            host.SetSubFolderName(
+                StripTags(CutBetween(text, QStringLiteral("<ol>"), QStringLiteral("</ol>"))).trimmed());
         }
         listPage.more = text.indexOf(QStringLiteral("没有下一页")) <= 10
                         && text.indexOf(QStringLiteral("disable\">下一页")) <= 10
@@ -168,8 +171,8 @@ void GetTaobaoPicList(ReaderHost &host, int albumIndex)
     const PagePart list = thumbs.CutBefore(QStringLiteral("</ul>")) ? thumbs.Rest() : PagePart();
     const QString title = QStringLiteral("%1_价格%2元").arg(album.name, price);
 
-    const QString marker = CountOf(list, QStringLiteral("src=\"")) > 0 ? QStringLiteral("src=\"")
-                                                                      : QStringLiteral("image:url(");
+    const QString marker =
+        CountOf(list, QStringLiteral("src=\"")) > 0 ? QStringLiteral("src=\"") : QStringLiteral("image:url(");
     const QList<PagePart> items = Items(list, marker);
     if (items.isEmpty()) {
         host.ShowMessage(taobao::kNoPicture, QString(), BOX_OK);

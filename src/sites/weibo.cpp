@@ -53,8 +53,8 @@ void GetWeiboAlbumList(const QString &owner, ReaderHost &host)
         return;
 
     // 2. Every album of the user at once.
-    const QString listUrl = hosts::kWeiboPhotoService + QStringLiteral("/albums/get_all?uid=") + ownerId
-                            + QStringLiteral("&count=65535");
+    const QString listUrl =
+        hosts::kWeiboPhotoService + QStringLiteral("/albums/get_all?uid=") + ownerId + QStringLiteral("&count=65535");
     page.SetHeaders(weibo::HeadersFor(listUrl));
     if (!page.Fetch(listUrl, text) || text.isEmpty())
         return;

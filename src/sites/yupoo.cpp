@@ -16,7 +16,8 @@ namespace {
 const int kYupooTextFlags = TEXT_INFLATE | TEXT_UTF8;
 const QString kYupooPasswordQuestion = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "加密相册,是否输入密码"));
 const QString kNoOriginal = QStringLiteral("无法查看该照片的原图");
-const QString kLoginFirst = QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录"));
+const QString kLoginFirst =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("ReaderTexts", "请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录"));
 
 // The site answers slowly and sometimes with a stub: a page of 100 bytes or
 // less is tried again, four times in all.
@@ -37,10 +38,7 @@ FetchOptions ListPageOptions()
     return options;
 }
 
-QString YupooOwnerFromTitle(TextCursor &page)
-{
-    return page.Take(QStringLiteral("<title>"), QStringLiteral("的相册"));
-}
+QString YupooOwnerFromTitle(TextCursor &page) { return page.Take(QStringLiteral("<title>"), QStringLiteral("的相册")); }
 
 void ReadSingleAlbum(const QString &owner, ReaderHost &host)
 {
@@ -73,8 +71,8 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
 {
     PageFetcher page(host, kYupooTextFlags);
     // Relative album links lie on the host the owner's address names.
-    const QString root = FirstMatchPastStart(owner, hosts::kYupooSecondHostName) ? hosts::kYupooSecondHost
-                                                                           : hosts::kYupooMainHost;
+    const QString root =
+        FirstMatchPastStart(owner, hosts::kYupooSecondHostName) ? hosts::kYupooSecondHost : hosts::kYupooMainHost;
     QString marker;
     PageLoop loop;
     loop.address = [&owner](const PageAt &at) { return owner + QStringLiteral("page%1/").arg(at.number); };
@@ -89,7 +87,7 @@ void ReadAlbumSets(const QString &owner, ReaderHost &host)
             SetCleanOwnerName(host, YupooOwnerFromTitle(cut));
             // Two layouts of the album sets; page 1 tells which one this is.
             marker = cut.Contains(QStringLiteral("class=\"set-case\">")) ? QStringLiteral("class=\"set-case\">")
-                                                                          : QStringLiteral("class=\"SetCase");
+                                                                         : QStringLiteral("class=\"SetCase");
         }
         return AddAlbumItems(host, cut.Rest(), marker, [&root](QStringView, TextCursor &item, ST_PERLISTRECORD &album) {
             album.listUrl = item.Take(QStringLiteral("href=\""), kQuote);

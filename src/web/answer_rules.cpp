@@ -86,12 +86,9 @@ bool FaultMayPass(TransferFault fault, int status)
     switch (fault) {
     case TransferFault::Network:
     case TransferFault::TimedOut:
-    case TransferFault::Unwanted:
-        return true;
-    case TransferFault::Status:
-        return status >= 500 || status == 429;
-    default:
-        return false;
+    case TransferFault::Unwanted: return true;
+    case TransferFault::Status: return status >= 500 || status == 429;
+    default: return false;
     }
 }
 
@@ -146,7 +143,8 @@ int RetryAfterMs(const QByteArray &value, qint64 now)
     } else {
         // curl reads the three date forms of HTTP (IMF-fixdate, RFC 850,
         // asctime); a date must name its day and month, not just a number.
-        if (!std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
+        if (!std::any_of(text.begin(), text.end(),
+                         [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
             return -1;
         const time_t when = curl_getdate(text.constData(), nullptr);
         if (when == time_t(-1))
@@ -163,14 +161,14 @@ bool IsKnownPicture(const QByteArray &head)
     const auto at = [&head](qsizetype offset, const char *magic, qsizetype length) {
         return head.size() >= offset + length && memcmp(head.constData() + offset, magic, size_t(length)) == 0;
     };
-    return at(0, "\xFF\xD8", 2)                                      // JPEG
-           || at(0, "\x89PNG\r\n\x1A\n", 8)                           // PNG
-           || at(0, "GIF87a", 6) || at(0, "GIF89a", 6)                  // GIF
+    return at(0, "\xFF\xD8", 2)                                                     // JPEG
+           || at(0, "\x89PNG\r\n\x1A\n", 8)                                         // PNG
+           || at(0, "GIF87a", 6) || at(0, "GIF89a", 6)                              // GIF
            || (at(0, "BM", 2) && head.size() >= 14 && head[6] == 0 && head[7] == 0) // BMP (reserved words 0)
-           || (at(0, "RIFF", 4) && at(8, "WEBP", 4))                    // WebP
-           || at(0, "II*\0", 4) || at(0, "MM\0*", 4)                    // TIFF
-           || at(0, "\0\0\1\0", 4)                                     // ICO
-           || at(4, "ftyp", 4);                                         // AVIF, HEIF
+           || (at(0, "RIFF", 4) && at(8, "WEBP", 4))                                // WebP
+           || at(0, "II*\0", 4) || at(0, "MM\0*", 4)                                // TIFF
+           || at(0, "\0\0\1\0", 4)                                                  // ICO
+           || at(4, "ftyp", 4);                                                     // AVIF, HEIF
 }
 
 bool IsWebPageNotPicture(const QByteArray &head, const QByteArray &contentType)
@@ -272,12 +270,9 @@ QByteArray MergeCookies(const QByteArray &given, const QList<QNetworkCookie> &st
 TransferFault CompressedPageFault(const QByteArray &body)
 {
     switch (CheckInflate(body)) {
-    case InflateEnd::Whole:
-        return TransferFault::None;
-    case InflateEnd::TooLarge:
-        return TransferFault::TooLarge;
-    case InflateEnd::Damaged:
-        break;
+    case InflateEnd::Whole: return TransferFault::None;
+    case InflateEnd::TooLarge: return TransferFault::TooLarge;
+    case InflateEnd::Damaged: break;
     }
     return TransferFault::Network;
 }

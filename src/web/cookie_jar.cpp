@@ -393,7 +393,7 @@ bool CookieJar::Open(const QString &path)
         std::lock_guard lock(d->mutex);
         d->path = path;
         d->savedVersion = d->version;
-        d->pending.clear(); // what was loaded is what the file holds ...
+        d->pending.clear();                 // what was loaded is what the file holds ...
         for (const QNetworkCookie &c : own) // ... and these belong in it too
             d->pending[Private::Key(c)] = c;
     }
@@ -415,10 +415,7 @@ QString CookieJar::FilePath() const
     return d->path;
 }
 
-bool CookieJar::Save()
-{
-    return d->SaveIfChanged(true);
-}
+bool CookieJar::Save() { return d->SaveIfChanged(true); }
 
 int CookieJar::ImportNetscape(const QString &path, QList<SkippedCookieLine> *skipped)
 {
@@ -450,10 +447,7 @@ void CookieJar::Unsubscribe(int id)
     d->listeners.erase(id);
 }
 
-bool OpenCookieJar()
-{
-    return CookieJar::Instance().Open(ProgramFolder() + kCookieFileName);
-}
+bool OpenCookieJar() { return CookieJar::Instance().Open(ProgramFolder() + kCookieFileName); }
 
 QString GetURLCookies(const QString &url)
 {

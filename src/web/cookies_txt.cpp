@@ -75,12 +75,11 @@ QByteArray CookiesToNetscape(const QList<QNetworkCookie> &cookies)
         text += domain.toUtf8() + '\t' + cookies_txt::BoolField(domain.startsWith(u'.')) + '\t'
                 + (c.path().isEmpty() ? QByteArray("/") : c.path().toUtf8()) + '\t'
                 + cookies_txt::BoolField(c.isSecure()) + '\t'
-                + QByteArray::number(c.isSessionCookie() ? 0 : c.expirationDate().toSecsSinceEpoch())
-                + '\t' + c.name() + '\t' + c.value() + '\n';
+                + QByteArray::number(c.isSessionCookie() ? 0 : c.expirationDate().toSecsSinceEpoch()) + '\t' + c.name()
+                + '\t' + c.value() + '\n';
     }
     return text;
 }
-
 
 QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text, QList<SkippedCookieLine> *skipped)
 {

@@ -67,9 +67,18 @@ QByteArray Scramble(const QByteArray &plain, const QByteArray &key)
         const char keyByte = key[i % key.size()];
         const char x = static_cast<char>(plain[i] ^ keyByte);
         switch (x) {
-        case 0x00: put(keyByte); put('1'); break;
-        case 0x0D: put(keyByte); put('2'); break;
-        case 0x0A: put(keyByte); put('3'); break;
+        case 0x00:
+            put(keyByte);
+            put('1');
+            break;
+        case 0x0D:
+            put(keyByte);
+            put('2');
+            break;
+        case 0x0A:
+            put(keyByte);
+            put('3');
+            break;
         default: put(x); break;
         }
     }

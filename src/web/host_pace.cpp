@@ -85,14 +85,10 @@ int PaceRule::SeenSince(qint64 sinceMs) const
 }
 
 HostPace::HostPace(QString host, const PaceRules &rules, PaceClock clock)
-    : host_(std::move(host)), clock_(std::move(clock)), born_(Now()), rule_(rules)
-{
-}
+        : host_(std::move(host)), clock_(std::move(clock)), born_(Now()), rule_(rules)
+{}
 
-qint64 HostPace::NowMs() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Now() - born_).count();
-}
+qint64 HostPace::NowMs() const { return std::chrono::duration_cast<std::chrono::milliseconds>(Now() - born_).count(); }
 
 bool HostPace::StartIfFree(Clock::time_point now, std::uint64_t &epoch)
 {
@@ -177,8 +173,8 @@ PaceBlame HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status, 
         }
         if (note.isEmpty() && rule_.Started() != before)
             note = QCoreApplication::translate("RequestLog", "限速：%1 拒绝（%2）：现在同时%3个，每%4毫秒开始一个")
-                       .arg(host_, status > 0 ? QString::number(status)
-                                              : QCoreApplication::translate("RequestLog", "过快"))
+                       .arg(host_,
+                            status > 0 ? QString::number(status) : QCoreApplication::translate("RequestLog", "过快"))
                        .arg(rule_.Limit())
                        .arg(qRound(rule_.GapMs()));
         if (blame == PaceBlame::Address)

@@ -77,10 +77,10 @@ enum class PaceBlame {
 // A host that was slowed, as a download's summary tells it.
 struct SlowedHost {
     QString host;
-    int atOnce = 0;    // transfers allowed at once at the end
-    int gapMs = 0;     // least time between two starts at the end; 0: none
-    int slowest = 0;   // the widest gap it came to, in ms
-    int refusals = 0;  // "too fast" refusals met
+    int atOnce = 0;      // transfers allowed at once at the end
+    int gapMs = 0;       // least time between two starts at the end; 0: none
+    int slowest = 0;     // the widest gap it came to, in ms
+    int refusals = 0;    // "too fast" refusals met
     bool gaveUp = false; // it refused everything: its remaining transfers failed
     int givenUp = 0;     // transfers that ended unfinished because it was given up
     bool operator==(const SlowedHost &) const = default;
@@ -110,12 +110,12 @@ private:
     double slowest_ = 0;
     std::uint64_t epoch_ = 0;
     int refusals_ = 0;
-    int floorRun_ = 0;        // refusals in a row at one transfer at a time
+    int floorRun_ = 0; // refusals in a row at one transfer at a time
     int okSinceSlowing_ = 0;
     bool gaveUp_ = false;
-    bool learned_ = false;    // the gap came from successes seen, not a guess
-    bool burstOpen_ = false;  // the first gap may still learn from the burst's late successes
-    int dryRun_ = 0;          // slowings in a row without a success between
+    bool learned_ = false;   // the gap came from successes seen, not a guess
+    bool burstOpen_ = false; // the first gap may still learn from the burst's late successes
+    int dryRun_ = 0;         // slowings in a row without a success between
     qint64 slowedAtMs_ = 0;
     double slowestBeforeBurst_ = 0;
     int SeenSince(qint64 sinceMs) const;
@@ -152,7 +152,7 @@ private:
     Clock::time_point Now() const { return clock_ ? clock_() : Clock::now(); }
     qint64 NowMs() const;
     bool StartIfFree(Clock::time_point now, std::uint64_t &epoch); // under mutex_
-    PaceBlame Blame(PaceAnswer answer, const QString &address); // under mutex_
+    PaceBlame Blame(PaceAnswer answer, const QString &address);    // under mutex_
 
     // An address refused before: the host's successes and refusals when it
     // last was.
@@ -169,7 +169,7 @@ private:
     std::condition_variable freed_;
     PaceRule rule_;
     int inFlight_ = 0;
-    Clock::time_point anchor_{}; // the last start or slowing
+    Clock::time_point anchor_{};     // the last start or slowing
     std::uint64_t okTotal_ = 0;      // successes of the host
     std::uint64_t refusedTotal_ = 0; // its refusals for pace
     std::map<QString, Refused> refused_;
@@ -194,9 +194,6 @@ private:
 };
 
 // True for an answer that means "asked too fast".
-inline bool TooFastAnswer(int status, int retryAfterMs)
-{
-    return status == 429 || status == 503 || retryAfterMs > 0;
-}
+inline bool TooFastAnswer(int status, int retryAfterMs) { return status == 429 || status == 503 || retryAfterMs > 0; }
 
 } // namespace kestrel

@@ -86,7 +86,7 @@ struct StreamInflater::Stream {
 };
 
 StreamInflater::StreamInflater(Sink sink, qsizetype limit)
-    : stream_(std::make_unique<Stream>()), sink_(std::move(sink)), limit_(limit)
+        : stream_(std::make_unique<Stream>()), sink_(std::move(sink)), limit_(limit)
 {
     // 32 + 15: detect a gzip or zlib header, 32 KiB window.
     stream_->open = inflateInit2(&stream_->z, 47) == Z_OK;

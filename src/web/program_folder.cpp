@@ -22,8 +22,7 @@ QString DefaultFolder()
     // program, a library user) still shares the same per-user folder.
     if (QCoreApplication::applicationName() == QLatin1String("Kestrel"))
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QLatin1String("/Kestrel");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/Kestrel");
 }
 
 } // namespace

@@ -42,10 +42,7 @@ QString FileFaultWords(FileFault fault)
     return QCoreApplication::translate("RequestLog", "写入出错");
 }
 
-ReplacingFile::~ReplacingFile()
-{
-    Discard();
-}
+ReplacingFile::~ReplacingFile() { Discard(); }
 
 QString ReplacingFile::TargetName() const { return target_.mid(target_.lastIndexOf(u'/') + 1); }
 

@@ -152,8 +152,8 @@ QString RequestLine(const RequestRecord &record)
                        .arg(record.method.isEmpty() ? QStringLiteral("GET") : record.method, record.url)
                        .arg(record.status)
                        .arg(record.bytes)
-                       .arg(record.ms) +
-                   QCoreApplication::translate("RequestLog", "尝试%n次", nullptr, record.tries);
+                       .arg(record.ms)
+                   + QCoreApplication::translate("RequestLog", "尝试%n次", nullptr, record.tries);
     if (!record.error.isEmpty())
         line += QStringLiteral(" [%1]").arg(record.error);
     if (!record.note.isEmpty())
@@ -256,15 +256,9 @@ RequestLog &RequestLog::Instance()
     return *log;
 }
 
-void RequestLog::Add(const RequestRecord &record)
-{
-    Publish(RequestLine(record));
-}
+void RequestLog::Add(const RequestRecord &record) { Publish(RequestLine(record)); }
 
-void RequestLog::AddNote(const QString &text)
-{
-    Publish(MaskSecrets(text));
-}
+void RequestLog::AddNote(const QString &text) { Publish(MaskSecrets(text)); }
 
 void RequestLog::Publish(const QString &text)
 {

@@ -19,14 +19,14 @@ namespace kestrel {
 
 // One exchange as it ended. Lines begin with the time of day.
 struct RequestRecord {
-    QString method;    // "GET", "POST"
-    QString url;       // the address asked for
-    int status = 0;    // of the last answer; 0 when none came
-    qint64 bytes = 0;  // of the body
-    qint64 ms = 0;     // from the first try to the end
+    QString method;   // "GET", "POST"
+    QString url;      // the address asked for
+    int status = 0;   // of the last answer; 0 when none came
+    qint64 bytes = 0; // of the body
+    qint64 ms = 0;    // from the first try to the end
     int tries = 1;
-    QString error;     // why the last try failed, in words; "" when it did not
-    QString note;      // what the reader made of the page, e.g. a marker it missed
+    QString error; // why the last try failed, in words; "" when it did not
+    QString note;  // what the reader made of the page, e.g. a marker it missed
 };
 
 // The line of a record, masked.

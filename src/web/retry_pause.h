@@ -39,12 +39,12 @@ struct RetryTries {
 // tries, and only the "Retry-After" is waited out besides. With a budget,
 // all tries and pauses of one transfer together end by it.
 struct RetryPolicy {
-    int retries = 3;          // tries after the first
+    int retries = 3; // tries after the first
     int firstPauseMs = 1000;
     int retryAfterCapMs = 60000;
-    int growth = 2;           // each pause this many times the one before (1: all alike)
-    int paceRetries = 0;      // tries refused for pace that use up no ordinary try
-    qint64 budgetMs = 0;      // one transfer's whole time; 0: no bound
+    int growth = 2;      // each pause this many times the one before (1: all alike)
+    int paceRetries = 0; // tries refused for pace that use up no ordinary try
+    qint64 budgetMs = 0; // one transfer's whole time; 0: no bound
 
     // The pause after failed try number `attempt` (0 for the first), given
     // what the server asked for (-1 when nothing).

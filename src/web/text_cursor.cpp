@@ -33,10 +33,7 @@ QString TextCursor::Peek(const QString &begin, const QString &end, int flags) co
     return CutBetween(copy, begin, end, flags & ~CUT_ADVANCE);
 }
 
-int TextCursor::TakeNumber(const QString &begin, const QString &end)
-{
-    return LeadingNumber(Take(begin, end));
-}
+int TextCursor::TakeNumber(const QString &begin, const QString &end) { return LeadingNumber(Take(begin, end)); }
 
 bool TextCursor::SkipPast(const QString &marker, bool includeMarker)
 {
@@ -55,10 +52,7 @@ bool TextCursor::FirstMatchPastStart(const QString &marker) const
     return kestrel::FirstMatchPastStart(rest_, marker);
 }
 
-bool FirstMatchPastStart(QStringView text, const QString &marker)
-{
-    return text.indexOf(marker) >= 1;
-}
+bool FirstMatchPastStart(QStringView text, const QString &marker) { return text.indexOf(marker) >= 1; }
 
 QList<QStringView> Items(QStringView text, const QString &separator)
 {
@@ -87,10 +81,7 @@ QList<PagePart> Items(const PagePart &part, const QString &separator)
     return items;
 }
 
-QList<PagePart> Items(const PageText &page, const QString &separator)
-{
-    return Items(PagePart(page), separator);
-}
+QList<PagePart> Items(const PageText &page, const QString &separator) { return Items(PagePart(page), separator); }
 
 int LeadingNumber(QStringView text)
 {

@@ -13,7 +13,7 @@ void DecodeEntities(QString &text)
         const char16_t *entity;
         const char16_t *replacement;
     } kEntities[] = {
-        {u"&quot;", u"\""}, {u"&amp;", u"&"},      {u"&lt;", u"<"},  {u"&gt;", u">"},
+        {u"&quot;", u"\""}, {u"&amp;", u"&"},         {u"&lt;", u"<"},  {u"&gt;", u">"},
         {u"&nbsp;", u" "},  {u"&hellip;", u"\u2026"}, {u"&#39;", u"'"},
     };
     if (!text.contains(u'&'))
@@ -112,10 +112,7 @@ QString Unslash(QString text)
     return text;
 }
 
-QString JsonText(const QString &text)
-{
-    return UnescapeUnicode(Unslash(text));
-}
+QString JsonText(const QString &text) { return UnescapeUnicode(Unslash(text)); }
 
 QString PlainText(const QString &html)
 {

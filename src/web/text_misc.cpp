@@ -25,8 +25,7 @@ void MakeFileName(QString &name, unsigned number, bool fallback)
     name = name.trimmed();
 
     if (fallback && (name.isEmpty() || name.size() >= 1000)) {
-        name = number == kTimeStampName ? TimeStampText(std::time(nullptr))
-                                        : QStringLiteral("pic%1").arg(number);
+        name = number == kTimeStampName ? TimeStampText(std::time(nullptr)) : QStringLiteral("pic%1").arg(number);
     }
 }
 
@@ -91,9 +90,6 @@ QString RandomFraction()
     return QString::fromLatin1(buffer);
 }
 
-QString CacheBreaker()
-{
-    return RandomFraction().trimmed();
-}
+QString CacheBreaker() { return RandomFraction().trimmed(); }
 
 } // namespace kestrel

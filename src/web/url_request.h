@@ -25,7 +25,7 @@ enum FetchFlags {
 // EUC-KR, Big5, autodetect; the first one set wins, none set means GBK (the
 // program's ANSI code page).
 enum TextFlags {
-    TEXT_INFLATE = 1,     // inflate a gzip answer first
+    TEXT_INFLATE = 1, // inflate a gzip answer first
     TEXT_UTF8 = 2,
     TEXT_EUCKR = 4,
     TEXT_BIG5 = 8,
@@ -36,27 +36,26 @@ struct URLRequest {
     // The address, the save path and one time limit for both waits. Callers
     // build it as URLRequest({}, {}, 20000) and set the fields they need.
     URLRequest(const QString &address = {}, const QString &file = {}, std::uint32_t timeoutMs = 20000)
-        : url(address), savePath(file), readTimeoutMs(timeoutMs), waitTimeoutMs(timeoutMs)
-    {
-    }
+            : url(address), savePath(file), readTimeoutMs(timeoutMs), waitTimeoutMs(timeoutMs)
+    {}
 
-    QString url;                  // absolute http or https address
+    QString url; // absolute http or https address
     QString verb = QStringLiteral("GET");
-    QString headers;              // extra request header lines, CRLF-separated
-    QByteArray beginMarker;       // the body is cut to what follows the last one seen
-    QByteArray endMarker;         // the body is cut before it; reading stops once it has arrived
-    QByteArray retryText;         // Fetch tries again when the tested body holds it
-    QString savePath;             // file the body goes to; empty = memory only
+    QString headers;        // extra request header lines, CRLF-separated
+    QByteArray beginMarker; // the body is cut to what follows the last one seen
+    QByteArray endMarker;   // the body is cut before it; reading stops once it has arrived
+    QByteArray retryText;   // Fetch tries again when the tested body holds it
+    QString savePath;       // file the body goes to; empty = memory only
     // When set, the file is the last part of savePath inside this open
     // folder, never reached through a link (savePath then only names it).
     platform::FolderPtr saveIn;
-    QByteArray postData;          // request body; empty = none
-    std::uint32_t readTimeoutMs;  // longest wait for any byte of the body
-    std::uint32_t waitTimeoutMs;  // longest wait while connecting, sending and awaiting the answer
-    std::int32_t minSizeK = 0;    // smallest accepted body, in KiB
-    std::int32_t maxSizeK = 0;    // largest accepted body, in KiB; 0 = no limit
-    std::uint32_t minLength = 0;  // Fetch retries unless the tested body is longer
-    std::uint8_t tries = 1;       // attempts of Fetch
+    QByteArray postData;            // request body; empty = none
+    std::uint32_t readTimeoutMs;    // longest wait for any byte of the body
+    std::uint32_t waitTimeoutMs;    // longest wait while connecting, sending and awaiting the answer
+    std::int32_t minSizeK = 0;      // smallest accepted body, in KiB
+    std::int32_t maxSizeK = 0;      // largest accepted body, in KiB; 0 = no limit
+    std::uint32_t minLength = 0;    // Fetch retries unless the tested body is longer
+    std::uint8_t tries = 1;         // attempts of Fetch
     std::uint8_t retryPauseSec = 1; // pause after each failed attempt
     // The longest one attempt may last, all its waits together; 0 leaves it
     // at kTryLimitFactor times the longer of the two time limits.

@@ -23,20 +23,20 @@ namespace kestrel {
 // Why the last attempt of an exchange failed.
 enum class TransferFault {
     None,
-    Address,   // not an http or https address; nothing was opened
-    Network,   // refused, reset, cut short, a damaged or unreadable answer
-    TimedOut,  // a wait ran past its limit
-    Status,    // a picture answered with status 400 or above
-    Size,      // the body lay outside the size limits
-    TooLarge,  // past a ceiling: a page (plain or compressed) or an inflated body
-               // over kInflateLimit, a body going to a file over kFileCeiling
-    Redirects, // too many redirects
-    Stopped,   // stopCheck asked to stop
-    File,      // a picture's file could not be written
-    Certificate, // the server's TLS certificate was not accepted
-    Empty,     // a picture answered with no bytes at all
-    NotPicture, // a picture answered with a web page or other text (an error or login page)
-    Unwanted,  // the tested body was not longer than minLength, or held the retry text
+    Address,        // not an http or https address; nothing was opened
+    Network,        // refused, reset, cut short, a damaged or unreadable answer
+    TimedOut,       // a wait ran past its limit
+    Status,         // a picture answered with status 400 or above
+    Size,           // the body lay outside the size limits
+    TooLarge,       // past a ceiling: a page (plain or compressed) or an inflated body
+                    // over kInflateLimit, a body going to a file over kFileCeiling
+    Redirects,      // too many redirects
+    Stopped,        // stopCheck asked to stop
+    File,           // a picture's file could not be written
+    Certificate,    // the server's TLS certificate was not accepted
+    Empty,          // a picture answered with no bytes at all
+    NotPicture,     // a picture answered with a web page or other text (an error or login page)
+    Unwanted,       // the tested body was not longer than minLength, or held the retry text
     RedirectOffWeb, // a redirect to an address that is not on the web (file://, ftp://, none at all)
 };
 
@@ -94,24 +94,24 @@ public:
     // costs its bytes and its whole text at once.
     QString TakeText(int flags);
 
-    QString headers;            // raw header block of the last answer: status line, header lines, CRLFs
-    QString finalUrl;           // the address the last answer came from, after any redirects
-    QByteArray body;            // the body, cut by the markers unless it is gzip
-    QByteArray beginMarker;     // the request's markers, copied at the start of each exchange
+    QString headers;        // raw header block of the last answer: status line, header lines, CRLFs
+    QString finalUrl;       // the address the last answer came from, after any redirects
+    QByteArray body;        // the body, cut by the markers unless it is gzip
+    QByteArray beginMarker; // the request's markers, copied at the start of each exchange
     QByteArray endMarker;
-    bool gzip = false;          // the answer's Content-Encoding is gzip or deflate
+    bool gzip = false; // the answer's Content-Encoding is gzip or deflate
     // Bytes of the body. It differs from body.size() when a large answer went
     // straight to the save path: with no marker to cut and no retry test,
     // the body streams into the file as it arrives and `body` stays empty.
     qint64 bodySize = 0;
-    int status = 0;             // status of the last answer; 0 when none came
+    int status = 0; // status of the last answer; 0 when none came
     // The pause the last answer asked for with "Retry-After" (seconds, or an
     // HTTP date in any of its three forms), in ms and capped at kRetryAfterCapSec; -1 when it asked
     // for none or was not a 429 or 503.
     int retryAfterMs = -1;
     TransferFault fault = TransferFault::None; // why the last attempt failed
     FileFault fileFault = FileFault::None;     // with TransferFault::File: why the file was not written
-    QString error;              // libcurl's words for a failed last attempt; "" when it has none
+    QString error;                             // libcurl's words for a failed last attempt; "" when it has none
 
     // Polled while an exchange waits and during the retry pause; returning
     // true ends both at once, with a false result.

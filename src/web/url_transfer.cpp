@@ -51,7 +51,7 @@ struct Exchange {
 
     // The hop under way.
     QUrl hopUrl;
-    QByteArray block;              // its header block so far
+    QByteArray block; // its header block so far
     QList<QByteArray> setCookies;
     QByteArray location;
     QByteArray contentEncoding;
@@ -64,20 +64,20 @@ struct Exchange {
 
     // The final answer.
     bool final = false;
-    bool failed = false;           // a size limit or the status went wrong
+    bool failed = false; // a size limit or the status went wrong
     TransferFault fault = TransferFault::None;
     FileFault fileFault = FileFault::None; // with TransferFault::File
     bool endReached = false;
     bool stream = false;
-    bool decode = false;           // a picture's encoded body, inflated on its way to the file
-    qint64 size = 0;               // bytes of the body (inflated ones when it streams decoded)
-    QByteArray head;               // the first bytes of the body, inflated when decoded
+    bool decode = false; // a picture's encoded body, inflated on its way to the file
+    qint64 size = 0;     // bytes of the body (inflated ones when it streams decoded)
+    QByteArray head;     // the first bytes of the body, inflated when decoded
     std::unique_ptr<ReplacingFile> file;
     std::unique_ptr<StreamInflater> inflater; // for a decoded body that streams
-    qint64 encoded = 0;            // bytes fed to the inflater
+    qint64 encoded = 0;                       // bytes fed to the inflater
 
     Clock::time_point lastActivity = Clock::now();
-    qint64 received = 0;           // bytes of the final answer's body as sent
+    qint64 received = 0; // bytes of the final answer's body as sent
     curl_off_t lastUploaded = 0;
 
     Exchange(const URLRequest &r, CURLSource &s) : request(r), source(s) {}
@@ -94,8 +94,8 @@ struct Exchange {
     {
         headersDone = true;
         CookieJar::Instance().SetCookieHeaders(setCookies, hopUrl);
-        redirect = (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)
-                   && !location.isEmpty();
+        redirect =
+            (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && !location.isEmpty();
         if (redirect)
             return true;
 
@@ -118,8 +118,7 @@ struct Exchange {
         // body goes straight into the file (an encoded picture inflated on
         // its way): memory stays flat for any size.
         const bool markersApply = !source.gzip && (!request.beginMarker.isEmpty() || !request.endMarker.isEmpty());
-        stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0
-                 && request.retryText.isEmpty();
+        stream = !request.savePath.isEmpty() && !markersApply && request.minLength == 0 && request.retryText.isEmpty();
         if (announced > (stream ? (request.maxSizeK == 0 ? kFileCeiling : announced) : qint64(kInflateLimit)))
             return Fail(TransferFault::TooLarge);
         return !stream || OpenStream();
@@ -131,7 +130,7 @@ struct Exchange {
         file = std::make_unique<ReplacingFile>(request.savePath, request.saveIn);
         if (!file->Open()) {
             fileFault = file->Fault();
-            file.reset(); // a page's file that cannot be written does not change the result ...
+            file.reset();        // a page's file that cannot be written does not change the result ...
             if (request.picture) // ... a picture's does
                 return Fail(TransferFault::File);
         }
@@ -204,13 +203,11 @@ struct Exchange {
         encoded += length;
         switch (inflater->Feed(data, length)) {
         case StreamInflater::Going:
-        case StreamInflater::Ended:
-            return true;
+        case StreamInflater::Ended: return true;
         case StreamInflater::Damaged:
             source.error = QStringLiteral("damaged compressed answer");
             return Fail(TransferFault::Network);
-        case StreamInflater::TooLarge:
-            return Fail(TransferFault::TooLarge);
+        case StreamInflater::TooLarge: return Fail(TransferFault::TooLarge);
         case StreamInflater::Refused:
             fileFault = file ? file->Fault() : FileFault::Other;
             file.reset();
@@ -304,7 +301,8 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
     if (source.fault != TransferFault::None)
         record.error = source.error.isEmpty() ? FaultWords(source.fault) : source.error;
     if (source.fault == TransferFault::File)
-        record.error = QCoreApplication::translate("RequestLog", "%1：%2").arg(record.error, FileFaultWords(source.fileFault));
+        record.error =
+            QCoreApplication::translate("RequestLog", "%1：%2").arg(record.error, FileFaultWords(source.fileFault));
     RequestLog::Instance().Add(record);
 }
 
@@ -314,15 +312,15 @@ void LogExchange(const URLRequest &request, const CURLSource &source, int attemp
 // lines and cookies, the routing, the time limits.
 struct Attempt {
     QUrl start;
-    QList<QByteArray> lines;   // the caller's header lines, its cookie lines out
-    QByteArray givenCookies;   // the caller's cookie lines, for its own host
+    QList<QByteArray> lines; // the caller's header lines, its cookie lines out
+    QByteArray givenCookies; // the caller's cookie lines, for its own host
     bool ownContentType = false;
     Slist connectTo;
     QByteArray verb;
     bool sendBody = false;
-    QByteArray address;        // the hop under way
+    QByteArray address; // the hop under way
     char errorText[CURL_ERROR_SIZE] = {};
-    QByteArray trusted;        // the certificates trusted besides the system's, read by curl in place
+    QByteArray trusted; // the certificates trusted besides the system's, read by curl in place
     // The three time limits: the answer's wait, the body's reads, the try.
     std::chrono::milliseconds slowWindow{1000};
     Clock::time_point tryEnds;
@@ -346,7 +344,7 @@ void SetUp(CURL *easy, Shared &shared, Exchange &ex, Attempt &at)
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's answer is not the site's
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // followed by the hops, for the cookies of each
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);           // followed by the hops, for the cookies of each
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.waitTimeoutMs));
     // A body that trickles in (a byte now and then, each within the read
     // limit) would keep the try alive for ever: below kMinBytesPerSecond
@@ -410,8 +408,8 @@ Slist SetHop(CURL *easy, Exchange &ex, const Attempt &at)
     // The caller's Cookie line belongs to the host it asked for: a
     // redirect to another host gets only what the jar holds for it.
     const bool sameHost = ex.hopUrl.host().compare(at.start.host(), Qt::CaseInsensitive) == 0;
-    const QByteArray cookies = MergeCookies(sameHost ? at.givenCookies : QByteArray(),
-                                            CookieJar::Instance().CookiesForUrl(ex.hopUrl));
+    const QByteArray cookies =
+        MergeCookies(sameHost ? at.givenCookies : QByteArray(), CookieJar::Instance().CookiesForUrl(ex.hopUrl));
     if (!cookies.isEmpty())
         Append(headerList, "Cookie: " + cookies);
     Append(headerList, "Expect:"); // the body goes out at once, without a 100 Continue round
@@ -649,7 +647,7 @@ bool CURLSource::Transfer(const URLRequest &request, int flags)
         body.clear(); // nothing of it is used: give the memory back now
     ok = CommitFile(ex, ok);
     fault = ok ? TransferFault::None : ex.fault;
-    fileFault = fault != TransferFault::File         ? FileFault::None
+    fileFault = fault != TransferFault::File      ? FileFault::None
                 : ex.fileFault == FileFault::None ? FileFault::Other
                                                   : ex.fileFault;
     return ok;
@@ -696,6 +694,5 @@ bool CURLSource::Fetch(const URLRequest &request, int flags)
     }
     return false;
 }
-
 
 } // namespace kestrel

@@ -42,25 +42,52 @@ TEST_F(CliSiteTest, APictureWhoseLargerPageFailsIsSavedFromItsFallback)
         int fromFallback;
         std::function<void(StandIn &)> more = {}; // pages of this case alone
     } cases[] = {
-        {"Babytree home layout: photo page", "http://home.babytree.com/u123/photo", "home.babytree.com",
-         "/u123/photo/show", {QStringLiteral("豆豆妈/春天/洗澡.jpg"), QStringLiteral("豆豆妈/春天/第一步.jpg")}, {}, 2},
-        {"Babytree user pages: big photo page", "http://home.babytree.com/u456", "www.babytree.com",
-         "/user/photo.php", {QStringLiteral("小树/出生/抱抱.jpg"), QStringLiteral("小树/出生/爬.jpg")}, {}, 2},
-        {"Renren: large picture page", "http://www.renren.com/100/profile", "photo.renren.com",
-         "/photo/100/photo-3/large", {QStringLiteral("王五/春游/草.jpg")}, {}, 1},
-        {"Yupoo: zoom page", "http://www.yupoo.com/photos/lily/collections/", "www.yupoo.com",
-         "/photos/lily/3001/zoom/original/", {QStringLiteral("lily/春游/桃花.jpg")},
-         {QStringLiteral("lily/春游/柳树.jpg")}, 1},
+        {"Babytree home layout: photo page",
+         "http://home.babytree.com/u123/photo",
+         "home.babytree.com",
+         "/u123/photo/show",
+         {QStringLiteral("豆豆妈/春天/洗澡.jpg"), QStringLiteral("豆豆妈/春天/第一步.jpg")},
+         {},
+         2},
+        {"Babytree user pages: big photo page",
+         "http://home.babytree.com/u456",
+         "www.babytree.com",
+         "/user/photo.php",
+         {QStringLiteral("小树/出生/抱抱.jpg"), QStringLiteral("小树/出生/爬.jpg")},
+         {},
+         2},
+        {"Renren: large picture page",
+         "http://www.renren.com/100/profile",
+         "photo.renren.com",
+         "/photo/100/photo-3/large",
+         {QStringLiteral("王五/春游/草.jpg")},
+         {},
+         1},
+        {"Yupoo: zoom page",
+         "http://www.yupoo.com/photos/lily/collections/",
+         "www.yupoo.com",
+         "/photos/lily/3001/zoom/original/",
+         {QStringLiteral("lily/春游/桃花.jpg")},
+         {QStringLiteral("lily/春游/柳树.jpg")},
+         1},
         // Not a page but a reader: when the album's picture pages fail, its
         // photo links are walked instead, and they list the album whole.
-        {"Renren: picture pages, then photo links", "http://www.renren.com/100/profile", "photo.renren.com",
-         "/photo/100/album-1/bypage/ajax", {QStringLiteral("王五/春游/花.jpg")}, {}, 0, [](StandIn &server) {
-             server.Serve("photo.renren.com", "/photo/100/album-1",
-                          QByteArray(R"(<div class="ablum-infor"><h1>春游<span>(1张)</span></h1></div>)"
-                                     R"(<div data-info="{album:'1'}"><a href="http://photo.renren.com/photo/100/photo-9">)"));
+        {"Renren: picture pages, then photo links",
+         "http://www.renren.com/100/profile",
+         "photo.renren.com",
+         "/photo/100/album-1/bypage/ajax",
+         {QStringLiteral("王五/春游/花.jpg")},
+         {},
+         0,
+         [](StandIn &server) {
+             server.Serve(
+                 "photo.renren.com", "/photo/100/album-1",
+                 QByteArray(R"(<div class="ablum-infor"><h1>春游<span>(1张)</span></h1></div>)"
+                            R"(<div data-info="{album:'1'}"><a href="http://photo.renren.com/photo/100/photo-9">)"));
              StandInReply walk;
              walk.contentType = "application/json";
-             walk.body = R"({"list":[{"position":1,"originTitle":"花","link":"","xLargeUrl":"http:\/\/fmn.rrimg.com\/large_3.jpg"}]})";
+             walk.body =
+                 R"({"list":[{"position":1,"originTitle":"花","link":"","xLargeUrl":"http:\/\/fmn.rrimg.com\/large_3.jpg"}]})";
              server.Serve("photo.renren.com", "/photo/100/photo-9", walk);
          }},
     };
@@ -70,12 +97,14 @@ TEST_F(CliSiteTest, APictureWhoseLargerPageFailsIsSavedFromItsFallback)
     server.Serve("pic.babytree.com", "/t/*", Jpeg());
     server.Serve("pic.yupoo.com", "/lily/3001/m.jpg", Jpeg());
     server.Serve("fmn.rrimg.com", "/large_3.jpg", Jpeg());
-    server.Route("photo.renren.com", "/photo/100/album-1/bypage/ajax", [](const StandInRequest &request, StandInReply &reply) {
-        reply.contentType = "application/json";
-        reply.body = request.Query("curPage") == "0"
-                         ? R"({"photoList":[{"position":1,"largeUrl":"http:\/\/fmn.rrimg.com\/large_3.jpg","title":"\u8349","photoId":"3"}]})"
-                         : R"({"photoList":[]})";
-    });
+    server.Route(
+        "photo.renren.com", "/photo/100/album-1/bypage/ajax", [](const StandInRequest &request, StandInReply &reply) {
+            reply.contentType = "application/json";
+            reply.body =
+                request.Query("curPage") == "0"
+                    ? R"({"photoList":[{"position":1,"largeUrl":"http:\/\/fmn.rrimg.com\/large_3.jpg","title":"\u8349","photoId":"3"}]})"
+                    : R"({"photoList":[]})";
+        });
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -86,8 +115,8 @@ TEST_F(CliSiteTest, APictureWhoseLargerPageFailsIsSavedFromItsFallback)
         QDir().mkpath(save.path());
         server.ClearRequests();
 
-        const CliRun run = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("all"),
-                                QStringLiteral("--no"), QString::fromUtf8(c.owner)});
+        const CliRun run = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"),
+                                QStringLiteral("all"), QStringLiteral("--no"), QString::fromUtf8(c.owner)});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         QStringList expected = c.saved + c.others;
         expected << expected.first().section(u'/', 0, -2) + QStringLiteral("/pic.zel");

@@ -39,17 +39,18 @@ TEST_F(CliSiteTest, VerboseLinesAndTheLogFileNeverShowSecrets)
     ServeSitePages(server, {"zol"});
     // A picture address with a password in it, and a cookie of the site.
     StandInReply album;
-    album.body = WideToGbk(QStringLiteral("<ul><li id=\"pic_9\"><a href=\"/s9.html\"><img src=\"http://i2.photo.zol-img.com.cn/"
-                                          "t_s120x90/g1/302/1.jpg?password=hunter2\" title=\"落叶\" /></a></li></ul>"))
-                     .toStdString();
+    album.body =
+        WideToGbk(QStringLiteral("<ul><li id=\"pic_9\"><a href=\"/s9.html\"><img src=\"http://i2.photo.zol-img.com.cn/"
+                                 "t_s120x90/g1/302/1.jpg?password=hunter2\" title=\"落叶\" /></a></li></ul>"))
+            .toStdString();
     server.Serve("photo.zol.com.cn", "/xiaoming/302/p_1.html", album);
     QFile cookies(profile.filePath(QStringLiteral("cookies.txt")));
     ASSERT_TRUE(cookies.open(QIODevice::WriteOnly));
     cookies.write(".zol.com.cn\tTRUE\t/\tFALSE\t0\tzolsess\tSECRETCOOKIE42\n");
     cookies.close();
 
-    Output({QStringLiteral("-v"), QStringLiteral("--cookies"), cookies.fileName(), QStringLiteral("--save"), save.path(),
-            QStringLiteral("--albums"), QStringLiteral("2"), kOwner});
+    Output({QStringLiteral("-v"), QStringLiteral("--cookies"), cookies.fileName(), QStringLiteral("--save"),
+            save.path(), QStringLiteral("--albums"), QStringLiteral("2"), kOwner});
     bool cookieSent = false;
     for (const StandInRequest &r : server.Requests())
         cookieSent = cookieSent || r.Header("Cookie").find("SECRETCOOKIE42") != std::string::npos;
@@ -78,8 +79,8 @@ TEST_F(CliSiteTest, AnEmptyListPrintsItsReasonInOneLine)
     Output({QStringLiteral("-q"), QStringLiteral("--list"), kOwner}, 1);
     EXPECT_EQ(err, QStringLiteral("kestrel-cli: ") + reason + u'\n');
     // With the request lines, with or without -q, the reason still shows once.
-    for (const QStringList &flags : {QStringList{QStringLiteral("-v"), QStringLiteral("-q")},
-                                     QStringList{QStringLiteral("-v")}}) {
+    for (const QStringList &flags :
+         {QStringList{QStringLiteral("-v"), QStringLiteral("-q")}, QStringList{QStringLiteral("-v")}}) {
         Output(flags + QStringList{QStringLiteral("--list"), kOwner}, 1);
         EXPECT_EQ(err.count(reason), 1) << err.toStdString();
     }
@@ -122,9 +123,12 @@ TEST_F(CliSiteTest, TheReasonSpeaksTheChosenLanguage)
         {"zh_CN", {}, QStringLiteral("kestrel-cli: 什么也没找到：网站拒绝了请求：HTTP 403，") + page},
         {"zh_TW", {}, QStringLiteral("kestrel-cli: 找不到任何內容：網站拒絕了要求：HTTP 403，") + page},
         {"en_US", {}, QStringLiteral("kestrel-cli: nothing found: the site refused: HTTP 403 for ") + page},
-        {"zh_TW", {QStringLiteral("--lang"), QStringLiteral("en")},
+        {"zh_TW",
+         {QStringLiteral("--lang"), QStringLiteral("en")},
          QStringLiteral("kestrel-cli: nothing found: the site refused: HTTP 403 for ") + page},
-        {"en", {QStringLiteral("--lang=zh_CN")}, QStringLiteral("kestrel-cli: 什么也没找到：网站拒绝了请求：HTTP 403，") + page},
+        {"en",
+         {QStringLiteral("--lang=zh_CN")},
+         QStringLiteral("kestrel-cli: 什么也没找到：网站拒绝了请求：HTTP 403，") + page},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
@@ -182,7 +186,8 @@ TEST_F(CliSiteTest, LostPicturesNameTheirHostReasonAndAdvice)
     server.Serve("i2.photo.zol-img.com.cn", "/*", Status(404));
     Output({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1"), kOwner}, 1);
     EXPECT_TRUE(err.contains(QStringLiteral("下载结束，图片全部下载失败"))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("i2.photo.zol-img.com.cn 的2张图片未能下载：网站拒绝了请求：HTTP 404，http://i2.photo.zol-img.com.cn/")))
+    EXPECT_TRUE(err.contains(QStringLiteral(
+        "i2.photo.zol-img.com.cn 的2张图片未能下载：网站拒绝了请求：HTTP 404，http://i2.photo.zol-img.com.cn/")))
         << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("\n请检查网址是否正确。\n"))) << err.toStdString();
 }

@@ -57,16 +57,16 @@ TEST_F(CliTest, ListsAlbumsAsTheGridShowsThem)
 TEST_F(CliTest, DownloadsChosenAlbumsIntoTheSaveFolder)
 {
     const CliRun run = Cli({QStringLiteral("--save"), save.path(), QStringLiteral("--albums"), QStringLiteral("1,3"),
-                         QStringLiteral("--no"), QStringLiteral("12345")});
+                            QStringLiteral("--no"), QStringLiteral("12345")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList files;
     QDirIterator it(save.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(QDir(save.path()).relativeFilePath(it.next()));
     files.sort();
-    EXPECT_EQ(files, QStringList({"12345/同学/pic.zel", "12345/同学/毕业.jpg", "12345/旅行。2013/pic.zel",
-                                  "12345/旅行。2013/动图.jpg", "12345/旅行。2013/山顶.jpg",
-                                  "12345/旅行。2013/海边.jpg"}));
+    EXPECT_EQ(files,
+              QStringList({"12345/同学/pic.zel", "12345/同学/毕业.jpg", "12345/旅行。2013/pic.zel",
+                           "12345/旅行。2013/动图.jpg", "12345/旅行。2013/山顶.jpg", "12345/旅行。2013/海边.jpg"}));
     EXPECT_TRUE(run.err.contains(QStringLiteral("下载完毕")));
     EXPECT_TRUE(run.err.contains(QStringLiteral("已保存4张，跳过0张，失败0张")));
 }
@@ -75,8 +75,9 @@ TEST_F(CliTest, ExitStatusTellsLostPictures)
 {
     StandInReply gone;
     gone.status = 404;
-    const QStringList download = {QStringLiteral("--save"), save.path(), QStringLiteral("--albums"),
-                                  QStringLiteral("1"), QStringLiteral("--no"), QStringLiteral("12345")};
+    const QStringList download = {QStringLiteral("--save"),   save.path(),
+                                  QStringLiteral("--albums"), QStringLiteral("1"),
+                                  QStringLiteral("--no"),     QStringLiteral("12345")};
 
     // One picture of three is lost: a status of its own, and the summary says so.
     server.Serve(kQzonePictureHost, "/a1/2", gone);
@@ -146,8 +147,9 @@ TEST_F(CliTest, OneRunOptionsNeverReachTheSettingsFile)
     // one-run options: the save history is written both times, and the two
     // soft.dat files must not differ by a byte.
     const QTemporaryDir plainProfile;
-    const QStringList download = {QStringLiteral("--save"), save.path(), QStringLiteral("--albums"),
-                                  QStringLiteral("1"), QStringLiteral("--no"), QStringLiteral("12345")};
+    const QStringList download = {QStringLiteral("--save"),   save.path(),
+                                  QStringLiteral("--albums"), QStringLiteral("1"),
+                                  QStringLiteral("--no"),     QStringLiteral("12345")};
     const CliRun once = Cli(QStringList{QStringLiteral("--threads"), QStringLiteral("3"),
                                         QStringLiteral("--export-list"), QStringLiteral("--fix-formats")}
                             + download);

@@ -91,10 +91,15 @@ TEST_F(DriverTest, CutsTheOwnerTextForEachSite)
         {"http://qun.qzone.qq.com/group#!/98765/photo", QQ, {"group 98765"}, 1},
         {"http://www.renren.com/profile.do?id=2233", Renren, {"renren 2233"}, 0},
         {"http://www.renren.com/2233/profile", Renren, {"renren 2233"}, 0},
-        {"http://www.yupoo.com/photos/kite/collections/123/", Yupoo, {"yupoo http://www.yupoo.com/photos/kite/albums/123/"}, -1},
+        {"http://www.yupoo.com/photos/kite/collections/123/",
+         Yupoo,
+         {"yupoo http://www.yupoo.com/photos/kite/albums/123/"},
+         -1},
         {"http://kite.v.yupoo.com/", Yupoo, {"yupoo http://x.yupoo.com/photos/kite/albums/"}, -1},
-        {"http://s.taobao.com/search?q=a&pageNum=2&viewType=grid", Taobao,
-         {"taobao http://s.taobao.com/search?q=a&Zel1=2&Zel2=grid"}, -1},
+        {"http://s.taobao.com/search?q=a&pageNum=2&viewType=grid",
+         Taobao,
+         {"taobao http://s.taobao.com/search?q=a&Zel1=2&Zel2=grid"},
+         -1},
         {"http://shop1.taobao.com/shop/view.htm", Taobao, {"taobao http://shop1.taobao.com/?search=y"}, -1},
         {"http://www.56.com/album/kite/index", Site56, {"56 http://photo.56.com/album/index.php?user=kite"}, -1},
         {"http://www.moko.cc/kite/index.html", Moko, {"moko http://www.moko.cc/post/kite/list.html"}, -1},
@@ -340,7 +345,7 @@ TEST(AlbumRows, CellTexts)
         int count, access;
         const char *countText, *accessText;
     } cases[] = {
-        {-1, 0, "未知", ""},       {7, 3, "   7", "加密相册"}, {12345, 6, "12345", "私密相册"},
+        {-1, 0, "未知", ""},        {7, 3, "   7", "加密相册"},           {12345, 6, "12345", "私密相册"},
         {0, 4, "   0", "好友可见"}, {1, -2147483643, "   1", "00000005"},
     };
     for (const Case &c : cases) {

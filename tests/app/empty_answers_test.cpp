@@ -33,10 +33,7 @@ struct Row {
 };
 
 // A row as GoogleTest names it in a failure: by its test name.
-void PrintTo(const Row &row, std::ostream *os)
-{
-    *os << row.name;
-}
+void PrintTo(const Row &row, std::ostream *os) { *os << row.name; }
 
 const char *const kQzoneOwner = "12345";
 const char *const kQzoneList = "http://xalist.photo.qq.com/fcgi-bin/fcg_list_album_v2?hostUin=12345";
@@ -48,41 +45,47 @@ const char *const kNamesMarker = "没有“";
 
 const Row kRows[] = {
     // Qzone, then the QQ group reader a number falls back to.
-    {"qzone_empty_list", kQzoneOwner,
+    {"qzone_empty_list",
+     kQzoneOwner,
      "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 qzone_no_albums.jsonp\n"
      "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 group_no_albums.jsonp",
      -1,
      {"什么也没找到：QQ空间：网站没有列出任何内容：", kQzoneList,
       "；QQ群相册：网站没有列出任何内容：http://qun.photo.qq.com/cgi-bin/upp/qun_list_album_v2?qunId=12345"},
      {kNamesMarker}},
-    {"qzone_changed_list", kQzoneOwner,
+    {"qzone_changed_list",
+     kQzoneOwner,
      "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 changed.html\n"
      "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 group_no_albums.jsonp",
      -1,
      {"QQ空间：页面已读取，但无法识别：状态 200，", kQzoneList, "中没有“\"code\":0”（网站可能已改版）",
       "；QQ群相册：网站没有列出任何内容"},
      {}},
-    {"qzone_too_often_list", kQzoneOwner,
+    {"qzone_too_often_list",
+     kQzoneOwner,
      "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 qzone_too_often.jsonp\n"
      "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 group_no_albums.jsonp",
      -1,
      {"QQ空间：网站回复：“对不起，您的操作过于频繁，请稍后再试”（", kQzoneList, "；QQ群相册："},
      {"QQ空间：网站没有列出任何内容", kNamesMarker}},
-    {"qq_group_not_logged_in", kQzoneOwner,
+    {"qq_group_not_logged_in",
+     kQzoneOwner,
      "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 qzone_no_albums.jsonp\n"
      "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 group_not_logged_in.jsonp",
      -1,
      {"QQ空间：网站没有列出任何内容",
       "；QQ群相册：网站回复：“对不起，您尚未登录”（http://qun.photo.qq.com/cgi-bin/upp/qun_list_album_v2?"},
      {kNamesMarker}},
-    {"qzone_album_listed_with_0", kQzoneOwner,
+    {"qzone_album_listed_with_0",
+     kQzoneOwner,
      "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 qzone_two_albums.jsonp\n"
      "xaplist.photo.qq.com /fcgi-bin/fcg_list_photo_v2 qzone_no_photos.jsonp\n"
      "xaview.photo.qq.com /cgi-bin/common/cgi_view_album_v2 changed.html",
      0,
      {"《空相册》什么也没找到：相册列表显示该相册没有图片：http://xaview.photo.qq.com/cgi-bin/common/"},
      {kNamesMarker}},
-    {"qzone_album_listed_with_3_gives_none", kQzoneOwner,
+    {"qzone_album_listed_with_3_gives_none",
+     kQzoneOwner,
      "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 qzone_two_albums.jsonp\n"
      "xaplist.photo.qq.com /fcgi-bin/fcg_list_photo_v2 qzone_no_photos.jsonp\n"
      "xaview.photo.qq.com /cgi-bin/common/cgi_view_album_v2 qzone_no_photos.jsonp",
@@ -91,7 +94,8 @@ const Row kRows[] = {
       "中没有“\"batchId\"”（网站可能已改版）"},
      {}},
     // "Too often" is waited out (six times) before it becomes the reason.
-    {"qzone_too_often_photos", kQzoneOwner,
+    {"qzone_too_often_photos",
+     kQzoneOwner,
      "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 qzone_two_albums.jsonp\n"
      "xaplist.photo.qq.com /fcgi-bin/fcg_list_photo_v2 qzone_too_often.jsonp\n"
      "xaview.photo.qq.com /cgi-bin/common/cgi_view_album_v2 qzone_no_photos.jsonp",
@@ -103,7 +107,8 @@ const Row kRows[] = {
 
     // Babytree: the home layout, then the user page. Nothing on an empty
     // user page tells it from a changed one: its reason says both.
-    {"babytree_empty_list", kBabytreeOwner,
+    {"babytree_empty_list",
+     kBabytreeOwner,
      "home.babytree.com /u123/photo/list babytree_home_no_albums.html\n"
      "www.babytree.com /user/showuser.php babytree_user_no_albums.html",
      -1,
@@ -111,20 +116,23 @@ const Row kRows[] = {
       "；宝宝树用户页：页面已读取，其中没有“class=\"thumb\">”：可能确实没有内容，也可能网站已改版（状态 200，",
       "http://www.babytree.com/user/showuser.php?uid=u123"},
      {"主页：页面已读取"}},
-    {"babytree_changed_list", kBabytreeOwner,
+    {"babytree_changed_list",
+     kBabytreeOwner,
      "home.babytree.com /u123/photo/list changed.html\n"
      "www.babytree.com /user/showuser.php changed.html",
      -1,
      {"宝宝树主页：页面已读取，但无法识别：", "http://home.babytree.com/u123/photo/list?pg=1 中没有“album_list”",
       "；宝宝树用户页：页面已读取，其中没有“class=\"thumb\">”"},
      {}},
-    {"babytree_album_listed_with_0", kBabytreeOwner,
+    {"babytree_album_listed_with_0",
+     kBabytreeOwner,
      "home.babytree.com /u123/photo/list babytree_home_two_albums.html\n"
      "home.babytree.com /u123/photo/album no_items.html",
      1,
      {"《满月》什么也没找到：相册列表显示该相册没有图片：http://home.babytree.com/u123/photo/album?id=502&pg=1"},
      {kNamesMarker}},
-    {"babytree_album_listed_with_3_gives_none", kBabytreeOwner,
+    {"babytree_album_listed_with_3_gives_none",
+     kBabytreeOwner,
      "home.babytree.com /u123/photo/list babytree_home_two_albums.html\n"
      "home.babytree.com /u123/photo/album no_items.html",
      0,
@@ -133,20 +141,28 @@ const Row kRows[] = {
      {}},
 
     // ZOL: paged HTML.
-    {"zol_empty_list", kZolOwner, "photo.zol.com.cn /xiaoming/album_1.html zol_no_albums.html", -1,
+    {"zol_empty_list",
+     kZolOwner,
+     "photo.zol.com.cn /xiaoming/album_1.html zol_no_albums.html",
+     -1,
      {"什么也没找到：网站没有列出任何内容：http://photo.zol.com.cn/xiaoming/album_1.html"},
      {kNamesMarker}},
-    {"zol_changed_list", kZolOwner, "photo.zol.com.cn /xiaoming/album_1.html changed.html", -1,
+    {"zol_changed_list",
+     kZolOwner,
+     "photo.zol.com.cn /xiaoming/album_1.html changed.html",
+     -1,
      {"什么也没找到：页面已读取，但无法识别：",
       "http://photo.zol.com.cn/xiaoming/album_1.html 中没有“的全部相册”（网站可能已改版）"},
      {}},
-    {"zol_album_listed_with_0", kZolOwner,
+    {"zol_album_listed_with_0",
+     kZolOwner,
      "photo.zol.com.cn /xiaoming/album_1.html zol_two_albums.html\n"
      "photo.zol.com.cn /xiaoming/301/p_1.html no_items.html",
      0,
      {"《空》什么也没找到：相册列表显示该相册没有图片：http://photo.zol.com.cn/xiaoming/301/p_1.html"},
      {kNamesMarker}},
-    {"zol_album_listed_with_1_gives_none", kZolOwner,
+    {"zol_album_listed_with_1_gives_none",
+     kZolOwner,
      "photo.zol.com.cn /xiaoming/album_1.html zol_two_albums.html\n"
      "photo.zol.com.cn /xiaoming/302/p_1.html no_items.html",
      1,
@@ -155,26 +171,30 @@ const Row kRows[] = {
      {}},
 
     // NetEase: the album script the home page names.
-    {"netease_empty_list", kNetEaseOwner,
+    {"netease_empty_list",
+     kNetEaseOwner,
      "photo.163.com /demo163/ netease_home.html\n"
      "s1.ph.126.net /demo163/albums.js netease_no_albums.js",
      -1,
      {"什么也没找到：网站没有列出任何内容：http://s1.ph.126.net/demo163/albums.js"},
      {kNamesMarker}},
-    {"netease_changed_list", kNetEaseOwner,
+    {"netease_changed_list",
+     kNetEaseOwner,
      "photo.163.com /demo163/ netease_home.html\n"
      "s1.ph.126.net /demo163/albums.js netease_changed.js",
      -1,
      {"什么也没找到：页面已读取，但无法识别：", "http://s1.ph.126.net/demo163/albums.js 中没有“=[”（网站可能已改版）"},
      {}},
-    {"netease_album_listed_with_0", kNetEaseOwner,
+    {"netease_album_listed_with_0",
+     kNetEaseOwner,
      "photo.163.com /demo163/ netease_home.html\n"
      "s1.ph.126.net /demo163/albums.js netease_two_albums.js\n"
      "s1.ph.126.net /demo163/601.js netease_no_pictures.js",
      0,
      {"《空》什么也没找到：相册列表显示该相册没有图片：http://s1.ph.126.net/demo163/601.js"},
      {kNamesMarker}},
-    {"netease_album_listed_with_2_gives_none", kNetEaseOwner,
+    {"netease_album_listed_with_2_gives_none",
+     kNetEaseOwner,
      "photo.163.com /demo163/ netease_home.html\n"
      "s1.ph.126.net /demo163/albums.js netease_two_albums.js\n"
      "s1.ph.126.net /demo163/602.js netease_no_pictures.js",
@@ -190,8 +210,8 @@ TEST_P(EmptyAnswerTest, SaysWhatTheSiteAnswered)
 {
     const Row &row = GetParam();
     dlg->SetRetryPause(2);
-    ServeRoutes(*server, QString::fromUtf8(kPageFilesRoot) + QStringLiteral("/outcomes"),
-                QString::fromUtf8(row.routes), QString::fromUtf8(row.name));
+    ServeRoutes(*server, QString::fromUtf8(kPageFilesRoot) + QStringLiteral("/outcomes"), QString::fromUtf8(row.routes),
+                QString::fromUtf8(row.name));
     FetchList(QString::fromUtf8(row.owner));
 
     QString reason;
@@ -240,8 +260,7 @@ TEST(PageUnderstood, BySignOrAnyCutThatFoundItsMarker)
         {"no cut", "<p>x</p>", "", {}, WhyEmpty::ListsNothing, ""},
         {"sign held", "{\"code\" : 0, \"data\" : {}}", "json", {"\"items\""}, WhyEmpty::ListsNothing, ""},
         {"sign missing", "{\"code\":-1}", "json", {"\"items\""}, WhyEmpty::NotUnderstood, "\"code\":0"},
-        {"sign missing, a cut found", "{\"code\":-1,\"items\":[]}", "json", {"\"items\""},
-         WhyEmpty::ListsNothing, ""},
+        {"sign missing, a cut found", "{\"code\":-1,\"items\":[]}", "json", {"\"items\""}, WhyEmpty::ListsNothing, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

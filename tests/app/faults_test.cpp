@@ -57,7 +57,7 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
 {
     const QByteArray png = PngPicture();
     StandInReply cut = Picture(png);
-    cut.cutAfter = 100;                      // the server hangs up in the middle
+    cut.cutAfter = 100; // the server hangs up in the middle
     StandInReply longer = Picture(png);
     longer.contentLength = png.size() + 500; // announces more than it sends
     StandInReply stall = Picture(png);
@@ -84,15 +84,26 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         {"404 fails at once", [](auto &, auto &r) { r = ErrorAnswer(404); }, {2, 0, 1}, 1, Old},
         {"403 fails at once", [](auto &, auto &r) { r = ErrorAnswer(403); }, {2, 0, 1}, 1, Old},
         {"500 is tried again", [](auto &, auto &r) { r = ErrorAnswer(500); }, {2, 0, 1}, 4, Old},
-        {"429 every time: the host is given up", [](auto &, auto &r) { r = ErrorAnswer(429); }, {2, 0, 1}, 8, Old, 0,
+        {"429 every time: the host is given up",
+         [](auto &, auto &r) { r = ErrorAnswer(429); },
+         {2, 0, 1},
+         8,
+         Old,
+         0,
          true},
         {"503 twice, then the picture", FailingFirst(2, ErrorAnswer(503), Picture(png)), {3, 0, 0}, 3, New},
         {"cut body", [cut](auto &, auto &r) { r = cut; }, {2, 0, 1}, 4, Old},
         {"cut once, then whole", FailingFirst(1, cut, Picture(png)), {3, 0, 0}, 2, New},
         {"false length", [longer](auto &, auto &r) { r = longer; }, {2, 0, 1}, 4, Old},
         {"stalled body", [stall](auto &, auto &r) { r = stall; }, {2, 0, 1}, 4, Old},
-        {"hang-up before any byte", [](auto &, auto &r) { r = Picture("0123456789"); r.cutAfter = 0; },
-         {2, 0, 1}, 4, Old},
+        {"hang-up before any byte",
+         [](auto &, auto &r) {
+             r = Picture("0123456789");
+             r.cutAfter = 0;
+         },
+         {2, 0, 1},
+         4,
+         Old},
         {"gzip-encoded picture", [gzip](auto &, auto &r) { r = gzip; }, {3, 0, 0}, 1, Decoded},
         {"damaged gzip", [](auto &, auto &r) { r = FalseGzip("not a gzip stream at all"); }, {2, 0, 1}, 4, Old},
         {"gzip bomb", [bomb](auto &, auto &r) { r = bomb; }, {2, 0, 1}, 1, Old},
@@ -151,10 +162,12 @@ TEST_F(FaultTest, OneBadPictureInAnAlbum)
         EXPECT_EQ(files, expected);
 
         const PictureCounts &n = c.counts;
-        EXPECT_EQ(host.Text(IDC_STATUS1), n.failed ? QStringLiteral("下载结束，部分图片下载失败") : QStringLiteral("下载完毕"));
+        EXPECT_EQ(host.Text(IDC_STATUS1),
+                  n.failed ? QStringLiteral("下载结束，部分图片下载失败") : QStringLiteral("下载完毕"));
         // A host that refused for pace is named after the counts.
-        EXPECT_TRUE(host.Text(IDC_STATUS2)
-                        .startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(n.saved).arg(n.skipped).arg(n.failed)))
+        EXPECT_TRUE(
+            host.Text(IDC_STATUS2)
+                .startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(n.saved).arg(n.skipped).arg(n.failed)))
             << host.Text(IDC_STATUS2).toStdString();
     }
 }

@@ -87,7 +87,8 @@ TEST(LanguageTest, EveryWordOfTheSitesIsTranslated)
         if (!site->emptyListHint.isEmpty())
             words.append(SiteHintText(site->emptyListHint));
         for (const QString &word : words) {
-            if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }))
+            if (std::any_of(word.begin(), word.end(),
+                            [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }))
                 untranslated.append(word);
         }
     }
@@ -132,7 +133,8 @@ QList<TsMessage> ReadTs(const QString &path)
             numerus = xml.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes");
         } else if (xml.name() == u"source" && !messages.isEmpty()) {
             messages.last().source = xml.readElementText();
-        } else if (!messages.isEmpty() && ((xml.name() == u"translation" && !numerus) || xml.name() == u"numerusform")) {
+        } else if (!messages.isEmpty()
+                   && ((xml.name() == u"translation" && !numerus) || xml.name() == u"numerusform")) {
             messages.last().translations.append(xml.readElementText());
         }
     }
@@ -168,12 +170,15 @@ namespace {
 
 // Characters that one script of Chinese writes and the other does not: a
 // text in the one holds none of the other's.
-const QString kSimplifiedOnly = QStringLiteral("这们个为图载录码网页设户认证开关选择过败请输项时还没从后该将进对话帐号问题讯么让级错误无删储");
-const QString kTraditionalOnly = QStringLiteral("這們個為圖載錄碼網頁設戶認證開關選擇過敗請輸項時還沒從後該將進對話帳號問題訊麼讓級錯誤無刪儲");
+const QString kSimplifiedOnly =
+    QStringLiteral("这们个为图载录码网页设户认证开关选择过败请输项时还没从后该将进对话帐号问题讯么让级错误无删储");
+const QString kTraditionalOnly =
+    QStringLiteral("這們個為圖載錄碼網頁設戶認證開關選擇過敗請輸項時還沒從後該將進對話帳號問題訊麼讓級錯誤無刪儲");
 
 bool HasHan(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
 }
 
 bool HasAnyOf(const QString &text, const QString &characters)
@@ -190,7 +195,8 @@ bool HasAnyOf(const QString &text, const QString &characters)
 TEST(LanguageTest, EveryQuestionAndMessageSpeaksOneLanguage)
 {
     QStringList sources;
-    for (const TsMessage &message : ReadTs(QStringLiteral(KESTREL_TRANSLATIONS_DIR) + QStringLiteral("/kestrel_en.ts"))) {
+    for (const TsMessage &message :
+         ReadTs(QStringLiteral(KESTREL_TRANSLATIONS_DIR) + QStringLiteral("/kestrel_en.ts"))) {
         if (message.context == u"ReaderTexts")
             sources.append(message.source);
     }
@@ -218,8 +224,12 @@ TEST(LanguageTest, EveryQuestionAndMessageSpeaksOneLanguage)
         for (const QString &text : texts) {
             switch (language) {
             case Language::English: EXPECT_FALSE(HasHan(text)) << text.toStdString(); break;
-            case Language::TraditionalChinese: EXPECT_FALSE(HasAnyOf(text, kSimplifiedOnly)) << text.toStdString(); break;
-            case Language::SimplifiedChinese: EXPECT_FALSE(HasAnyOf(text, kTraditionalOnly)) << text.toStdString(); break;
+            case Language::TraditionalChinese:
+                EXPECT_FALSE(HasAnyOf(text, kSimplifiedOnly)) << text.toStdString();
+                break;
+            case Language::SimplifiedChinese:
+                EXPECT_FALSE(HasAnyOf(text, kTraditionalOnly)) << text.toStdString();
+                break;
             }
         }
     }

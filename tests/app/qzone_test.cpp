@@ -3,9 +3,9 @@
 #include "engine_fixture.h"
 
 #include "app/control_ids.h"
-#include "web/cookie_jar.h"
 #include "sites/site_descriptor.h"
 #include "sites/site_kind.h"
+#include "web/cookie_jar.h"
 #include "web/text_misc.h"
 
 #include <QDateTime>
@@ -98,7 +98,8 @@ TEST_F(QzoneTest, RefusalsAndFailures)
     // The route service fails: the error, then the QQ hint.
     FetchList(QStringLiteral("888"));
     const QStringList texts = host.MessageTexts();
-    EXPECT_EQ(texts.mid(texts.size() - 2), QStringList({QStringLiteral("QQ空间相册错误1"), FindSite(QQ)->emptyListHint}));
+    EXPECT_EQ(texts.mid(texts.size() - 2),
+              QStringList({QStringLiteral("QQ空间相册错误1"), FindSite(QQ)->emptyListHint}));
     EXPECT_EQ(host.Text(IDC_STATUS1), QStringLiteral("获取相册列表完成，共0个"));
     EXPECT_EQ(host.Logins().size(), 1);
 }

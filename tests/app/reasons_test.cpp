@@ -67,8 +67,8 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
         const char *label;
         QString owner;
         Shape shape;
-        QString deadHost;          // connections to it are refused
-        QStringList says;          // all in the reason line
+        QString deadHost; // connections to it are refused
+        QStringList says; // all in the reason line
     };
     const QString zol = QStringLiteral("http://photo.zol.com.cn/xiaoming/");
     const QString zolPage = QStringLiteral("http://photo.zol.com.cn/xiaoming/album_1.html");
@@ -80,39 +80,69 @@ TEST_F(ReasonTest, EveryEmptyListSaysWhy)
     };
     const std::vector<Case> cases = {
         // Qzone: JSON through a route service.
-        {"qzone unreachable", QStringLiteral("12345"), {}, QStringLiteral("route.store.qq.com"),
+        {"qzone unreachable",
+         QStringLiteral("12345"),
+         {},
+         QStringLiteral("route.store.qq.com"),
          {"无法连接 route.store.qq.com", "http://route.store.qq.com/GetRoute?UIN=12345"}},
-        {"qzone 403", QStringLiteral("12345"), serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", ErrorPage(403)), {},
+        {"qzone 403",
+         QStringLiteral("12345"),
+         serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", ErrorPage(403)),
+         {},
          {"网站拒绝了请求：HTTP 403，" + qzoneList}},
-        {"qzone login", QStringLiteral("666"), {}, {},
-         {"要求登录或密码，已拒绝", "http://user.qzone.qq.com/666"}},
-        {"qzone page changed", QStringLiteral("12345"),
-         serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", GbkPage(QStringLiteral("<html>维护中</html>"))), {},
+        {"qzone login", QStringLiteral("666"), {}, {}, {"要求登录或密码，已拒绝", "http://user.qzone.qq.com/666"}},
+        {"qzone page changed",
+         QStringLiteral("12345"),
+         serve(kQzoneListHost, "/fcgi-bin/fcg_list_album_v2", GbkPage(QStringLiteral("<html>维护中</html>"))),
+         {},
          {"无法识别：状态 200，19 B，" + qzoneList, " 中没有“\"code\":0”（网站可能已改版）"}},
         // ZOL: paged HTML in GBK.
         {"zol unreachable", zol, {}, QStringLiteral("photo.zol.com.cn"), {"无法连接 photo.zol.com.cn", zolPage}},
-        {"zol 403", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)), {},
+        {"zol 403",
+         zol,
+         serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(403)),
+         {},
          {"HTTP 403，" + zolPage}},
-        {"zol 500", zol, serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(500)), {}, {"HTTP 500，" + zolPage}},
-        {"zol page changed", zol,
-         serve("photo.zol.com.cn", "/xiaoming/album_1.html", GbkPage(QStringLiteral("<html><title>升级</title></html>"))),
-         {}, {zolPage + " 中没有“的全部相册”", "网站可能已改版"}},
-        {"zol empty", zol,
+        {"zol 500",
+         zol,
+         serve("photo.zol.com.cn", "/xiaoming/album_1.html", ErrorPage(500)),
+         {},
+         {"HTTP 500，" + zolPage}},
+        {"zol page changed",
+         zol,
+         serve("photo.zol.com.cn", "/xiaoming/album_1.html",
+               GbkPage(QStringLiteral("<html><title>升级</title></html>"))),
+         {},
+         {zolPage + " 中没有“的全部相册”", "网站可能已改版"}},
+        {"zol empty",
+         zol,
          serve("photo.zol.com.cn", "/xiaoming/album_1.html",
                GbkPage(QStringLiteral("<html><head><title>小明的全部相册_ZOL</title></head><body></body></html>"))),
-         {}, {"网站没有列出任何内容：" + zolPage}},
+         {},
+         {"网站没有列出任何内容：" + zolPage}},
         // PCHome: paged HTML in Big5.
-        {"pchome 404", pchome, serve("photo.pchome.com.tw", "/meimei*1", ErrorPage(404)), {},
+        {"pchome 404",
+         pchome,
+         serve("photo.pchome.com.tw", "/meimei*1", ErrorPage(404)),
+         {},
          {"HTTP 404，http://photo.pchome.com.tw/meimei*1"}},
-        {"pchome page changed", pchome, serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<p>x</p>"))),
-         {}, {"http://photo.pchome.com.tw/meimei*1 中没有“MainListSection”"}},
-        {"pchome empty", pchome,
-         serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<div id=\"MainListSection\"></div>"))), {},
+        {"pchome page changed",
+         pchome,
+         serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<p>x</p>"))),
+         {},
+         {"http://photo.pchome.com.tw/meimei*1 中没有“MainListSection”"}},
+        {"pchome empty",
+         pchome,
+         serve("photo.pchome.com.tw", "/meimei*1", GbkPage(QStringLiteral("<div id=\"MainListSection\"></div>"))),
+         {},
          {"网站没有列出任何内容：http://photo.pchome.com.tw/meimei*1"}},
         // NetEase: the albums come from a script the home page names.
         {"netease unreachable", netease, {}, QStringLiteral("photo.163.com"), {"无法连接 photo.163.com", netease}},
-        {"netease script changed", netease, serve("s1.ph.126.net", "/demo163/albums.js", GbkPage(QStringLiteral("var a=0;"))),
-         {}, {"http://s1.ph.126.net/demo163/albums.js 中没有“=[”"}},
+        {"netease script changed",
+         netease,
+         serve("s1.ph.126.net", "/demo163/albums.js", GbkPage(QStringLiteral("var a=0;"))),
+         {},
+         {"http://s1.ph.126.net/demo163/albums.js 中没有“=[”"}},
     };
 
     for (const Case &c : cases) {
@@ -147,17 +177,16 @@ TEST_F(ReasonTest, QqHintStillShowsBesideTheReason)
 TEST_F(ReasonTest, AListPageFailingAfterTheFirstSaysTheListIsIncomplete)
 {
     ServeSitePages(*server, {"zol"});
-    StandInReply first = GbkPage(
-        QStringLiteral("<html><head><title>小明的全部相册_ZOL</title></head><body><ul>"
-                       "<li id=\"pic_1\"><a href=\"/xiaoming/301/p_1.html\"><img src=\"/c.jpg\" title=\"春游\" /></a></li>"
-                       "</ul><a class=\"nor\">下一页</a></body></html>"));
+    StandInReply first = GbkPage(QStringLiteral(
+        "<html><head><title>小明的全部相册_ZOL</title></head><body><ul>"
+        "<li id=\"pic_1\"><a href=\"/xiaoming/301/p_1.html\"><img src=\"/c.jpg\" title=\"春游\" /></a></li>"
+        "</ul><a class=\"nor\">下一页</a></body></html>"));
     server->Serve("photo.zol.com.cn", "/xiaoming/album_1.html", first);
     server->Serve("photo.zol.com.cn", "/xiaoming/album_2.html", ErrorPage(500));
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     EXPECT_EQ(host.Grid().size(), 1);
-    EXPECT_EQ(ListOutcomeText(dlg->LastListOutcome()),
-              QStringLiteral("相册列表可能不完整：网站拒绝了请求：HTTP 500，"
-                             "http://photo.zol.com.cn/xiaoming/album_2.html"));
+    EXPECT_EQ(ListOutcomeText(dlg->LastListOutcome()), QStringLiteral("相册列表可能不完整：网站拒绝了请求：HTTP 500，"
+                                                                      "http://photo.zol.com.cn/xiaoming/album_2.html"));
     // A whole list says nothing more.
     ServeSitePages(*server, {"zol"});
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
@@ -174,9 +203,10 @@ TEST_F(ReasonTest, AFailedPictureListPageIsRetriedThenMakesTheAlbumIncomplete)
 
     // Once: the retry mends it and the album is whole.
     server->Route("photo.zol.com.cn", "/xiaoming/301/p_2.html",
-                  FailingFirst(1, ErrorPage(500), GbkPage(QStringLiteral("<ul><li id=\"pic_2\"><a href=\"/s2.html\">"
-                                                                       "<img src=\"http://i2.photo.zol-img.com.cn/g1/301/2_120x90.png\" "
-                                                                       "title=\"山路\" /></a></li></ul>"))));
+                  FailingFirst(1, ErrorPage(500),
+                               GbkPage(QStringLiteral("<ul><li id=\"pic_2\"><a href=\"/s2.html\">"
+                                                      "<img src=\"http://i2.photo.zol-img.com.cn/g1/301/2_120x90.png\" "
+                                                      "title=\"山路\" /></a></li></ul>"))));
     FetchList(QStringLiteral("http://photo.zol.com.cn/xiaoming/"));
     Download({0});
     EXPECT_TRUE(QFile::exists(album + QStringLiteral("山路.jpg")));

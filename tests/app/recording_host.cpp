@@ -85,10 +85,7 @@ void RecordingHost::Select(QList<GridCell> cells)
     selection_ = std::move(cells);
 }
 
-QString RecordingHost::ControlText(int id)
-{
-    return Text(id);
-}
+QString RecordingHost::ControlText(int id) { return Text(id); }
 
 void RecordingHost::SetControlText(int id, const QString &text)
 {

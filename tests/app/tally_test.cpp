@@ -117,17 +117,54 @@ TEST(DownloadEndWords, OutcomeAndSummary)
         QString outcome, summary;
     };
     const Case cases[] = {
-        {"all saved", {3, 1, 0}, false, 0, 0, {}, QStringLiteral("下载完毕"), QStringLiteral("已保存3张，跳过1张，失败0张")},
-        {"a picture lost", {2, 0, 1}, false, 0, 0, {}, QStringLiteral("下载结束，部分图片下载失败"),
+        {"all saved",
+         {3, 1, 0},
+         false,
+         0,
+         0,
+         {},
+         QStringLiteral("下载完毕"),
+         QStringLiteral("已保存3张，跳过1张，失败0张")},
+        {"a picture lost",
+         {2, 0, 1},
+         false,
+         0,
+         0,
+         {},
+         QStringLiteral("下载结束，部分图片下载失败"),
          QStringLiteral("已保存2张，跳过0张，失败1张")},
-        {"an album incomplete", {1, 0, 0}, false, 0, 0, {incomplete, empty}, QStringLiteral("下载结束，部分图片下载失败"),
+        {"an album incomplete",
+         {1, 0, 0},
+         false,
+         0,
+         0,
+         {incomplete, empty},
+         QStringLiteral("下载结束，部分图片下载失败"),
          QStringLiteral("已保存1张，跳过0张，失败0张，1个图集不完整；《春游》不完整：网站拒绝了请求：HTTP 500，"
                         "http://x/2")},
-        {"an album with nothing", {1, 0, 0}, false, 0, 0, {empty}, QStringLiteral("下载完毕"),
+        {"an album with nothing",
+         {1, 0, 0},
+         false,
+         0,
+         0,
+         {empty},
+         QStringLiteral("下载完毕"),
          QStringLiteral("已保存1张，跳过0张，失败0张；《秋天》什么也没找到：网站拒绝了请求：HTTP 500，http://x/3")},
-        {"a locked album", {0, 0, 0}, false, 0, 1, {}, QStringLiteral("下载结束，部分相册需要密码或登录"),
+        {"a locked album",
+         {0, 0, 0},
+         false,
+         0,
+         1,
+         {},
+         QStringLiteral("下载结束，部分相册需要密码或登录"),
          QStringLiteral("已保存0张，跳过0张，失败0张；1个相册需要密码或登录，未下载")},
-        {"stopped", {1, 0, 1}, true, 4, 1, {}, QStringLiteral("下载已终止"),
+        {"stopped",
+         {1, 0, 1},
+         true,
+         4,
+         1,
+         {},
+         QStringLiteral("下载已终止"),
          QStringLiteral("已保存1张，跳过0张，失败1张，取消4张；1个相册需要密码或登录，未下载")},
     };
     for (const Case &c : cases) {
@@ -179,9 +216,10 @@ TEST(DownloadWords, SlowedPagesAddUpOverAlbums)
     tally.Finish(false);
     DownloadProgress progress = tally.Progress();
     progress.counts = {5, 0, 0};
-    EXPECT_EQ(DownloadSummaryText(progress),
-              QStringLiteral("已保存5张，跳过0张，失败0张；photo.example.com 嫌翻页过快（拒绝3次），已放慢到每2.0秒1页；"
-                             "list.example.com 嫌翻页过快（拒绝1次），已放慢到每秒4.0页"));
+    EXPECT_EQ(
+        DownloadSummaryText(progress),
+        QStringLiteral("已保存5张，跳过0张，失败0张；photo.example.com 嫌翻页过快（拒绝3次），已放慢到每2.0秒1页；"
+                       "list.example.com 嫌翻页过快（拒绝1次），已放慢到每秒4.0页"));
 }
 
 // Lost pictures are told by the host and reason most of them had, with the
@@ -202,9 +240,10 @@ TEST(DownloadWords, LostPicturesNameTheMostCommonReason)
     DownloadProgress progress = tally.Progress();
     progress.counts = {0, 0, 4};
     EXPECT_EQ(DownloadOutcomeText(progress), QStringLiteral("下载结束，图片全部下载失败"));
-    EXPECT_EQ(DownloadSummaryText(progress),
-              QStringLiteral("已保存0张，跳过0张，失败4张；pics.example.com 的3张图片未能下载：无法连接 pics.example.com："
-                             "Connection refused（http://pics.example.com/0.jpg）（另有1张因其他原因失败）"));
+    EXPECT_EQ(
+        DownloadSummaryText(progress),
+        QStringLiteral("已保存0张，跳过0张，失败4张；pics.example.com 的3张图片未能下载：无法连接 pics.example.com："
+                       "Connection refused（http://pics.example.com/0.jpg）（另有1张因其他原因失败）"));
     EXPECT_EQ(DownloadAdviceText(progress), AdviceText(gone));
     progress.counts = {2, 0, 4};
     EXPECT_EQ(DownloadOutcomeText(progress), QStringLiteral("下载结束，部分图片下载失败"));

@@ -68,20 +68,19 @@ struct NameCase {
 };
 
 const NameCase kNameCases[] = {
-    {"prefix, suffix, serial placeholder", NAME_FROM_DESCRIPTION, u"a_", u"_?2", u"", u"", "http://h/p", u"My.Photo",
-     2, u"a_My。Photo_3.jpg"},
+    {"prefix, suffix, serial placeholder", NAME_FROM_DESCRIPTION, u"a_", u"_?2", u"", u"", "http://h/p", u"My.Photo", 2,
+     u"a_My。Photo_3.jpg"},
     {"last part of the address", NAME_FROM_ADDRESS, u"", u"", u"", u"", "http://h/img/123.png", u"ignored", 0,
      u"123。png.jpg"},
     {"address without slash", NAME_FROM_ADDRESS, u"", u"", u"", u"", "nothing", u"ignored", 4, u"5.jpg"},
-    {"address whose only slash comes first", NAME_FROM_ADDRESS, u"", u"", u"", u"", "/x.png", u"ignored", 0,
-     u"1.jpg"},
+    {"address whose only slash comes first", NAME_FROM_ADDRESS, u"", u"", u"", u"", "/x.png", u"ignored", 0, u"1.jpg"},
     {"serial number", NAME_FROM_NUMBER, u"p", u"", u"", u"", "http://h/p", u"ignored", 6, u"p7.jpg"},
     {"every placeholder", NAME_FROM_NUMBER, u"?1-?3-?4-?5-?6-?7-?8-", u"", u"", u"", "u", u"", 0,
      u"Trip-5-11-12-2-9-Bob-1.jpg"},
-    {"replacement list after the placeholders", NAME_FROM_DESCRIPTION, u"?1 ", u"", u"Trip|cat", u"T|dog", "u",
-     u"cat", 0, u"T dog.jpg"},
-    {"characters a file name cannot hold", NAME_FROM_DESCRIPTION, u"", u"", u"", u"", "u", u"a/b\\c:d*e?f\"g<h>i|j",
-     0, u"abcdefghij.jpg"},
+    {"replacement list after the placeholders", NAME_FROM_DESCRIPTION, u"?1 ", u"", u"Trip|cat", u"T|dog", "u", u"cat",
+     0, u"T dog.jpg"},
+    {"characters a file name cannot hold", NAME_FROM_DESCRIPTION, u"", u"", u"", u"", "u", u"a/b\\c:d*e?f\"g<h>i|j", 0,
+     u"abcdefghij.jpg"},
 };
 
 } // namespace
@@ -117,7 +116,8 @@ TEST_F(AddPicture, NamesFollowTheRules)
 TEST_F(AddPicture, EmptyDescriptionBecomesTimeStamp)
 {
     ASSERT_EQ(add("u", ""), AddPictureResult::Added);
-    EXPECT_TRUE(QRegularExpression("^\\d{14}\\.jpg$").match(job.paths.last()).hasMatch()) << job.paths.last().toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{14}\\.jpg$").match(job.paths.last()).hasMatch())
+        << job.paths.last().toStdString();
 }
 
 TEST_F(AddPicture, DuplicateNamesGetCounters)

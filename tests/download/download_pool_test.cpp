@@ -117,7 +117,7 @@ struct Recorder {
 };
 
 void RunPool(const DownloadJob &job, PoolSettings settings, Recorder &recorder, FakeFetch &fake,
-         std::chrono::milliseconds duration = 0ms)
+             std::chrono::milliseconds duration = 0ms)
 {
     std::thread pool = StartDownPicFunc(job, settings, recorder.callbacks(), fake.fetch(duration));
     ASSERT_TRUE(pool.joinable());

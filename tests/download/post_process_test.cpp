@@ -63,8 +63,8 @@ TEST_F(PostProcess, FixFormatsRenamesByContent)
         {"8.jpg", QByteArray("\0\0\x02\0\x01", 5), "8.cur"},
         {"9.jpg", "II*\0", "9.tiff"},
         {"10.jpg", "MM", "10.tiff"},
-        {"11.jpg", "<html>", "11.jpg"},   // unknown content keeps the name
-        {"12.jpg", "\x89", "12.jpg"},     // too short to tell
+        {"11.jpg", "<html>", "11.jpg"},     // unknown content keeps the name
+        {"12.jpg", "\x89", "12.jpg"},       // too short to tell
         {"13.jpg", QByteArray(), "13.jpg"}, // never downloaded
     };
     for (const auto &c : cases)

@@ -87,9 +87,9 @@ TEST_F(SettingsFile, RepairsAndWritesBack)
 TEST_F(SettingsFile, ShortLongAndGarbageFilesLoadWhole)
 {
     const QByteArray inputs[] = {
-        QByteArray("\x03\x00\x04\x00", 4),        // short: the rest stays zero
-        QByteArray(30000, '\xFF'),                 // long garbage
-        QByteArray(19808, '\x41'),                 // no NUL anywhere
+        QByteArray("\x03\x00\x04\x00", 4), // short: the rest stays zero
+        QByteArray(30000, '\xFF'),         // long garbage
+        QByteArray(19808, '\x41'),         // no NUL anywhere
     };
     for (const QByteArray &input : inputs) {
         writeFile(input);
@@ -115,8 +115,8 @@ TEST_F(SettingsFile, GarbageValuesComeBackIntoRange)
         int threads, timeout, minSize, maxSize, switches, nameSource, folderSource;
     } cases[] = {
         {'\xFF', 5, 30, 0, 0, 0x7F, 0, 0},
-        {'\x80', 5, 30, 0, 0, 0x00, 0, 0},          // 0x8080 everywhere
-        {'\x01', 5, 257, 257, 257, 0x01, 1, 1},    // 0x0101: in range but for the thread count
+        {'\x80', 5, 30, 0, 0, 0x00, 0, 0},      // 0x8080 everywhere
+        {'\x01', 5, 257, 257, 257, 0x01, 1, 1}, // 0x0101: in range but for the thread count
         {'\x02', 5, 514, 514, 514, 0x02, 2, 0},
     };
     for (const auto &c : cases) {
@@ -157,7 +157,12 @@ TEST_F(SettingsFile, FieldsLandAtTheirOffsets)
     EXPECT_EQ(at<quint16>(bytes, 0), 0x1234);
     EXPECT_EQ(bytes.mid(192, 6), QByteArray("\x4d\x52\x00\x7f\x00\x00", 6)); // 前 U+524D, 缀 U+7F00
     EXPECT_EQ(bytes.at(192 + 23 * 484 + 483), 1);
-    EXPECT_EQ(bytes.mid(11808, 12), QByteArray("1\0" "2\0" "3\0" "4\0" "5\0\0\0", 12));
+    EXPECT_EQ(bytes.mid(11808, 12), QByteArray("1\0"
+                                               "2\0"
+                                               "3\0"
+                                               "4\0"
+                                               "5\0\0\0",
+                                               12));
     EXPECT_EQ(bytes.mid(15808, 4), QByteArray("/\0h\0", 4));
 
     SettingsBlock again{};

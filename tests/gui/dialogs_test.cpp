@@ -11,17 +11,17 @@
 #include "sites/site_kind.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QBitmap>
+#include <QDBusConnection>
 #include <QImage>
 #include <QKeyEvent>
-#include <QRegion>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
+#include <QStandardPaths>
 
 namespace kestrel::test {
 namespace {
@@ -39,11 +39,11 @@ TEST(DownloadSettingsDialog, RefusesWhatLoadingWouldRepairAndStoresValidOnes)
         const char *threads, *timeout, *minSize, *maxSize;
         bool accepted;
     } cases[] = {
-        {"16", "30", "20", "4096", false},  {"0", "30", "20", "4096", false},   {"-1", "30", "20", "4096", false},
-        {"5", "9", "20", "4096", false},    {"5", "32768", "20", "4096", false}, {"5", "30", "1x", "4096", false},
-        {"5", "30", "-1", "4096", false},   {"5", "30", "20", "65535", false},  {"5", "30", "20", "", false},
-        {"5", "30 s", "20", "4096", false}, {"5", "30", "20", "4.5", false},
-        {"1", "10", "0", "0", true},        {"15", "32767", "32767", "32767", true}, {" 7 ", "600", "20", "4096", true},
+        {"16", "30", "20", "4096", false},       {"0", "30", "20", "4096", false},    {"-1", "30", "20", "4096", false},
+        {"5", "9", "20", "4096", false},         {"5", "32768", "20", "4096", false}, {"5", "30", "1x", "4096", false},
+        {"5", "30", "-1", "4096", false},        {"5", "30", "20", "65535", false},   {"5", "30", "20", "", false},
+        {"5", "30 s", "20", "4096", false},      {"5", "30", "20", "4.5", false},     {"1", "10", "0", "0", true},
+        {"15", "32767", "32767", "32767", true}, {" 7 ", "600", "20", "4096", true},
     };
     for (const auto &c : cases) {
         const std::string which = std::string(c.threads) + "/" + c.timeout + "/" + c.minSize + "/" + c.maxSize;
@@ -149,8 +149,8 @@ TEST(Splash, IsShapedByItsBitmapWithoutTheKeyColour)
     for (int y = 0; y < bitmap.height(); ++y) {
         for (int x = 0; x < bitmap.width(); ++x) {
             const QColor c = bitmap.pixelColor(x, y);
-            const bool keyShade = c.red() > 180 && c.green() > 90 && c.green() < 160 && c.blue() > 90 &&
-                                  c.blue() < 160 && std::abs(c.green() - c.blue()) < 8;
+            const bool keyShade = c.red() > 180 && c.green() > 90 && c.green() < 160 && c.blue() > 90 && c.blue() < 160
+                                  && std::abs(c.green() - c.blue()) < 8;
             keyShadesShown += keyShade && splash.mask().contains(QPoint(x, y)) ? 1 : 0;
         }
     }
@@ -217,8 +217,8 @@ TEST(DesktopNotice, GoesToTheNotificationServiceOnlyWhereThereIsOne)
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
         GTEST_SKIP() << "no dbus-daemon";
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--print-address=1")});
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     ASSERT_TRUE(daemon.waitForStarted());
     ASSERT_TRUE(daemon.waitForReadyRead(5000));
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();

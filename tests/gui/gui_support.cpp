@@ -1,11 +1,11 @@
 #include "gui_support.h"
 
-#include "gui/combo_box2.h"
 #include "app/control_ids.h"
-#include "web/cookie_jar.h"
+#include "gui/combo_box2.h"
 #include "gui/my_grid_ctrl.h"
-#include "web/program_folder.h"
 #include "qzone_fixtures.h"
+#include "web/cookie_jar.h"
+#include "web/program_folder.h"
 #include "web/url_source.h"
 
 #include <QApplication>
@@ -87,8 +87,8 @@ void GuiTest::FetchList(const QString &owner)
     QTest::keyClicks(edit, owner);
     ControlOf<QPushButton>(*window, IDC_GET_LIST)->click();
     ASSERT_TRUE(WaitUntil([this] {
-        return window->Engine().ListStopFlag() == LIST_IDLE &&
-               ControlOf<QPushButton>(*window, IDC_GET_LIST)->text() == QStringLiteral("获取相册");
+        return window->Engine().ListStopFlag() == LIST_IDLE
+               && ControlOf<QPushButton>(*window, IDC_GET_LIST)->text() == QStringLiteral("获取相册");
     }));
     QCoreApplication::processEvents();
 }

@@ -5,22 +5,22 @@
 #include "gui_support.h"
 
 #include "app/control_ids.h"
-#include "web/cookie_jar.h"
-#include "qzone_fixtures.h"
 #include "gui/dlg_web_open.h"
 #include "gui/my_grid_ctrl.h"
+#include "qzone_fixtures.h"
+#include "web/cookie_jar.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTest>
-#include <QTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QNetworkCookie>
-#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -43,8 +43,7 @@ public:
     void TearDown() override { server.reset(); }
     std::unique_ptr<StandIn> server;
 };
-RoutedQzone *const routedQzone =
-    static_cast<RoutedQzone *>(::testing::AddGlobalTestEnvironment(new RoutedQzone));
+RoutedQzone *const routedQzone = static_cast<RoutedQzone *>(::testing::AddGlobalTestEnvironment(new RoutedQzone));
 
 TEST(HostResolverRulesTest, ConnectToRulesBecomeMappings)
 {
@@ -131,12 +130,14 @@ TEST_F(LoginBrowserTest, JarCookiesReachTheBrowserAndMenuLoginsReplaceEachOther)
     QPointer<CDlgWebOpen> first = window->LoginWindow();
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->isModal());
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const StandInRequest &request : page_->Requests())
-            if (request.path == "/home")
-                return true;
-        return false;
-    }, 30000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const StandInRequest &request : page_->Requests())
+                if (request.path == "/home")
+                    return true;
+            return false;
+        },
+        30000));
     bool carried = false;
     for (const StandInRequest &request : page_->Requests())
         carried |= request.path == "/home" && request.Header("Cookie").find("uin=o12345") != std::string::npos;
@@ -144,10 +145,12 @@ TEST_F(LoginBrowserTest, JarCookiesReachTheBrowserAndMenuLoginsReplaceEachOther)
     if (const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS"); !folder.isEmpty()) {
         // The page has painted once the picture holds more than one colour.
         QImage shot;
-        WaitUntil([&] {
-            shot = first->grab().toImage();
-            return shot.pixel(0, 0) != shot.pixel(shot.width() / 2, shot.height() / 2);
-        }, 5000);
+        WaitUntil(
+            [&] {
+                shot = first->grab().toImage();
+                return shot.pixel(0, 0) != shot.pixel(shot.width() / 2, shot.height() / 2);
+            },
+            5000);
         shot.save(folder + QStringLiteral("/login-browser.png"));
     }
 
@@ -187,9 +190,11 @@ TEST_F(LoginBrowserTest, RoutedLoginUnderTheSiteNameOpensTheEncryptedAlbum)
     ASSERT_TRUE(login);
     ASSERT_TRUE(WaitUntil([&] { return login->Browser()->title() == QStringLiteral("相册密码"); }, 30000));
     login->Browser()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
-    ASSERT_TRUE(WaitUntil([&] {
-        return GetURLCookies(QStringLiteral("http://xaview.photo.qq.com/")).contains(QStringLiteral("albumpass=1"));
-    }, 30000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return GetURLCookies(QStringLiteral("http://xaview.photo.qq.com/")).contains(QStringLiteral("albumpass=1"));
+        },
+        30000));
     bool underSiteName = false;
     for (const StandInRequest &request : routedQzone->server->Requests())
         underSiteName |= request.path == "/12345/photo/A2" && request.Header("Host") == "user.qzone.qq.com";
@@ -218,9 +223,12 @@ TEST_F(LoginBrowserTest, TheLoginsKeyReachesTodaysServices)
     ASSERT_TRUE(login);
     ASSERT_TRUE(WaitUntil([&] { return login->Browser()->title() == QStringLiteral("相册密码"); }, 30000));
     login->Browser()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
-    ASSERT_TRUE(WaitUntil([&] {
-        return GetURLCookies(QStringLiteral("https://user.qzone.qq.com/")).contains(QStringLiteral("p_skey=demo-key"));
-    }, 30000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return GetURLCookies(QStringLiteral("https://user.qzone.qq.com/"))
+                .contains(QStringLiteral("p_skey=demo-key"));
+        },
+        30000));
     login->close();
 
     FetchList(QStringLiteral("30001"));

@@ -39,7 +39,8 @@ TEST(RequestLogWindow, ShowsLinesFromOtherThreadsLiveAndMaskedAndCopiesThem)
     while (!window->Text().contains(QStringLiteral("password=***")) && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QString text = window->Text();
-    EXPECT_TRUE(text.contains(QStringLiteral("GET http://photo.example.com/list?user=bo&password=*** 403 "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("GET http://photo.example.com/list?user=bo&password=*** 403 ")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
     EXPECT_FALSE(text.contains(QStringLiteral("SECRETCOOKIE42")));
 
@@ -121,7 +122,8 @@ TEST(RequestLogWindow, KeepsEveryWordOfALineInEveryLanguage)
         const QString line = ListOutcomeText(outcome);
         RequestLog::Instance().AddNote(line);
         ASSERT_TRUE(WaitUntil([&] { return window->Text().contains(QStringLiteral("qunId=99999&g_tk=***")); }))
-            << line.toStdString() << "\n" << window->Text().toStdString();
+            << line.toStdString() << "\n"
+            << window->Text().toStdString();
         const QString shown = window->Text().section(u'\n', -1);
         EXPECT_TRUE(shown.contains(ReadStepName(0, 1))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("HTTP 403"))) << shown.toStdString();

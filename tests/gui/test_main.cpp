@@ -1,7 +1,7 @@
 // The window tests need a widget application; they run on the offscreen
 // platform unless another one is chosen.
-#include "gui/dlg_web_open.h"
 #include "app/language.h"
+#include "gui/dlg_web_open.h"
 #include "web/url_source.h"
 
 #include <QApplication>

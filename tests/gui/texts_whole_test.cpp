@@ -50,14 +50,12 @@
 namespace kestrel::test {
 namespace {
 
-QString LanguageName()
-{
-    return LanguageCode(CurrentLanguage());
-}
+QString LanguageName() { return LanguageCode(CurrentLanguage()); }
 
 bool HasHanCharacter(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
 }
 
 // The texts of `top` a person cannot read whole: a control reaching past
@@ -68,7 +66,8 @@ QStringList CutTexts(QWidget *top)
 {
     QStringList cut;
     const auto say = [&cut](const QWidget *control, const QString &text, const QString &why) {
-        cut.append(QStringLiteral("%1 \"%2\": %3").arg(QString::fromLatin1(control->metaObject()->className()), text, why));
+        cut.append(
+            QStringLiteral("%1 \"%2\": %3").arg(QString::fromLatin1(control->metaObject()->className()), text, why));
     };
     for (QWidget *control : top->findChildren<QWidget *>()) {
         if (!control->isVisibleTo(top) || control->window() != top || qobject_cast<StatusLine *>(control))
@@ -78,8 +77,8 @@ QStringList CutTexts(QWidget *top)
         if (auto *bar = qobject_cast<QMenuBar *>(control)) {
             for (QAction *action : bar->actions()) {
                 const QRect place = bar->actionGeometry(action);
-                if (action->isVisible() && !action->text().trimmed().isEmpty() &&
-                    (place.isEmpty() || !bar->rect().contains(place)))
+                if (action->isVisible() && !action->text().trimmed().isEmpty()
+                    && (place.isEmpty() || !bar->rect().contains(place)))
                     say(bar, action->text(), QStringLiteral("not in the menu bar"));
             }
             continue;
@@ -97,9 +96,9 @@ QStringList CutTexts(QWidget *top)
             // with the button's margin and frame is what must fit.
             text = button->text();
             const QStyle *style = button->style();
-            needed = button->fontMetrics().size(Qt::TextShowMnemonic, text).width() +
-                     style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
-                     2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            needed = button->fontMetrics().size(Qt::TextShowMnemonic, text).width()
+                     + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                     + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
         } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
             text = button->text();
             needed = button->sizeHint().width();
@@ -133,8 +132,8 @@ QStringList CutTexts(QWidget *top)
 void ExpectWhole(QWidget *top, const QString &name)
 {
     const QRect area = top->screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(top->frameGeometry())) << name.toStdString() << " " << top->frameGeometry().width()
-                                                     << "x" << top->frameGeometry().height();
+    EXPECT_TRUE(area.contains(top->frameGeometry()))
+        << name.toStdString() << " " << top->frameGeometry().width() << "x" << top->frameGeometry().height();
     const QStringList cut = CutTexts(top);
     EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n" << cut.join(u'\n').toStdString();
     const QString folder = qEnvironmentVariable("KESTREL_SCREENSHOTS");
@@ -150,8 +149,8 @@ ListOutcome LongReason()
     ListOutcome outcome;
     outcome.loss = ListOutcome::NothingFound;
     outcome.reason.kind = WhyEmpty::NotUnderstood;
-    outcome.reason.address = QStringLiteral("http://photo.zol.com.cn/xiaoming/album_1.html?") +
-                             QStringLiteral("page=2&sort=time&order=desc&view=list&").repeated(4);
+    outcome.reason.address = QStringLiteral("http://photo.zol.com.cn/xiaoming/album_1.html?")
+                             + QStringLiteral("page=2&sort=time&order=desc&view=list&").repeated(4);
     outcome.reason.detail = QStringLiteral("class=\"album-list\"");
     outcome.reason.status = 200;
     outcome.reason.bytes = 23100;
@@ -174,7 +173,8 @@ TEST_F(GuiTest, EveryWindowShowsItsTextsWhole)
         {"main-window", [&] { return window.get(); }},
         {"download-settings", [&] { return new CDlgDownSet(settings, site, window.get()); }},
         {"name-settings", [&] { return new CDlgSaveSet(rules, site, window.get()); }},
-        {"find", [&] {
+        {"find",
+         [&] {
              window->OpenFind();
              return static_cast<QWidget *>(window->FindWindow());
          }},
@@ -199,7 +199,8 @@ TEST_F(GuiTest, EveryWindowShowsItsTextsWhole)
     // The menus: every title in the bar (checked with the main window),
     // and each menu inside the screen.
     for (QMenu *menu : window->findChildren<QMenu *>())
-        EXPECT_LE(menu->sizeHint().width(), window->screen()->availableGeometry().width()) << menu->title().toStdString();
+        EXPECT_LE(menu->sizeHint().width(), window->screen()->availableGeometry().width())
+            << menu->title().toStdString();
 
     // The boxes that ask and tell, looked at while they run: the advice on
     // a long reason, a question, and a notice with a folder in it.
@@ -208,7 +209,8 @@ TEST_F(GuiTest, EveryWindowShowsItsTextsWhole)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             auto *box = qobject_cast<QDialog *>(top);
-            if (!box || !box->isVisible() || !(qobject_cast<QMessageBox *>(box) || box->objectName() == QStringLiteral("adviceBox")))
+            if (!box || !box->isVisible()
+                || !(qobject_cast<QMessageBox *>(box) || box->objectName() == QStringLiteral("adviceBox")))
                 continue;
             boxes.append(QStringLiteral("box-%1").arg(boxes.size() + 1));
             ExpectWhole(box, boxes.last());

@@ -119,8 +119,8 @@ TEST_F(GuiTest, WhatNothingCanOpenIsNamedWithItsPath)
     });
 
     // No launcher: the help page and the save folder are named where they are.
-    const QString helpFile = QDir::toNativeSeparators(
-        QDir(profileDir.path()).filePath(QStringLiteral("help/index.html")));
+    const QString helpFile =
+        QDir::toNativeSeparators(QDir(profileDir.path()).filePath(QStringLiteral("help/index.html")));
     {
         MessageBoxAnswerer answers;
         window->MenuAction(ID_HELP)->trigger();

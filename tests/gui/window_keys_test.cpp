@@ -5,38 +5,35 @@
 
 #include "app/control_ids.h"
 #include "app/messages.h"
+#include "download/download_pool.h"
 #include "gui/combo_box2.h"
 #include "gui/my_grid_ctrl.h"
 #include "gui/splash_screen.h"
-#include "download/download_pool.h"
 #include "sites/site_kind.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
-#include <QMenu>
-#include <QUrl>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 namespace kestrel::test {
 namespace {
 
-int ShownSite(KestrelWindow &window)
-{
-    return ControlOf<QComboBox>(window, IDC_SITE)->currentIndex();
-}
+int ShownSite(KestrelWindow &window) { return ControlOf<QComboBox>(window, IDC_SITE)->currentIndex(); }
 
 TEST_F(GuiTest, SiteFollowsTheBoxAfterEveryKindOfEdit)
 {
@@ -60,14 +57,34 @@ TEST_F(GuiTest, SiteFollowsTheBoxAfterEveryKindOfEdit)
     } steps[] = {
         // The "/" typed last is the edit that names the site.
         {"typed", [&] { QTest::keyClicks(edit, QStringLiteral("http://shop55.taobao.com/")); }, Taobao},
-        {"select all and paste", [&] { selectAll(); paste(QStringLiteral("http://www.moko.cc/lily/")); }, Moko},
-        {"pasted at the end", [&] { edit->end(false); paste(QStringLiteral("?from=a")); }, Moko},
+        {"select all and paste",
+         [&] {
+             selectAll();
+             paste(QStringLiteral("http://www.moko.cc/lily/"));
+         },
+         Moko},
+        {"pasted at the end",
+         [&] {
+             edit->end(false);
+             paste(QStringLiteral("?from=a"));
+         },
+         Moko},
         {"picked by hand", [&] { pickByHand(Yupoo); }, Yupoo},
         // Nothing to recognise: the hand-picked site stays.
-        {"cleared", [&] { selectAll(); QTest::keyClick(edit, Qt::Key_Backspace); }, Yupoo},
+        {"cleared",
+         [&] {
+             selectAll();
+             QTest::keyClick(edit, Qt::Key_Backspace);
+         },
+         Yupoo},
         // A bare number is a QQ number where the site takes no bare owner.
         {"one number typed", [&] { QTest::keyClicks(edit, QStringLiteral("1")); }, QQ},
-        {"pasted over the number", [&] { selectAll(); paste(QStringLiteral("http://photo.163.com/someone/")); }, NetEase},
+        {"pasted over the number",
+         [&] {
+             selectAll();
+             paste(QStringLiteral("http://photo.163.com/someone/"));
+         },
+         NetEase},
     };
     for (const auto &step : steps) {
         step.edit();
@@ -113,9 +130,12 @@ TEST_F(GuiTest, EnterPressesTheFocusedButtonAndFetchesOnlyFromTheInput)
         return counts;
     };
     const auto idle = [this] {
-        return WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE &&
-                                         window->Engine().ListStopFlag() == LIST_IDLE &&
-                                         ControlOf(*window, IDC_GET_LIST)->isEnabled(); }, 30000);
+        return WaitUntil(
+            [this] {
+                return window->Engine().DownloadStopFlag() == DOWN_IDLE && window->Engine().ListStopFlag() == LIST_IDLE
+                       && ControlOf(*window, IDC_GET_LIST)->isEnabled();
+            },
+            30000);
     };
     // The folder browser closes again as soon as it opens.
     QTimer closer;
@@ -228,7 +248,8 @@ TEST_F(GuiTest, StopCountsCancelledPicturesAndTheBarShowsTheWholeDownload)
     EXPECT_GE(end.cancelled, 1);
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("下载已终止"));
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS2)->text(),
-              QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(end.counts.saved).arg(0).arg(0) + QStringLiteral("，取消%1张").arg(end.cancelled));
+              QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(end.counts.saved).arg(0).arg(0)
+                  + QStringLiteral("，取消%1张").arg(end.cancelled));
 }
 
 TEST_F(GuiTest, AnAlbumHeldBackByADeclinedPasswordIsNamedInTheSummary)
@@ -249,7 +270,8 @@ TEST_F(GuiTest, AnAlbumHeldBackByADeclinedPasswordIsNamedInTheSummary)
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("下载结束，部分相册需要密码或登录"));
     // The counts, the albums held back, then the album named with its reason.
     const QString summary = ControlOf<QLabel>(*window, IDC_STATUS2)->text();
-    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(3).arg(0).arg(0) + QStringLiteral("；%1个相册需要密码或登录，未下载").arg(1)))
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("已保存%1张，跳过%2张，失败%3张").arg(3).arg(0).arg(0)
+                                   + QStringLiteral("；%1个相册需要密码或登录，未下载").arg(1)))
         << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("，已拒绝"))) << summary.toStdString();
 }

@@ -6,16 +6,16 @@
 #include "web/connect_to.h"
 
 #include "app/album_rows.h"
+#include "app/control_ids.h"
+#include "download/download_pool.h"
 #include "gui/combo_box2.h"
 #include "gui/command_line.h"
 #include "gui/cover_fetcher.h"
-#include "app/control_ids.h"
 #include "gui/dlg_find.h"
-#include "download/download_pool.h"
 #include "gui/my_grid_ctrl.h"
-#include "sites/site_kind.h"
 #include "gui/splash_screen.h"
 #include "gui/window_bridge.h"
+#include "sites/site_kind.h"
 #include "web/cookie_jar.h"
 
 #include <QAbstractItemView>
@@ -25,12 +25,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +38,7 @@
 #include <QNetworkCookie>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -179,7 +179,8 @@ TEST(WindowOptions, CaCertsAreReadBeforeTheWindowStarts)
     const QString missing = QDir::tempPath() + QStringLiteral("/kestrel-no-such-ca.pem");
     WindowOptions options;
     QString error;
-    ASSERT_TRUE(ParseWindowOptions({QStringLiteral("kestrel"), QStringLiteral("--ca-certs"), missing}, &options, &error));
+    ASSERT_TRUE(
+        ParseWindowOptions({QStringLiteral("kestrel"), QStringLiteral("--ca-certs"), missing}, &options, &error));
     EXPECT_EQ(options.caCerts, QStringList{missing});
     EXPECT_FALSE(ApplyWindowOptions(options, &error));
     EXPECT_EQ(error, QStringLiteral("无法从 %1 读取证书").arg(missing));
@@ -203,7 +204,9 @@ TEST_F(GuiTest, TodaysQzoneAlbumsWithVideosAreCountedApart)
     ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }, 30000));
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(ControlOf<QLabel>(*window, IDC_STATUS2)->text().startsWith(QStringLiteral("已保存3张图片、1个视频，跳过0张，失败1张")))
+    EXPECT_TRUE(ControlOf<QLabel>(*window, IDC_STATUS2)
+                    ->text()
+                    .startsWith(QStringLiteral("已保存3张图片、1个视频，跳过0张，失败1张")))
         << ControlOf<QLabel>(*window, IDC_STATUS2)->text().toStdString();
     EXPECT_TRUE(QFile::exists(saveDir.path() + QStringLiteral("/30001/夏天/浪花.mp4")));
     Screenshot(QStringLiteral("todays-qzone-videos"));
@@ -231,18 +234,20 @@ TEST_F(GuiTest, ProgressBarFollowsTheDownload)
     QList<int> values;
     QStringList rates;
     bool titled = false;
-    ASSERT_TRUE(WaitUntil([&] {
-        if (const QString rate = window->RateLine()->text();
-            window->RateLine()->isVisible() && !rate.isEmpty() && (rates.isEmpty() || rates.last() != rate))
-            rates.append(rate);
-        if (bar->isVisible() && bar->maximum() == 40 && (values.isEmpty() || values.last() != bar->value())) {
-            values.append(bar->value());
-            if (values.size() == 4)
-                Screenshot(QStringLiteral("progress"));
-        }
-        titled = titled || window->windowTitle() == QStringLiteral("第1/1个图集 - Kestrel");
-        return window->Engine().DownloadStopFlag() == DOWN_IDLE;
-    }, 30000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (const QString rate = window->RateLine()->text();
+                window->RateLine()->isVisible() && !rate.isEmpty() && (rates.isEmpty() || rates.last() != rate))
+                rates.append(rate);
+            if (bar->isVisible() && bar->maximum() == 40 && (values.isEmpty() || values.last() != bar->value())) {
+                values.append(bar->value());
+                if (values.size() == 4)
+                    Screenshot(QStringLiteral("progress"));
+            }
+            titled = titled || window->windowTitle() == QStringLiteral("第1/1个图集 - Kestrel");
+            return window->Engine().DownloadStopFlag() == DOWN_IDLE;
+        },
+        30000));
     ASSERT_GE(values.size(), 3);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_TRUE(titled);
@@ -380,8 +385,10 @@ TEST_F(GuiTest, ABareNumberWithAnotherSiteSelectedIsAQqNumber)
         } else {
             window->SetControlText(IDC_INPUT, QStringLiteral("12345"));
             ControlOf<QPushButton>(*window, IDC_GET_LIST)->click();
-            ASSERT_TRUE(WaitUntil([this] { return window->Engine().ListStopFlag() == LIST_IDLE
-                                                  && ControlOf<QPushButton>(*window, IDC_GET_LIST)->isEnabled(); }));
+            ASSERT_TRUE(WaitUntil([this] {
+                return window->Engine().ListStopFlag() == LIST_IDLE
+                       && ControlOf<QPushButton>(*window, IDC_GET_LIST)->isEnabled();
+            }));
         }
         EXPECT_TRUE(answers.Texts().isEmpty()) << answers.Texts().join(u'|').toStdString();
         EXPECT_EQ(window->CurrentSite(), QQ) << typed;
@@ -392,7 +399,8 @@ TEST_F(GuiTest, ABareNumberWithAnotherSiteSelectedIsAQqNumber)
     window->SetControlText(IDC_INPUT, QStringLiteral("lily"));
     MessageBoxAnswerer ok;
     ControlOf<QPushButton>(*window, IDC_GET_LIST)->click();
-    ASSERT_TRUE(WaitUntil([this] { return ControlOf<QLabel>(*window, IDC_STATUS1)->text() == QStringLiteral("未获取相册列表"); }));
+    ASSERT_TRUE(WaitUntil(
+        [this] { return ControlOf<QLabel>(*window, IDC_STATUS1)->text() == QStringLiteral("未获取相册列表"); }));
     EXPECT_EQ(ok.Texts(), QStringList{QStringLiteral("该站点请输入以http://开头的网址(主页、相册或博客地址)")});
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS2)->text(), ok.Texts().value(0));
     EXPECT_EQ(window->CurrentSite(), Sina);
@@ -410,11 +418,13 @@ TEST_F(GuiTest, ARefusedFolderReplacesTheLastLinesAndIsNotRemembered)
     QFile file(root.filePath(QStringLiteral("a-file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString refused = QDir::toNativeSeparators(root.filePath(QStringLiteral("a-file/photos"))) + QDir::separator();
+    const QString refused =
+        QDir::toNativeSeparators(root.filePath(QStringLiteral("a-file/photos"))) + QDir::separator();
     window->SetControlText(IDC_SAVE_PATH, refused);
     MessageBoxAnswerer answers;
     ControlOf<QPushButton>(*window, IDC_DOWNLOAD)->click();
-    ASSERT_TRUE(WaitUntil([this] { return ControlOf<QLabel>(*window, IDC_STATUS1)->text() != QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(
+        WaitUntil([this] { return ControlOf<QLabel>(*window, IDC_STATUS1)->text() != QStringLiteral("下载完毕"); }));
     ASSERT_TRUE(WaitUntil([this] { return window->Engine().DownloadStopFlag() == DOWN_IDLE; }));
     EXPECT_FALSE(answers.Texts().isEmpty());
     EXPECT_EQ(ControlOf<QLabel>(*window, IDC_STATUS1)->text(), QStringLiteral("未开始下载"));
@@ -440,7 +450,8 @@ TEST_F(GuiTest, LostPicturesNameTheirHostAndTheirReason)
         if (c.dead)
             SetConnectTo(QStringList{QStringLiteral("%1:80:127.0.0.1:1").arg(kQzonePictureHost)} + rules);
         else
-            server->Route(kQzonePictureHost, "/*", [](const StandInRequest &, StandInReply &reply) { reply.status = 404; });
+            server->Route(kQzonePictureHost, "/*",
+                          [](const StandInRequest &, StandInReply &reply) { reply.status = 404; });
         QTemporaryDir saveDir;
         FetchList(QStringLiteral("20001"));
         window->SetControlText(IDC_SAVE_PATH, saveDir.path() + u'/');
@@ -509,8 +520,10 @@ TEST_F(GuiTest, OfferReplacesTheTextOnlyWhenAnEntryIsPicked)
     // The end of a fetch reaches the window as queued calls: the input box
     // takes keys again only once they have run.
     const auto fetchEnded = [this, edit] {
-        return WaitUntil([this, edit] { return window->Engine().ListStopFlag() == LIST_IDLE &&
-                                               window->Engine().AlbumCount() == 4 && edit->isEnabled(); });
+        return WaitUntil([this, edit] {
+            return window->Engine().ListStopFlag() == LIST_IDLE && window->Engine().AlbumCount() == 4
+                   && edit->isEnabled();
+        });
     };
 
     // Enter with nothing picked fetches the text as typed.
@@ -683,8 +696,8 @@ TEST_F(GuiTest, CoversArriveSeveralAtOnceEachIntoItsCell)
     std::atomic<int> &mostAtOnce = counts->mostAtOnce;
     server->Route("", "/cover/*", [counts](const StandInRequest &request, StandInReply &reply) {
         const int now = ++counts->atOnce;
-        for (int seen = counts->mostAtOnce.load(); now > seen && !counts->mostAtOnce.compare_exchange_weak(seen, now);) {
-        }
+        for (int seen = counts->mostAtOnce.load();
+             now > seen && !counts->mostAtOnce.compare_exchange_weak(seen, now);) {}
         if (request.path == "/cover/0.jpg") {
             for (int waited = 0; !counts->releaseFirst.load() && waited < 10000; waited += 5)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -722,7 +735,8 @@ TEST_F(GuiTest, CoversArriveSeveralAtOnceEachIntoItsCell)
     EXPECT_LE(mostAtOnce.load(), kCoversAtOnce);
     for (int i = 0; i < kAlbums; ++i) {
         EXPECT_EQ(thumbOf(i).size(), QSize(kThumbWidth, kThumbHeight)) << i;
-        EXPECT_EQ(grid->CellText(i / kThumbsPerRow, i % kThumbsPerRow), QStringLiteral("%1.album %2").arg(i + 1).arg(i));
+        EXPECT_EQ(grid->CellText(i / kThumbsPerRow, i % kThumbsPerRow),
+                  QStringLiteral("%1.album %2").arg(i + 1).arg(i));
     }
 }
 
@@ -876,8 +890,8 @@ TEST_F(GuiTest, WindowOpensInsideTheAvailableArea)
     QCoreApplication::processEvents();
     const QRect area = window->screen()->availableGeometry();
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
-    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().width() << "x"
-                                                        << window->frameGeometry().height();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
     EXPECT_TRUE(window->width() >= minimum.width() && window->height() >= minimum.height());
     // Every control is inside the window and keeps its own minimum.
     for (int id : {IDC_DOWNLOAD, IDC_GET_LIST, IDC_OPEN, IDC_FIND, IDC_STATUS2, IDC_MAKER}) {

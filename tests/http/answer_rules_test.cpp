@@ -64,8 +64,8 @@ TEST(AnswerRules, RetryAfterSecondsAreCapped)
         const char *value;
         int ms;
     } cases[] = {
-        {"2", 2000},   {" 7 ", 7000}, {"0", 0},      {"999999999", kRetryAfterCapSec * 1000},
-        {"soon", -1},  {"", -1},      {"-3", -1},
+        {"2", 2000},  {" 7 ", 7000}, {"0", 0},   {"999999999", kRetryAfterCapSec * 1000},
+        {"soon", -1}, {"", -1},      {"-3", -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RetryAfterMs(c.value), c.ms) << c.value;
@@ -80,11 +80,11 @@ TEST(AnswerRules, RetryAfterDatesInEveryFormHttpAllows)
         qint64 now;
         int ms;
     } cases[] = {
-        {"Mon, 15 Dec 2025 20:30:20 GMT", kAt, 20000},     // IMF-fixdate
-        {"Monday, 15-Dec-25 20:30:20 GMT", kAt, 20000},    // RFC 850
-        {"Mon Dec 15 20:30:20 2025", kAt, 20000},          // asctime
-        {"Mon, 15 Dec 2025 20:30:00 GMT", kAt, 0},         // now
-        {"Mon, 15 Dec 2025 20:00:00 GMT", kAt, 0},         // past: no pause beyond the usual
+        {"Mon, 15 Dec 2025 20:30:20 GMT", kAt, 20000},  // IMF-fixdate
+        {"Monday, 15-Dec-25 20:30:20 GMT", kAt, 20000}, // RFC 850
+        {"Mon Dec 15 20:30:20 2025", kAt, 20000},       // asctime
+        {"Mon, 15 Dec 2025 20:30:00 GMT", kAt, 0},      // now
+        {"Mon, 15 Dec 2025 20:00:00 GMT", kAt, 0},      // past: no pause beyond the usual
         {"Mon, 15 Dec 2025 23:00:00 GMT", kAt, kRetryAfterCapSec * 1000},
         {"Mon, 45 Foo 2025 99:00:00 GMT", kAt, -1},
         {"12:30", kAt, -1},
@@ -104,7 +104,10 @@ TEST(AnswerRules, WebPagesAndTextAreNotPictures)
         {"\x89PNG\r\n\x1A\n\0\0", "text/html", false}, // the bytes decide over a wrong type
         {QByteArray("GIF89a\x01\0", 8), "", false},
         {QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16), "image/webp", false},
-        {QByteArray("\0\0\0\x1C" "ftypavif", 12), "image/avif", false},
+        {QByteArray("\0\0\0\x1C"
+                    "ftypavif",
+                    12),
+         "image/avif", false},
         {QByteArray("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14), "image/bmp", false},
         {"\x01\x02\x03 some binary", "application/octet-stream", false},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\">", "image/svg+xml", false},
@@ -129,7 +132,7 @@ TEST(AnswerRules, WholeAnswersThatAreNotTaken)
     EXPECT_EQ(PictureAnswerFault(31, "<html>login</html>", "image/jpeg"), TransferFault::NotPicture);
     EXPECT_EQ(PictureAnswerFault(10, jpeg, "text/html"), TransferFault::None);
 
-    EXPECT_TRUE(IsUnwantedBody("12345", 5, QByteArray()));  // not longer than the least
+    EXPECT_TRUE(IsUnwantedBody("12345", 5, QByteArray())); // not longer than the least
     EXPECT_FALSE(IsUnwantedBody("123456", 5, QByteArray()));
     EXPECT_TRUE(IsUnwantedBody("<p>busy, try later</p>", 0, "try later"));
     EXPECT_FALSE(IsUnwantedBody("<p>pictures</p>", 0, "try later"));
@@ -151,7 +154,10 @@ TEST(AnswerRules, AVideoIsRefusedOnlyForAWebPageInItsPlace)
         const char *type;
         bool notVideo;
     } cases[] = {
-        {QByteArray("\0\0\0\x18" "ftypmp42", 12), "video/mp4", false},
+        {QByteArray("\0\0\0\x18"
+                    "ftypmp42",
+                    12),
+         "video/mp4", false},
         {QByteArray("\x1A\x45\xDF\xA3\x01\0", 6), "video/webm", false},
         // Bytes that read as text do not make a video a page.
         {"moov mdat free", "video/quicktime", false},

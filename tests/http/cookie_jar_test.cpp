@@ -1,5 +1,5 @@
-#include "web/cookie_jar.h"
 #include "standin.h"
+#include "web/cookie_jar.h"
 #include "web/url_source.h"
 
 #include <QDateTime>
@@ -53,8 +53,7 @@ TEST_F(CookieJarTest, GetURLCookiesMatchesDomainAndPath)
     EXPECT_EQ(GetURLCookies(QStringLiteral("http://user.qzone.qq.com/123")), QString());
     EXPECT_EQ(GetURLCookies(QStringLiteral("not an address")), QString());
 
-    jar.SetCookieHeaders({"uin=o123; domain=qq.com; path=/", "skey=@k; domain=qq.com; path=/",
-                          "deep=1; path=/photo"},
+    jar.SetCookieHeaders({"uin=o123; domain=qq.com; path=/", "skey=@k; domain=qq.com; path=/", "deep=1; path=/photo"},
                          QUrl(QStringLiteral("http://user.qzone.qq.com/photo/list")));
     EXPECT_EQ(GetURLCookies(QStringLiteral("http://user.qzone.qq.com/photo/a")),
               QStringLiteral("deep=1; uin=o123; skey=@k")); // longest path first
@@ -160,11 +159,15 @@ TEST_F(CookieJarTest, ImportsNetscapeCookieFiles)
     file.write("# Netscape HTTP Cookie File\n"
                "# a comment\n"
                "\n"
-               ".qq.com\tTRUE\t/\tFALSE\t" + QByteArray::number(later) + "\tuin\to123\r\n"
-               "#HttpOnly_.qq.com\tTRUE\t/\tTRUE\t" + QByteArray::number(later) + "\tp_skey\tsecret\n"
-               "photo.163.test\tFALSE\t/album\tFALSE\t0\tsid\tabc\n"
-               ".old.test\tTRUE\t/\tFALSE\t1000\tgone\t1\n"
-               "broken line without tabs\n");
+               ".qq.com\tTRUE\t/\tFALSE\t"
+               + QByteArray::number(later)
+               + "\tuin\to123\r\n"
+                 "#HttpOnly_.qq.com\tTRUE\t/\tTRUE\t"
+               + QByteArray::number(later)
+               + "\tp_skey\tsecret\n"
+                 "photo.163.test\tFALSE\t/album\tFALSE\t0\tsid\tabc\n"
+                 ".old.test\tTRUE\t/\tFALSE\t1000\tgone\t1\n"
+                 "broken line without tabs\n");
     file.close();
 
     EXPECT_EQ(jar.ImportNetscape(path), 3);
@@ -221,7 +224,7 @@ TEST(CookieFile, LinesWithControlBytesOrNoDomainAreSkipped)
 // rules.
 TEST_F(CookieJarTest, CookieLinesAreKeptInOneFormOrSkipped)
 {
-    constexpr qint64 k2100 = 4102444800; // 2100-01-01
+    constexpr qint64 k2100 = 4102444800;     // 2100-01-01
     constexpr qint64 kLatest = 253402300799; // 9999-12-31 23:59:59
     struct Row {
         QByteArray line;
@@ -347,7 +350,8 @@ TEST_F(CookieJarTest, CookieLinesAreKeptInOneFormOrSkipped)
 TEST_F(CookieJarTest, ListenersHearRealChangesOnly)
 {
     std::vector<std::pair<QByteArray, bool>> heard;
-    const int id = jar.Subscribe([&](const QNetworkCookie &c, bool removed) { heard.emplace_back(c.value(), removed); });
+    const int id =
+        jar.Subscribe([&](const QNetworkCookie &c, bool removed) { heard.emplace_back(c.value(), removed); });
 
     const QNetworkCookie first = Cookie("skey", "1", ".qq.com", 3600);
     EXPECT_TRUE(jar.InsertCookie(first));

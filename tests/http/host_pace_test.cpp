@@ -19,8 +19,8 @@ namespace {
 struct PaceCase {
     const char *name;
     std::string answers;
-    int limit;       // transfers at once afterwards
-    double gapMs;    // gap afterwards
+    int limit;    // transfers at once afterwards
+    double gapMs; // gap afterwards
     int refusals;
     bool gaveUp;
 };

@@ -26,15 +26,15 @@ TEST(RequestLog, EverySecretNameIsMasked)
     // The names the README lists, each in a query, after other parameters,
     // in a fragment, in capitals, and as the end of a longer name.
     const char *const names[] = {
-        "password", "pwd",     "psw",    "passwd", "secret",     "token",  "access_token", "skey",
-        "p_skey",   "session", "sid",    "cookie", "auth",       "key",    "api_key",      "sign",
-        "ticket",   "code",    "credential", "jwt", "g_tk",      "SKEY",   "authcode",     "x_sign",
-        "st_ticket", "id_jwt", "bkn_g_tk",
+        "password",   "pwd", "psw",    "passwd", "secret",   "token",   "access_token", "skey",   "p_skey",
+        "session",    "sid", "cookie", "auth",   "key",      "api_key", "sign",         "ticket", "code",
+        "credential", "jwt", "g_tk",   "SKEY",   "authcode", "x_sign",  "st_ticket",    "id_jwt", "bkn_g_tk",
     };
     for (const char *name : names) {
         const QString n = QString::fromLatin1(name);
-        for (const QString &form : {QStringLiteral("http://a.test/p?%1=S3CR3T"), QStringLiteral("http://a.test/p?x=1&%1=S3CR3T&y=2"),
-                                    QStringLiteral("http://a.test/p#%1=S3CR3T"), QStringLiteral("POST http://a.test/p;%1=S3CR3T 200")}) {
+        for (const QString &form :
+             {QStringLiteral("http://a.test/p?%1=S3CR3T"), QStringLiteral("http://a.test/p?x=1&%1=S3CR3T&y=2"),
+              QStringLiteral("http://a.test/p#%1=S3CR3T"), QStringLiteral("POST http://a.test/p;%1=S3CR3T 200")}) {
             const QString line = MaskSecrets(form.arg(n));
             EXPECT_FALSE(line.contains(QLatin1String("S3CR3T"))) << qPrintable(line);
             EXPECT_TRUE(line.contains(n + QStringLiteral("=***"))) << qPrintable(line);
@@ -212,9 +212,9 @@ TEST(RequestLog, LinesBeginWithTheLocalTime)
     ASSERT_TRUE(stamp.isValid()) << line.toStdString();
     if (after < before)
         GTEST_SKIP() << "midnight passed during the test";
-    EXPECT_TRUE(before <= stamp && stamp <= after) << line.toStdString() << " not within "
-                                                   << before.toString().toStdString() << " and "
-                                                   << after.toString().toStdString();
+    EXPECT_TRUE(before <= stamp && stamp <= after)
+        << line.toStdString() << " not within " << before.toString().toStdString() << " and "
+        << after.toString().toStdString();
     if (ownZone)
         qunsetenv("TZ");
 }

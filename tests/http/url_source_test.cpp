@@ -1,13 +1,13 @@
-#include "web/codepage.h"
-#include "web/inflate.h"
 #include "endless_server.h"
 #include "pause_unit.h"
 #include "slow_build.h"
 #include "standin.h"
+#include "web/codepage.h"
+#include "web/inflate.h"
 #include "web/url_source.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,10 +82,8 @@ TEST_F(HttpTest, MarkersCutThePlainBodyWhileReading)
         const char *body, *begin, *end, *expected;
     } cases[] = {
         {"xxBEGINaaBEGINkeep", "BEGIN", "", "keep"}, // the second occurrence wins
-        {"head<END>tail<END>more", "", "<END>", "head"},
-        {"<ul><li>one</li>", "<li>", "</li>", "one"},
-        {"no markers here", "[[", "]]", "no markers here"},
-        {"", "a", "b", ""},
+        {"head<END>tail<END>more", "", "<END>", "head"},    {"<ul><li>one</li>", "<li>", "</li>", "one"},
+        {"no markers here", "[[", "]]", "no markers here"}, {"", "a", "b", ""},
     };
     for (const bool pieces : {false, true}) {
         for (const Case &c : cases) {
@@ -166,7 +164,11 @@ TEST_F(HttpTest, DamagedGzipPageIsAFailedPageAndOnlyContentEncodingCounts)
         {"cut", packed.substr(0, packed.size() / 2), {{"Content-Encoding", "gzip"}}, false, true},
         {"damaged", packed.substr(0, 40) + std::string(200, 'x'), {{"Content-Encoding", "gzip"}}, false, true},
         {"whole", packed, {{"Content-Encoding", "gzip"}}, true, true},
-        {"plain, gzip elsewhere", text, {{"X-Cache", "gzip-cache-miss"}, {"Vary", "Accept-Encoding, gzip"}}, true, false},
+        {"plain, gzip elsewhere",
+         text,
+         {{"X-Cache", "gzip-cache-miss"}, {"Vary", "Accept-Encoding, gzip"}},
+         true,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -217,9 +219,9 @@ TEST_F(HttpTest, SizeLimits)
         int minSizeK, maxSizeK;
         bool accepted;
     } cases[] = {
-        {1000, false, 1, 0, false}, {1024, false, 1, 0, true},   {1000, true, 1, 0, false},
-        {1024, true, 1, 0, true},   {2048, false, 0, 2, true},   {2049, false, 0, 2, false},
-        {2048, true, 0, 2, true},   {2049, true, 0, 2, false},   {300000, true, 0, 0, true},
+        {1000, false, 1, 0, false}, {1024, false, 1, 0, true}, {1000, true, 1, 0, false},
+        {1024, true, 1, 0, true},   {2048, false, 0, 2, true}, {2049, false, 0, 2, false},
+        {2048, true, 0, 2, true},   {2049, true, 0, 2, false}, {300000, true, 0, 0, true},
     };
     for (const Case &c : cases) {
         StandInReply reply;
@@ -465,7 +467,7 @@ TEST_F(HttpTest, FetchRetriesOnRetryTextAndShortBodies)
         {"/busy", 2, "", 11, 0, false, 2}, // not longer than minLength
         {"/busy", 2, "", 10, 0, true, 1},
         {"/busy", 0, "", 0, 0, false, 0},
-        {"/packed", 2, "busy", 0, 0, true, 1},                 // the raw bytes do not hold it
+        {"/packed", 2, "busy", 0, 0, true, 1},                  // the raw bytes do not hold it
         {"/packed", 2, "busy", 0, FETCH_CACHE_WRITE, false, 2}, // the inflated ones do
     };
     for (const Case &c : cases) {
@@ -744,8 +746,8 @@ TEST_F(HttpTest, SlowBodiesEndTheTry)
         bool picture = false;
         std::uint32_t tryLimitMs = 0;
     } cases[] = {
-        {"/trickle", 400, 5000},  // under kMinBytesPerSecond for the 1 s speed window
-        {"/steady", 150, 20000},  // kTryLimitFactor x 150 ms
+        {"/trickle", 400, 5000}, // under kMinBytesPerSecond for the 1 s speed window
+        {"/steady", 150, 20000}, // kTryLimitFactor x 150 ms
         // A picture's speed window is its read limit, not the 20 s answer wait.
         {"/trickle", 1000, 5000, true},
         {"/steady", 20000, 4000, false, 1500}, // the caller's limit for the try
@@ -812,8 +814,7 @@ TEST(CURLSource, BodiesStopAtTheirCeiling)
 // ends the transfer at once.
 TEST(CURLSource, FailedWriteEndsTheTransfer)
 {
-    EndlessServer endless("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n",
-                          qint64(1) << 30);
+    EndlessServer endless("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n", qint64(1) << 30);
     QTemporaryDir dir;
     URLRequest request({}, {}, 5000);
     request.url = endless.Url();

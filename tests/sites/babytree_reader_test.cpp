@@ -128,12 +128,34 @@ TEST_F(BabytreeReaderTest, PictureReadsStopWithTheDownload)
 
 TEST(BabytreeGarbage, ReadersSurviveGarbagePages)
 {
-    GarbagePages garbage({"<title>", "\xe7\x9a\x84\xe7\x9b\xb8\xe5\x86\x8c", "album_list", "</script>",
-                         "\"id\":\"", "title\":\"", "album_url\":\"", "sum\":\"", "cover_url\":\"",
-                         "\"", "\\/", "\\u4e2", "\\u4e2d", "\">\xe4\xb8\x8b\xe4\xb8\x80\xe9\xa1\xb5</a>",
-                         ">&gt;</a></li>", "class=\"thumb\">", "class=\"photo-thumb\">", "href=\"",
-                         "src=\"", "alt=\"", "<strong>", "</strong>", "(", ")", "#detail", "\"url\":\"",
-                         "\xff"}, 6, 14);
+    GarbagePages garbage({"<title>",
+                          "\xe7\x9a\x84\xe7\x9b\xb8\xe5\x86\x8c",
+                          "album_list",
+                          "</script>",
+                          "\"id\":\"",
+                          "title\":\"",
+                          "album_url\":\"",
+                          "sum\":\"",
+                          "cover_url\":\"",
+                          "\"",
+                          "\\/",
+                          "\\u4e2",
+                          "\\u4e2d",
+                          "\">\xe4\xb8\x8b\xe4\xb8\x80\xe9\xa1\xb5</a>",
+                          ">&gt;</a></li>",
+                          "class=\"thumb\">",
+                          "class=\"photo-thumb\">",
+                          "href=\"",
+                          "src=\"",
+                          "alt=\"",
+                          "<strong>",
+                          "</strong>",
+                          "(",
+                          ")",
+                          "#detail",
+                          "\"url\":\"",
+                          "\xff"},
+                         6, 14);
     for (int round = 0; round < 200; ++round) {
         const int count = garbage.Next();
         for (auto list : {GetBabytreeAlbumList, GetBabytreeUserAlbumList}) {

@@ -76,7 +76,8 @@ TEST_F(BaiduReaderTest, FullSizeAddress)
     const struct {
         const char *display, *full;
     } cases[] = {
-        {"http://b.hiphotos.baidu.com/album/s%3D550/sign=9f/p1.jpg", "http://b.hiphotos.baidu.com/album/pic/item/p1.jpg"},
+        {"http://b.hiphotos.baidu.com/album/s%3D550/sign=9f/p1.jpg",
+         "http://b.hiphotos.baidu.com/album/pic/item/p1.jpg"},
         {"http://h.baidu.com/x/album/a/b/c/p.jpg", "http://h.baidu.com/x/album/pic/item/p.jpg"},
         {"http://h.baidu.com/img/p.jpg", "http://h.baidu.com/img/p.jpgalbum/pic/item/p.jpg"},
         {"p.jpg", "p.jpgalbum/pic/itemp.jpg"},
@@ -122,18 +123,32 @@ TEST_F(BaiduReaderTest, FailuresEndQuietlyAndStopFlagsEndAtOnce)
 
 TEST(BaiduGarbage, ReadersSurviveGarbagePages)
 {
-    const std::vector<QByteArray> pieces = {"user_name'>", "</", "class='content-album'", "sign='", "src=\"",
-                                            "<span>", "<", "content-album-name yahei", "'>", "picture_name",
-                                            "\":\"", "img_src\":\"", "\\/", "album", "\\u6d77", "id=\"feedback\""};
-    FeedGarbage(Counted::Albums,
-        pieces, 1, [](ScriptedHost &host) { GetBaiduAlbumList(QStringLiteral("http://xiangce.baidu.com/u"), host); },
+    const std::vector<QByteArray> pieces = {"user_name'>",
+                                            "</",
+                                            "class='content-album'",
+                                            "sign='",
+                                            "src=\"",
+                                            "<span>",
+                                            "<",
+                                            "content-album-name yahei",
+                                            "'>",
+                                            "picture_name",
+                                            "\":\"",
+                                            "img_src\":\"",
+                                            "\\/",
+                                            "album",
+                                            "\\u6d77",
+                                            "id=\"feedback\""};
+    FeedGarbage(
+        Counted::Albums, pieces, 1,
+        [](ScriptedHost &host) { GetBaiduAlbumList(QStringLiteral("http://xiangce.baidu.com/u"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "class='content-album'"));
             for (const ST_PERLISTRECORD &album : host.albums)
                 EXPECT_FALSE(album.listUrl.isEmpty());
         });
-    FeedGarbage(Counted::Pictures,
-        pieces, 3,
+    FeedGarbage(
+        Counted::Pictures, pieces, 3,
         [](ScriptedHost &host) {
             ST_PERLISTRECORD album;
             album.listUrl = QStringLiteral("s");

@@ -36,15 +36,15 @@ struct GarbageRun {
 class GarbagePages {
 public:
     GarbagePages(std::vector<QByteArray> markers, int pagesPerRound, unsigned seed = 11)
-        : pieces_(std::move(markers)), pagesPerRound_(pagesPerRound), random_(seed),
-          feed_([this](const URLRequest &request, CURLSource &answer) {
-              run_.hosts.append(QUrl(request.url).host());
-              if (++fetches_ > pagesPerRound_)
-                  return false;
-              answer.body = fetches_ == 1 ? page_ : page_ + QByteArray::number(fetches_);
-              run_.pages += answer.body;
-              return true;
-          })
+            : pieces_(std::move(markers)), pagesPerRound_(pagesPerRound), random_(seed),
+              feed_([this](const URLRequest &request, CURLSource &answer) {
+                  run_.hosts.append(QUrl(request.url).host());
+                  if (++fetches_ > pagesPerRound_)
+                      return false;
+                  answer.body = fetches_ == 1 ? page_ : page_ + QByteArray::number(fetches_);
+                  run_.pages += answer.body;
+                  return true;
+              })
     {
         for (const char *common : {"\"", "'", ",", "<", ">", "\\/", "\xff\xfe", "\x1f\x8b", "http://", "/", ".."})
             pieces_.emplace_back(common);
@@ -88,10 +88,7 @@ private:
 };
 
 // Occurrences of `marker` in what a round handed out.
-inline int MarkersIn(const GarbageRun &run, const QByteArray &marker)
-{
-    return int(run.pages.count(marker));
-}
+inline int MarkersIn(const GarbageRun &run, const QByteArray &marker) { return int(run.pages.count(marker)); }
 
 enum class Counted { Albums, Pictures };
 

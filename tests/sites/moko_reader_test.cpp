@@ -5,7 +5,6 @@
 #include "sites/moko.h"
 #include "sites/reader_kit.h"
 
-
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -110,10 +109,28 @@ TEST_F(MokoReaderTest, EveryPictureBoxTakesItsPlaceTitledWithThePost)
 
 TEST(MokoGarbage, ReadersSurviveGarbagePages)
 {
-    GarbagePages garbage({"<title>", "'s", "class=\"mwC\"", "href=\"", "\"", "/", "<div class=\"sBox",
-                         "class=\"show", "class=\"twShow", "mC\">", "</", "/>(", ")", "title=\"",
-                         "src2=\"", "class=\"b bC\">&gt;</a>", "class=\"b bC\">></a>",
-                         "class=\"picBox\">", "/category/", "\xe4\xb8", "\xff"}, 8, 13);
+    GarbagePages garbage({"<title>",
+                          "'s",
+                          "class=\"mwC\"",
+                          "href=\"",
+                          "\"",
+                          "/",
+                          "<div class=\"sBox",
+                          "class=\"show",
+                          "class=\"twShow",
+                          "mC\">",
+                          "</",
+                          "/>(",
+                          ")",
+                          "title=\"",
+                          "src2=\"",
+                          "class=\"b bC\">&gt;</a>",
+                          "class=\"b bC\">></a>",
+                          "class=\"picBox\">",
+                          "/category/",
+                          "\xe4\xb8",
+                          "\xff"},
+                         8, 13);
     for (int round = 0; round < 200; ++round) {
         const int count = garbage.Next();
         ScriptedHost host;

@@ -1,6 +1,6 @@
 // The NetEase album and pp readers alone, against page fixtures.
-#include "qt_printers.h"
 #include "garbage_pages.h"
+#include "qt_printers.h"
 #include "reader_fixture.h"
 
 #include "sites/netease.h"
@@ -88,9 +88,9 @@ TEST_F(NetEaseReaderTest, ReadsPicturesByTheirLargestPath)
 
     // The entry without any path is skipped; a missing description gives
     // the album's name.
-    EXPECT_EQ(host.PictureUrls(), QStringList({"http://img12.bimg.126.net/photo/abc/1.jpg",
-                                              "http://imgphoto.ph.126.net/m/2.jpg",
-                                              "http://img.bimg.126.net/photo/s/3.jpg"}));
+    EXPECT_EQ(host.PictureUrls(),
+              QStringList({"http://img12.bimg.126.net/photo/abc/1.jpg", "http://imgphoto.ph.126.net/m/2.jpg",
+                           "http://img.bimg.126.net/photo/s/3.jpg"}));
     ASSERT_EQ(host.pictures.size(), 3u);
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("日出"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("海边"));
@@ -110,15 +110,38 @@ TEST_F(NetEaseReaderTest, PictureCases)
         QStringList logins;
         const char *remoteCall; // c0-param0 and c0-param2 of the remote call made (null: none)
     } cases[] = {
-        {"short data answer: the service names the data", "s1.ph.126.net/zhangsan/short.js", "107", {}, 3, {}, {},
+        {"short data answer: the service names the data",
+         "s1.ph.126.net/zhangsan/short.js",
+         "107",
+         {},
+         3,
+         {},
+         {},
          "string:107 string:"},
-        {"no list address", "", "101", {}, 0,
-         {QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载")}, {}, nullptr},
-        {"album id, verification declined", "105", "105", {ANSWER_NO}, 0,
-         {QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框")}, {}, nullptr},
-        {"album id, verified", "101", "101", {ANSWER_YES}, 3,
+        {"no list address",
+         "",
+         "101",
+         {},
+         0,
+         {QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载")},
+         {},
+         nullptr},
+        {"album id, verification declined",
+         "105",
+         "105",
+         {ANSWER_NO},
+         0,
          {QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框")},
-         {QStringLiteral("http://photo.163.com/zhangsan/list/#aid=101&m=1&p=1")}, "number:101 string:fromblog"},
+         {},
+         nullptr},
+        {"album id, verified",
+         "101",
+         "101",
+         {ANSWER_YES},
+         3,
+         {QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框")},
+         {QStringLiteral("http://photo.163.com/zhangsan/list/#aid=101&m=1&p=1")},
+         "number:101 string:fromblog"},
         {"data fetch fails", "s1.ph.126.net/zhangsan/broken.js", "101", {}, 0, {}, {}, nullptr},
     };
     for (const auto &c : cases) {
@@ -174,13 +197,13 @@ TEST_F(NetEaseReaderTest, StopsWhenAsked)
 TEST(NetEaseGarbage, ReadersEndQuietly)
 {
     FeedGarbageToPair({"{id:", "name:'", "au:", "count:", "curl:'", "purl:'", "ourl:'", "surl:'", "desc:'",
-                 "photo163HostName:'", "hostName : '", "albumUrl : '", "',\"", "\");", ",\"", ".js"},
-                GetNetEaseAlbumList, GetNetEasePicList, QStringLiteral("http://photo.163.com/a"),
-                QStringLiteral("s1.ph.126.net/a/1.js"));
+                       "photo163HostName:'", "hostName : '", "albumUrl : '", "',\"", "\");", ",\"", ".js"},
+                      GetNetEaseAlbumList, GetNetEasePicList, QStringLiteral("http://photo.163.com/a"),
+                      QStringLiteral("s1.ph.126.net/a/1.js"));
     FeedGarbageToPair({"nickName : '", "<li class=\"w-cover", "href=\"", "title=\"", "src=\"", "<em>", "~ [", "张",
-                 ",url:'", ",picDesc:'"},
-                GetNetEasePpAlbumList, GetNetEasePpPicList, QStringLiteral("http://a.pp.163.com/"),
-                QStringLiteral("http://a.pp.163.com/album/1/"));
+                       ",url:'", ",picDesc:'"},
+                      GetNetEasePpAlbumList, GetNetEasePpPicList, QStringLiteral("http://a.pp.163.com/"),
+                      QStringLiteral("http://a.pp.163.com/album/1/"));
 }
 
 } // namespace netease_reader_test

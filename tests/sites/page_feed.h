@@ -27,22 +27,21 @@ public:
     using PageOf = std::function<std::optional<QByteArray>(const QString &url)>;
 
     CappedPageFeed(PageOf page, int cap)
-        : asked_(std::make_shared<QStringList>()),
-          feed_([page = std::move(page), cap, asked = asked_](const URLRequest &request, CURLSource &answer) {
-              asked->append(request.url);
-              if (asked->size() > cap) {
-                  ADD_FAILURE() << "more than " << cap << " requests; the last: " << request.url.toStdString();
-                  return false;
-              }
-              const std::optional<QByteArray> body = page(request.url);
-              if (!body)
-                  return false;
-              answer.headers = QStringLiteral("HTTP/1.1 200 OK\r\n\r\n");
-              answer.body = *body;
-              return true;
-          })
-    {
-    }
+            : asked_(std::make_shared<QStringList>()),
+              feed_([page = std::move(page), cap, asked = asked_](const URLRequest &request, CURLSource &answer) {
+                  asked->append(request.url);
+                  if (asked->size() > cap) {
+                      ADD_FAILURE() << "more than " << cap << " requests; the last: " << request.url.toStdString();
+                      return false;
+                  }
+                  const std::optional<QByteArray> body = page(request.url);
+                  if (!body)
+                      return false;
+                  answer.headers = QStringLiteral("HTTP/1.1 200 OK\r\n\r\n");
+                  answer.body = *body;
+                  return true;
+              })
+    {}
 
     // Every address asked, in order.
     const QStringList &Asked() const { return *asked_; }

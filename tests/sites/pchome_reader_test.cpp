@@ -5,7 +5,6 @@
 #include "sites/pchome.h"
 #include "sites/reader_kit.h"
 
-
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -49,9 +48,10 @@ TEST_F(PCHomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
 
     ASSERT_EQ(host.pictures.size(), 3u);
     // Every "s." is shortened, also the one in a folder name.
-    EXPECT_EQ(host.PictureUrls(), QStringList({QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/a1/101.jpg"),
-                                               QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/thumb.dir/102.jpg"),
-                                               QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/a1/103.jpg")}));
+    EXPECT_EQ(host.PictureUrls(),
+              QStringList({QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/a1/101.jpg"),
+                           QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/thumb.dir/102.jpg"),
+                           QStringLiteral("http://photo.pchome.com.tw/pic/s1/meimei/a1/103.jpg")}));
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("海灘"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("夕陽"));
     EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.pchome.com.tw/meimei/101"));
@@ -61,10 +61,29 @@ TEST_F(PCHomeReaderTest, PicturesWithoutTheThumbnailMarkAndWithTheirPhotoPage)
 
 TEST(PCHomeGarbage, ReadersSurviveGarbagePages)
 {
-    GarbagePages garbage({"class=\"MarkSet\"", "href=\"", "\"", "Img[", "]", "<span>", "</span>",
-                         "\xa6\x40", "\xb1\x69", "MainListSection", "PhotoList", "PageInfo", "Icon:'",
-                         "/", "',", "PK:", ",", "DataSet[", "]'", "s.", "\">\xa4\x55\xa4\x40\xad\xb6>",
-                         "\xff"}, 5, 10);
+    GarbagePages garbage({"class=\"MarkSet\"",
+                          "href=\"",
+                          "\"",
+                          "Img[",
+                          "]",
+                          "<span>",
+                          "</span>",
+                          "\xa6\x40",
+                          "\xb1\x69",
+                          "MainListSection",
+                          "PhotoList",
+                          "PageInfo",
+                          "Icon:'",
+                          "/",
+                          "',",
+                          "PK:",
+                          ",",
+                          "DataSet[",
+                          "]'",
+                          "s.",
+                          "\">\xa4\x55\xa4\x40\xad\xb6>",
+                          "\xff"},
+                         5, 10);
     for (int round = 0; round < 200; ++round) {
         const int count = garbage.Next();
         ScriptedHost host;

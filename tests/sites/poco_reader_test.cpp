@@ -35,7 +35,8 @@ TEST_F(PocoReaderTest, OwnerCutChoosesTheForm)
     } cases[] = {
         {"http://my.poco.cn/album/album_index.php?user_id=12345&p=2", "12345", SUB_POCO},
         {"http://my.poco.cn/theme/user_id-12345.shtml", "12345", SUB_POCO},
-        {"http://photo.poco.cn/like/index.php?id=7&p=2", "http://photo.poco.cn/like/index.php?id=7&zel=2", SUB_POCO_PAGE},
+        {"http://photo.poco.cn/like/index.php?id=7&p=2", "http://photo.poco.cn/like/index.php?id=7&zel=2",
+         SUB_POCO_PAGE},
     };
     for (const auto &c : cases) {
         const OwnerCut cut = CutPocoOwner(QString::fromLatin1(c.typed));
@@ -68,9 +69,9 @@ TEST_F(PocoReaderTest, UserAlbumPicturesWithoutTheThumbnailMark)
     ReadPictures(GetPocoPicList,
                  QStringLiteral("http://my.poco.cn/album/album_show_photo_list.php?user_id=12345&set_hash=h2b"));
 
-    EXPECT_EQ(host.PictureUrls(), QStringList({"http://image17-c.poco.cn/mypoco/1.jpg",
-                                               "http://image17-c.poco.cn/mypoco/2.png",
-                                               "http://image17-c.poco.cn/mypoco/3.jpg"}));
+    EXPECT_EQ(host.PictureUrls(),
+              QStringList({"http://image17-c.poco.cn/mypoco/1.jpg", "http://image17-c.poco.cn/mypoco/2.png",
+                           "http://image17-c.poco.cn/mypoco/3.jpg"}));
     ASSERT_EQ(host.pictures.size(), 3u);
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("晨光"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("风景"));
@@ -102,8 +103,10 @@ TEST_F(PocoReaderTest, OtherPagePicturesPreferTheOriginals)
         const char *route; // the page
         QStringList urls;
     } cases[] = {
-        {"photo.poco.cn /lastphoto-htx-id-111.shtml original.html gzip", {"http://image17-c.poco.cn/big/a.jpg", "http://image17-c.poco.cn/big/b.jpg"}},
-        {"photo.poco.cn /lastphoto-htx-id-111.shtml shown.html gzip", {"http://image17-c.poco.cn/show/a.jpg", "http://image17-c.poco.cn/show/b.jpg"}},
+        {"photo.poco.cn /lastphoto-htx-id-111.shtml original.html gzip",
+         {"http://image17-c.poco.cn/big/a.jpg", "http://image17-c.poco.cn/big/b.jpg"}},
+        {"photo.poco.cn /lastphoto-htx-id-111.shtml shown.html gzip",
+         {"http://image17-c.poco.cn/show/a.jpg", "http://image17-c.poco.cn/show/b.jpg"}},
     };
     for (const auto &c : cases) {
         host = ScriptedHost();
@@ -168,17 +171,19 @@ TEST_F(PocoReaderTest, FailuresAndStops)
 
 TEST(PocoGarbage, ReadersSurviveGarbagePages)
 {
-    const std::vector<QByteArray> pieces = {"userName:'", "class=\"img_box\">", "'", ", '", "pwd", "src=\"",
-                                            "title=\"", "title=\"下一页\">", "_165.", "class=\"title\">",
-                                            "href=\"", ">", "</", "originPhoto:'", "src='"};
+    const std::vector<QByteArray> pieces = {
+        "userName:'", "class=\"img_box\">", "'",       ", '", "pwd", "src=\"",        "title=\"", "title=\"下一页\">",
+        "_165.",      "class=\"title\">",   "href=\"", ">",   "</",  "originPhoto:'", "src='"};
     const auto users = [](const ScriptedHost &host, const GarbageRun &run) {
         EXPECT_LE(int(host.albums.size()), MarkersIn(run, "class=\"img_box\">"));
         for (const QString &h : run.hosts)
             EXPECT_EQ(h, QStringLiteral("my.poco.cn"));
     };
-    FeedGarbage(Counted::Albums, pieces, 3, [](ScriptedHost &host) { GetPocoAlbumList(QStringLiteral("1"), host); }, users);
-    FeedGarbage(Counted::Albums,
-        pieces, 3, [](ScriptedHost &host) { GetPocoPageAlbumList(QStringLiteral("http://photo.poco.cn/x?a=1"), host); },
+    FeedGarbage(
+        Counted::Albums, pieces, 3, [](ScriptedHost &host) { GetPocoAlbumList(QStringLiteral("1"), host); }, users);
+    FeedGarbage(
+        Counted::Albums, pieces, 3,
+        [](ScriptedHost &host) { GetPocoPageAlbumList(QStringLiteral("http://photo.poco.cn/x?a=1"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "class=\"title\">"));
         });
@@ -190,12 +195,15 @@ TEST(PocoGarbage, ReadersSurviveGarbagePages)
             reader(host, 0);
         };
     };
-    FeedGarbage(Counted::Pictures, pieces, 3, readPictures(GetPocoPicList), [](const ScriptedHost &host, const GarbageRun &run) {
-        EXPECT_LE(int(host.pictures.size()), MarkersIn(run, "class=\"img_box\">"));
-    });
-    FeedGarbage(Counted::Pictures, pieces, 1, readPictures(GetPocoPagePicList), [](const ScriptedHost &host, const GarbageRun &run) {
-        EXPECT_LE(int(host.pictures.size()), std::max(MarkersIn(run, "originPhoto:'"), MarkersIn(run, "src='")));
-    });
+    FeedGarbage(Counted::Pictures, pieces, 3, readPictures(GetPocoPicList),
+                [](const ScriptedHost &host, const GarbageRun &run) {
+                    EXPECT_LE(int(host.pictures.size()), MarkersIn(run, "class=\"img_box\">"));
+                });
+    FeedGarbage(Counted::Pictures, pieces, 1, readPictures(GetPocoPagePicList),
+                [](const ScriptedHost &host, const GarbageRun &run) {
+                    EXPECT_LE(int(host.pictures.size()),
+                              std::max(MarkersIn(run, "originPhoto:'"), MarkersIn(run, "src='")));
+                });
 }
 
 } // namespace poco_reader_test

@@ -38,10 +38,10 @@ TEST_F(QqGroupReaderTest, VisitorNumberFromTheGuinCookie)
         const char *cookies;
         const char *visitor;
     } cases[] = {
-        {"pt2gguin=o0123;", "123"},      // one leading zero goes
-        {"pt2gguin=o1230;", "1230"},     // only at the front
-        {"pt2gguin=o00123;", "0123"},    // and only one
-        {"skey=@a; uin=o99;", ""},       // no guin cookie
+        {"pt2gguin=o0123;", "123"},   // one leading zero goes
+        {"pt2gguin=o1230;", "1230"},  // only at the front
+        {"pt2gguin=o00123;", "0123"}, // and only one
+        {"skey=@a; uin=o99;", ""},    // no guin cookie
     };
     for (const auto &c : cases)
         EXPECT_EQ(QqGroupVisitor(QString::fromLatin1(c.cookies)), QString::fromLatin1(c.visitor)) << c.cookies;
@@ -134,8 +134,9 @@ TEST_F(QqGroupReaderTest, PictureReadStopsWhenTheDownloadStopsOrAPageFails)
 TEST(QqGroupReaderGarbage, ReadersSurviveGarbagePages)
 {
     GarbagePages garbage({"\"coverurl\" : \"", "\"id\" : \"", "\"title\" : \"", "\"photocnt\" :", "\"burl\" : \"",
-                         "\"name\" : \"", "message\":\"", ",", "\"", "\\/", "/200", "/200?", "\xff\xfe",
-                         "\x1f\x8b", "..", "/", "x"}, 3, 9);
+                          "\"name\" : \"", "message\":\"", ",", "\"", "\\/", "/200", "/200?", "\xff\xfe", "\x1f\x8b",
+                          "..", "/", "x"},
+                         3, 9);
     for (int round = 0; round < 300; ++round) {
         const int count = garbage.Next();
         ScriptedHost host;

@@ -60,8 +60,14 @@ TEST_F(QzoneReaderTest, AccessFlagsFromPriv)
     const struct {
         const char *priv;
         int access;
-    } cases[] = {{"1", 0}, {"3", ACCESS_PRIVATE}, {"4", ACCESS_FRIENDS}, {"6", ACCESS_FRIENDS},
-                 {"5", ACCESS_PASSWORD}, {"35", ACCESS_PRIVATE}, {"53", ACCESS_PRIVATE}, {"45", ACCESS_FRIENDS},
+    } cases[] = {{"1", 0},
+                 {"3", ACCESS_PRIVATE},
+                 {"4", ACCESS_FRIENDS},
+                 {"6", ACCESS_FRIENDS},
+                 {"5", ACCESS_PASSWORD},
+                 {"35", ACCESS_PRIVATE},
+                 {"53", ACCESS_PRIVATE},
+                 {"45", ACCESS_FRIENDS},
                  {"", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(QzoneAccessFromPriv(QString::fromLatin1(c.priv)), c.access) << c.priv;
@@ -84,10 +90,19 @@ TEST_F(QzoneReaderTest, RefusalsAndFailures)
         QStringList messages;
         QStringList logins;
     } cases[] = {
-        {"too often", "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 too_often.jsonp", {}, {QStringLiteral("请稍后再试，您的操作过于频繁")}, {}},
-        {"refused, No", "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 refused.jsonp", {ANSWER_NO},
-         {QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)")}, {}},
-        {"refused, Yes", "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 refused.jsonp", {ANSWER_YES},
+        {"too often",
+         "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 too_often.jsonp",
+         {},
+         {QStringLiteral("请稍后再试，您的操作过于频繁")},
+         {}},
+        {"refused, No",
+         "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 refused.jsonp",
+         {ANSWER_NO},
+         {QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)")},
+         {}},
+        {"refused, Yes",
+         "xalist.photo.qq.com /fcgi-bin/fcg_list_album_v2 refused.jsonp",
+         {ANSWER_YES},
          {QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)")},
          {QStringLiteral("http://user.qzone.qq.com/12345")}},
         {"route fails", "route.store.qq.com /GetRoute cut", {}, {QStringLiteral("QQ空间相册错误1")}, {}},

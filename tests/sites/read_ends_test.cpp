@@ -40,15 +40,9 @@ struct ReadEnd {
 };
 
 // A row as GoogleTest names it in a failure: by its test name.
-void PrintTo(const ReadEnd &c, std::ostream *os)
-{
-    *os << c.site << '_' << c.name;
-}
+void PrintTo(const ReadEnd &c, std::ostream *os) { *os << c.site << '_' << c.name; }
 
-void PCHomeAlbums(ScriptedHost &host)
-{
-    GetPCHomeAlbumList(QStringLiteral("meimei"), host);
-}
+void PCHomeAlbums(ScriptedHost &host) { GetPCHomeAlbumList(QStringLiteral("meimei"), host); }
 
 void PCHomePictures(ScriptedHost &host)
 {
@@ -60,20 +54,11 @@ void PCHomePictures(ScriptedHost &host)
     GetPCHomePicList(host, 0);
 }
 
-void ZolAlbums(ScriptedHost &host)
-{
-    GetZolAlbumList(QStringLiteral("xiaoming"), host);
-}
+void ZolAlbums(ScriptedHost &host) { GetZolAlbumList(QStringLiteral("xiaoming"), host); }
 
-void BabytreeHomeAlbums(ScriptedHost &host)
-{
-    GetBabytreeAlbumList(QStringLiteral("123"), host);
-}
+void BabytreeHomeAlbums(ScriptedHost &host) { GetBabytreeAlbumList(QStringLiteral("123"), host); }
 
-void BabytreeUserAlbums(ScriptedHost &host)
-{
-    GetBabytreeUserAlbumList(QStringLiteral("456"), host);
-}
+void BabytreeUserAlbums(ScriptedHost &host) { GetBabytreeUserAlbumList(QStringLiteral("456"), host); }
 
 void Site56Pictures(ScriptedHost &host)
 {
@@ -84,20 +69,11 @@ void Site56Pictures(ScriptedHost &host)
     GetSite56PicList(host, 0);
 }
 
-void TaobaoShop(ScriptedHost &host)
-{
-    GetTaobaoItemList(QStringLiteral("http://shop55.taobao.com/?search=y"), host);
-}
+void TaobaoShop(ScriptedHost &host) { GetTaobaoItemList(QStringLiteral("http://shop55.taobao.com/?search=y"), host); }
 
-void QqGroupAlbums(ScriptedHost &host)
-{
-    GetQqGroupAlbumList(QStringLiteral("777"), host);
-}
+void QqGroupAlbums(ScriptedHost &host) { GetQqGroupAlbumList(QStringLiteral("777"), host); }
 
-void WeiboAlbums(ScriptedHost &host)
-{
-    GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1"), host);
-}
+void WeiboAlbums(ScriptedHost &host) { GetWeiboAlbumList(QStringLiteral("http://weibo.com/u/1"), host); }
 
 const ReadEnd kReadEnds[] = {
     {"pchome", "albums_page_2_cut",
@@ -132,8 +108,7 @@ const ReadEnd kReadEnds[] = {
      "photo.zol.com.cn /xiaoming/album_1.html cut\n"
      "photo.zol.com.cn /xiaoming/album_2.html albums_2.html gzip",
      ZolAlbums, false, -1, 0, 1},
-    {"babytree", "home_page_1_cut", "home.babytree.com /u123/photo/list?pg=1 cut", BabytreeHomeAlbums, false, -1, 0,
-     1},
+    {"babytree", "home_page_1_cut", "home.babytree.com /u123/photo/list?pg=1 cut", BabytreeHomeAlbums, false, -1, 0, 1},
     {"babytree", "home_page_2_cut",
      "home.babytree.com /u123/photo/list?pg=1 home_list_1.html gzip\n"
      "home.babytree.com /u123/photo/list?pg=2 cut",
@@ -190,8 +165,8 @@ const ReadEnd kReadEnds[] = {
     {"qq_group", "no_albums",
      "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 albums_end.jsonp type=application/x-javascript gzip",
      QqGroupAlbums, false, -1, 0, 1},
-    {"qq_group", "album_page_1_cut", "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 cut", QqGroupAlbums, false,
-     -1, 0, 1},
+    {"qq_group", "album_page_1_cut", "qun.photo.qq.com /cgi-bin/upp/qun_list_album_v2 cut", QqGroupAlbums, false, -1, 0,
+     1},
     // No owner without the user's page: the album list is not asked.
     {"weibo", "user_page_cut", "weibo.com /u/1 cut", WeiboAlbums, false, -1, 0, 1},
     {"weibo", "album_list_cut",

@@ -109,7 +109,8 @@ void ReaderTest::ExpectRequests(const QString &file) const
         QString block = QString::fromStdString(r.method + ' ' + r.host + ' ' + r.target);
         for (const char *name : {"Accept-Encoding", "Cookie", "Content-Type", "Referer"}) {
             if (r.HasHeader(name))
-                block += QStringLiteral("\n%1: %2").arg(QString::fromLatin1(name), QString::fromStdString(r.Header(name)));
+                block +=
+                    QStringLiteral("\n%1: %2").arg(QString::fromLatin1(name), QString::fromStdString(r.Header(name)));
         }
         blocks << block;
     }
@@ -125,9 +126,9 @@ void ReaderTest::ExpectRequests(const QString &file) const
     for (QString &piece : pieces)
         piece = QRegularExpression::escape(piece);
     const QRegularExpression pattern(QRegularExpression::anchoredPattern(pieces.join(QStringLiteral("=[^&\n]*"))));
-    EXPECT_TRUE(pattern.match(actual).hasMatch())
-        << "requests sent, against " << file.toStdString() << ":\n" << actual.toStdString() << "\nexpected:\n"
-        << expected.toStdString();
+    EXPECT_TRUE(pattern.match(actual).hasMatch()) << "requests sent, against " << file.toStdString() << ":\n"
+                                                  << actual.toStdString() << "\nexpected:\n"
+                                                  << expected.toStdString();
 }
 
 void ReaderTest::SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value)

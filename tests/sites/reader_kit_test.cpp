@@ -3,9 +3,9 @@
 #include "page_feed.h"
 #include "reader_fixture.h"
 
+#include "qt_printers.h"
 #include "sites/qzone.h"
 #include "sites/reader_kit.h"
-#include "qt_printers.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -137,12 +137,12 @@ namespace reader_kit_test {
 struct LoopCase {
     const char *name;
     std::vector<std::optional<const char *>> pages; // page n is pages[n-1]; nothing: the fetch fails
-    bool markers = false;            // "NEXT" marks a next page
+    bool markers = false;                           // "NEXT" marks a next page
     bool endWithoutItems = true;
     int maxPages = kPageCeiling;
-    bool endless = false;            // every page past the list is a new one with items and NEXT
-    int stopAfterPage = 0;           // the user stops while this page is read
-    int endListAtPage = 0;           // the reader ends the list at this page
+    bool endless = false;  // every page past the list is a new one with items and NEXT
+    int stopAfterPage = 0; // the user stops while this page is read
+    int endListAtPage = 0; // the reader ends the list at this page
     PageLoopEnd end;
     int pagesRead;
     int asked;
@@ -152,17 +152,43 @@ TEST(PageLoop, EveryEndRule)
 {
     using E = PageLoopEnd;
     const LoopCase cases[] = {
-        {"last page has no next marker", {"<i><i>NEXT", "<i>NEXT", "<i>"}, true, true, kPageCeiling, false, 0, 0,
-         E::Done, 3, 3},
+        {"last page has no next marker",
+         {"<i><i>NEXT", "<i>NEXT", "<i>"},
+         true,
+         true,
+         kPageCeiling,
+         false,
+         0,
+         0,
+         E::Done,
+         3,
+         3},
         {"an empty page ends", {"<i>", "<i>2", ""}, false, true, kPageCeiling, false, 0, 0, E::Done, 2, 3},
         {"a page without items ends", {"<i>", "none"}, false, true, kPageCeiling, false, 0, 0, E::Done, 2, 2},
-        {"a list may read past a page without items", {"<i>NEXT", "none NEXT", "<i>"}, true, false, kPageCeiling,
-         false, 0, 0, E::Done, 3, 3},
+        {"a list may read past a page without items",
+         {"<i>NEXT", "none NEXT", "<i>"},
+         true,
+         false,
+         kPageCeiling,
+         false,
+         0,
+         0,
+         E::Done,
+         3,
+         3},
         {"a failed fetch", {"<i>", std::nullopt}, false, true, kPageCeiling, false, 0, 0, E::FetchFailed, 1, 2},
-        {"the page before again", {"<i>a NEXT", "<i>a NEXT"}, true, true, kPageCeiling, false, 0, 0, E::Repeated, 1,
-         2},
-        {"two pages alternating", {"<i>a NEXT", "<i>b NEXT", "<i>a NEXT", "<i>b NEXT"}, true, true, kPageCeiling,
-         false, 0, 0, E::Repeated, 2, 3},
+        {"the page before again", {"<i>a NEXT", "<i>a NEXT"}, true, true, kPageCeiling, false, 0, 0, E::Repeated, 1, 2},
+        {"two pages alternating",
+         {"<i>a NEXT", "<i>b NEXT", "<i>a NEXT", "<i>b NEXT"},
+         true,
+         true,
+         kPageCeiling,
+         false,
+         0,
+         0,
+         E::Repeated,
+         2,
+         3},
         {"new pages for ever end at the ceiling", {}, true, true, 5, true, 0, 0, E::Ceiling, 5, 5},
         {"a stop while a page is read", {}, true, true, kPageCeiling, true, 2, 0, E::Stopped, 2, 2},
         {"the reader ends the list", {}, true, true, kPageCeiling, true, 0, 3, E::ReaderStopped, 3, 3},
@@ -264,8 +290,7 @@ TEST(PageLoop, StepsByNumberAndItemOffsetAndTakesPagesFetchedAgain)
 
 TEST(PageLoop, AStoppedDownloadEndsAPictureList)
 {
-    CappedPageFeed feed([](const QString &url) { return std::optional<QByteArray>(url.toUtf8() + " <i><i>NEXT"); },
-                        10);
+    CappedPageFeed feed([](const QString &url) { return std::optional<QByteArray>(url.toUtf8() + " <i><i>NEXT"); }, 10);
     ScriptedHost host;
     host.stopPicturesAfter = 3;
     host.pictureStopValue = DOWN_END_ALBUM;

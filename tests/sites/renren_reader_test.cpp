@@ -1,6 +1,6 @@
 // The Renren album readers alone, against page fixtures.
-#include "qt_printers.h"
 #include "garbage_pages.h"
+#include "qt_printers.h"
 #include "reader_fixture.h"
 
 #include "sites/renren.h"
@@ -64,9 +64,10 @@ TEST_F(RenrenReaderTest, FallbackPageAndRefusal)
                                    "photo.renren.com /photo/100 no_first_page.html gzip"));
     GetRenrenAlbumList(QStringLiteral("100"), host);
     EXPECT_TRUE(host.albums.empty());
-    EXPECT_EQ(host.MessageTexts(),
-              QStringList{QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)"
-                                         "\n2.你没有该相册的访问权限.")});
+    EXPECT_EQ(
+        host.MessageTexts(),
+        QStringList{QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)"
+                                   "\n2.你没有该相册的访问权限.")});
 }
 
 TEST_F(RenrenReaderTest, SingleAlbumCases)
@@ -105,9 +106,9 @@ TEST_F(RenrenReaderTest, ReadsPicturesPageByPageWithTheirLargeAddresses)
 
     // Photo 1 is already extra large; photo 2's large page gives the
     // original; photo 3's large page fails, so its listed address stays.
-    EXPECT_EQ(host.PictureUrls(), QStringList({"http://fmn.rrimg.com/xlarge_1.jpg",
-                                              "http://fmn.rrimg.com/original_2.jpg",
-                                              "http://fmn.rrimg.com/large_3.jpg"}));
+    EXPECT_EQ(host.PictureUrls(),
+              QStringList({"http://fmn.rrimg.com/xlarge_1.jpg", "http://fmn.rrimg.com/original_2.jpg",
+                           "http://fmn.rrimg.com/large_3.jpg"}));
     ASSERT_EQ(host.pictures.size(), 3u);
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("春天"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("春游")); // the album's name from its page
@@ -129,7 +130,7 @@ TEST_F(RenrenReaderTest, LinkWalkTakesOnlyFallingPositions)
     // Page a: 7 and 6. Page b (the link of 6): 7 and 6 again are skipped,
     // 5 and 1 are taken, and 1 ends the walk.
     EXPECT_EQ(host.PictureUrls(), QStringList({"http://fmn.rrimg.com/x7.jpg", "http://fmn.rrimg.com/l6.jpg",
-                                              "http://fmn.rrimg.com/l5.jpg", "http://fmn.rrimg.com/l1.jpg"}));
+                                               "http://fmn.rrimg.com/l5.jpg", "http://fmn.rrimg.com/l1.jpg"}));
     ASSERT_EQ(host.pictures.size(), 4u);
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("七"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("春游"));
@@ -149,9 +150,9 @@ TEST_F(RenrenReaderTest, PasswordQuestion)
         GetRenrenPicList(host, 0);
         EXPECT_EQ(host.MessageTexts(), QStringList{QStringLiteral("加密相册,是否输入密码")});
         EXPECT_EQ(host.pictures.size(), answer == ANSWER_YES ? 3u : 0u);
-        EXPECT_EQ(host.logins, answer == ANSWER_YES ? QStringList{QString::fromLatin1(kAlbum)
-                                                                  + QStringLiteral("/private")}
-                                                    : QStringList());
+        EXPECT_EQ(host.logins, answer == ANSWER_YES
+                                   ? QStringList{QString::fromLatin1(kAlbum) + QStringLiteral("/private")}
+                                   : QStringList());
     }
 }
 
@@ -166,9 +167,13 @@ TEST_F(RenrenReaderTest, StopsWhenAsked)
         std::vector<std::string> asked;
     } cases[] = {
         {"albums", false, [](ScriptedHost &h) { GetRenrenAlbumList(QStringLiteral("100"), h); }, {kRelatives}},
-        {"pictures by page", true, [](ScriptedHost &h) { GetRenrenPicList(h, 0); },
+        {"pictures by page",
+         true,
+         [](ScriptedHost &h) { GetRenrenPicList(h, 0); },
          {"/photo/100/album-1", "/photo/100/album-1/bypage/ajax"}},
-        {"pictures by link", true, [](ScriptedHost &h) { GetRenrenPicListByLink(h, 0); },
+        {"pictures by link",
+         true,
+         [](ScriptedHost &h) { GetRenrenPicListByLink(h, 0); },
          {"/photo/100/album-1", "/photo/100/photo-7"}},
     };
     for (const auto &c : cases) {
@@ -191,18 +196,30 @@ TEST_F(RenrenReaderTest, StopsWhenAsked)
 
 TEST(RenrenGarbage, ReadersEndQuietly)
 {
-    const auto markers = {QByteArray("first-page clearfix"), QByteArray("class=\"album-list"), QByteArray("<ul"),
-                          QByteArray("<li>"), QByteArray("href=\""), QByteArray("data-src=\""),
-                          QByteArray("photo-num\">"), QByteArray("album-name\">"), QByteArray("class=\"password"),
-                          QByteArray("class=\"ablum-infor\">"), QByteArray("<h1>"), QByteArray("<span"),
-                          QByteArray("\"position\":"), QByteArray("\"largeUrl\":\""), QByteArray("\"list\":"),
-                          QByteArray("\"link\":\""), QByteArray("class=\"photoes-box\">"), QByteArray("1,"),
+    const auto markers = {QByteArray("first-page clearfix"),
+                          QByteArray("class=\"album-list"),
+                          QByteArray("<ul"),
+                          QByteArray("<li>"),
+                          QByteArray("href=\""),
+                          QByteArray("data-src=\""),
+                          QByteArray("photo-num\">"),
+                          QByteArray("album-name\">"),
+                          QByteArray("class=\"password"),
+                          QByteArray("class=\"ablum-infor\">"),
+                          QByteArray("<h1>"),
+                          QByteArray("<span"),
+                          QByteArray("\"position\":"),
+                          QByteArray("\"largeUrl\":\""),
+                          QByteArray("\"list\":"),
+                          QByteArray("\"link\":\""),
+                          QByteArray("class=\"photoes-box\">"),
+                          QByteArray("1,"),
                           QByteArray("data-info=\"{album:'")};
     FeedGarbageToPair(markers, GetRenrenAlbumList, GetRenrenPicList, QStringLiteral("100"),
-                QStringLiteral("http://photo.renren.com/photo/100/album-1"));
+                      QStringLiteral("http://photo.renren.com/photo/100/album-1"));
     FeedGarbageToPair(markers, GetRenrenAlbumList, GetRenrenPicListByLink,
-                QStringLiteral("http://photo.renren.com/photo/100/album-1"),
-                QStringLiteral("http://photo.renren.com/photo/100/album-1"));
+                      QStringLiteral("http://photo.renren.com/photo/100/album-1"),
+                      QStringLiteral("http://photo.renren.com/photo/100/album-1"));
 }
 
 } // namespace renren_reader_test

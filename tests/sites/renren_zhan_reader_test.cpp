@@ -1,6 +1,6 @@
 // The Renren zhan readers alone, against page fixtures.
-#include "qt_printers.h"
 #include "garbage_pages.h"
+#include "qt_printers.h"
 #include "reader_fixture.h"
 
 #include "sites/renren_zhan.h"
@@ -115,10 +115,10 @@ TEST_F(RenrenZhanReaderTest, TakesThePostsFirstPicture)
 TEST(RenrenZhanGarbage, ReadersEndQuietly)
 {
     FeedGarbageToPair({"site_id=", "name:'", "class=\"time_control", "</section>", "mark=\"", "<div id=\\\"", "\\\"",
-                 "class=\\\"title\\\">", "<\\/", "class=\"photo\">", "<img", "data-src=\"", "src=\"",
-                 "class=\"s\"", "</li>"},
-                GetRenrenZhanAlbumList, GetRenrenZhanPicList, QStringLiteral("http://zhan.renren.com/a?tagId=1"),
-                QStringLiteral("http://zhan.renren.com/a?gid=1&ajax=true"));
+                       "class=\\\"title\\\">", "<\\/", "class=\"photo\">", "<img", "data-src=\"", "src=\"",
+                       "class=\"s\"", "</li>"},
+                      GetRenrenZhanAlbumList, GetRenrenZhanPicList, QStringLiteral("http://zhan.renren.com/a?tagId=1"),
+                      QStringLiteral("http://zhan.renren.com/a?gid=1&ajax=true"));
 }
 
 } // namespace renren_zhan_reader_test

@@ -31,8 +31,7 @@ ST_PERLISTRECORD ScriptedHost::Album(int index) const
     return index >= 0 && index < int(albums.size()) ? albums[index] : ST_PERLISTRECORD();
 }
 
-void ScriptedHost::AddPicture(const QString &url, const QString &description, const QString &headers,
-                              int albumIndex)
+void ScriptedHost::AddPicture(const QString &url, const QString &description, const QString &headers, int albumIndex)
 {
     pictures.push_back({url, description, headers, albumIndex, {}});
     if (stopPicturesAfter >= 0 && int(pictures.size()) >= stopPicturesAfter)

@@ -1,6 +1,6 @@
 // The Sina blog readers alone, against page fixtures.
-#include "qt_printers.h"
 #include "garbage_pages.h"
+#include "qt_printers.h"
 #include "reader_fixture.h"
 
 #include "sites/sina.h"
@@ -51,7 +51,7 @@ TEST_F(SinaReaderTest, ReadsCategoryPagesUntilThereIsNoNextPage)
 
     // Page text comes with its entities decoded, so "&amp;" is "&" by then.
     EXPECT_EQ(host.PictureUrls(), QStringList({"http://s1.sinaimg.cn/orignal/p1&690", "http://s1.sinaimg.cn/bmiddle/p2",
-                                              "http://s1.sinaimg.cn/orignal/p3"}));
+                                               "http://s1.sinaimg.cn/orignal/p3"}));
     ASSERT_EQ(host.pictures.size(), 3u);
     EXPECT_EQ(host.pictures[2].title, QStringLiteral("三"));
     EXPECT_EQ(RequestsFor(kPhoto).size(), 2u);
@@ -145,14 +145,16 @@ TEST_F(SinaReaderTest, StopsWhenAsked)
 
 TEST(SinaGarbage, ReadersEndQuietly)
 {
-    FeedGarbageToPair({"blogtitle\">", "</", "articlelist_", "_", "\"category\":\"", "\",", "pic_cnt\":\"", "ctg_url\":\"",
-                 "big_url\":\"", "\">下一页", "class=\"pt_border\"", "src=\"", "title=\"", "/small/"},
-                GetSinaAlbumList, GetSinaPicList, QStringLiteral("http://blog.sina.com.cn/a"),
-                QStringLiteral("http://photo.blog.sina.com.cn/category/u/1/s/1"));
-    FeedGarbageToPair({"class=\"atc_title\">", "class=\"SG_j_linedot", "title=\"", "href=\"", "\">下一页", "&url=",
-                 "real_src =\"", "/mw690/"},
-                GetSinaArticleList, GetSinaArticlePicList, QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"),
-                QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
+    FeedGarbageToPair({"blogtitle\">", "</", "articlelist_", "_", "\"category\":\"", "\",", "pic_cnt\":\"",
+                       "ctg_url\":\"", "big_url\":\"", "\">下一页", "class=\"pt_border\"", "src=\"", "title=\"",
+                       "/small/"},
+                      GetSinaAlbumList, GetSinaPicList, QStringLiteral("http://blog.sina.com.cn/a"),
+                      QStringLiteral("http://photo.blog.sina.com.cn/category/u/1/s/1"));
+    FeedGarbageToPair({"class=\"atc_title\">", "class=\"SG_j_linedot", "title=\"", "href=\"", "\">下一页",
+                       "&url=", "real_src =\"", "/mw690/"},
+                      GetSinaArticleList, GetSinaArticlePicList,
+                      QStringLiteral("http://blog.sina.com.cn/s/articlelist_1_0"),
+                      QStringLiteral("http://blog.sina.com.cn/s/blog_1.html"));
 }
 
 } // namespace sina_reader_test

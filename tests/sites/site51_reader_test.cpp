@@ -72,7 +72,7 @@ TEST_F(Site51ReaderTest, PicturesAndTheirWholeTitles)
     ASSERT_EQ(host.pictures.size(), 3u);
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("海边"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("长长的标题全文")); // "长长的.." from its photo page
-    EXPECT_EQ(host.pictures[2].title, QStringLiteral("旅行"));         // no title: the album's name
+    EXPECT_EQ(host.pictures[2].title, QStringLiteral("旅行"));           // no title: the album's name
     EXPECT_EQ(PhotoPagesAsked(), 1u);
     EXPECT_EQ(RequestsFor(kHost).size(), 3u); // pages 1 and 2, one photo page
     ExpectRequests(QStringLiteral("photos.requests"));
@@ -147,16 +147,18 @@ TEST_F(Site51ReaderTest, FailuresAndStops)
 
 TEST(Site51Garbage, ReadersSurviveGarbagePages)
 {
-    const std::vector<QByteArray> pieces = {"}]", "\"id\":\"", "name\":\"", "hide\":\"", "2", "count\":\"",
-                                            "putpass\":\"1", "\"rows\":", "\"title\":\"", "big\":\"", "url\":\"",
-                                            "\\/", "\\u4e00", "..", "\"photo_view_title\">", "@x.example"};
-    FeedGarbage(Counted::Albums,
-        pieces, 1, [](ScriptedHost &host) { GetSite51AlbumList(QStringLiteral("u"), host); },
+    const std::vector<QByteArray> pieces = {
+        "}]",         "\"id\":\"",     "name\":\"", "hide\":\"",    "2",
+        "count\":\"", "putpass\":\"1", "\"rows\":", "\"title\":\"", "big\":\"",
+        "url\":\"",   "\\/",           "\\u4e00",   "..",           "\"photo_view_title\">",
+        "@x.example"};
+    FeedGarbage(
+        Counted::Albums, pieces, 1, [](ScriptedHost &host) { GetSite51AlbumList(QStringLiteral("u"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "\"id\":\""));
         });
-    FeedGarbage(Counted::Pictures,
-        pieces, 6,
+    FeedGarbage(
+        Counted::Pictures, pieces, 6,
         [](ScriptedHost &host) {
             ST_PERLISTRECORD album;
             album.listUrl = QStringLiteral("1");

@@ -49,7 +49,7 @@ TEST_F(Site56ReaderTest, PicturesCarryTheirListPageAsReferer)
     EXPECT_EQ(host.pictures[0].url, QStringLiteral("http://img.photo.56.com/p/1.jpg"));
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("海边 日出")); // tags gone, ends trimmed
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("毕业照"));    // blank label: the album's name
-    EXPECT_EQ(host.pictures[2].url, QString());                   // added all the same
+    EXPECT_EQ(host.pictures[2].url, QString());                     // added all the same
     EXPECT_EQ(host.pictures[2].title, QStringLiteral("没有图"));
     EXPECT_EQ(host.pictures[0].referer, QStringLiteral("Referer: http://photo.56.com/album/?do=Plist&did=1001&page=1"));
     EXPECT_EQ(host.pictures[2].referer, QStringLiteral("Referer: http://photo.56.com/album/?do=Plist&did=1001&page=2"));
@@ -74,19 +74,21 @@ TEST_F(Site56ReaderTest, StopFlagsEndAtOnce)
 
 TEST(Site56Garbage, ReadersSurviveGarbagePages)
 {
-    const std::vector<QByteArray> pieces = {"class=\"album_list", "</ul>", "<li", "chackAlbum('", "src=\"",
-                                            "title=\"", "(", ")", "下一页</a>", "\">下一页</a>",
-                                            "class=\"img\"", "src='", "<label>", "</label>", "<b>"};
-    FeedGarbage(Counted::Albums,
-        pieces, 3,
-        [](ScriptedHost &host) { GetSite56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=u"), host); },
+    const std::vector<QByteArray> pieces = {"class=\"album_list", "</ul>", "<li",     "chackAlbum('", "src=\"",
+                                            "title=\"",           "(",     ")",       "下一页</a>",   "\">下一页</a>",
+                                            "class=\"img\"",      "src='", "<label>", "</label>",     "<b>"};
+    FeedGarbage(
+        Counted::Albums, pieces, 3,
+        [](ScriptedHost &host) {
+            GetSite56AlbumList(QStringLiteral("http://photo.56.com/album/index.php?user=u"), host);
+        },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()), MarkersIn(run, "<li"));
             for (const QString &h : run.hosts)
                 EXPECT_EQ(h, QStringLiteral("photo.56.com"));
         });
-    FeedGarbage(Counted::Pictures,
-        pieces, 3,
+    FeedGarbage(
+        Counted::Pictures, pieces, 3,
         [](ScriptedHost &host) {
             host.albums = {ST_PERLISTRECORD()};
             GetSite56PicList(host, 0);

@@ -43,8 +43,8 @@ using namespace kestrel;
 // order of the list may only grow at its end.
 TEST(SiteList, KeepsTheOrderOfTheSettingsSlots)
 {
-    const QStringList keys = {"qq", "baidu", "netease", "renren", "sina", "56", "poco",
-                              "yupoo", "51", "zol", "pchome", "taobao", "moko", "babytree"};
+    const QStringList keys = {"qq",    "baidu", "netease", "renren", "sina",   "56",   "poco",
+                              "yupoo", "51",    "zol",     "pchome", "taobao", "moko", "babytree"};
     ASSERT_EQ(int(Sites().size()), kSiteKindCount);
     // A new site adds its key at the end here.
     EXPECT_EQ(SiteKeys(), keys);
@@ -86,14 +86,14 @@ TEST(SiteList, RecognisesAddressesInItsOrder)
         int kind;
     } cases[] = {
         {"http://user.qzone.qq.com/12345", QQ},
-        {"https://weibo.com/u/1", Sina},             // Weibo is Sina's
-        {"http://blog.sina.com.cn/u/1", Sina},       // the Sina fragment has no slash
+        {"https://weibo.com/u/1", Sina},              // Weibo is Sina's
+        {"http://blog.sina.com.cn/u/1", Sina},        // the Sina fragment has no slash
         {"http://detail.tmall.com/item.htm", Taobao}, // Tmall is Taobao's
         {"http://www.babytree.com/u1", Babytree},
         {"http://x.baidu.com/?from=http://qq.com/", QQ}, // QQ comes first in the order
-        {"12345", -1},                                // no address
+        {"12345", -1},                                   // no address
         {"http://unknown.test/", -1},
-        {"qq.com/ http://", -1}, // a fragment at the very start does not count
+        {"qq.com/ http://", -1},                   // a fragment at the very start does not count
         {"HTTPS://Photo.163.COM/Zhang/", NetEase}, // case does not matter
         {"http://x.test/?from=HTTP://WWW.MOKO.CC/", Moko},
     };

@@ -34,7 +34,8 @@ protected:
     {
         host = ScriptedHost();
         server->ClearRequests();
-        ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("item.taobao.com /item.htm %1 gzip").arg(itemPage));
+        ServeRoutesFile(QStringLiteral("pages.routes"),
+                        QStringLiteral("item.taobao.com /item.htm %1 gzip").arg(itemPage));
         ST_PERLISTRECORD album;
         album.name = QStringLiteral("碎花连衣裙");
         album.listUrl = QStringLiteral("http://item.taobao.com/item.htm?id=101");
@@ -140,12 +141,37 @@ TEST_F(TaobaoReaderTest, ItemPageCases)
 
 TEST(TaobaoReaderGarbage, ReadersSurviveGarbagePages)
 {
-    GarbagePages garbage({"nickName:", "NickName\"", ",", "<ol>", "</ol>", "\xc3\xbb\xd3\xd0\xcf\xc2\xd2\xbb\xd2\xb3",
-                         "\xc5\xc5\xd0\xf2\xa3\xba", "<button type=\"submit\">\xc8\xb7\xb6\xa8",
-                         "<dl class=\"item", "<div class=\"item\">", "href=\"", "\"", "lazyload=\"", "src=\"",
-                         "<a", "class=\"item-name\"", ">", "</a>", "sale-num\">", "<em>", "</em>", "_",
-                         "http://", "http://dsc.taobaocdn.com/", "id=\"J_UlThumb\"", "</ul>", "image:url(",
-                         "%E5", "'", "\x1f\x8b"}, 3, 13);
+    GarbagePages garbage({"nickName:",
+                          "NickName\"",
+                          ",",
+                          "<ol>",
+                          "</ol>",
+                          "\xc3\xbb\xd3\xd0\xcf\xc2\xd2\xbb\xd2\xb3",
+                          "\xc5\xc5\xd0\xf2\xa3\xba",
+                          "<button type=\"submit\">\xc8\xb7\xb6\xa8",
+                          "<dl class=\"item",
+                          "<div class=\"item\">",
+                          "href=\"",
+                          "\"",
+                          "lazyload=\"",
+                          "src=\"",
+                          "<a",
+                          "class=\"item-name\"",
+                          ">",
+                          "</a>",
+                          "sale-num\">",
+                          "<em>",
+                          "</em>",
+                          "_",
+                          "http://",
+                          "http://dsc.taobaocdn.com/",
+                          "id=\"J_UlThumb\"",
+                          "</ul>",
+                          "image:url(",
+                          "%E5",
+                          "'",
+                          "\x1f\x8b"},
+                         3, 13);
     QTemporaryDir folder;
     SetProgramFolder(folder.path());
     for (int round = 0; round < 300; ++round) {

@@ -81,10 +81,8 @@ TEST_F(WeiboReaderTest, OwnerFromEachShapeOfThePage)
         const char *name; // "*" = a time stamp
         size_t listAsks;
     } cases[] = {
-        {"home_spaced.html", "1001", "小鸟。飞", 1},
-        {"home_tight.html", "1002", "紧凑", 1},
-        {"home_json.html", "1003", "数据", 1},
-        {"home_nameless.html", "1004", "*", 1},
+        {"home_spaced.html", "1001", "小鸟。飞", 1}, {"home_tight.html", "1002", "紧凑", 1},
+        {"home_json.html", "1003", "数据", 1},       {"home_nameless.html", "1004", "*", 1},
         {"home_no_owner.html", "", "*", 0}, // no id: the album list is not asked
     };
     for (const auto &c : cases) {
@@ -162,7 +160,10 @@ TEST_F(WeiboReaderTest, PagesOfThirtyTwo)
         int count;
         std::vector<std::string> pages;
     } cases[] = {
-        {33, {"1", "2"}}, {32, {"1"}}, {0, {"1"}}, {65, {"1", "2", "3"}},
+        {33, {"1", "2"}},
+        {32, {"1"}},
+        {0, {"1"}},
+        {65, {"1", "2", "3"}},
     };
     for (const auto &c : cases) {
         ReadPictures(c.count);
@@ -201,19 +202,47 @@ TEST_F(WeiboReaderTest, TextDumpIsUtf16WithAByteOrderMark)
     WriteTextDump(QStringLiteral("x.tmp"), QString());
     EXPECT_EQ(Dump(QStringLiteral("x.tmp")), QByteArray("\xff\xfe", 2));
     WriteTextDump(QStringLiteral("x.tmp"), QStringLiteral("a微"));
-    EXPECT_EQ(Dump(QStringLiteral("x.tmp")), QByteArray("\xff\xfe" "a\0" "\xae\x5f", 6));
+    EXPECT_EQ(Dump(QStringLiteral("x.tmp")), QByteArray("\xff\xfe"
+                                                        "a\0"
+                                                        "\xae\x5f",
+                                                        6));
     WriteTextDump(QString(), QStringLiteral("b"));
-    EXPECT_EQ(Dump(QStringLiteral("1.txt")), QByteArray("\xff\xfe" "b\0", 4));
+    EXPECT_EQ(Dump(QStringLiteral("1.txt")), QByteArray("\xff\xfe"
+                                                        "b\0",
+                                                        4));
     // A file that cannot be made is skipped.
     WriteTextDump(QStringLiteral("no/such/folder/x.tmp"), QStringLiteral("c"));
 }
 
 TEST(WeiboReaderGarbage, ReadersSurviveGarbagePages)
 {
-    GarbagePages garbage({"['oid'] = '", "['onick'] = '", "['oid']='", "\"id\":", "\"name\":\"", "'", ",",
-                         "\"", "\"album_id\":\"", "\",", "type\":", "\"caption\":\"", "cover_pic\":\"",
-                         "\"photos\":", "photo_id\":", "original_pic\":\"", "pic_type\":", "0",
-                         "pic_name\":\"", "pic_host\":\"", "\\u00", "\\/", "<b>", "\xff\xfe", "\x1f\x8b", ".."}, 6, 11);
+    GarbagePages garbage({"['oid'] = '",
+                          "['onick'] = '",
+                          "['oid']='",
+                          "\"id\":",
+                          "\"name\":\"",
+                          "'",
+                          ",",
+                          "\"",
+                          "\"album_id\":\"",
+                          "\",",
+                          "type\":",
+                          "\"caption\":\"",
+                          "cover_pic\":\"",
+                          "\"photos\":",
+                          "photo_id\":",
+                          "original_pic\":\"",
+                          "pic_type\":",
+                          "0",
+                          "pic_name\":\"",
+                          "pic_host\":\"",
+                          "\\u00",
+                          "\\/",
+                          "<b>",
+                          "\xff\xfe",
+                          "\x1f\x8b",
+                          ".."},
+                         6, 11);
     QTemporaryDir folder;
     SetProgramFolder(folder.path());
     for (int round = 0; round < 300; ++round) {

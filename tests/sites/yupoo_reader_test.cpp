@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -98,9 +97,9 @@ TEST_F(YupooReaderTest, PicturesComeFromTheirZoomPages)
     EXPECT_EQ(host.ownerId, QStringLiteral("http://www.yupoo.com/photos/lily/"));
     // 3001 from its zoom page; 3002 and 3003 fall back to the list image;
     // 3004 has no address at all and is left out.
-    EXPECT_EQ(host.PictureUrls(), QStringList({"http://pic.yupoo.com/lily/3001/original.jpg",
-                                               "http://pic.yupoo.com/lily/3002/medium.jpg",
-                                               "http://pic.yupoo.com/lily/3003/medium.jpg"}));
+    EXPECT_EQ(host.PictureUrls(),
+              QStringList({"http://pic.yupoo.com/lily/3001/original.jpg", "http://pic.yupoo.com/lily/3002/medium.jpg",
+                           "http://pic.yupoo.com/lily/3003/medium.jpg"}));
     ASSERT_EQ(host.pictures.size(), 3u);
     EXPECT_EQ(host.pictures[0].title, QStringLiteral("桃花"));
     EXPECT_EQ(host.pictures[1].title, QStringLiteral("柳树"));
@@ -135,7 +134,14 @@ TEST_F(YupooReaderTest, PasswordAlbumsAndRefusedOriginals)
         {"password album, page opened", ACCESS_PASSWORD, true, {ANSWER_YES}, "zoom_3001.html", 4, 1, 1, {}},
         {"open album never asks", 0, true, {ANSWER_YES}, "zoom_3001.html", 0, 0, 0, {}},
         {"password album without the form", ACCESS_PASSWORD, false, {ANSWER_YES}, "zoom_3001.html", 4, 0, 0, {}},
-        {"original refused", 0, false, {}, "zoom_refused.html", 0, 0, 0,
+        {"original refused",
+         0,
+         false,
+         {},
+         "zoom_refused.html",
+         0,
+         0,
+         0,
          {QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录")}},
     };
     for (const auto &c : cases) {
@@ -165,7 +171,8 @@ TEST_F(YupooReaderTest, PasswordAlbumsAndRefusedOriginals)
         EXPECT_EQ(questions, c.questions) << c.name;
         EXPECT_EQ(host.logins.size(), qsizetype(c.logins)) << c.name;
         if (c.logins) {
-            EXPECT_EQ(host.logins[0], QStringLiteral("http://www.yupoo.com/photos/lily/albums/1002/page1/?style=detail"));
+            EXPECT_EQ(host.logins[0],
+                      QStringLiteral("http://www.yupoo.com/photos/lily/albums/1002/page1/?style=detail"));
         }
         if (!c.messages.isEmpty()) {
             EXPECT_EQ(host.MessageTexts(), c.messages) << c.name;
@@ -206,9 +213,9 @@ TEST_F(YupooReaderTest, PatientRequestsAndAFailedZoomPage)
     requests.clear();
     host = ScriptedHost();
     ReadPictures(kAlbum);
-    EXPECT_EQ(host.PictureUrls(), QStringList({"http://pic.yupoo.com/lily/3001/original.jpg",
-                                               "http://pic.yupoo.com/lily/3002/medium.jpg",
-                                               "http://pic.yupoo.com/lily/3003/medium.jpg"}));
+    EXPECT_EQ(host.PictureUrls(),
+              QStringList({"http://pic.yupoo.com/lily/3001/original.jpg", "http://pic.yupoo.com/lily/3002/medium.jpg",
+                           "http://pic.yupoo.com/lily/3003/medium.jpg"}));
     ASSERT_FALSE(requests.empty());
     for (const URLRequest &r : requests) {
         EXPECT_EQ(r.tries, 4);
@@ -239,23 +246,42 @@ TEST_F(YupooReaderTest, StopFlagsEndAtOnce)
 
 TEST(YupooGarbage, ReadersSurviveGarbagePages)
 {
-    const std::vector<QByteArray> pieces = {"<title>", "的相册", "-", "_", "class=\"set-case\">", "class=\"SetCase",
-                                            "href=\"", "src_data=\"", "src=\"", "alt=\"", "<b>", "</b>",
-                                            "<strong>", "nextprev\">下一页", "photos['", "title:'",
-                                            "description:'", "<img src=\"", "http", "albums/", "class=\"albumOwner\">"};
-    FeedGarbage(Counted::Albums,
-        pieces, 3, [](ScriptedHost &host) { GetYupooAlbumList(QStringLiteral("http://www.yupoo.com/photos/u/albums/"), host); },
+    const std::vector<QByteArray> pieces = {"<title>",
+                                            "的相册",
+                                            "-",
+                                            "_",
+                                            "class=\"set-case\">",
+                                            "class=\"SetCase",
+                                            "href=\"",
+                                            "src_data=\"",
+                                            "src=\"",
+                                            "alt=\"",
+                                            "<b>",
+                                            "</b>",
+                                            "<strong>",
+                                            "nextprev\">下一页",
+                                            "photos['",
+                                            "title:'",
+                                            "description:'",
+                                            "<img src=\"",
+                                            "http",
+                                            "albums/",
+                                            "class=\"albumOwner\">"};
+    FeedGarbage(
+        Counted::Albums, pieces, 3,
+        [](ScriptedHost &host) { GetYupooAlbumList(QStringLiteral("http://www.yupoo.com/photos/u/albums/"), host); },
         [](const ScriptedHost &host, const GarbageRun &run) {
             EXPECT_LE(int(host.albums.size()),
                       std::max(MarkersIn(run, "class=\"set-case\">"), MarkersIn(run, "class=\"SetCase")));
             for (const QString &h : run.hosts)
                 EXPECT_EQ(h, QStringLiteral("www.yupoo.com"));
         });
-    FeedGarbage(Counted::Albums,
-        pieces, 1, [](ScriptedHost &host) { GetYupooAlbumList(QStringLiteral("http://www.yupoo.com/photos/u/albums/7/"), host); },
+    FeedGarbage(
+        Counted::Albums, pieces, 1,
+        [](ScriptedHost &host) { GetYupooAlbumList(QStringLiteral("http://www.yupoo.com/photos/u/albums/7/"), host); },
         [](const ScriptedHost &host, const GarbageRun &) { EXPECT_LE(host.albums.size(), 1u); });
-    FeedGarbage(Counted::Pictures,
-        pieces, 6,
+    FeedGarbage(
+        Counted::Pictures, pieces, 6,
         [](ScriptedHost &host) {
             ST_PERLISTRECORD album;
             album.listUrl = QStringLiteral("http://www.yupoo.com/photos/u/albums/7/");

@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 
-
 using namespace kestrel;
 using namespace kestrel::test;
 
@@ -58,8 +57,9 @@ TEST_F(ZolReaderTest, OwnerNames)
     for (const auto &c : cases) {
         host = ScriptedHost();
         server->ClearRequests();
-        ServeRoutesFile(QStringLiteral("pages.routes"), QStringLiteral("photo.zol.com.cn /xiaoming/album_1.html %1 gzip")
-                                                            .arg(QString::fromLatin1(c.title)));
+        ServeRoutesFile(
+            QStringLiteral("pages.routes"),
+            QStringLiteral("photo.zol.com.cn /xiaoming/album_1.html %1 gzip").arg(QString::fromLatin1(c.title)));
         GetZolAlbumList(QStringLiteral("xiaoming"), host);
         EXPECT_EQ(host.albums.size(), c.albums) << c.name;
         if (c.timeStamp) {
@@ -126,9 +126,10 @@ TEST(ZolAddress, ThumbnailsBecomeLargePictures)
 
 TEST(ZolGarbage, ReadersSurviveGarbagePages)
 {
-    GarbagePages garbage({"id=\"pic_", "href=\"", "1.html", "src=\"", "title=\"", "\"", "K_11\">",
-                         "\xd5\xc5", "class=\"nor\">\xcf\xc2\xd2\xbb\xd2\xb3", "<title>", "cn/t_s",
-                         "/", "_", ".", "\xff", "\x1f\x8b"}, 5, 12);
+    GarbagePages garbage({"id=\"pic_", "href=\"", "1.html", "src=\"", "title=\"", "\"", "K_11\">", "\xd5\xc5",
+                          "class=\"nor\">\xcf\xc2\xd2\xbb\xd2\xb3", "<title>", "cn/t_s", "/", "_", ".", "\xff",
+                          "\x1f\x8b"},
+                         5, 12);
     for (int round = 0; round < 200; ++round) {
         const int count = garbage.Next();
         ScriptedHost host;

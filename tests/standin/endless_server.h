@@ -66,7 +66,8 @@ private:
         ::send(client, head_.data(), head_.size(), MSG_NOSIGNAL);
         const std::string block(1 << 16, 'x');
         while (!stop_ && (bodyBytes_ < 0 || sent_ < bodyBytes_)) {
-            const size_t want = bodyBytes_ < 0 ? block.size() : size_t(std::min<qint64>(qint64(block.size()), bodyBytes_ - sent_));
+            const size_t want =
+                bodyBytes_ < 0 ? block.size() : size_t(std::min<qint64>(qint64(block.size()), bodyBytes_ - sent_));
             const ssize_t n = ::send(client, block.data(), want, MSG_NOSIGNAL);
             if (n <= 0)
                 break;

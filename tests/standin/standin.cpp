@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <strings.h>
 #include <sys/socket.h>
@@ -95,10 +95,7 @@ public:
 using Server = Widened<httplib::Server>;
 using TlsServer = Widened<httplib::SSLServer>;
 
-QString CertFile(const char *name)
-{
-    return QString::fromUtf8(kStandInCertFolder) + u'/' + QLatin1String(name);
-}
+QString CertFile(const char *name) { return QString::fromUtf8(kStandInCertFolder) + u'/' + QLatin1String(name); }
 
 // Binds `server` to a free port of 127.0.0.1 and serves it on `thread`.
 template <typename S>
@@ -168,8 +165,8 @@ void StandIn::Private::Dispatch(const httplib::Request &req, httplib::Response &
         requests.push_back(got);
         for (auto it = routes.rbegin(); it != routes.rend() && !handler; ++it) {
             const bool hostMatches = it->host.empty() || strcasecmp(it->host.c_str(), got.host.c_str()) == 0;
-            const bool pathMatches = it->prefix ? got.path.compare(0, it->path.size(), it->path) == 0
-                                                : got.path == it->path;
+            const bool pathMatches =
+                it->prefix ? got.path.compare(0, it->path.size(), it->path) == 0 : got.path == it->path;
             if (hostMatches && pathMatches)
                 handler = it->handler;
         }
@@ -198,8 +195,8 @@ void StandIn::Private::Answer(const StandInReply &reply, httplib::Response &res)
     if (reply.gzip)
         res.set_header("Content-Encoding", "gzip");
 
-    const bool shaped = reply.chunked || reply.contentLength >= 0 || reply.pieceSize != 0
-                        || reply.cutAfter != kWhole || reply.stallAfter != kWhole;
+    const bool shaped = reply.chunked || reply.contentLength >= 0 || reply.pieceSize != 0 || reply.cutAfter != kWhole
+                        || reply.stallAfter != kWhole;
     if (!shaped) {
         res.set_content(*data, reply.contentType);
         return;
@@ -239,10 +236,9 @@ void StandIn::Private::Answer(const StandInReply &reply, httplib::Response &res)
             res.set_content("", reply.contentType);
             return;
         }
-        res.set_content_provider(length, reply.contentType,
-                                 [next](size_t offset, size_t room, httplib::DataSink &sink) {
-                                     return next(offset, room, sink);
-                                 });
+        res.set_content_provider(
+            length, reply.contentType,
+            [next](size_t offset, size_t room, httplib::DataSink &sink) { return next(offset, room, sink); });
     }
 }
 
@@ -307,13 +303,10 @@ QStringList StandIn::ClientArguments() const
 {
     return {QStringLiteral("--connect-to"), QStringLiteral(":443:127.0.0.1:%1").arg(d->tlsPort),
             QStringLiteral("--connect-to"), QStringLiteral("::127.0.0.1:%1").arg(d->port),
-            QStringLiteral("--ca-certs"), CaFile()};
+            QStringLiteral("--ca-certs"),   CaFile()};
 }
 
-QString StandIn::Url(const QString &path) const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(d->port) + path;
-}
+QString StandIn::Url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1").arg(d->port) + path; }
 
 void StandIn::Route(const std::string &host, const std::string &path, StandInHandler handler)
 {

@@ -58,13 +58,13 @@ struct StandInReply {
     int status = 200;
     std::string contentType = "text/html";
     std::string body;
-    HeaderList headers;       // extra headers: Set-Cookie, Location, ...
+    HeaderList headers; // extra headers: Set-Cookie, Location, ...
 
-    bool gzip = false;        // send the body gzip-compressed, with "Content-Encoding: gzip"
-    bool chunked = false;     // chunked transfer encoding instead of a Content-Length
-    long long contentLength = -1; // the Content-Length announced; -1 = the size sent
-    std::size_t pieceSize = 0;    // send the body in pieces of this size (0 = at once)
-    int pieceDelayMs = 0;         // pause before each piece after the first
+    bool gzip = false;               // send the body gzip-compressed, with "Content-Encoding: gzip"
+    bool chunked = false;            // chunked transfer encoding instead of a Content-Length
+    long long contentLength = -1;    // the Content-Length announced; -1 = the size sent
+    std::size_t pieceSize = 0;       // send the body in pieces of this size (0 = at once)
+    int pieceDelayMs = 0;            // pause before each piece after the first
     std::size_t cutAfter = kWhole;   // close the connection after this many body bytes
     std::size_t stallAfter = kWhole; // after this many body bytes, send nothing more until
                                      // the server stops (or stallMs has passed)

@@ -30,8 +30,8 @@ TEST(BytesToWide, MalformedInputNeverFails)
 }
 
 // Large text is decoded a megabyte at a time (giving up the memory of the
-// bytes behind when allowed): a character cut by that step, a bad byte beside it and a sequence cut off at the very end come out
-// as for a short text, whether the bytes are kept or given up as they go.
+// bytes behind when allowed): a character cut by that step, a bad byte beside it and a sequence cut off at the very end
+// come out as for a short text, whether the bytes are kept or given up as they go.
 TEST(BytesToWide, LargeTextAcrossTheDecodingSteps)
 {
     constexpr qsizetype kStep = 1 << 20;
@@ -39,17 +39,23 @@ TEST(BytesToWide, LargeTextAcrossTheDecodingSteps)
         unsigned codePage;
         QByteArray character; // its bytes
         const char16_t *decoded;
-        QByteArray tail;      // after it, at the end
+        QByteArray tail; // after it, at the end
         const char16_t *tailDecoded;
     } cases[] = {
-        {CP_UTF8, "\xE4\xB8\xAD", u"中", "\xFF" "ok\xE4\xB8", u"\uFFFDok\uFFFD"},
-        {CP_GBK, "\xD6\xD0", u"中", "\xFF" "ok\xD6", u"\uFFFDok\uFFFD"},
+        {CP_UTF8, "\xE4\xB8\xAD", u"中",
+         "\xFF"
+         "ok\xE4\xB8",
+         u"\uFFFDok\uFFFD"},
+        {CP_GBK, "\xD6\xD0", u"中",
+         "\xFF"
+         "ok\xD6",
+         u"\uFFFDok\uFFFD"},
     };
     for (const Case &c : cases) {
         for (qsizetype cut = 1; cut < c.character.size(); ++cut) {
             const QByteArray bytes = QByteArray(3 * kStep - cut, 'a') + c.character + c.tail;
-            const QString expected = QString(3 * kStep - cut, u'a') + QString::fromUtf16(c.decoded)
-                                     + QString::fromUtf16(c.tailDecoded);
+            const QString expected =
+                QString(3 * kStep - cut, u'a') + QString::fromUtf16(c.decoded) + QString::fromUtf16(c.tailDecoded);
             SCOPED_TRACE(c.codePage);
             SCOPED_TRACE(cut);
             EXPECT_TRUE(BytesToWide(bytes, c.codePage) == expected);
@@ -63,7 +69,8 @@ TEST(BytesToWide, LargeTextAcrossTheDecodingSteps)
 
 TEST(WideToGbk, RoundTripAndMissingCharacters)
 {
-    EXPECT_EQ(WideToGbk(u"中文a"), QByteArray("\xD6\xD0\xCE\xC4" "a"));
+    EXPECT_EQ(WideToGbk(u"中文a"), QByteArray("\xD6\xD0\xCE\xC4"
+                                              "a"));
     EXPECT_EQ(WideToGbk(u"a\U0001F600b"), QByteArray("a?b")); // no GBK form
     EXPECT_EQ(WideToGbk(QString(QChar(0xD800))), QByteArray("?"));
 }
@@ -77,9 +84,13 @@ TEST(IsUtf8, Cases)
         {"plain ascii", false},
         {"\xE4\xB8\xAD", true},
         {"\xE4\xB8", false},
-        {"a\xE4\xB8\xAD" "b", true},
-        {"\xB8\xAD", false},         // continuation where a lead byte is due
-        {"\xE4" "a\xAD", false},     // lead byte followed by ASCII
+        {"a\xE4\xB8\xAD"
+         "b",
+         true},
+        {"\xB8\xAD", false}, // continuation where a lead byte is due
+        {"\xE4"
+         "a\xAD",
+         false},                     // lead byte followed by ASCII
         {"\xD6\xD0\xCE\xC4", false}, // GBK
         {"", false},
     };

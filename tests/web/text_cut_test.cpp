@@ -40,8 +40,8 @@ TEST(CutBetween, MissingBeginAndEmptyMarkers)
     QStringView rest(page);
     EXPECT_EQ(CutBetween(rest, "z", "c", CUT_ADVANCE | CUT_TO_END), "");
     EXPECT_EQ(rest, u"abc");
-    EXPECT_EQ(CutBetween(page, "", "c"), "ab");   // empty begin matches at 0
-    EXPECT_EQ(CutBetween(page, "a", ""), "");     // empty end matches at once
+    EXPECT_EQ(CutBetween(page, "", "c"), "ab"); // empty begin matches at 0
+    EXPECT_EQ(CutBetween(page, "a", ""), "");   // empty end matches at once
     EXPECT_EQ(CutBetween(page, "a", "", CUT_TO_END), "");
     // The end marker is searched only after the begin marker.
     EXPECT_EQ(CutBetween(QStringLiteral("]x[y]"), "[", "]"), "y");
@@ -101,10 +101,9 @@ TEST(ReplaceList, PairsOrWholeTexts)
     struct Case {
         const char *text, *from, *to, *result;
     } cases[] = {
-        {"abc", "a|b", "1|2", "12c"},
-        {"abc a|b", "a|b", "1", "abc 1"},  // bar counts differ: the literal text
-        {"abc", "a||b", "1||2", "12c"},    // an empty piece replaces nothing
-        {"aab", "a|1", "1|x", "xxb"},      // pairs apply in order
+        {"abc", "a|b", "1|2", "12c"},   {"abc a|b", "a|b", "1", "abc 1"}, // bar counts differ: the literal text
+        {"abc", "a||b", "1||2", "12c"},                                   // an empty piece replaces nothing
+        {"aab", "a|1", "1|x", "xxb"},                                     // pairs apply in order
         {"abc", "", "z", "abc"},
     };
     for (const Case &c : cases) {

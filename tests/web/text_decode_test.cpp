@@ -31,7 +31,7 @@ TEST(StripTags, RemovesTagsUntilTheWalkEnds)
         {"<a href=\"x\">link</a><a href=\"x\">again</a>", "linkagain"},
         {"plain", "plain"},
         {"<b>x</b><>y<i>z</i>", "x<>y<i>z</i>"}, // an empty tag ends the walk
-        {"<b>x</b> 3 < 4", "x 3 < 4"},            // an unclosed "<" ends it too
+        {"<b>x</b> 3 < 4", "x 3 < 4"},           // an unclosed "<" ends it too
     };
     for (const Case &c : cases)
         EXPECT_EQ(StripTags(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -42,12 +42,9 @@ TEST(UnescapeUnicode, Cases)
     struct Case {
         const char *in, *out;
     } cases[] = {
-        {"x\\u4e2dy", "x中y"},
-        {"x\\u4e", "x4e"},
-        {"\\u4E2D\\u6587", "中文"},
-        {"a\\u4eZZb", "aNb"}, // reading stops at the first non-hex digit
-        {"no escapes", "no escapes"},
-        {"\\u", ""},
+        {"x\\u4e2dy", "x中y"},        {"x\\u4e", "x4e"},
+        {"\\u4E2D\\u6587", "中文"},   {"a\\u4eZZb", "aNb"}, // reading stops at the first non-hex digit
+        {"no escapes", "no escapes"}, {"\\u", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(UnescapeUnicode(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

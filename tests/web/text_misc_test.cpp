@@ -66,8 +66,7 @@ TEST(DecipherText, RoundTripsThroughEveryEscape)
     // Characters chosen so that plain XOR key gives 0, 0x0D and 0x0A.
     const QString escapes = QString("K") + QChar('e' ^ 0x0D) + QChar('s' ^ 0x0A) + "trel";
     const QString texts[] = {
-        QStringLiteral("欢迎使用 Kestrel\r\n第二行"), escapes, QStringLiteral("a"), QString(),
-        QString(300, u'\u4e2d'),
+        QStringLiteral("欢迎使用 Kestrel\r\n第二行"), escapes, QStringLiteral("a"), QString(), QString(300, u'\u4e2d'),
     };
     for (const QString &text : texts) {
         const QString hex = DecipherText(text, key, DECIPHER_ENCODE);
