@@ -190,6 +190,10 @@ void CKestrelDlg::DownAlbumFunc()
         Ticker ticker([this] { ReportRate(); }, kRateTickMs);
         total = AlbumFlow(*this, run).Run();
     }
+    // The folders held open for the download are let go: a save folder on a
+    // removable disk can be unmounted once the download has ended.
+    job_.albumFolder.reset();
+    job_.rootFolder.reset();
 
     lastTotal_ = total;
     DownloadEnds();

@@ -379,4 +379,7 @@ TEST_F(FaultTest, AFullDiskIsNamedWithItsFolder)
     QStringList left = QDir(folder + QStringLiteral("/12345/旅行。2013")).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left.size(), 2) << left.join(u' ').toStdString();
     EXPECT_FALSE(left.contains(QStringLiteral("pic.zel")));
+    // The download holds nothing of the disk open once it has ended: it can
+    // be unmounted (a removable disk taken away).
+    EXPECT_EQ(::umount(path.constData()), 0) << std::strerror(errno);
 }
