@@ -24,10 +24,8 @@ constexpr int kVideoReady = 2; // video_info.status of a video that plays
 
 const QStringList kSpaceTooFastWords = {QStringLiteral("操作过于频繁")};
 
-QString QueryPart(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
-
 // What every request of the pair carries: the owner's space as Referer.
-QString SpaceHeaders(const QString &owner) { return RefererLine(hosts::kQzoneUserSpaceSecure + QueryPart(owner)); }
+QString SpaceHeaders(const QString &owner) { return RefererLine(hosts::kQzoneUserSpaceSecure + QueryValue(owner)); }
 
 // The cookies the space's services get (the login's secure ones too).
 QString SpaceCookies() { return GetURLCookies(hosts::kQzoneUserSpaceSecure); }
@@ -46,7 +44,7 @@ bool Refused(const QJsonObject &answer) { return JsonNumber(answer.value(QLatin1
 // The album's own page in the space, where its password is given.
 QString AlbumPage(const QString &owner, const QString &albumId)
 {
-    return hosts::kQzoneUserSpaceSecure + QueryPart(owner) + QStringLiteral("/photo/") + QueryPart(albumId);
+    return hosts::kQzoneUserSpaceSecure + QueryValue(owner) + QStringLiteral("/photo/") + QueryValue(albumId);
 }
 
 // True when the answer says it succeeded ("code" 0); otherwise the
@@ -82,7 +80,7 @@ ST_PERLISTRECORD AlbumRecord(const QString &owner, const QJsonObject &entry)
     ST_PERLISTRECORD album;
     album.name = JsonString(entry.value(QLatin1String("name")));
     album.listUrl = QStringLiteral("hostUin=%1&topicId=%2")
-                        .arg(QueryPart(owner), QueryPart(JsonString(entry.value(QLatin1String("id")))));
+                        .arg(QueryValue(owner), QueryValue(JsonString(entry.value(QLatin1String("id")))));
     album.cover = JsonString(entry.value(QLatin1String("pre")));
     // A count beyond any album's is none the site could mean: unknown.
     const QJsonValue given = entry.value(QLatin1String("total"));
@@ -123,9 +121,9 @@ QString VideoAddress(ReaderHost &host, PageFetcher &view, const QString &query, 
         + QStringLiteral("cgi_floatview_photo_list_v2?g_tk=%1&topicId=%2&picKey=%3&hostUin=%4&uin=%5"
                          "&appid=4&isFirst=1&cmtNum=0&inCharset=utf-8&outCharset=utf-8&format=jsonp")
               .arg(QzoneToken(cookies), album.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
-                   QueryPart(JsonString(entry.value(QLatin1String("sloc")))),
+                   QueryValue(JsonString(entry.value(QLatin1String("sloc")))),
                    album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded),
-                   QueryPart(QzoneVisitor(cookies)));
+                   QueryValue(QzoneVisitor(cookies)));
     facts.withheld = Withheld::NoVideoAddress;
     PageText text;
     QJsonObject answer;
@@ -163,7 +161,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
     PageFetcher page(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
-    const QString visitor = QueryPart(QzoneVisitor(cookies));
+    const QString visitor = QueryValue(QzoneVisitor(cookies));
 
     qint64 inUser = -1; // the owner's albums, as the first answer says
     int seen = 0;
@@ -173,7 +171,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
         return hosts::kQzoneAlbumListV3
                + QStringLiteral("?g_tk=%1&hostUin=%2&uin=%3&appid=4&inCharset=utf-8&outCharset=utf-8&format=jsonp"
                                 "&mode=2&sortOrder=1&needUserInfo=1&pageStart=%4&pageNum=%5")
-                     .arg(token, QueryPart(owner), visitor, QString::number(at.offset),
+                     .arg(token, QueryValue(owner), visitor, QString::number(at.offset),
                           QString::number(kAlbumsPerPage));
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
@@ -209,7 +207,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
     PageFetcher view(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     const QString cookies = SpaceCookies();
     const QString token = QzoneToken(cookies);
-    const QString visitor = QueryPart(QzoneVisitor(cookies));
+    const QString visitor = QueryValue(QzoneVisitor(cookies));
 
     qint64 inAlbum = -1;
     int seen = 0;
@@ -219,7 +217,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
         return hosts::kQzonePhotoServiceH5
                + QStringLiteral("cgi_list_photo?g_tk=%1&hostUin=%2&uin=%3&appid=4&topicId=%4&pageStart=%5&pageNum=%6"
                                 "&inCharset=utf-8&outCharset=utf-8&format=jsonp")
-                     .arg(token, QueryPart(owner), visitor,
+                     .arg(token, QueryValue(owner), visitor,
                           query.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
                           QString::number(at.offset), QString::number(kPicturesPerPage));
     };

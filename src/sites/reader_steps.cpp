@@ -85,6 +85,10 @@ void SetCleanOwnerName(ReaderHost &host, QString name)
     host.SetOwnerName(name);
 }
 
+// ---- Addresses -----------------------------------------------------------
+
+QString QueryValue(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
 // ---- Cookies -------------------------------------------------------------
 
 bool HostInDomains(const QString &url, const QStringList &domains)

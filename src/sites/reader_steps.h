@@ -60,6 +60,13 @@ QString OwnerNameOf(const ReaderHost &host);
 // MakeFileName) and written to the owner name field.
 void SetCleanOwnerName(ReaderHost &host, QString name);
 
+// ---- Addresses -----------------------------------------------------------
+
+// `value` as one value of an address's query: UTF-8, every byte that is not
+// a letter, digit or one of "-._~" percent-encoded (so "/", "&" and "="
+// stay inside the value).
+QString QueryValue(const QString &value);
+
 // ---- Cookies -------------------------------------------------------------
 
 // True when the host of `url` is one of `domains` or lies below one

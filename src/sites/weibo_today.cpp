@@ -13,8 +13,6 @@ namespace weibo_today {
 
 namespace {
 
-QString WeiboQueryPart(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
-
 // The profile service answers a page's own script only.
 QString AjaxHeaders(const QString &ownerId)
 {
@@ -96,7 +94,7 @@ void GetWeiboTodayAlbumList(const QString &owner, ReaderHost &host)
         return;
     static const char *const keys[] = {"", "uid", "screen_name", "custom"};
     const QString url = hosts::kWeiboProfileService
-                        + QStringLiteral("info?%1=%2").arg(QLatin1String(keys[who.by]), WeiboQueryPart(who.value));
+                        + QStringLiteral("info?%1=%2").arg(QLatin1String(keys[who.by]), QueryValue(who.value));
     PageFetcher page(host, AjaxHeaders(who.by == WeiboOwner::Id ? who.value : QString()), TEXT_INFLATE | TEXT_UTF8);
     PageText text;
     QJsonObject answer;
@@ -132,7 +130,7 @@ void GetWeiboTodayPicList(ReaderHost &host, int albumIndex)
     loop.options = WeiboJsonOptions();
     loop.address = [&](const PageAt &) {
         return hosts::kWeiboProfileService
-               + QStringLiteral("getImageWall?uid=%1&sinceid=%2").arg(ownerId, WeiboQueryPart(since));
+               + QStringLiteral("getImageWall?uid=%1&sinceid=%2").arg(ownerId, QueryValue(since));
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
         QJsonObject answer;
