@@ -27,8 +27,19 @@ const QStringList kSpaceTooFastWords = {QStringLiteral("操作过于频繁")};
 // What every request of the pair carries: the owner's space as Referer.
 QString SpaceHeaders(const QString &owner) { return RefererLine(hosts::kQzoneUserSpaceSecure + QueryValue(owner)); }
 
-// The cookies the space's services get (the login's secure ones too).
-QString SpaceCookies() { return GetURLCookies(hosts::kQzoneUserSpaceSecure); }
+// Who asks, as every request of the pair says it: the token of the
+// space's cookies (the login's secure ones too) and the visitor's number,
+// both ready for an address.
+struct Visit {
+    QString token;
+    QString visitor;
+};
+
+Visit SpaceVisit()
+{
+    const QString cookies = GetURLCookies(hosts::kQzoneUserSpaceSecure);
+    return {QzoneToken(cookies), QueryValue(QzoneVisitor(cookies))};
+}
 
 FetchOptions SpaceJsonOptions()
 {
@@ -111,19 +122,16 @@ QString PictureAddress(const QJsonObject &entry)
 
 // The address of the video `entry` stands for, from the album's float
 // view; "" with `facts.withheld` set when it has none to fetch.
-QString VideoAddress(ReaderHost &host, PageFetcher &view, const QString &query, const QJsonObject &entry,
-                     PictureFacts &facts)
+QString VideoAddress(ReaderHost &host, PageFetcher &view, const Visit &visit, const QString &query,
+                     const QJsonObject &entry, PictureFacts &facts)
 {
     const QUrlQuery album(query);
-    const QString cookies = SpaceCookies();
-    const QString url =
-        hosts::kQzonePhotoServiceH5
-        + QStringLiteral("cgi_floatview_photo_list_v2?g_tk=%1&topicId=%2&picKey=%3&hostUin=%4&uin=%5"
-                         "&appid=4&isFirst=1&cmtNum=0&inCharset=utf-8&outCharset=utf-8&format=jsonp")
-              .arg(QzoneToken(cookies), album.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
-                   QueryValue(JsonString(entry.value(QLatin1String("sloc")))),
-                   album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded),
-                   QueryValue(QzoneVisitor(cookies)));
+    const QString url = hosts::kQzonePhotoServiceH5
+                        + QStringLiteral("cgi_floatview_photo_list_v2?g_tk=%1&topicId=%2&picKey=%3&hostUin=%4&uin=%5"
+                                         "&appid=4&isFirst=1&cmtNum=0&inCharset=utf-8&outCharset=utf-8&format=jsonp")
+                              .arg(visit.token, album.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
+                                   QueryValue(JsonString(entry.value(QLatin1String("sloc")))),
+                                   album.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyEncoded), visit.visitor);
     facts.withheld = Withheld::NoVideoAddress;
     PageText text;
     QJsonObject answer;
@@ -159,9 +167,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
 {
     using namespace qzone_today;
     PageFetcher page(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
-    const QString cookies = SpaceCookies();
-    const QString token = QzoneToken(cookies);
-    const QString visitor = QueryValue(QzoneVisitor(cookies));
+    const Visit visit = SpaceVisit();
 
     qint64 inUser = -1; // the owner's albums, as the first answer says
     int seen = 0;
@@ -171,7 +177,7 @@ void GetQzoneTodayAlbumList(const QString &owner, ReaderHost &host)
         return hosts::kQzoneAlbumListV3
                + QStringLiteral("?g_tk=%1&hostUin=%2&uin=%3&appid=4&inCharset=utf-8&outCharset=utf-8&format=jsonp"
                                 "&mode=2&sortOrder=1&needUserInfo=1&pageStart=%4&pageNum=%5")
-                     .arg(token, QueryValue(owner), visitor, QString::number(at.offset),
+                     .arg(visit.token, QueryValue(owner), visit.visitor, QString::number(at.offset),
                           QString::number(kAlbumsPerPage));
     };
     ReadPages(page, host, loop, [&](ListPage &listPage) {
@@ -205,9 +211,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
     const QString owner = query.queryItemValue(QStringLiteral("hostUin"), QUrl::FullyDecoded);
     PageFetcher page(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
     PageFetcher view(host, SpaceHeaders(owner), TEXT_INFLATE | TEXT_UTF8);
-    const QString cookies = SpaceCookies();
-    const QString token = QzoneToken(cookies);
-    const QString visitor = QueryValue(QzoneVisitor(cookies));
+    const Visit visit = SpaceVisit();
 
     qint64 inAlbum = -1;
     int seen = 0;
@@ -217,7 +221,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
         return hosts::kQzonePhotoServiceH5
                + QStringLiteral("cgi_list_photo?g_tk=%1&hostUin=%2&uin=%3&appid=4&topicId=%4&pageStart=%5&pageNum=%6"
                                 "&inCharset=utf-8&outCharset=utf-8&format=jsonp")
-                     .arg(token, QueryValue(owner), visitor,
+                     .arg(visit.token, QueryValue(owner), visit.visitor,
                           query.queryItemValue(QStringLiteral("topicId"), QUrl::FullyEncoded),
                           QString::number(at.offset), QString::number(kPicturesPerPage));
     };
@@ -249,7 +253,7 @@ void GetQzoneTodayPicList(ReaderHost &host, int albumIndex)
             facts.caption = JsonString(entry.value(QLatin1String("desc")));
             facts.video = JsonFlag(entry.value(QLatin1String("is_video")));
             const QString address =
-                facts.video ? VideoAddress(host, view, album.listUrl, entry, facts) : PictureAddress(entry);
+                facts.video ? VideoAddress(host, view, visit, album.listUrl, entry, facts) : PictureAddress(entry);
             if (!AddMediaAndGoOn(host, address, JsonString(entry.value(QLatin1String("name"))), QString(), albumIndex,
                                  facts))
                 return kEndList;
