@@ -102,6 +102,16 @@ bool JsonFlag(const QJsonValue &value)
     return text == u"1" || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+QString JsonWords(const QJsonObject &answer)
+{
+    for (const char *key : {"msg", "message"}) {
+        const QString words = answer.value(QLatin1String(key)).toString();
+        if (!words.isEmpty())
+            return words;
+    }
+    return QString();
+}
+
 qint64 JsonMoment(const QJsonValue &value)
 {
     // Read as the pages' texts are: seconds or milliseconds, or a date and

@@ -31,6 +31,11 @@ QString JsonString(const QJsonValue &value);
 // True for true, a non-zero number or "1"/"true".
 bool JsonFlag(const QJsonValue &value);
 
+// The site's own words in an answer that says no: its "msg" text, else
+// its "message" ("" when it has neither), as JsonMessage reads them from
+// a page.
+QString JsonWords(const QJsonObject &answer);
+
 // A moment as the sites give it: seconds (or milliseconds) since 1970, as a
 // number or digits, or "YYYY-MM-DD hh:mm:ss" on the site's clock, China's;
 // 0 when it is none of these (see SiteTimeSecs).

@@ -62,10 +62,7 @@ QString AlbumPage(const QString &owner, const QString &albumId)
 // site's words (its message, or its code) are noted for `address`.
 bool Succeeded(ReaderHost &host, const QString &address, const QJsonObject &answer)
 {
-    QString words = answer.value(QLatin1String("message")).toString();
-    if (words.isEmpty())
-        words = answer.value(QLatin1String("msg")).toString();
-    return NoteCodeFailure(host, address, JsonNumber(answer.value(QLatin1String("code")), 0), words);
+    return NoteCodeFailure(host, address, JsonNumber(answer.value(QLatin1String("code")), 0), JsonWords(answer));
 }
 
 // The albums of a list answer in whichever view the owner chose: sorted,

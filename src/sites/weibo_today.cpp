@@ -44,10 +44,7 @@ bool GoodAnswer(ReaderHost &reader, const PageFetcher &page, const QString &url,
         return false; // the page's sign tells it was not understood
     if (JsonNumber(answer.value(QLatin1String("ok")), 0) == 1)
         return true;
-    QString words = answer.value(QLatin1String("msg")).toString();
-    if (words.isEmpty())
-        words = answer.value(QLatin1String("message")).toString();
-    NoteRefusal(reader, url, words);
+    NoteRefusal(reader, url, JsonWords(answer));
     return false;
 }
 

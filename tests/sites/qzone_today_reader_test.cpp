@@ -158,6 +158,8 @@ TEST_F(QzoneTodayReaderTest, RefusalsAndChangedPagesSayWhy)
     } cases[] = {
         {"the site's words", "_Callback({\"code\":-3000,\"message\":\"请先登录空间\",\"data\":{}});",
          WhyEmpty::SiteSaid, "请先登录空间"},
+        {"the site's words as msg", "{\"code\":-100,\"msg\":\"参数错误\",\"message\":\"\"}", WhyEmpty::SiteSaid,
+         "参数错误"},
         {"a code alone", "{\"code\":-10805}", WhyEmpty::SiteSaid, "code -10805"},
         {"not JSON", "<html><body>维护中</body></html>", WhyEmpty::NotUnderstood, "JSON"},
         {"a broken object", "_Callback({\"code\":0,\"data\":{\"albumList\":[{\"id\":\"V1\",);", WhyEmpty::NotUnderstood,
