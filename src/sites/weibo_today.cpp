@@ -29,6 +29,28 @@ FetchOptions WeiboJsonOptions()
     return options;
 }
 
+// The owner's profile, as the service answers one: its user with an id,
+// or a refusal ("ok" other than 1) in the site's words. A profile that
+// says yes but names nobody is a changed page, not an owner without
+// albums.
+bool HoldsOwner(QStringView page)
+{
+    QJsonObject answer;
+    if (!ReadJsonAnswer(page, answer))
+        return false;
+    if (JsonNumber(answer.value(QLatin1String("ok")), 0) != 1)
+        return true;
+    const QJsonObject user = answer.value(QLatin1String("data")).toObject().value(QLatin1String("user")).toObject();
+    return !JsonString(user.value(QLatin1String("idstr"))).isEmpty();
+}
+
+FetchOptions ProfileOptions()
+{
+    FetchOptions options;
+    options.sign = PageSign(QStringLiteral("data.user.idstr"), HoldsOwner);
+    return options;
+}
+
 // The answer's object when it is one that succeeded ("ok" 1). A visitor
 // sent on to the login services, or an answer that says no, was refused:
 // the watch is told so, in the site's words.
@@ -95,7 +117,7 @@ void GetWeiboTodayAlbumList(const QString &owner, ReaderHost &host)
     PageFetcher page(host, AjaxHeaders(who.by == WeiboOwner::Id ? who.value : QString()), TEXT_INFLATE | TEXT_UTF8);
     PageText text;
     QJsonObject answer;
-    if (!page.Fetch(url, text, WeiboJsonOptions()) || !GoodAnswer(host, page, url, text, answer))
+    if (!page.Fetch(url, text, ProfileOptions()) || !GoodAnswer(host, page, url, text, answer))
         return;
     const QJsonObject user = answer.value(QLatin1String("data")).toObject().value(QLatin1String("user")).toObject();
     const QString ownerId = JsonString(user.value(QLatin1String("idstr")));

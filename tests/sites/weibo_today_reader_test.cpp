@@ -150,8 +150,12 @@ TEST_F(WeiboTodayReaderTest, LoginsAndEmptyWallsSayWhy)
         {"ok 0 on the wall", true,
          QStringLiteral("weibo.com /ajax/profile/getImageWall refused.json type=application/json"),
          WhyEmpty::LoginAsked, "请先登录"},
+        // The profile's sign is the owner it names.
         {"not JSON", false, QStringLiteral("weibo.com /ajax/profile/info visitor.html"), WhyEmpty::NotUnderstood,
-         "JSON"},
+         "data.user.idstr"},
+        {"a profile naming nobody", false,
+         QStringLiteral("weibo.com /ajax/profile/info nobody.json type=application/json"), WhyEmpty::NotUnderstood,
+         "data.user.idstr"},
         {"an empty wall", true,
          QStringLiteral("weibo.com /ajax/profile/getImageWall wall_empty.json type=application/json"),
          WhyEmpty::ListsNothing, "getImageWall"},
