@@ -16,14 +16,7 @@ class BaiduReaderTest : public ReaderTest {
 protected:
     BaiduReaderTest() : ReaderTest("baidu") {}
 
-    void ReadPictures()
-    {
-        ST_PERLISTRECORD album;
-        album.name = QStringLiteral("旅行");
-        album.listUrl = QStringLiteral("a1b2c3");
-        host.AddAlbum(album);
-        GetBaiduPicList(host, 0);
-    }
+    void ReadPictures() { ReadAlbum(GetBaiduPicList, QStringLiteral("旅行"), QStringLiteral("a1b2c3")); }
 };
 
 TEST_F(BaiduReaderTest, ListsTheSignedBoxesAboveTheFeedbackBox)

@@ -18,12 +18,8 @@ protected:
 
     void ReadPictures(const QString &ownerName)
     {
-        ST_PERLISTRECORD album;
-        album.name = QStringLiteral("海灘假期");
-        album.listUrl = QStringLiteral("/meimei/a1");
-        host.AddAlbum(album);
         host.ownerName = ownerName;
-        GetPCHomePicList(host, 0);
+        ReadAlbum(GetPCHomePicList, QStringLiteral("海灘假期"), QStringLiteral("/meimei/a1"));
     }
 };
 

@@ -43,12 +43,8 @@ protected:
 
     void ReadPictures(const char *albumId)
     {
-        ST_PERLISTRECORD album;
-        album.name = QStringLiteral("旅行");
-        album.listUrl = QStringLiteral("hostUin=12345&topicId=") + QString::fromLatin1(albumId);
-        album.picCount = 4;
-        host.AddAlbum(album);
-        GetQzoneTodayPicList(host, 0);
+        ReadAlbum(GetQzoneTodayPicList, QStringLiteral("旅行"),
+                  QStringLiteral("hostUin=12345&topicId=") + QString::fromLatin1(albumId), 4);
     }
 };
 

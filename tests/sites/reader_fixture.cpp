@@ -131,6 +131,16 @@ void ReaderTest::ExpectRequests(const QString &file) const
                                                   << expected.toStdString();
 }
 
+void ReaderTest::ReadAlbum(PictureReader read, const QString &name, const QString &listUrl, int picCount)
+{
+    ST_PERLISTRECORD album;
+    album.name = name;
+    album.listUrl = listUrl;
+    album.picCount = picCount;
+    host.AddAlbum(album);
+    read(host, int(host.albums.size()) - 1);
+}
+
 void ReaderTest::SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value)
 {
     QNetworkCookie cookie(name, value);

@@ -81,6 +81,10 @@ protected:
     // from run to run ("t=*" for a cache breaker).
     void ExpectRequests(const QString &file) const;
 
+    // Adds an album named `name` with the list address `listUrl` (and the
+    // picture count `picCount`) and reads its pictures with `read`.
+    void ReadAlbum(PictureReader read, const QString &name, const QString &listUrl, int picCount = 0);
+
     // Puts a cookie into the jar.
     static void SetCookie(const QString &domain, const QByteArray &name, const QByteArray &value);
 

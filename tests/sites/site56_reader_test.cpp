@@ -15,14 +15,7 @@ class Site56ReaderTest : public ReaderTest {
 protected:
     Site56ReaderTest() : ReaderTest("site56") {}
 
-    void ReadPictures()
-    {
-        ST_PERLISTRECORD album;
-        album.name = QStringLiteral("毕业照");
-        album.listUrl = QStringLiteral("1001");
-        host.AddAlbum(album);
-        GetSite56PicList(host, 0);
-    }
+    void ReadPictures() { ReadAlbum(GetSite56PicList, QStringLiteral("毕业照"), QStringLiteral("1001")); }
 };
 
 TEST_F(Site56ReaderTest, ListPagesFollowTheNextLinkEvenThroughAnEmptyPage)

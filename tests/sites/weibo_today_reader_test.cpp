@@ -15,15 +15,7 @@ class WeiboTodayReaderTest : public ReaderTest {
 protected:
     WeiboTodayReaderTest() : ReaderTest("weibo_today") {}
 
-    void ReadWall()
-    {
-        ST_PERLISTRECORD album;
-        album.name = QStringLiteral("风景控");
-        album.listUrl = QStringLiteral("5001");
-        album.picCount = -1;
-        host.AddAlbum(album);
-        GetWeiboTodayPicList(host, 0);
-    }
+    void ReadWall() { ReadAlbum(GetWeiboTodayPicList, QStringLiteral("风景控"), QStringLiteral("5001"), -1); }
 };
 
 TEST_F(WeiboTodayReaderTest, EveryShapeOfAnOwnerAddress)

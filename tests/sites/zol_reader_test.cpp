@@ -18,14 +18,7 @@ class ZolReaderTest : public ReaderTest {
 protected:
     ZolReaderTest() : ReaderTest("zol") {}
 
-    void ReadPictures()
-    {
-        ST_PERLISTRECORD album;
-        album.name = QStringLiteral("春游");
-        album.listUrl = QStringLiteral("/xiaoming/301/p_");
-        host.AddAlbum(album);
-        GetZolPicList(host, 0);
-    }
+    void ReadPictures() { ReadAlbum(GetZolPicList, QStringLiteral("春游"), QStringLiteral("/xiaoming/301/p_")); }
 };
 
 TEST_F(ZolReaderTest, ListsEveryPageUntilTheNextPageLinkEnds)
