@@ -33,9 +33,8 @@ using AlbumItemReader = std::function<bool(QStringView item, TextCursor &cut, ST
 using PictureItemReader = std::function<bool(QStringView item, TextCursor &cut, PictureItem &picture)>;
 
 // Every item of `text` (a page, or a piece of one) after `marker` as an
-// album. Returns what a page
-// reader returns: the number of items on the page, or kEndList when the
-// user asked the list read to stop.
+// album. Returns what a page reader returns: the number of items on the
+// page, or kEndList when the user asked the list read to stop.
 int AddAlbumItems(ReaderHost &host, const PagePart &text, const QString &marker, const AlbumItemReader &read);
 
 // Every item of `text` after `marker` as a picture of the album at

@@ -33,8 +33,9 @@ bool AddMediaAndGoOn(ReaderHost &host, const QString &url, const QString &title,
 bool PictureListEnded(const ReaderHost &host);
 
 // Asks a Yes/No `question` (a source text of the "ReaderTexts" context,
-// which the host puts into the user's language) under the title "提示"; on Yes opens the login
-// browser at `loginUrl` and returns once the user closed it. True on Yes.
+// which the host puts into the user's language) under the title "提示";
+// on Yes opens the login browser at `loginUrl` and returns once the user
+// closed it. True on Yes.
 bool AskThenLogin(ReaderHost &host, const QString &question, const QString &loginUrl);
 
 // True when the user has asked the list read to stop. Paged list readers
