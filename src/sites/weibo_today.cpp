@@ -98,7 +98,9 @@ WeiboOwner CutWeiboOwner(const QString &address)
         return {WeiboOwner::Id, parts[1]};
     if (parts.size() >= 2 && parts[0] == u"n")
         return {WeiboOwner::ScreenName, parts[1]};
-    if (parts.size() == 1 && AllDigits(parts[0]))
+    // An owner's number leads their pages too ("/5001/photos", a post's
+    // "/5001/Nx3f").
+    if (!parts.isEmpty() && AllDigits(parts[0]))
         return {WeiboOwner::Id, parts[0]};
     if (parts.size() == 1)
         return {WeiboOwner::Custom, parts[0]};

@@ -9,7 +9,7 @@
 namespace kestrel {
 
 // How a Weibo address names its owner: "weibo.com/u/UID" and
-// "weibo.com/UID" (digits) by id, "weibo.com/n/NAME" by screen name,
+// "weibo.com/UID" (digits, and the pages below it) by id, "weibo.com/n/NAME" by screen name,
 // "weibo.com/NAME" by custom address (with "www." or "m.", http or https).
 struct WeiboOwner {
     enum By { None, Id, ScreenName, Custom };

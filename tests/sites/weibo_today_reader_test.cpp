@@ -28,6 +28,7 @@ TEST_F(WeiboTodayReaderTest, EveryShapeOfAnOwnerAddress)
         {"http://weibo.com/u/5001", WeiboOwner::Id, "5001"},
         {"https://www.weibo.com/u/5001/?is_all=1#top", WeiboOwner::Id, "5001"},
         {"http://m.weibo.com/5001", WeiboOwner::Id, "5001"},
+        {"https://weibo.com/5001/photos?from=page", WeiboOwner::Id, "5001"},
         {"http://weibo.com/n/风景控", WeiboOwner::ScreenName, "风景控"},
         {"http://weibo.com/n/%E9%A3%8E%E6%99%AF%E6%8E%A7", WeiboOwner::ScreenName, "风景控"},
         {"http://www.weibo.com/lakeview", WeiboOwner::Custom, "lakeview"},
