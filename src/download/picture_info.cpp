@@ -2,6 +2,7 @@
 
 #include "platform/file_handle.h"
 #include "web/replacing_file.h"
+#include "web/site_time.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -24,7 +25,7 @@ namespace {
 
 // The sites give their times in China's time; a picture's EXIF time is the
 // local time where it was taken.
-constexpr int kChinaOffsetSecs = 8 * 3600;
+constexpr int kChinaOffsetSecs = kSiteUtcOffsetSecs;
 
 bool IsWrittenKind(const QByteArray &head)
 {

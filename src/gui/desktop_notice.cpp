@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -25,9 +26,12 @@ bool NotifyDesktop(const QString &summary, const QString &body, QDBusConnection 
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(desktop_notice::kService, desktop_notice::kPath,
                                                        desktop_notice::kService, QStringLiteral("Notify"));
-    // app name, id to replace, icon, summary, body, actions, hints, timeout
-    call << QStringLiteral("Kestrel") << 0u << QStringLiteral("org.example.kestrel") << summary << body << QStringList()
-         << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("org.example.kestrel")}} << -1;
+    // app name, id to replace, icon, summary, body, actions, hints, timeout;
+    // the icon and the entry are those of the desktop entry the program
+    // names as its own.
+    const QString entry = QGuiApplication::desktopFileName();
+    call << QStringLiteral("Kestrel") << 0u << entry << summary << body << QStringList()
+         << QVariantMap{{QStringLiteral("desktop-entry"), entry}} << -1;
     // Not waited for: a slow service holds nothing up.
     return bus.send(call);
 }

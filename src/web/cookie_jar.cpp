@@ -124,6 +124,12 @@ bool HasCookieControlBytes(const QByteArray &field)
     return false;
 }
 
+QByteArray CookieKey(const QNetworkCookie &cookie)
+{
+    // None of the three holds a tab.
+    return cookie.name() + '\t' + cookie.domain().toUtf8() + '\t' + cookie.path().toUtf8();
+}
+
 bool CookieExpired(const QNetworkCookie &cookie, const QDateTime &now)
 {
     return !cookie.isSessionCookie() && cookie.expirationDate() < now;
@@ -184,16 +190,11 @@ struct CookieJar::Private {
     std::mutex saveMutex; // one writer of the file at a time
     std::uint64_t savedVersion = 0;
     // What this process changed since the file was last read or written,
-    // by identifier (name, domain, path): the cookie, or none for one that
-    // went (or became a session cookie). Another process on the same
+    // by CookieKey: the cookie, or none for one that went (or became a
+    // session cookie). Another process on the same
     // program folder may have written the file meanwhile: a save applies
     // these to what the file holds then, so neither loses the other's.
     std::map<QByteArray, std::optional<QNetworkCookie>> pending;
-
-    static QByteArray Key(const QNetworkCookie &c)
-    {
-        return c.name() + '\t' + c.domain().toUtf8() + '\t' + c.path().toUtf8();
-    }
 
     // Runs `change` on the store, then saves and tells the listeners.
     template <class F>
@@ -211,9 +212,9 @@ struct CookieJar::Private {
             changes.swap(store.changes);
             for (const cookie_jar::Change &c : changes) {
                 if (c.removed || c.cookie.isSessionCookie())
-                    pending[Key(c.cookie)] = std::nullopt;
+                    pending[CookieKey(c.cookie)] = std::nullopt;
                 else
-                    pending[Key(c.cookie)] = c.cookie;
+                    pending[CookieKey(c.cookie)] = c.cookie;
             }
             if (store.persistentChanged) {
                 ++version;
@@ -259,7 +260,7 @@ struct CookieJar::Private {
             QFile in(file);
             if (in.open(QIODevice::ReadOnly))
                 for (const QNetworkCookie &c : CookiesFromNetscape(in.readAll()))
-                    merged[Key(c)] = c;
+                    merged[CookieKey(c)] = c;
         }
         for (const auto &[key, cookie] : changed) {
             if (cookie)
@@ -395,7 +396,7 @@ bool CookieJar::Open(const QString &path)
         d->savedVersion = d->version;
         d->pending.clear();                 // what was loaded is what the file holds ...
         for (const QNetworkCookie &c : own) // ... and these belong in it too
-            d->pending[Private::Key(c)] = c;
+            d->pending[CookieKey(c)] = c;
     }
     // Persistent cookies the store held before belong in the file too.
     if (!own.isEmpty())

@@ -46,6 +46,10 @@ constexpr qint64 kLatestCookieExpiry = 253402300799;
 // carry a NUL or a line break into a request's Cookie header or the file.
 bool HasCookieControlBytes(const QByteArray &field);
 
+// What tells one cookie from another: its name, domain and path. A cookie
+// with the key of one held replaces it.
+QByteArray CookieKey(const QNetworkCookie &cookie);
+
 // True when a persistent cookie's expiry lies before `now`.
 bool CookieExpired(const QNetworkCookie &cookie, const QDateTime &now);
 

@@ -147,17 +147,13 @@ QList<QNetworkCookie> CookiesFromNetscape(const QByteArray &text, QList<SkippedC
     }
 
     // A cookie named again (same name, domain and path) replaces the first.
-    // None of the three holds a tab.
-    const auto identifier = [](const QNetworkCookie &c) {
-        return c.name() + '\t' + c.domain().toUtf8() + '\t' + c.path().toUtf8();
-    };
     QHash<QByteArray, std::size_t> last;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        last.insert(identifier(entries[i].cookie), i);
+        last.insert(CookieKey(entries[i].cookie), i);
     QList<QNetworkCookie> cookies;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const QNetworkCookie &c = entries[i].cookie;
-        const std::size_t kept = last.value(identifier(c));
+        const std::size_t kept = last.value(CookieKey(c));
         if (kept == i)
             cookies.append(c);
         else

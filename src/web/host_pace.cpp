@@ -170,16 +170,15 @@ PaceBlame HostPace::Release(std::uint64_t epoch, PaceAnswer answer, int status, 
             // The host just said its allowance is spent: the next start
             // waits a whole gap from now.
             anchor_ = Now();
-        }
-        if (note.isEmpty() && rule_.Started() != before)
             note = QCoreApplication::translate("RequestLog", "限速：%1 拒绝（%2）：现在同时%3个，每%4毫秒开始一个")
                        .arg(host_,
                             status > 0 ? QString::number(status) : QCoreApplication::translate("RequestLog", "过快"))
                        .arg(rule_.Limit())
                        .arg(qRound(rule_.GapMs()));
-        if (blame == PaceBlame::Address)
+        } else if (blame == PaceBlame::Address) {
             note = QCoreApplication::translate("RequestLog", "限速：%1 一再拒绝这一个地址，其他照常：只放慢它 %2")
                        .arg(host_, address);
+        }
     }
     freed_.notify_all();
     if (!note.isEmpty())

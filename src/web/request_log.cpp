@@ -46,8 +46,7 @@ const QRegularExpression kSecretName(
                    "|.*(?:key|sign|code|sid|g_tk))$"),
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 // The password of an address's user part: http://user:password@host/.
-const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*:)[^/?#@\\s]*@"));
-const QRegularExpression kUserPasswordPart(QStringLiteral("(://[^/?#@\\s:]*):[^/?#@\\s]*@"));
+const QRegularExpression kUserPassword(QStringLiteral("(://[^/?#@\\s:]*):[^/?#@\\s]*@"));
 const QRegularExpression kCookieLine(QStringLiteral("(cookie:)[^\\r\\n]*"), QRegularExpression::CaseInsensitiveOption);
 
 // The time stamps of the lines: the local wall clock to the millisecond.
@@ -93,30 +92,42 @@ bool IsSecretParameterName(const QString &name)
     return kSecretName.match(decoded).hasMatch() || kSecretName.match(name).hasMatch();
 }
 
+namespace {
+
+// The parameters of `text` whose value is a secret, first to last: what
+// the log masks and the history leaves out.
+QList<QRegularExpressionMatch> SecretParameters(const QString &text)
+{
+    QList<QRegularExpressionMatch> secrets;
+    for (auto it = kParam.globalMatch(text); it.hasNext();) {
+        QRegularExpressionMatch m = it.next();
+        if (IsSecretParameterName(m.captured(2)))
+            secrets.append(std::move(m));
+    }
+    return secrets;
+}
+
+} // namespace
+
 QString MaskSecretParameters(const QString &text)
 {
+    const QList<QRegularExpressionMatch> secrets = SecretParameters(text);
+    if (secrets.isEmpty())
+        return text;
     QString masked;
     qsizetype done = 0;
-    for (auto it = kParam.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!IsSecretParameterName(m.captured(2)))
-            continue;
+    for (const QRegularExpressionMatch &m : secrets) {
         masked += QStringView(text).mid(done, m.capturedStart(3) - done);
         masked += QLatin1String("***");
         done = m.capturedEnd(3);
     }
-    return done == 0 ? text : masked + text.mid(done);
+    return masked + text.mid(done);
 }
 
 QString WithoutSecrets(const QString &text)
 {
     QString kept = text;
-    QList<QRegularExpressionMatch> secrets;
-    for (auto it = kParam.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (IsSecretParameterName(m.captured(2)))
-            secrets.append(m);
-    }
+    const QList<QRegularExpressionMatch> secrets = SecretParameters(text);
     // From the last on, so the places of the earlier ones stay true.
     for (auto m = secrets.crbegin(); m != secrets.crend(); ++m) {
         const qsizetype start = m->capturedStart(0);
@@ -132,14 +143,14 @@ QString WithoutSecrets(const QString &text)
         if (!more && (start + 1 == kept.size() || kept.at(start + 1) == u'#' || kept.at(start + 1).isSpace()))
             kept.remove(start, 1);
     }
-    kept.replace(kUserPasswordPart, QStringLiteral("\\1@"));
+    kept.replace(kUserPassword, QStringLiteral("\\1@"));
     return kept;
 }
 
 QString MaskSecrets(const QString &text)
 {
     QString masked = MaskSecretParameters(text);
-    masked.replace(kUserPassword, QStringLiteral("\\1***@"));
+    masked.replace(kUserPassword, QStringLiteral("\\1:***@"));
     masked.replace(kCookieLine, QStringLiteral("\\1 ***"));
     return masked;
 }

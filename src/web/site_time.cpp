@@ -44,7 +44,7 @@ qint64 SiteTimeSecs(const QString &raw)
         }
         if (!date.isValid() || !time.isValid() || parts.size() > 2)
             return 0;
-        secs = QDateTime(date, time, QTimeZone(8 * 3600)).toSecsSinceEpoch();
+        secs = QDateTime(date, time, QTimeZone(kSiteUtcOffsetSecs)).toSecsSinceEpoch();
     }
     return secs >= site_time::kEarliest ? secs : 0;
 }

@@ -6,6 +6,9 @@
 
 namespace kestrel {
 
+// The zone the sites write their times in: China's, UTC+8, all year.
+constexpr int kSiteUtcOffsetSecs = 8 * 3600;
+
 // Seconds since 1970 UTC of `text`: digits alone are seconds (ten digits or
 // fewer) or milliseconds (thirteen); "2019-05-01 16:00:00", "2019-05-01
 // 16:00", "2019/05/01 16:00:00" and "2019-05-01" are China's time,

@@ -36,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMaxRedirects = 10;
 constexpr qsizetype kHeadBytes = 64;
 constexpr long kReadBlock = 102400;
+// The error words of a compressed answer that does not inflate whole, where
+// libcurl, which saw nothing wrong, has none.
+constexpr char kDamagedCompressed[] = "damaged compressed answer";
 
 bool IsCertificateError(CURLcode code)
 {
@@ -205,7 +208,7 @@ struct Exchange {
         case StreamInflater::Going:
         case StreamInflater::Ended: return true;
         case StreamInflater::Damaged:
-            source.error = QStringLiteral("damaged compressed answer");
+            source.error = QLatin1String(kDamagedCompressed);
             return Fail(TransferFault::Network);
         case StreamInflater::TooLarge: return Fail(TransferFault::TooLarge);
         case StreamInflater::Refused:
@@ -539,16 +542,18 @@ bool CheckAnswer(Exchange &ex, int flags)
     TransferFault fault = TransferFault::None;
     if (ex.inflater && ex.encoded > 0 && ex.inflater->Finish() != StreamInflater::Ended) {
         fault = TransferFault::Network; // the encoded picture was cut before its end
-        ex.source.error = QStringLiteral("damaged compressed answer");
+        ex.source.error = QLatin1String(kDamagedCompressed);
     } else if (ex.decode && !ex.stream) {
         QByteArray inflated;
         if (!InflateGzip(inflated, body))
             fault = InflatedSize(body) < 0 ? TransferFault::TooLarge : TransferFault::Network;
+        if (fault == TransferFault::Network)
+            ex.source.error = QLatin1String(kDamagedCompressed);
         body = inflated;
     } else if (ex.source.gzip && !ex.stream && !body.isEmpty()) {
         fault = CompressedPageFault(body);
         if (fault == TransferFault::Network)
-            ex.source.error = QStringLiteral("damaged compressed answer");
+            ex.source.error = QLatin1String(kDamagedCompressed);
     }
     if (fault == TransferFault::None && !ex.stream)
         ex.size = body.size();

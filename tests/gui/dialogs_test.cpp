@@ -202,10 +202,11 @@ class FakeNotifications : public QObject {
 public:
     QStringList shown;
 public slots:
-    uint Notify(const QString &app, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &, int)
+    uint Notify(const QString &app, uint, const QString &icon, const QString &summary, const QString &body,
+                const QStringList &, const QVariantMap &hints, int)
     {
-        shown.append(app + u'|' + summary + u'|' + body);
+        shown.append(app + u'|' + icon + u'|' + hints.value(QStringLiteral("desktop-entry")).toString() + u'|' + summary
+                     + u'|' + body);
         return uint(shown.size());
     }
 };
@@ -232,9 +233,14 @@ TEST(DesktopNotice, GoesToTheNotificationServiceOnlyWhereThereIsOne)
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                            QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        const QString entry = QGuiApplication::desktopFileName();
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrel"));
         EXPECT_TRUE(NotifyDesktop(QStringLiteral("done"), QStringLiteral("all saved"), client));
+        QGuiApplication::setDesktopFileName(entry);
         EXPECT_TRUE(WaitUntil([&] { return !fake.shown.isEmpty(); }, 5000));
-        EXPECT_EQ(fake.shown, QStringList{QStringLiteral("Kestrel|done|all saved")});
+        // Under the desktop entry the program named as its own.
+        EXPECT_EQ(fake.shown,
+                  QStringList{QStringLiteral("Kestrel|org.example.kestrel|org.example.kestrel|done|all saved")});
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("service"));

@@ -80,6 +80,19 @@ protected:
         GuiTest::TearDown();
         page_.reset();
     }
+    // Opens the login browser on the routed Qzone's `address`, sends the
+    // album password form it shows, and waits until the jar holds `cookie`
+    // for `cookieUrl`; the browser is closed then.
+    void SubmitTheLoginPage(const QString &address, const QString &cookieUrl, const QString &cookie)
+    {
+        window->OpenLogin(address, false);
+        CDlgWebOpen *login = window->LoginWindow();
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(WaitUntil([&] { return login->Browser()->title() == QStringLiteral("相册密码"); }, 30000));
+        login->Browser()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
+        ASSERT_TRUE(WaitUntil([&] { return GetURLCookies(cookieUrl).contains(cookie); }, 30000));
+        login->close();
+    }
     std::unique_ptr<StandIn> page_;
 };
 
@@ -185,21 +198,13 @@ TEST_F(LoginBrowserTest, QqLoginOpensTheTypedNumbersSpace)
 
 TEST_F(LoginBrowserTest, RoutedLoginUnderTheSiteNameOpensTheEncryptedAlbum)
 {
-    window->OpenLogin(QStringLiteral("http://user.qzone.qq.com/12345/photo/A2"), false);
-    CDlgWebOpen *login = window->LoginWindow();
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(WaitUntil([&] { return login->Browser()->title() == QStringLiteral("相册密码"); }, 30000));
-    login->Browser()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return GetURLCookies(QStringLiteral("http://xaview.photo.qq.com/")).contains(QStringLiteral("albumpass=1"));
-        },
-        30000));
+    ASSERT_NO_FATAL_FAILURE(SubmitTheLoginPage(QStringLiteral("http://user.qzone.qq.com/12345/photo/A2"),
+                                               QStringLiteral("http://xaview.photo.qq.com/"),
+                                               QStringLiteral("albumpass=1")));
     bool underSiteName = false;
     for (const StandInRequest &request : routedQzone->server->Requests())
         underSiteName |= request.path == "/12345/photo/A2" && request.Header("Host") == "user.qzone.qq.com";
     EXPECT_TRUE(underSiteName);
-    login->close();
 
     // The HTTP client now passes the album's password check.
     QTemporaryDir saveDir;
@@ -218,18 +223,9 @@ TEST_F(LoginBrowserTest, RoutedLoginUnderTheSiteNameOpensTheEncryptedAlbum)
 // owner whom only today's services list is read through it.
 TEST_F(LoginBrowserTest, TheLoginsKeyReachesTodaysServices)
 {
-    window->OpenLogin(QStringLiteral("http://user.qzone.qq.com/30001"), false);
-    CDlgWebOpen *login = window->LoginWindow();
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(WaitUntil([&] { return login->Browser()->title() == QStringLiteral("相册密码"); }, 30000));
-    login->Browser()->page()->runJavaScript(QStringLiteral("document.forms[0].submit()"));
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return GetURLCookies(QStringLiteral("https://user.qzone.qq.com/"))
-                .contains(QStringLiteral("p_skey=demo-key"));
-        },
-        30000));
-    login->close();
+    ASSERT_NO_FATAL_FAILURE(SubmitTheLoginPage(QStringLiteral("http://user.qzone.qq.com/30001"),
+                                               QStringLiteral("https://user.qzone.qq.com/"),
+                                               QStringLiteral("p_skey=demo-key")));
 
     FetchList(QStringLiteral("30001"));
     EXPECT_EQ(window->Engine().AlbumCount(), 2);

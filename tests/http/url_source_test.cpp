@@ -186,9 +186,30 @@ TEST_F(HttpTest, DamagedGzipPageIsAFailedPageAndOnlyContentEncodingCounts)
             EXPECT_EQ(source.GetText(TEXT_INFLATE), QString::fromStdString(text));
         } else {
             EXPECT_EQ(source.fault, TransferFault::Network);
-            EXPECT_TRUE(FaultMayPass(source.fault, source.status)); // retried like a 500
+            EXPECT_EQ(source.error, QStringLiteral("damaged compressed answer")); // the log's words
+            EXPECT_TRUE(FaultMayPass(source.fault, source.status));               // retried like a 500
             EXPECT_EQ(server.Requests().size(), 2u);
         }
+    }
+    // A picture held in memory to be tested (a least length) says the same
+    // of its damaged stream as one inflated on its way to the file.
+    for (const std::uint32_t minLength : {0u, 1u}) {
+        SCOPED_TRACE(minLength);
+        StandInReply reply;
+        reply.body = packed.substr(0, 40) + std::string(200, 'x');
+        reply.headers = {{"Content-Encoding", "gzip"}};
+        reply.contentType = "image/jpeg";
+        server.Serve("", "/picture", reply);
+        QTemporaryDir dir;
+        URLRequest request = Request(QStringLiteral("/picture"));
+        request.picture = true;
+        request.savePath = dir.filePath(QStringLiteral("p.jpg"));
+        request.minLength = minLength;
+        CURLSource source;
+        EXPECT_FALSE(source.Fetch(request));
+        EXPECT_EQ(source.fault, TransferFault::Network);
+        EXPECT_EQ(source.error, QStringLiteral("damaged compressed answer"));
+        EXPECT_FALSE(QFile::exists(request.savePath));
     }
 
     // The inflater itself still hands over what it could.
