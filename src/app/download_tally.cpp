@@ -118,12 +118,7 @@ void DownloadTally::InfoNotWritten(const QString &reason)
         progress_.infoReason = reason;
 }
 
-void DownloadTally::Note(const AlbumNote &note)
-{
-    progress_.albumNotes.append(note);
-    if (note.incomplete)
-        ++progress_.incompleteAlbums;
-}
+void DownloadTally::Note(const AlbumNote &note) { progress_.albumNotes.append(note); }
 
 void DownloadTally::PagesSlowed(const QList<SlowedHost> &hosts)
 {

@@ -251,7 +251,7 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
         return status_texts::StatusTexts::tr("下载已终止");
     if (progress.listsFailed > 0)
         return status_texts::StatusTexts::tr("下载结束，部分下载列表未能写入");
-    if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.incompleteAlbums == 0)
+    if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.IncompleteAlbums() == 0)
         return status_texts::StatusTexts::tr("下载列表已生成");
     // A full disk first: it is what the user must mend.
     for (const WriteTrouble &trouble : progress.writeTroubles) {
@@ -261,9 +261,9 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
     if (!progress.writeTroubles.isEmpty())
         return status_texts::StatusTexts::tr("下载结束，部分图片无法写入文件");
     const PictureCounts &counts = progress.counts;
-    if (counts.failed > 0 && counts.saved == 0 && counts.skipped == 0 && progress.incompleteAlbums == 0)
+    if (counts.failed > 0 && counts.saved == 0 && counts.skipped == 0 && progress.IncompleteAlbums() == 0)
         return status_texts::StatusTexts::tr("下载结束，图片全部下载失败");
-    if (counts.failed > 0 || progress.incompleteAlbums > 0)
+    if (counts.failed > 0 || progress.IncompleteAlbums() > 0)
         return status_texts::StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
         return status_texts::StatusTexts::tr("下载结束，部分相册需要密码或登录");
@@ -304,8 +304,8 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         summary += status_texts::StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)
         summary += status_texts::StatusTexts::tr("，取消%1张").arg(progress.cancelled);
-    if (progress.incompleteAlbums > 0)
-        summary += status_texts::StatusTexts::tr("，%n个图集不完整", nullptr, progress.incompleteAlbums);
+    if (progress.IncompleteAlbums() > 0)
+        summary += status_texts::StatusTexts::tr("，%n个图集不完整", nullptr, progress.IncompleteAlbums());
     if (progress.locked > 0)
         summary += status_texts::StatusTexts::tr("；%n个相册需要密码或登录，未下载", nullptr, progress.locked);
     // Pictures that came but found no room or no right to be written, and where.
