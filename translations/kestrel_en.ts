@@ -182,10 +182,6 @@ Exit status:
      whole, or a download list could not be written; the others were saved
   130, 143  stopped by Ctrl-C or SIGTERM; unfinished files were removed</translation>
     </message>
-    <message>
-        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
-        <translation>%1 saved, %2 skipped, %3 failed, %4 there already</translation>
-    </message>
 </context>
 <context>
     <name>ConsoleHost</name>

@@ -180,10 +180,6 @@
   3  部分圖片下載失敗、某個相簿的圖片清單未能讀完，或某個下載清單未能寫入；其餘已儲存
   130、143  被 Ctrl-C 或 SIGTERM 終止，未下載完的檔案已刪除</translation>
     </message>
-    <message>
-        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
-        <translation>已儲存 %1 張，略過 %2 張，失敗 %3 張，已有 %4 張</translation>
-    </message>
 </context>
 <context>
     <name>ConsoleHost</name>

@@ -270,6 +270,23 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
     return status_texts::StatusTexts::tr("下载完毕");
 }
 
+QString PictureCountsText(const PictureCounts &counts)
+{
+    QString text = counts.videos > 0 ? status_texts::StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
+                                           .arg(counts.saved - counts.videos)
+                                           .arg(counts.videos)
+                                           .arg(counts.skipped)
+                                           .arg(counts.failed)
+                                     : status_texts::StatusTexts::tr("已保存%1张，跳过%2张，失败%3张")
+                                           .arg(counts.saved)
+                                           .arg(counts.skipped)
+                                           .arg(counts.failed);
+    // Pictures in their files from an earlier download, not fetched again.
+    if (counts.kept > 0)
+        text += status_texts::StatusTexts::tr("，已有%1张").arg(counts.kept);
+    return text;
+}
+
 QString DownloadSummaryText(const DownloadProgress &progress)
 {
     const PictureCounts &counts = progress.counts;
@@ -283,18 +300,7 @@ QString DownloadSummaryText(const DownloadProgress &progress)
             summary += status_texts::StatusTexts::tr("%n个下载列表未能写入", nullptr, progress.listsFailed);
         }
     } else {
-        summary = counts.videos > 0 ? status_texts::StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
-                                          .arg(counts.saved - counts.videos)
-                                          .arg(counts.videos)
-                                          .arg(counts.skipped)
-                                          .arg(counts.failed)
-                                    : status_texts::StatusTexts::tr("已保存%1张，跳过%2张，失败%3张")
-                                          .arg(counts.saved)
-                                          .arg(counts.skipped)
-                                          .arg(counts.failed);
-        // Pictures in their files from an earlier download, not fetched again.
-        if (counts.kept > 0)
-            summary += status_texts::StatusTexts::tr("，已有%1张").arg(counts.kept);
+        summary = PictureCountsText(counts);
     }
     if (progress.infoNotWritten > 0)
         summary += status_texts::StatusTexts::tr("；信息未写入%1张：%2")
