@@ -23,10 +23,6 @@
 <context>
     <name>CliText</name>
     <message>
-        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
-        <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
-    </message>
-    <message>
         <source>QQ号、用户名，或主页、相册的网址。</source>
         <translation>QQ 號碼、使用者名稱，或首頁、相簿的網址。</translation>
     </message>
@@ -609,6 +605,10 @@
     <message>
         <source>界面语言：zh_CN（简体中文）、zh_TW（繁体中文）或 en（英语）。</source>
         <translation>介面語言：zh_CN（簡體中文）、zh_TW（繁體中文）或 en（英文）。</translation>
+    </message>
+    <message>
+        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
+        <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
     </message>
 </context>
 <context>
@@ -1470,10 +1470,6 @@
     <message>
         <source>无法读取 %1</source>
         <translation>無法讀取 %1</translation>
-    </message>
-    <message>
-        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
-        <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
     </message>
 </context>
 </TS>
