@@ -169,7 +169,7 @@ int ConsoleHost::ShowMessage(const QString &text, const QString &title, int butt
     case Answer::No: PrintLine(QCoreApplication::translate("ConsoleHost", "-> 否")); return ANSWER_NO;
     case Answer::Ask: break;
     }
-    if (!isatty(fileno(stdin))) {
+    if (!platform::IsTerminal(stdin)) {
         PrintLine(QCoreApplication::translate("ConsoleHost", "-> 否"));
         return ANSWER_NO;
     }
