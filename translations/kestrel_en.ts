@@ -23,10 +23,6 @@
 <context>
     <name>CliText</name>
     <message>
-        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
-        <translation>--lang takes zh_CN, zh_TW or en: %1</translation>
-    </message>
-    <message>
         <source>QQ号、用户名，或主页、相册的网址。</source>
         <translation>A QQ number, a user id or the address of a home page or album.</translation>
     </message>
@@ -181,10 +177,6 @@ Exit status:
   3  some pictures failed, an album&apos;s picture list could not be read
      whole, or a download list could not be written; the others were saved
   130, 143  stopped by Ctrl-C or SIGTERM; unfinished files were removed</translation>
-    </message>
-    <message>
-        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
-        <translation>%1 saved, %2 skipped, %3 failed, %4 there already</translation>
     </message>
 </context>
 <context>
@@ -617,6 +609,10 @@ Open it yourself:
     <message>
         <source>界面语言：zh_CN（简体中文）、zh_TW（繁体中文）或 en（英语）。</source>
         <translation>Language: zh_CN (Simplified Chinese), zh_TW (Traditional Chinese) or en (English).</translation>
+    </message>
+    <message>
+        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
+        <translation>--lang takes zh_CN, zh_TW or en: %1</translation>
     </message>
 </context>
 <context>
@@ -1497,10 +1493,6 @@ Once verified, close the verification window yourself.</translation>
     <message>
         <source>无法读取 %1</source>
         <translation>cannot read %1</translation>
-    </message>
-    <message>
-        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
-        <translation>--lang takes zh_CN, zh_TW or en: %1</translation>
     </message>
 </context>
 </TS>

@@ -23,10 +23,6 @@
 <context>
     <name>CliText</name>
     <message>
-        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
-        <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
-    </message>
-    <message>
         <source>QQ号、用户名，或主页、相册的网址。</source>
         <translation>QQ 號碼、使用者名稱，或首頁、相簿的網址。</translation>
     </message>
@@ -179,10 +175,6 @@
   2  用法錯誤
   3  部分圖片下載失敗、某個相簿的圖片清單未能讀完，或某個下載清單未能寫入；其餘已儲存
   130、143  被 Ctrl-C 或 SIGTERM 終止，未下載完的檔案已刪除</translation>
-    </message>
-    <message>
-        <source>已保存%1张，跳过%2张，失败%3张，已有%4张</source>
-        <translation>已儲存 %1 張，略過 %2 張，失敗 %3 張，已有 %4 張</translation>
     </message>
 </context>
 <context>
@@ -613,6 +605,10 @@
     <message>
         <source>界面语言：zh_CN（简体中文）、zh_TW（繁体中文）或 en（英语）。</source>
         <translation>介面語言：zh_CN（簡體中文）、zh_TW（繁體中文）或 en（英文）。</translation>
+    </message>
+    <message>
+        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
+        <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
     </message>
 </context>
 <context>
@@ -1474,10 +1470,6 @@
     <message>
         <source>无法读取 %1</source>
         <translation>無法讀取 %1</translation>
-    </message>
-    <message>
-        <source>--lang 只接受 zh_CN、zh_TW 或 en：%1</source>
-        <translation>--lang 只接受 zh_CN、zh_TW 或 en：%1</translation>
     </message>
 </context>
 </TS>

@@ -65,7 +65,6 @@ void DownloadTally::AlbumEnded(int album, int cancelled, bool locked)
     Slot(album).ended = true;
     progress_.cancelled += cancelled;
     progress_.locked += locked ? 1 : 0;
-    ++progress_.albumsEnded;
     Update();
 }
 
@@ -118,12 +117,7 @@ void DownloadTally::InfoNotWritten(const QString &reason)
         progress_.infoReason = reason;
 }
 
-void DownloadTally::Note(const AlbumNote &note)
-{
-    progress_.albumNotes.append(note);
-    if (note.incomplete)
-        ++progress_.incompleteAlbums;
-}
+void DownloadTally::Note(const AlbumNote &note) { progress_.albumNotes.append(note); }
 
 void DownloadTally::PagesSlowed(const QList<SlowedHost> &hosts)
 {
@@ -164,6 +158,8 @@ void DownloadTally::Update()
     progress_.albumTotal = oldest.total;
     progress_.albumCounts = oldest.Both();
     progress_.counts = PictureCounts{};
+    progress_.albumsEnded =
+        int(std::count_if(albums_.cbegin(), albums_.cend(), [](const AlbumCounts &album) { return album.ended; }));
     qint64 expected = 0;
     const std::size_t known = std::max(albums_.size(), picCounts_.size());
     for (std::size_t i = 0; i < known; ++i) {

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kestrel {
 
 enum class EnginePhase {
@@ -110,7 +112,6 @@ struct DownloadProgress {
     PictureCounts counts;              // the whole download so far, this album included
     bool ended = false;                // the download has ended: the counts are final
     bool stopped = false;              // it ended on a stop request
-    int incompleteAlbums = 0;          // albums whose picture list could not be read whole
     QList<AlbumNote> albumNotes;       // albums that ended incomplete or with nothing, in order
     int cancelled = 0;                 // pictures listed but left undone by the stop (not in `counts`)
     int locked = 0;                    // albums that gave nothing after a password or login question
@@ -131,6 +132,13 @@ struct DownloadProgress {
     qint64 bytes = 0;          // of the pictures' bodies received so far
     qint64 bytesPerSecond = 0; // over the last seconds; 0 before it is known
     int secondsLeft = -1;      // for the whole download, at that speed; -1 while it cannot be told
+
+    // The albums whose picture list could not be read whole.
+    int IncompleteAlbums() const
+    {
+        return int(std::count_if(albumNotes.cbegin(), albumNotes.cend(),
+                                 [](const AlbumNote &note) { return note.incomplete; }));
+    }
 };
 
 } // namespace kestrel

@@ -117,7 +117,6 @@ public:
     bool PushSaveHistory(const QString &text);
 
     int SiteKind() const { return siteKind_.load(); }
-    void SetSiteKind(int kind) { siteKind_ = kind; }
     int SubKind() const { return subKind_.load(); }
     // The site kind of the album list: the site selector may show another
     // site for the next fetch, the list's download keeps its own readers.

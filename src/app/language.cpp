@@ -131,6 +131,11 @@ QCommandLineOption LanguageOption()
         QStringLiteral("zh_CN|zh_TW|en"));
 }
 
+QString UnknownLanguageText(const QString &code)
+{
+    return QCoreApplication::translate("Language", "--lang 只接受 zh_CN、zh_TW 或 en：%1").arg(code);
+}
+
 QString LanguageArgument(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {

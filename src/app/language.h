@@ -45,6 +45,8 @@ bool RememberLanguage(Language language);
 // translations are installed.
 QCommandLineOption LanguageOption();
 QString LanguageArgument(const QStringList &arguments);
+// What both programs say when --lang is given a code they do not know.
+QString UnknownLanguageText(const QString &code);
 
 // Installs on `app` (in place of any installed before) the translators for `language`: Kestrel's own texts
 // and Qt's (dialog buttons, the file dialog); sets the default locale

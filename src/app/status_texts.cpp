@@ -251,7 +251,7 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
         return status_texts::StatusTexts::tr("下载已终止");
     if (progress.listsFailed > 0)
         return status_texts::StatusTexts::tr("下载结束，部分下载列表未能写入");
-    if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.incompleteAlbums == 0)
+    if (!progress.listFiles.isEmpty() && progress.counts.Ended() == 0 && progress.IncompleteAlbums() == 0)
         return status_texts::StatusTexts::tr("下载列表已生成");
     // A full disk first: it is what the user must mend.
     for (const WriteTrouble &trouble : progress.writeTroubles) {
@@ -261,13 +261,30 @@ QString DownloadOutcomeText(const DownloadProgress &progress)
     if (!progress.writeTroubles.isEmpty())
         return status_texts::StatusTexts::tr("下载结束，部分图片无法写入文件");
     const PictureCounts &counts = progress.counts;
-    if (counts.failed > 0 && counts.saved == 0 && counts.skipped == 0 && progress.incompleteAlbums == 0)
+    if (counts.failed > 0 && counts.saved == 0 && counts.skipped == 0 && progress.IncompleteAlbums() == 0)
         return status_texts::StatusTexts::tr("下载结束，图片全部下载失败");
-    if (counts.failed > 0 || progress.incompleteAlbums > 0)
+    if (counts.failed > 0 || progress.IncompleteAlbums() > 0)
         return status_texts::StatusTexts::tr("下载结束，部分图片下载失败");
     if (progress.locked > 0)
         return status_texts::StatusTexts::tr("下载结束，部分相册需要密码或登录");
     return status_texts::StatusTexts::tr("下载完毕");
+}
+
+QString PictureCountsText(const PictureCounts &counts)
+{
+    QString text = counts.videos > 0 ? status_texts::StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
+                                           .arg(counts.saved - counts.videos)
+                                           .arg(counts.videos)
+                                           .arg(counts.skipped)
+                                           .arg(counts.failed)
+                                     : status_texts::StatusTexts::tr("已保存%1张，跳过%2张，失败%3张")
+                                           .arg(counts.saved)
+                                           .arg(counts.skipped)
+                                           .arg(counts.failed);
+    // Pictures in their files from an earlier download, not fetched again.
+    if (counts.kept > 0)
+        text += status_texts::StatusTexts::tr("，已有%1张").arg(counts.kept);
+    return text;
 }
 
 QString DownloadSummaryText(const DownloadProgress &progress)
@@ -283,18 +300,7 @@ QString DownloadSummaryText(const DownloadProgress &progress)
             summary += status_texts::StatusTexts::tr("%n个下载列表未能写入", nullptr, progress.listsFailed);
         }
     } else {
-        summary = counts.videos > 0 ? status_texts::StatusTexts::tr("已保存%1张图片、%2个视频，跳过%3张，失败%4张")
-                                          .arg(counts.saved - counts.videos)
-                                          .arg(counts.videos)
-                                          .arg(counts.skipped)
-                                          .arg(counts.failed)
-                                    : status_texts::StatusTexts::tr("已保存%1张，跳过%2张，失败%3张")
-                                          .arg(counts.saved)
-                                          .arg(counts.skipped)
-                                          .arg(counts.failed);
-        // Pictures in their files from an earlier download, not fetched again.
-        if (counts.kept > 0)
-            summary += status_texts::StatusTexts::tr("，已有%1张").arg(counts.kept);
+        summary = PictureCountsText(counts);
     }
     if (progress.infoNotWritten > 0)
         summary += status_texts::StatusTexts::tr("；信息未写入%1张：%2")
@@ -304,8 +310,8 @@ QString DownloadSummaryText(const DownloadProgress &progress)
         summary += status_texts::StatusTexts::tr("，%1张图片改用备用地址").arg(progress.fromFallback);
     if (progress.cancelled > 0)
         summary += status_texts::StatusTexts::tr("，取消%1张").arg(progress.cancelled);
-    if (progress.incompleteAlbums > 0)
-        summary += status_texts::StatusTexts::tr("，%n个图集不完整", nullptr, progress.incompleteAlbums);
+    if (progress.IncompleteAlbums() > 0)
+        summary += status_texts::StatusTexts::tr("，%n个图集不完整", nullptr, progress.IncompleteAlbums());
     if (progress.locked > 0)
         summary += status_texts::StatusTexts::tr("；%n个相册需要密码或登录，未下载", nullptr, progress.locked);
     // Pictures that came but found no room or no right to be written, and where.

@@ -74,6 +74,9 @@ QString PicturesDoneText(int ended, int total, int failed);
 // first album note's reason, when there is one).
 QString DownloadOutcomeText(const DownloadProgress &progress);
 QString DownloadSummaryText(const DownloadProgress &progress);
+// How the pictures ended, as the second line begins: "已保存3张，跳过1张，失败0张"
+// (videos apart when there are any, then those there from before).
+QString PictureCountsText(const PictureCounts &counts);
 // The pictures the workers lost: the most common reason with its host and
 // count (and how many others were lost), "" when none was.
 const PictureLoss *MostCommonLoss(const DownloadProgress &progress);

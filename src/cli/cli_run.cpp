@@ -48,16 +48,6 @@ int WorseStatus(int a, int b)
     return rank(b) > rank(a) ? b : a;
 }
 
-QString CountsText(const PictureCounts &counts)
-{
-    // In the order of the download's own summary line.
-    return CliText::tr("已保存%1张，跳过%2张，失败%3张，已有%4张")
-        .arg(counts.saved)
-        .arg(counts.skipped)
-        .arg(counts.failed)
-        .arg(counts.kept);
-}
-
 class CliRun {
 public:
     CliRun(const CliOptions &options, const QStringList &owners)
@@ -197,13 +187,15 @@ int CliRun::Run()
         status = many ? WorseStatus(status, end.status) : end.status;
         total += end.counts;
         if (many && !options_.list) {
-            const QString counts = end.status == kExitNothing && end.counts.Ended() == 0 ? CliText::tr("什么也没有下载")
-                                                                                         : CountsText(end.counts);
+            const QString counts = end.status == kExitNothing && end.counts.Ended() == 0
+                                       ? CliText::tr("什么也没有下载")
+                                       : PictureCountsText(end.counts);
             std::fprintf(stderr, "%s\n", qPrintable(CliText::tr("%1：%2").arg(owner, counts)));
         }
     }
     if (many && !options_.list)
-        std::fprintf(stderr, "%s\n", qPrintable(CliText::tr("共%1个：%2").arg(owners.size()).arg(CountsText(total))));
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(CliText::tr("共%1个：%2").arg(owners.size()).arg(PictureCountsText(total))));
     return status;
 }
 

@@ -29,12 +29,6 @@ QList<ST_PERLISTRECORD> ConsoleHost::GridAlbums() const
     return albums_;
 }
 
-int ConsoleHost::PicturesHandedOn() const
-{
-    std::lock_guard lock(mutex_);
-    return handedOn_;
-}
-
 QString ConsoleHost::ControlText(int id)
 {
     std::lock_guard lock(mutex_);
@@ -169,7 +163,7 @@ int ConsoleHost::ShowMessage(const QString &text, const QString &title, int butt
     case Answer::No: PrintLine(QCoreApplication::translate("ConsoleHost", "-> 否")); return ANSWER_NO;
     case Answer::Ask: break;
     }
-    if (!isatty(fileno(stdin))) {
+    if (!platform::IsTerminal(stdin)) {
         PrintLine(QCoreApplication::translate("ConsoleHost", "-> 否"));
         return ANSWER_NO;
     }
@@ -242,7 +236,6 @@ void ConsoleHost::OpenUrl(const QString &url)
 void ConsoleHost::WorkerPoolEnded(int elapsedSec, int total, int videos)
 {
     std::lock_guard lock(mutex_);
-    handedOn_ += total;
     if (quiet_)
         return;
     QString line =

@@ -25,7 +25,6 @@ public:
     // The albums the user chose, by list index.
     void SelectAlbums(const QList<int> &indexes);
     QList<ST_PERLISTRECORD> GridAlbums() const;
-    int PicturesHandedOn() const;
     // A line of the request log (-v), from any thread.
     void LogLine(const QString &line);
 
@@ -78,7 +77,6 @@ private:
     QStringList siteNames_;
     QList<ST_PERLISTRECORD> albums_;
     QList<int> selected_;
-    int handedOn_ = 0;
     PictureCounts albumCounts_; // the album under way, as last counted
 };
 

@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
         const std::optional<Language> chosen = LanguageFromCode(code);
         if (!chosen) {
             InstallLanguage(app, language);
-            CliFail(CliText::tr("--lang 只接受 zh_CN、zh_TW 或 en：%1").arg(code));
+            CliFail(UnknownLanguageText(code));
             return kExitUsage;
         }
         language = *chosen;

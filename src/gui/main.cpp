@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     kestrel::WindowOptions options;
     QString error;
     if (!code.isEmpty() && !asked)
-        error = kestrel::WindowOptionsText::tr("--lang 只接受 zh_CN、zh_TW 或 en：%1").arg(code);
+        error = kestrel::UnknownLanguageText(code);
     if (!error.isEmpty() || !kestrel::ParseWindowOptions(QCoreApplication::arguments(), &options, &error)
         || !kestrel::ApplyWindowOptions(options, &error)) {
         std::fprintf(stderr, "kestrel: %s\n", qPrintable(error));

@@ -167,8 +167,8 @@ TEST_F(CliKeepTest, ManyOwnersOfManySitesInOneRun)
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/小明/春游/湖边.jpg")));
     EXPECT_TRUE(QFile::exists(save.path() + QStringLiteral("/小明/秋天/落叶.jpg")));
-    EXPECT_TRUE(
-        run.err.contains(QStringLiteral("http://photo.zol.com.cn/xiaoming/：已保存3张，跳过0张，失败0张，已有0张")))
+    // Each owner's line counts as the download's own summary does.
+    EXPECT_TRUE(run.err.contains(QStringLiteral("http://photo.zol.com.cn/xiaoming/：已保存3张，跳过0张，失败0张\n")))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("666：什么也没有下载"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("共2个：已保存3张"))) << run.err.toStdString();

@@ -69,7 +69,7 @@ TEST(DownloadTally, CountsAndExpectationFollowTheAlbums)
     EXPECT_TRUE(end.stopped);
     EXPECT_EQ(end.counts, (PictureCounts{5, 1, 2}));
     EXPECT_EQ(end.cancelled, 2);
-    EXPECT_EQ(end.incompleteAlbums, 1);
+    EXPECT_EQ(end.IncompleteAlbums(), 1);
     EXPECT_EQ(end.expected, 8);
     EXPECT_EQ(tally.IncompleteAlbums(), QStringList{QStringLiteral("b")});
 
@@ -91,7 +91,7 @@ TEST(DownloadTally, LockedAlbumsAndNotesThatLoseNothing)
     tally.AlbumEnded(1, 0, false);
     tally.Finish(false);
     EXPECT_EQ(tally.Progress().locked, 1);
-    EXPECT_EQ(tally.Progress().incompleteAlbums, 0); // an album with nothing is not incomplete
+    EXPECT_EQ(tally.Progress().IncompleteAlbums(), 0); // an album with nothing is not incomplete
     EXPECT_TRUE(tally.IncompleteAlbums().isEmpty());
     EXPECT_EQ(tally.Progress().albumNotes.size(), 1);
 }
@@ -176,8 +176,6 @@ TEST(DownloadEndWords, OutcomeAndSummary)
         progress.cancelled = c.cancelled;
         progress.locked = c.locked;
         progress.albumNotes = c.notes;
-        for (const AlbumNote &note : c.notes)
-            progress.incompleteAlbums += note.incomplete ? 1 : 0;
         EXPECT_EQ(DownloadOutcomeText(progress), c.outcome);
         EXPECT_EQ(DownloadSummaryText(progress), c.summary);
         EXPECT_EQ(DownloadEndWords(progress).size(), 2);
