@@ -597,7 +597,7 @@ Open it yourself:
     </message>
     <message>
         <source>文件时间用拍摄时间（优先于“修正图片顺序”）</source>
-        <translation>File Times from When Taken (Wins over “Fix Picture Order”)</translation>
+        <translation>Set File Times to When Taken (Wins over “Fix Picture Order”)</translation>
     </message>
     <message>
         <source>生成相册信息文件（.json）</source>
