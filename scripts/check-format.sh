@@ -11,7 +11,10 @@ if [ "${1:-}" = "--fix" ]; then
     shift
 fi
 
-format=$(command -v clang-format || ls /usr/bin/clang-format-[0-9]* 2>/dev/null | sort -t- -k3 -n | tail -n 1 || true)
+# The layout is clang-format 14's (Debian's); other versions lay some lines
+# out otherwise, so 14 goes first where several are installed.
+format=$(command -v clang-format-14 || command -v clang-format \
+    || ls /usr/bin/clang-format-[0-9]* 2>/dev/null | sort -t- -k3 -n | tail -n 1 || true)
 if [ -z "$format" ]; then
     echo "check-format: clang-format is missing (Debian: apt-get install clang-format)" >&2
     exit 2

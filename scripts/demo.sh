@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 
 PROFILE=$(mktemp -d)
 PORTFILE="$PROFILE/port"
+# There before the stand-in opens it, so the wait below can count its lines.
+: > "$PORTFILE"
 "$BUILD/tests/demo/kestrel-demo-site" > "$PORTFILE" &
 SITE=$!
 trap 'kill $SITE 2>/dev/null; rm -rf "$PROFILE"' EXIT INT TERM
@@ -17,6 +19,10 @@ while [ "$(wc -l < "$PORTFILE")" -lt 3 ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i
 PORT=$(sed -n 1p "$PORTFILE")
 TLS_PORT=$(sed -n 2p "$PORTFILE")
 CA=$(sed -n 3p "$PORTFILE")
+if [ -z "$CA" ]; then
+    echo "$0: the stand-in did not start (build/tests/demo/kestrel-demo-site)" >&2
+    exit 1
+fi
 # Plain and secure addresses both reach the stand-in; https trusts its test CA.
 CLI="$BUILD/src/cli/kestrel-cli --profile $PROFILE --connect-to :443:127.0.0.1:$TLS_PORT --connect-to ::127.0.0.1:$PORT --ca-certs $CA"
 

@@ -52,7 +52,7 @@ FNR == 1 {
     dir = file; sub(/\/.*/, "", dir)
     reported = 0
 }
-/^#include <(unistd|fcntl|dirent|signal|csignal|windows|io)\.h>|^#include <(sys|arpa|netinet)\/|^#include <csignal>/ && dir != "platform" {
+/^#include <(unistd|fcntl|dirent|signal|poll|pthread|pwd|grp|termios|netdb|dlfcn|spawn|utime|sched|semaphore|windows|io)\.h>|^#include <(sys|arpa|netinet)\/|^#include <csignal>/ && dir != "platform" {
     print file ": system header outside platform/: " $0
     status = 1
 }

@@ -38,7 +38,7 @@ done
 # not marked for translation is a text someone would read untranslated.
 # (Readers' page markers are the sites' words and stay as they are; a
 # literal never shown says so with "not shown:" on its line.)
-if unmarked=$(grep -rnP 'QStringLiteral\("[^"]*[\x{4e00}-\x{9fff}]' "$src/app" "$src/gui" "$src/cli" "$src/download" \
+if unmarked=$(grep -rnP '(QStringLiteral|fromUtf8|QString)\("[^"]*[\x{4e00}-\x{9fff}]' "$src/app" "$src/gui" "$src/cli" "$src/download" \
               | grep -v 'not shown:'); then
     echo "texts shown untranslated (mark them with tr, translate or QT_TRANSLATE_NOOP):"
     echo "$unmarked"

@@ -215,7 +215,7 @@ Log in with a browser, export cookies.txt, then try again with --cookies.</trans
     </message>
     <message>
         <source>  %1张图片、%2个视频：保存 %3，跳过 %4，失败 %5，用时 %6 秒</source>
-        <translation>  %1 picture(s) and %2 video(s): %3 saved, %4 skipped, %5 failed, %6 s</translation>
+        <translation>  pictures %1, videos %2: %3 saved, %4 skipped, %5 failed, %6 s</translation>
     </message>
 </context>
 <context>
@@ -589,7 +589,7 @@ Open it yourself:
     </message>
     <message>
         <source>文件时间用拍摄时间（优先于“修正图片顺序”）</source>
-        <translation>File Times from When Taken (Wins over “Fix Picture Order”)</translation>
+        <translation>Set File Times to When Taken (Wins over “Fix Picture Order”)</translation>
     </message>
     <message>
         <source>生成相册信息文件（.json）</source>
@@ -601,7 +601,7 @@ Open it yourself:
     </message>
     <message>
         <source>相册整本下载工具  %1</source>
-        <translation>album downloader  %1</translation>
+        <translation>Album downloader  %1</translation>
     </message>
 </context>
 <context>
@@ -668,11 +668,11 @@ Open it yourself:
     </message>
     <message>
         <source>视频尚未就绪，网站还不能播放它</source>
-        <translation>The video is not ready yet: the site cannot play it</translation>
+        <translation>the video is not ready yet: the site cannot play it</translation>
     </message>
     <message>
         <source>网站没有给出视频的地址</source>
-        <translation>The site gave no address for the video</translation>
+        <translation>the site gave no address for the video</translation>
     </message>
     <message>
         <source>保存位置在保存文件夹之外</source>
@@ -1263,7 +1263,7 @@ Once verified, close the verification window yourself.</translation>
     </message>
     <message>
         <source>已保存%1张图片、%2个视频，跳过%3张，失败%4张</source>
-        <translation>%1 picture(s) and %2 video(s) saved, %3 skipped, %4 failed</translation>
+        <translation>pictures saved: %1, videos saved: %2, skipped: %3, failed: %4</translation>
     </message>
     <message>
         <source>QQ空间（新版接口）</source>
@@ -1456,8 +1456,8 @@ Once verified, close the verification window yourself.</translation>
     <message numerus="yes">
         <source>%1 一再拒绝请求（%n次），其余%2张图片未下载</source>
         <translation>
-            <numerusform>%1 kept refusing (%n time); %2 remaining pictures were not downloaded</numerusform>
-            <numerusform>%1 kept refusing (%n times); %2 remaining pictures were not downloaded</numerusform>
+            <numerusform>%1 kept refusing (%n time); the other %2 not downloaded</numerusform>
+            <numerusform>%1 kept refusing (%n times); the other %2 not downloaded</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -1404,7 +1404,7 @@
     </message>
     <message>
         <source>，还需约 %1</source>
-        <translation>，約需 %1</translation>
+        <translation>，還需約 %1</translation>
     </message>
     <message>
         <source>没有设置保存路径</source>
