@@ -179,11 +179,8 @@ RetryPolicy PictureRetryPolicy(const PoolSettings &settings)
 
 PaceRules PoolPaceRules(const PoolSettings &settings)
 {
-    PaceRules rules;
-    rules.ceiling = std::clamp(settings.threadCount, 1, kMaxThreads);
-    rules.firstGapMs = std::max(settings.retryPauseMs, 1);
-    rules.maxGapMs = std::clamp(settings.retryAfterCapMs, 1, 8 * std::max(settings.retryPauseMs, 1));
-    return rules;
+    return PaceRulesFor(std::clamp(settings.threadCount, 1, kMaxThreads), settings.retryPauseMs,
+                        std::max(settings.retryAfterCapMs, 1));
 }
 
 QString PaceGivenUpReason()

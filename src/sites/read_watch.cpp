@@ -77,13 +77,9 @@ ReadWatch::ReadWatch(ReaderHost &host, const RetryPolicy &policy, std::function<
     d->policy = policy;
     d->paceOnly = retries == PaceOnly;
     d->stop = std::move(stop);
-    // One page at a time; the gap starts at the first pause and grows to
-    // eight of them. A page's own tries end a host that refuses everything,
-    // so the pace never gives one up.
-    PaceRules rules;
-    rules.ceiling = 1;
-    rules.firstGapMs = std::max(policy.firstPauseMs, 1);
-    rules.maxGapMs = 8 * rules.firstGapMs;
+    // One page at a time. A page's own tries end a host that refuses
+    // everything, so the pace never gives one up.
+    PaceRules rules = PaceRulesFor(1, policy.firstPauseMs);
     rules.floorRefusals = std::numeric_limits<int>::max();
     d->pacer = std::make_unique<HostPacer>(rules);
     d->outer = host.watch_;

@@ -230,4 +230,15 @@ QList<SlowedHost> HostPacer::Slowed() const
     return slowed;
 }
 
+PaceRules PaceRulesFor(int ceiling, int firstPauseMs, int longestMs)
+{
+    PaceRules rules;
+    rules.ceiling = std::max(ceiling, 1);
+    rules.firstGapMs = std::max(firstPauseMs, 1);
+    rules.maxGapMs = 8 * rules.firstGapMs;
+    if (longestMs > 0)
+        rules.maxGapMs = std::min(rules.maxGapMs, longestMs);
+    return rules;
+}
+
 } // namespace kestrel

@@ -60,6 +60,11 @@ struct PaceRules {
     int floorRefusals = 4; // refusals in a row at one transfer at a time before giving up
 };
 
+// The rules of a host with at most `ceiling` transfers at once whose first
+// pause between tries is `firstPauseMs`: that pause is the first gap, eight
+// of them the widest (and no wider than `longestMs`, when it is given).
+PaceRules PaceRulesFor(int ceiling, int firstPauseMs, int longestMs = 0);
+
 // How a transfer ended, for the pace.
 enum class PaceAnswer {
     Ok,      // the host answered (even with a picture out of the size limits)
