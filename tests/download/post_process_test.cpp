@@ -131,6 +131,29 @@ TEST_F(PostProcess, FixOrderStampsMinutesApart)
     EXPECT_EQ(QFileInfo(root + "abs.jpg").lastModified().toSecsSinceEpoch(), t - 180);
 }
 
+TEST_F(PostProcess, PathFormsReachTheFileButNeverALinkAtItsName)
+{
+    QString picture = job.saveFolder + "real.jpg";
+    write(picture, QByteArray("\x89PNG", 4));
+    const QString link = job.saveFolder + "link.jpg";
+    ASSERT_TRUE(QFile::link(job.saveFolder + "real.png", link));
+
+    EXPECT_TRUE(FixExtension(picture));
+    EXPECT_EQ(picture, job.saveFolder + "real.png");
+    QString linked = link;
+    EXPECT_FALSE(FixExtension(linked));
+    EXPECT_EQ(linked, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    EXPECT_TRUE(SetFileTimes(picture, 1300000000));
+    EXPECT_EQ(QFileInfo(picture).lastModified().toSecsSinceEpoch(), 1300000000);
+    EXPECT_FALSE(SetFileTimes(link, 1200000000)); // the file behind it keeps its time
+    EXPECT_EQ(QFileInfo(picture).lastModified().toSecsSinceEpoch(), 1300000000);
+    EXPECT_FALSE(SetFileTimes(picture, 0));
+    EXPECT_FALSE(SetFileTimes(job.saveFolder + "missing.jpg", 1300000000));
+    EXPECT_FALSE(SetFileTimes(root + "no/such/folder.jpg", 1300000000));
+}
+
 TEST_F(PostProcess, ThunderListIsGbkWithCrLf)
 {
     job.urls = {"http://h/1.jpg", QString::fromUtf16(u"http://h/图.jpg")};
