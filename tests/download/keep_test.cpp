@@ -258,7 +258,8 @@ TEST_F(KeepTest, WhatStandsAtTheRecordsOrTheAlbumFilesNameIsNeverOpenedUnlessAFi
     ASSERT_TRUE(WriteAll(outside, ResumeRecordLine(QStringLiteral("http://h/1"), {QStringLiteral("1.jpg"), 7})));
     ASSERT_TRUE(WriteAll(album + QStringLiteral("1.jpg"), "picture"));
     AddRow(QStringLiteral("http://h/1"), QStringLiteral("1.jpg"));
-    const QString names[] = {album + kResumeRecordFile, album + QStringLiteral("旅行.json"), album + kLastFirstUrlFile};
+    const QString names[] = {album + kResumeRecordFile, album + QStringLiteral("旅行.json"), album + kLastFirstUrlFile,
+                             album + QStringLiteral("2.jpg")};
     enum Kind { Pipe, Folder, Link };
     // A write into a pipe the check let go of fails instead of ending the test.
     const auto pipeSignal = std::signal(SIGPIPE, SIG_IGN);
@@ -278,6 +279,7 @@ TEST_F(KeepTest, WhatStandsAtTheRecordsOrTheAlbumFilesNameIsNeverOpenedUnlessAFi
                 const AlbumFacts facts{QStringLiteral("qq"), {}, {}, QStringLiteral("旅行"), {}, 1};
                 WriteAlbumInfo(facts, job, record);
                 ReadLastFirstUrl(album);
+                EXPECT_FALSE(WritePictureInfo(album + QStringLiteral("2.jpg"), {QStringLiteral("t"), {}, 0}).written);
                 return std::pair(record.Count(), added);
             });
             if (step.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
