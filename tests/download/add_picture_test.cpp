@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kestrel;
 
 namespace {
@@ -202,6 +209,29 @@ TEST_F(AddPicture, SideFilesReplaceLinksAtTheirNames)
     EXPECT_EQ(ReadBytes(outside), QByteArray("keep"));
     EXPECT_EQ(ReadBytes(root + "Trip/Trip.txt"), QByteArray("\xFF\xFE", 2) + Utf16Le("one\r\ntwo\r\n"));
     EXPECT_EQ(ReadLastFirstUrl(job.saveFolder), "u1");
+}
+
+TEST_F(AddPicture, APipeAtTheTitleFilesNameNeverHoldsTheAlbumUp)
+{
+    rules.switches = SWITCH_TITLE_FILE;
+    for (const bool heldFolder : {true, false}) {
+        SCOPED_TRACE(heldFolder ? "through the held folder" : "by path");
+        job.reset(root);
+        if (!heldFolder)
+            job.rootFolder.reset();
+        ASSERT_EQ(add("u1", "one"), AddPictureResult::Added);
+        const QString title = job.saveFolder + "Trip.txt";
+        ASSERT_TRUE(QFile::remove(title));
+        ASSERT_EQ(mkfifo(QFile::encodeName(title).constData(), 0600), 0);
+        auto second = std::async(std::launch::async, [this] { return add("u2", "two"); });
+        if (second.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the title line waits for a reader of the pipe";
+            while (second.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+                close(open(QFile::encodeName(title).constData(), O_RDWR | O_NONBLOCK));
+        }
+        EXPECT_EQ(second.get(), AddPictureResult::Added);
+        ASSERT_TRUE(QFile::remove(title));
+    }
 }
 
 TEST_F(AddPicture, OnlyAMarkedPathInsideTheSaveRootIsATarget)
