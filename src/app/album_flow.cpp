@@ -183,8 +183,7 @@ void CKestrelDlg::AlbumFlow::Listed(AlbumRun &album)
 // holds are not fetched again.
 void CKestrelDlg::AlbumFlow::ReadRecord(AlbumRun &album)
 {
-    album.record = std::make_shared<ResumeRecord>(album.job.saveFolder);
-    album.record->WriteIn(album.job.albumFolder);
+    album.record = std::make_shared<ResumeRecord>(album.job.saveFolder, album.job.albumFolder);
     std::lock_guard lock(dlg_.countsMutex_);
     if (dlg_.tally_.AlbumEndedAtRemembered(album.n))
         dlg_.tally_.Kept(album.n, SavedBeyondListing(album.job, *album.record));
