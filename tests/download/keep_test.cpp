@@ -293,6 +293,9 @@ TEST_F(KeepTest, WhatStandsAtTheRecordsOrTheAlbumFilesNameIsNeverOpenedUnlessAFi
                 EXPECT_FALSE(added);
             }
             EXPECT_EQ(ReadAll(outside), ResumeRecordLine(QStringLiteral("http://h/1"), {QStringLiteral("1.jpg"), 7}));
+            if (name == names[1] && kind != Folder) { // replaced like the other side files, never followed
+                EXPECT_TRUE(QFileInfo(name).isFile() && !QFileInfo(name).isSymLink());
+            }
             for (const QString &made : names) {
                 if (!QFileInfo(made).isSymLink() && QFileInfo(made).isDir())
                     ASSERT_TRUE(QDir(made).removeRecursively());
