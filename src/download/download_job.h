@@ -88,12 +88,12 @@ bool IsInsideFolder(const QString &path, const QString &folder);
 // anywhere.
 bool HasLinkOnTheWay(const QString &path, const QString &root);
 
-// The file of row `row`: its path when that is absolute, else saveFolder
-// followed by it.
 // True when writing `path` (a file of the job) would go through a link
 // below the user's save folder.
 bool WritesThroughLink(const DownloadJob &job, const QString &path);
 
+// The file of row `row`: its path when that is absolute, else saveFolder
+// followed by it.
 QString RowFilePath(const DownloadJob &job, qsizetype row);
 
 // The open folder a file of the job lies in, reached from job.rootFolder
