@@ -289,8 +289,7 @@ void CKestrelDlg::AlbumFlow::FinishFiles(AlbumRun &album, const PictureCounts &c
     }
     // The memory of the newest picture marks an album fetched whole: an
     // album with a lost picture is read whole again next time.
-    if (!dlg_.DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete
-        && !WritesThroughLink(job, job.saveFolder + kLastFirstUrlFile))
+    if (!dlg_.DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete)
         WriteLastFirstUrl(job.urls.first(), job);
     const std::uint16_t switches = dlg_.downloadNaming_.switches;
     const QStringList named = job.paths;

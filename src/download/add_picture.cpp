@@ -251,7 +251,7 @@ void WriteTitleLine(const DownloadJob &job, const AlbumContext &album, const QSt
 {
     const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
     platform::FolderPtr folder;
-    if (WritableFolder(job, titleFile, &folder) && !WritesThroughLink(job, titleFile))
+    if (WritableFolder(job, titleFile, &folder))
         AppendTitle(titleFile, folder, description, job.urls.size() == 1);
 }
 

@@ -78,7 +78,7 @@ bool WriteAlbumInfo(const AlbumFacts &album, const DownloadJob &job, const Resum
 {
     const QString file = AlbumFilePath(job, album.name, QStringLiteral(".json"));
     platform::FolderPtr folder;
-    if (!IsInsideFolder(file, job.saveRoot) || WritesThroughLink(job, file) || !WritableFolder(job, file, &folder))
+    if (!IsInsideFolder(file, job.saveRoot) || !WritableFolder(job, file, &folder))
         return false;
     // Like the album's other side files, it is reached inside its folder:
     // the earlier file is read only when it is one (never through a link,

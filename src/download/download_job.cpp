@@ -85,7 +85,9 @@ bool WritableFolder(const DownloadJob &job, const QString &path, platform::Folde
     const QString saveFolder = QDir::cleanPath(job.saveFolder);
     *folder = job.albumFolder && QFileInfo(QDir::cleanPath(path)).path() == saveFolder ? job.albumFolder
                                                                                        : FolderOf(job, path);
-    return *folder || !job.rootFolder;
+    // A job that holds no root reaches the file by its path: then no link
+    // may stand on the way.
+    return job.rootFolder ? *folder != nullptr : !WritesThroughLink(job, path);
 }
 
 QString AlbumFilePath(const DownloadJob &job, const QString &albumName, const QString &suffix)

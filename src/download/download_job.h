@@ -103,9 +103,10 @@ QString RowFilePath(const DownloadJob &job, qsizetype row);
 platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create = false, int *error = nullptr);
 // The open folder of row `row`'s file: the album folder for a plain name.
 platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row);
-// The open folder a file of the job is written in. False when the job
-// holds its root open and the file's folder cannot be reached from it
-// safely: then nothing may be written there.
+// The open folder a file of the job is written in (null: by its path).
+// False when nothing may be written there: the job holds its root open and
+// the file's folder cannot be reached from it without a link, or it holds
+// none and a link stands on the way (WritesThroughLink).
 bool WritableFolder(const DownloadJob &job, const QString &path, platform::FolderPtr *folder);
 
 // The album's side file "<saveFolder><album name><suffix>" (the title file

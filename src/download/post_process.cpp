@@ -58,8 +58,7 @@ bool EnsureFolderPath(QString &path, QString *failedFolder)
 bool ExportThunderList(const DownloadJob &job, const QString &listFile)
 {
     platform::FolderPtr folder;
-    if (!IsInsideFolder(listFile, job.saveRoot) || WritesThroughLink(job, listFile)
-        || !WritableFolder(job, listFile, &folder))
+    if (!IsInsideFolder(listFile, job.saveRoot) || !WritableFolder(job, listFile, &folder))
         return false;
     QByteArray list;
     for (const QString &url : job.urls)

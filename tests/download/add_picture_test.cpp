@@ -1,4 +1,5 @@
 #include "download/add_picture.h"
+#include "download/post_process.h"
 #include "web/text_misc.h"
 
 #include <QDir>
@@ -231,6 +232,25 @@ TEST_F(AddPicture, APipeAtTheTitleFilesNameNeverHoldsTheAlbumUp)
         }
         EXPECT_EQ(second.get(), AddPictureResult::Added);
         ASSERT_TRUE(QFile::remove(title));
+    }
+}
+
+TEST_F(AddPicture, SideFilesByPathAreNeverWrittenThroughALinkedAlbumFolder)
+{
+    const QString outside = dir.path() + "/outside/";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QFile::link(outside, root + "Trip"));
+    for (const bool heldRoot : {true, false}) {
+        SCOPED_TRACE(heldRoot ? "root held open" : "by path");
+        job.reset(root);
+        if (!heldRoot)
+            job.rootFolder.reset();
+        job.saveFolder = root + "Trip/";
+        job.urls << "u1";
+        job.paths << "1.jpg";
+        EXPECT_FALSE(WriteLastFirstUrl("u1", job));
+        EXPECT_FALSE(ExportThunderList(job, AlbumFilePath(job, "Trip", ".lst")));
+        EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 }
 
