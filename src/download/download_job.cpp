@@ -72,14 +72,6 @@ platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool c
     return job.rootFolder->Below(folder.mid(base.size()), create, error);
 }
 
-platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row)
-{
-    const QString &path = job.paths.at(row);
-    if (job.albumFolder && !QDir::isAbsolutePath(path) && !path.contains(u'/'))
-        return job.albumFolder;
-    return FolderOf(job, RowFilePath(job, row));
-}
-
 bool WritableFolder(const DownloadJob &job, const QString &path, platform::FolderPtr *folder)
 {
     const QString saveFolder = QDir::cleanPath(job.saveFolder);

@@ -101,8 +101,6 @@ QString RowFilePath(const DownloadJob &job, qsizetype row);
 // there is no root folder, the file lies outside it, or a level is a link
 // or cannot be opened.
 platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create = false, int *error = nullptr);
-// The open folder of row `row`'s file: the album folder for a plain name.
-platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row);
 // The open folder a file of the job is written in (null: by its path).
 // False when nothing may be written there: the job holds its root open and
 // the file's folder cannot be reached from it without a link, or it holds

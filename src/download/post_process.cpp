@@ -124,8 +124,8 @@ void FixFormats(DownloadJob &job)
         if (row < job.facts.size() && job.facts.at(row).video)
             continue; // a video keeps its address's extension: its bytes are no picture's
         QString full = RowFilePath(job, row);
-        const platform::FolderPtr folder = RowFolder(job, row);
-        if (job.rootFolder && !folder)
+        platform::FolderPtr folder;
+        if (!WritableFolder(job, full, &folder))
             continue; // not reachable without a link: not ours to rename
         if (!(folder ? FixExtensionIn(*folder, full) : FixExtension(full)))
             continue;
@@ -142,9 +142,10 @@ bool SetFileTimes(const QString &path, qint64 seconds)
 bool SetRowFileTimes(const DownloadJob &job, qsizetype row, qint64 seconds)
 {
     const QString path = RowFilePath(job, row);
-    if (const platform::FolderPtr folder = RowFolder(job, row))
-        return folder->SetFileTimes(FileName(path), seconds);
-    return !job.rootFolder && SetFileTimes(path, seconds);
+    platform::FolderPtr folder;
+    if (!WritableFolder(job, path, &folder))
+        return false; // not reachable without a link
+    return folder ? folder->SetFileTimes(FileName(path), seconds) : SetFileTimes(path, seconds);
 }
 
 bool SetSavedFileTimes(const URLRequest &request, qint64 seconds)
