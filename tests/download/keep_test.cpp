@@ -252,6 +252,30 @@ TEST_F(KeepTest, ARecordOrInformationFileNamingFilesOutsideTheAlbumCountsNoneOfT
     EXPECT_EQ(pictures[0].toObject().value("file"), "own.jpg");
 }
 
+TEST_F(KeepTest, ALinkedAlbumFolderKeepsNoneOfWhatItsRecordNames)
+{
+    // The album folder itself swapped for a link to a folder with a record
+    // and the file it names: nothing there is the album's.
+    const QString outside = dir.path() + QStringLiteral("/outside/");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(WriteAll(outside + QStringLiteral("1.jpg"), "picture"));
+    ASSERT_TRUE(WriteAll(outside + kResumeRecordFile,
+                         ResumeRecordLine(QStringLiteral("http://h/1"), {QStringLiteral("1.jpg"), 7})));
+    ASSERT_TRUE(QDir(album).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, album.chopped(1)));
+    AddRow(QStringLiteral("http://h/1"), QStringLiteral("1.jpg"));
+    for (const bool heldRoot : {true, false}) {
+        SCOPED_TRACE(heldRoot ? "root held open" : "by path");
+        if (!heldRoot)
+            job.rootFolder.reset();
+        const ResumeRecord record(album);
+        EXPECT_FALSE(IsSavedFile(job, QStringLiteral("1.jpg")));
+        const RowsToFetch rows = SplitSavedRows(job, record, false);
+        EXPECT_EQ(rows.kept, 0);
+        EXPECT_EQ(rows.job.size(), 1);
+    }
+}
+
 TEST_F(KeepTest, WhatStandsAtTheRecordsOrTheAlbumFilesNameIsNeverOpenedUnlessAFile)
 {
     const QString outside = dir.path() + QStringLiteral("/outside.txt");
