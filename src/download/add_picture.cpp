@@ -211,7 +211,7 @@ void OpenAlbumFolder(DownloadJob &job, const NamingRules &rules, const AlbumCont
         QDir().mkpath(job.saveFolder);
         RemoveStaleTemporaryFiles(job.saveFolder);
     }
-    lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
+    lastFirstUrl = mayMake ? ReadLastFirstUrl(job.saveFolder) : QString();
 }
 
 // A name that an earlier row of the album has gets the first free " (n)".

@@ -254,6 +254,23 @@ TEST_F(AddPicture, SideFilesByPathAreNeverWrittenThroughALinkedAlbumFolder)
     }
 }
 
+TEST_F(AddPicture, ALinkedAlbumFoldersMemoryEndsNoListing)
+{
+    rules.switches = SWITCH_SKIP_OLD;
+    const QString outside = dir.path() + "/outside/";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(WriteLastFirstUrl("u1", outside));
+    ASSERT_TRUE(QFile::link(outside, root + "Trip"));
+    for (const bool heldRoot : {true, false}) {
+        SCOPED_TRACE(heldRoot ? "root held open" : "by path");
+        job.reset(root);
+        if (!heldRoot)
+            job.rootFolder.reset();
+        EXPECT_EQ(add("u1"), AddPictureResult::Added);
+        EXPECT_EQ(lastFirstUrl, QString());
+    }
+}
+
 TEST_F(AddPicture, OnlyAMarkedPathInsideTheSaveRootIsATarget)
 {
     const DescriptionKind path = DescriptionKind::TargetPath, title = DescriptionKind::Title;
