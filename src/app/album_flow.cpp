@@ -183,8 +183,7 @@ void CKestrelDlg::AlbumFlow::Listed(AlbumRun &album)
 // holds are not fetched again.
 void CKestrelDlg::AlbumFlow::ReadRecord(AlbumRun &album)
 {
-    album.record = std::make_shared<ResumeRecord>(album.job.saveFolder);
-    album.record->WriteIn(album.job.albumFolder);
+    album.record = std::make_shared<ResumeRecord>(album.job.saveFolder, album.job.albumFolder);
     std::lock_guard lock(dlg_.countsMutex_);
     if (dlg_.tally_.AlbumEndedAtRemembered(album.n))
         dlg_.tally_.Kept(album.n, SavedBeyondListing(album.job, *album.record));
@@ -290,8 +289,7 @@ void CKestrelDlg::AlbumFlow::FinishFiles(AlbumRun &album, const PictureCounts &c
     }
     // The memory of the newest picture marks an album fetched whole: an
     // album with a lost picture is read whole again next time.
-    if (!dlg_.DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete
-        && !WritesThroughLink(job, job.saveFolder + kLastFirstUrlFile))
+    if (!dlg_.DownloadStopAsked() && counts.failed == 0 && !listingFailed && !album.incomplete)
         WriteLastFirstUrl(job.urls.first(), job);
     const std::uint16_t switches = dlg_.downloadNaming_.switches;
     const QStringList named = job.paths;

@@ -6,8 +6,6 @@
 #include "web/text_misc.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -112,18 +110,21 @@ bool IsAtOrInsideRoot(const DownloadJob &job, const QString &folder)
 // whatever had its name, a symbolic link included) and appended to after
 // that, never through a link; inside the album's open folder when there
 // is one.
-void AppendTitle(const QString &file, const platform::FolderPtr &folder, const QString &description, bool first)
+void AppendTitle(const QString &file, platform::FolderPtr folder, const QString &description, bool first)
 {
+    const qsizetype slash = file.lastIndexOf(u'/');
+    if (!folder)
+        folder = platform::Folder::Open(file.left(slash + 1));
+    if (!folder)
+        return; // a title that cannot be written does not stop the download
     const QByteArray line = Utf16LeBytes(description + QStringLiteral("\r\n"));
     if (first) {
         WriteReplacingFile(file, QByteArray("\xFF\xFE", 2) + line, nullptr, folder);
         return;
     }
-    platform::FileHandle title =
-        folder ? platform::FileHandle::OpenForAppendIn(*folder, file.mid(file.lastIndexOf(u'/') + 1))
-               : platform::FileHandle::OpenForAppend(file);
-    if (title.IsOpen())
-        title.Write(line.constData(), line.size()); // a title that cannot be written does not stop the download
+    platform::FileHandle title = platform::FileHandle::OpenForAppendIn(*folder, file.mid(slash + 1));
+    if (title.IsOpen() && title.IsPlainFile())
+        title.Write(line.constData(), line.size());
 }
 
 QString LastFirstUrlIn(const platform::Folder &folder)
@@ -210,7 +211,7 @@ void OpenAlbumFolder(DownloadJob &job, const NamingRules &rules, const AlbumCont
         QDir().mkpath(job.saveFolder);
         RemoveStaleTemporaryFiles(job.saveFolder);
     }
-    lastFirstUrl = ReadLastFirstUrl(job.saveFolder);
+    lastFirstUrl = mayMake ? ReadLastFirstUrl(job.saveFolder) : QString();
 }
 
 // A name that an earlier row of the album has gets the first free " (n)".
@@ -250,7 +251,7 @@ void WriteTitleLine(const DownloadJob &job, const AlbumContext &album, const QSt
 {
     const QString titleFile = AlbumFilePath(job, album.name, QStringLiteral(".txt"));
     platform::FolderPtr folder;
-    if (WritableFolder(job, titleFile, &folder) && !WritesThroughLink(job, titleFile))
+    if (WritableFolder(job, titleFile, &folder))
         AppendTitle(titleFile, folder, description, job.urls.size() == 1);
 }
 
@@ -333,13 +334,8 @@ QString VideoExtension(const QString &url)
 
 QString ReadLastFirstUrl(const QString &folder)
 {
-    // Only a file is read, never a link (to what lies elsewhere) nor a pipe
-    // (opening one would wait for good).
-    QFile f(folder + kLastFirstUrlFile);
-    const QFileInfo info(f.fileName());
-    if (info.isSymLink() || !info.isFile() || !f.open(QIODevice::ReadOnly))
-        return QString();
-    return add_picture::FromUtf16LeBytes(f.readAll());
+    const auto opened = platform::Folder::Open(folder);
+    return opened ? add_picture::LastFirstUrlIn(*opened) : QString();
 }
 
 bool WriteLastFirstUrl(const QString &url, const QString &folder)

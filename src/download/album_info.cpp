@@ -1,11 +1,10 @@
 #include "download/album_info.h"
 
 #include "download/saved_rows.h"
+#include "platform/file_handle.h"
 #include "web/replacing_file.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,13 +78,19 @@ bool WriteAlbumInfo(const AlbumFacts &album, const DownloadJob &job, const Resum
 {
     const QString file = AlbumFilePath(job, album.name, QStringLiteral(".json"));
     platform::FolderPtr folder;
-    if (!IsInsideFolder(file, job.saveRoot) || WritesThroughLink(job, file) || QFileInfo(file).isSymLink()
-        || !WritableFolder(job, file, &folder))
+    if (!IsInsideFolder(file, job.saveRoot) || !WritableFolder(job, file, &folder))
         return false;
-    // The earlier file is read only when it is one (a pipe would never end).
-    QByteArray earlier;
-    if (QFile old(file); QFileInfo(file).isFile() && old.open(QIODevice::ReadOnly))
-        earlier = old.readAll();
+    // Like the album's other side files, it is reached inside its folder:
+    // the earlier file is read only when it is one (never through a link,
+    // never a pipe, which would never end), and a link at its name is
+    // replaced, not followed.
+    if (!folder)
+        folder = platform::Folder::Open(job.saveFolder);
+    if (!folder)
+        return false;
+    platform::FileHandle old = platform::FileHandle::OpenForReadingIn(*folder, file.mid(file.lastIndexOf(u'/') + 1));
+    const QByteArray earlier = old.IsOpen() && old.IsPlainFile() ? old.ReadAll(old.Size()) : QByteArray();
+    old.Close();
     return WriteReplacingFile(file, AlbumInfoJson(album, job, record, earlier), nullptr, folder);
 }
 

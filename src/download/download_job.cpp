@@ -72,20 +72,14 @@ platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool c
     return job.rootFolder->Below(folder.mid(base.size()), create, error);
 }
 
-platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row)
-{
-    const QString &path = job.paths.at(row);
-    if (job.albumFolder && !QDir::isAbsolutePath(path) && !path.contains(u'/'))
-        return job.albumFolder;
-    return FolderOf(job, RowFilePath(job, row));
-}
-
 bool WritableFolder(const DownloadJob &job, const QString &path, platform::FolderPtr *folder)
 {
     const QString saveFolder = QDir::cleanPath(job.saveFolder);
     *folder = job.albumFolder && QFileInfo(QDir::cleanPath(path)).path() == saveFolder ? job.albumFolder
                                                                                        : FolderOf(job, path);
-    return *folder || !job.rootFolder;
+    // A job that holds no root reaches the file by its path: then no link
+    // may stand on the way.
+    return job.rootFolder ? *folder != nullptr : !WritesThroughLink(job, path);
 }
 
 QString AlbumFilePath(const DownloadJob &job, const QString &albumName, const QString &suffix)

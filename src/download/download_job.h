@@ -88,12 +88,12 @@ bool IsInsideFolder(const QString &path, const QString &folder);
 // anywhere.
 bool HasLinkOnTheWay(const QString &path, const QString &root);
 
-// The file of row `row`: its path when that is absolute, else saveFolder
-// followed by it.
 // True when writing `path` (a file of the job) would go through a link
 // below the user's save folder.
 bool WritesThroughLink(const DownloadJob &job, const QString &path);
 
+// The file of row `row`: its path when that is absolute, else saveFolder
+// followed by it.
 QString RowFilePath(const DownloadJob &job, qsizetype row);
 
 // The open folder a file of the job lies in, reached from job.rootFolder
@@ -101,11 +101,10 @@ QString RowFilePath(const DownloadJob &job, qsizetype row);
 // there is no root folder, the file lies outside it, or a level is a link
 // or cannot be opened.
 platform::FolderPtr FolderOf(const DownloadJob &job, const QString &path, bool create = false, int *error = nullptr);
-// The open folder of row `row`'s file: the album folder for a plain name.
-platform::FolderPtr RowFolder(const DownloadJob &job, qsizetype row);
-// The open folder a file of the job is written in. False when the job
-// holds its root open and the file's folder cannot be reached from it
-// safely: then nothing may be written there.
+// The open folder a file of the job is written in (null: by its path).
+// False when nothing may be written there: the job holds its root open and
+// the file's folder cannot be reached from it without a link, or it holds
+// none and a link stands on the way (WritesThroughLink).
 bool WritableFolder(const DownloadJob &job, const QString &path, platform::FolderPtr *folder);
 
 // The album's side file "<saveFolder><album name><suffix>" (the title file

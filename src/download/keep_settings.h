@@ -20,14 +20,13 @@ enum KeepSwitch : std::uint16_t {
     KEEP_WRITE_INFO = 0x04, // one JSON file per album with the album's and the pictures' facts
     KEEP_EMBED_INFO = 0x08, // title, description and time written into JPEG, PNG and WebP files
 };
-constexpr std::uint16_t kKnownKeepSwitches = 0x0F;
 
 inline const QString kKeepSettingsFile = QStringLiteral("keep.ini");
 
 using KeepSwitches = std::array<std::uint16_t, kSiteSlots>;
 
 // The switches kept in `folder`; all clear where the file or a site's
-// entry is missing. Unknown bits are dropped.
+// entry is missing. Lines of keys it does not know are passed over.
 KeepSwitches LoadKeepSwitches(const QString &folder);
 
 // Replaces the file in `folder` with `switches`. True when it was written.

@@ -5,8 +5,6 @@
 #include "web/site_time.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QTimeZone>
 
 // Exiv2 0.27 hands its images over in std::auto_ptr.
@@ -58,19 +56,17 @@ QString ExifTimeText(qint64 secs)
 
 InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info, platform::FolderPtr folder)
 {
-    QByteArray bytes;
-    if (folder) {
-        platform::FileHandle held =
-            platform::FileHandle::OpenForReadingIn(*folder, path.mid(path.lastIndexOf(u'/') + 1));
-        if (!held.IsOpen() || !held.IsPlainFile())
-            return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法读取"))};
-        bytes = held.ReadAll(held.Size());
-    } else {
-        QFile file(path);
-        if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly))
-            return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法读取"))};
-        bytes = file.readAll();
-    }
+    // A bare path is reached the same way, through the folder it names: the
+    // file at its last part is then never a link, a folder or a pipe.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (!folder)
+        folder = platform::Folder::Open(slash >= 0 ? path.left(slash + 1) : QStringLiteral("."));
+    platform::FileHandle held =
+        folder ? platform::FileHandle::OpenForReadingIn(*folder, path.mid(slash + 1)) : platform::FileHandle();
+    if (!held.IsOpen() || !held.IsPlainFile())
+        return {false, QString::fromUtf8(QT_TRANSLATE_NOOP("PictureInfo", "文件无法读取"))};
+    const QByteArray bytes = held.ReadAll(held.Size());
+    held.Close();
     if (!picture_info::IsWrittenKind(bytes.left(12)))
         return {};
     QByteArray written;

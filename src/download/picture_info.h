@@ -27,8 +27,9 @@ struct InfoWriteResult {
 // file (by its content). A file of another kind is left alone (nothing
 // written, no reason); one the metadata library refuses keeps its bytes.
 // Safe from any thread (the library's work is done one file at a time).
-// With `folder`, the file is the last part of `path` in that open folder
-// (the album's), read and replaced there, never through a link.
+// The file is the last part of `path` in `folder` (the album's, held
+// open) or, without one, in the folder `path` leads to; it is read and
+// replaced there, never through a link at its name.
 InfoWriteResult WritePictureInfo(const QString &path, const PictureInfo &info, platform::FolderPtr folder = nullptr);
 
 // The time as EXIF writes it ("2019:05:01 16:00:00"), in China's time

@@ -1,7 +1,6 @@
 #include "download/post_process.h"
 
 #include "platform/file_handle.h"
-#include "platform/file_times.h"
 #include "web/codepage.h"
 #include "web/replacing_file.h"
 
@@ -59,8 +58,7 @@ bool EnsureFolderPath(QString &path, QString *failedFolder)
 bool ExportThunderList(const DownloadJob &job, const QString &listFile)
 {
     platform::FolderPtr folder;
-    if (!IsInsideFolder(listFile, job.saveRoot) || WritesThroughLink(job, listFile)
-        || !WritableFolder(job, listFile, &folder))
+    if (!IsInsideFolder(listFile, job.saveRoot) || !WritableFolder(job, listFile, &folder))
         return false;
     QByteArray list;
     for (const QString &url : job.urls)
@@ -72,6 +70,14 @@ namespace {
 
 QString FileName(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
+// The folder `path` names a file in, opened as the path leads (links on the
+// way followed, as a path is); the file itself is then reached inside it.
+platform::FolderPtr FolderOfFile(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return platform::Folder::Open(slash >= 0 ? path.left(slash + 1) : QStringLiteral("."));
+}
+
 // The extension the picture `name` in `folder` should have ("" when its
 // content says nothing or it is no plain file).
 QString ContentExtensionIn(const platform::Folder &folder, const QString &name)
@@ -82,7 +88,9 @@ QString ContentExtensionIn(const platform::Folder &folder, const QString &name)
     return ExtensionOfContent(file.ReadAll(7));
 }
 
-// FixExtension on the file `name` inside the held folder of the album.
+// FixExtension on the file of `fullPath` inside `folder`. A picture that
+// was not saved may have left a symbolic link at its name: that is not ours
+// to read or rename.
 bool FixExtensionIn(const platform::Folder &folder, QString &fullPath)
 {
     const QString name = FileName(fullPath);
@@ -106,29 +114,8 @@ bool FixExtensionIn(const platform::Folder &folder, QString &fullPath)
 
 bool FixExtension(QString &fullPath)
 {
-    // A picture that was not saved may have left a symbolic link at its
-    // name: that is not ours to read or rename.
-    QFile file(fullPath);
-    if (QFileInfo(fullPath).isSymLink() || !QFileInfo(fullPath).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(7);
-    file.close();
-
-    // Only a dot in the file name itself starts an extension.
-    const qsizetype nameStart = fullPath.lastIndexOf(u'/') + 1;
-    const qsizetype dot = fullPath.lastIndexOf(u'.');
-    const QString stem = dot >= nameStart ? fullPath.left(dot) : fullPath;
-    QString extension = ExtensionOfContent(head);
-    if (extension.isEmpty())
-        extension = fullPath.mid(stem.size());
-
-    const QString renamed = stem + extension;
-    if (renamed == fullPath)
-        return true;
-    if (!QFile::rename(fullPath, renamed))
-        return false;
-    fullPath = renamed;
-    return true;
+    const platform::FolderPtr folder = FolderOfFile(fullPath);
+    return folder && FixExtensionIn(*folder, fullPath);
 }
 
 void FixFormats(DownloadJob &job)
@@ -137,8 +124,8 @@ void FixFormats(DownloadJob &job)
         if (row < job.facts.size() && job.facts.at(row).video)
             continue; // a video keeps its address's extension: its bytes are no picture's
         QString full = RowFilePath(job, row);
-        const platform::FolderPtr folder = RowFolder(job, row);
-        if (job.rootFolder && !folder)
+        platform::FolderPtr folder;
+        if (!WritableFolder(job, full, &folder))
             continue; // not reachable without a link: not ours to rename
         if (!(folder ? FixExtensionIn(*folder, full) : FixExtension(full)))
             continue;
@@ -146,14 +133,19 @@ void FixFormats(DownloadJob &job)
     }
 }
 
-bool SetFileTimes(const QString &path, qint64 seconds) { return platform::SetFileTimes(path, seconds); }
+bool SetFileTimes(const QString &path, qint64 seconds)
+{
+    const platform::FolderPtr folder = FolderOfFile(path);
+    return folder && folder->SetFileTimes(FileName(path), seconds);
+}
 
 bool SetRowFileTimes(const DownloadJob &job, qsizetype row, qint64 seconds)
 {
     const QString path = RowFilePath(job, row);
-    if (const platform::FolderPtr folder = RowFolder(job, row))
-        return folder->SetFileTimes(FileName(path), seconds);
-    return !job.rootFolder && SetFileTimes(path, seconds);
+    platform::FolderPtr folder;
+    if (!WritableFolder(job, path, &folder))
+        return false; // not reachable without a link
+    return folder ? folder->SetFileTimes(FileName(path), seconds) : SetFileTimes(path, seconds);
 }
 
 bool SetSavedFileTimes(const URLRequest &request, qint64 seconds)

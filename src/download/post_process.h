@@ -29,16 +29,17 @@ bool ExportThunderList(const DownloadJob &job, const QString &listFile);
 // `fullPath` stays as it was.
 bool FixExtension(QString &fullPath);
 
-// FixExtension on every row's file but a video's; the paths of renamed
-// rows follow.
+// FixExtension on every row's file but a video's or one reached only
+// through a link (as SetRowFileTimes); the paths of renamed rows follow.
 void FixFormats(DownloadJob &job);
 
 // Sets the access and modification times of an existing file to `seconds`
 // since 1970-01-01 UTC. Nothing happens for a missing file or seconds <= 0.
 bool SetFileTimes(const QString &path, qint64 seconds);
 
-// SetFileTimes on row `row`'s file, reached through the job's held folders
-// (never through a link) when the job holds its root open.
+// SetFileTimes on row `row`'s file where WritableFolder lets it be
+// written: through the job's held folders when it holds its root open, by
+// path otherwise; never through a link below the user's save folder.
 bool SetRowFileTimes(const DownloadJob &job, qsizetype row, qint64 seconds);
 // The same for the file a request saved (in request.saveIn when set).
 bool SetSavedFileTimes(const URLRequest &request, qint64 seconds);

@@ -1,9 +1,11 @@
 #include "download/resume_record.h"
 
+#include "platform/file_handle.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/file_handle.h"
+#include <optional>
 
 namespace kestrel {
 
@@ -60,15 +62,6 @@ std::optional<QString> Unescaped(const QByteArray &field)
     return QString::fromUtf8(out);
 }
 
-// True when the record's file may be read and added to: a plain file, or
-// nothing yet. A link, a folder or a pipe standing at its name is never
-// opened (opening a pipe waits for a writer that never comes).
-bool IsPlainOrAbsent(const QString &path)
-{
-    const QFileInfo info(path);
-    return !info.isSymLink() && (!info.exists() || info.isFile());
-}
-
 } // namespace
 
 } // namespace resume_record
@@ -107,14 +100,18 @@ QList<RecordLine> ParseResumeRecord(const QByteArray &text)
     return lines;
 }
 
-ResumeRecord::ResumeRecord(const QString &folder) : folder_(folder), file_(folder + kResumeRecordFile)
+ResumeRecord::ResumeRecord(const QString &folder, platform::FolderPtr held)
+        : folder_(folder), held_(std::move(held)), file_(folder + kResumeRecordFile)
 {
-    if (!resume_record::IsPlainOrAbsent(file_.fileName()))
+    const platform::FolderPtr in = held_ ? held_ : platform::Folder::Open(folder_);
+    if (!in)
         return;
-    QFile existing(file_.fileName());
-    if (!existing.open(QIODevice::ReadOnly))
+    // A link, a folder or a pipe standing at the record's name is never
+    // read: only a plain file of the album is its record.
+    platform::FileHandle existing = platform::FileHandle::OpenForReadingIn(*in, kResumeRecordFile);
+    if (!existing.IsOpen() || !existing.IsPlainFile())
         return;
-    const QByteArray text = existing.readAll();
+    const QByteArray text = existing.ReadAll(existing.Size());
     for (const RecordLine &line : ParseResumeRecord(text))
         Take(line);
     endsOpen_ = !text.isEmpty() && !text.endsWith('\n');
@@ -156,19 +153,16 @@ bool ResumeRecord::Add(const QString &url, const QString &name)
     const SavedPicture picture{name, QFileInfo(path).size()};
     std::lock_guard lock(mutex_);
     if (!file_.isOpen()) {
+        if (!held_)
+            held_ = platform::Folder::Open(folder_);
         // Never written through a link, nor into a folder or a pipe,
         // standing at the record's name.
-        if (!resume_record::IsPlainOrAbsent(file_.fileName()))
+        platform::FileHandle opened =
+            held_ ? platform::FileHandle::OpenForAppendIn(*held_, kResumeRecordFile) : platform::FileHandle();
+        if (!opened.IsOpen() || !opened.IsPlainFile()
+            || !file_.open(opened.Native(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
             return false;
-        if (held_) {
-            platform::FileHandle opened = platform::FileHandle::OpenForAppendIn(*held_, kResumeRecordFile);
-            if (!opened.IsOpen()
-                || !file_.open(opened.Native(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
-                return false;
-            opened.Release(); // the QFile closes it
-        } else if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            return false;
-        }
+        opened.Release(); // the QFile closes it
     }
     // A record cut inside a line gets that line ended first, so the new
     // line stands on its own (the cut one fails its check).

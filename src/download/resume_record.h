@@ -42,8 +42,10 @@ QList<RecordLine> ParseResumeRecord(const QByteArray &text);
 class ResumeRecord {
 public:
     // The record of album folder `folder` (ending in '/'), read at once; an
-    // empty one when there is none.
-    explicit ResumeRecord(const QString &folder);
+    // empty one when there is none. With `held` (the album folder held
+    // open) it is read and written inside that very folder, never through a
+    // link; without, inside the folder the path leads to.
+    explicit ResumeRecord(const QString &folder, platform::FolderPtr held = nullptr);
     ResumeRecord(const ResumeRecord &) = delete;
     ResumeRecord &operator=(const ResumeRecord &) = delete;
 
@@ -55,14 +57,11 @@ public:
     QList<QString> Urls() const;
     qsizetype Count() const;
     const QString &Folder() const { return folder_; }
-    // Lines go to the record inside this open folder (the album's), never
-    // through a link; without it, by path.
-    void WriteIn(platform::FolderPtr folder) { held_ = std::move(folder); }
 
     // Records that the picture at `url` is saved whole as `name`, with the
     // size its file has now. The line is in the file when this returns;
     // false when it could not be written (or the record's name holds a
-    // link, a folder or a pipe, which the record never opens).
+    // link, a folder or a pipe, which the record never writes to).
     // Safe from any thread.
     bool Add(const QString &url, const QString &name);
 

@@ -64,9 +64,15 @@ bool IsSavedFile(const DownloadJob &job, const QString &name)
     const bool absolute = QDir::isAbsolutePath(name);
     const QString path = absolute ? name : job.saveFolder + name;
     const QString &root = absolute ? job.saveRoot : job.saveFolder;
-    if (!IsInsideFolder(path, root) || HasLinkOnTheWay(path, root))
+    platform::FolderPtr folder;
+    if (!IsInsideFolder(path, root) || !WritableFolder(job, path, &folder))
         return false;
-    const QFileInfo info(path);
+    // Looked at where the download writes it: in the folder held open, or
+    // by path when the job holds none.
+    const QString cleaned = QDir::cleanPath(path);
+    if (folder)
+        return folder->HasPlainFile(cleaned.mid(cleaned.lastIndexOf(u'/') + 1));
+    const QFileInfo info(cleaned);
     return info.isFile() && !info.isSymLink();
 }
 

@@ -24,8 +24,9 @@ struct RowsToFetch {
 
 // True when `name` (a row's path, or a file a record or an earlier
 // information file names) is a file of the album there now: a name inside
-// the album folder, or an absolute path inside the save root, with no
-// symbolic link on the way. A name that leads out ("../x", another folder,
+// the album folder, or an absolute path inside the save root, reached as
+// the download writes it (WritableFolder: no symbolic link on the way below
+// the user's save folder). A name that leads out ("../x", another folder,
 // a linked folder) is none.
 bool IsSavedFile(const DownloadJob &job, const QString &name);
 

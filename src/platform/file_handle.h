@@ -34,9 +34,9 @@ public:
     static FileHandle OpenForReading(const QString &path);
     static FileHandle OpenForReadingIn(const Folder &folder, const QString &name);
     // Appends to `name` in `folder`, creating it when missing; never
-    // through a link at its name.
+    // through a link at its name, never waiting on a pipe there (check
+    // IsPlainFile() before writing).
     static FileHandle OpenForAppendIn(const Folder &folder, const QString &name);
-    static FileHandle OpenForAppend(const QString &path);
 
     bool IsOpen() const { return native_ >= 0; }
     int Native() const { return native_; }

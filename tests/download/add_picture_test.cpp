@@ -1,4 +1,5 @@
 #include "download/add_picture.h"
+#include "download/post_process.h"
 #include "web/text_misc.h"
 
 #include <QDir>
@@ -7,6 +8,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestrel;
 
@@ -202,6 +210,65 @@ TEST_F(AddPicture, SideFilesReplaceLinksAtTheirNames)
     EXPECT_EQ(ReadBytes(outside), QByteArray("keep"));
     EXPECT_EQ(ReadBytes(root + "Trip/Trip.txt"), QByteArray("\xFF\xFE", 2) + Utf16Le("one\r\ntwo\r\n"));
     EXPECT_EQ(ReadLastFirstUrl(job.saveFolder), "u1");
+}
+
+TEST_F(AddPicture, APipeAtTheTitleFilesNameNeverHoldsTheAlbumUp)
+{
+    rules.switches = SWITCH_TITLE_FILE;
+    for (const bool heldFolder : {true, false}) {
+        SCOPED_TRACE(heldFolder ? "through the held folder" : "by path");
+        job.reset(root);
+        if (!heldFolder)
+            job.rootFolder.reset();
+        ASSERT_EQ(add("u1", "one"), AddPictureResult::Added);
+        const QString title = job.saveFolder + "Trip.txt";
+        ASSERT_TRUE(QFile::remove(title));
+        ASSERT_EQ(mkfifo(QFile::encodeName(title).constData(), 0600), 0);
+        auto second = std::async(std::launch::async, [this] { return add("u2", "two"); });
+        if (second.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the title line waits for a reader of the pipe";
+            while (second.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+                close(open(QFile::encodeName(title).constData(), O_RDWR | O_NONBLOCK));
+        }
+        EXPECT_EQ(second.get(), AddPictureResult::Added);
+        ASSERT_TRUE(QFile::remove(title));
+    }
+}
+
+TEST_F(AddPicture, SideFilesByPathAreNeverWrittenThroughALinkedAlbumFolder)
+{
+    const QString outside = dir.path() + "/outside/";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QFile::link(outside, root + "Trip"));
+    for (const bool heldRoot : {true, false}) {
+        SCOPED_TRACE(heldRoot ? "root held open" : "by path");
+        job.reset(root);
+        if (!heldRoot)
+            job.rootFolder.reset();
+        job.saveFolder = root + "Trip/";
+        job.urls << "u1";
+        job.paths << "1.jpg";
+        EXPECT_FALSE(WriteLastFirstUrl("u1", job));
+        EXPECT_FALSE(ExportThunderList(job, AlbumFilePath(job, "Trip", ".lst")));
+        EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+}
+
+TEST_F(AddPicture, ALinkedAlbumFoldersMemoryEndsNoListing)
+{
+    rules.switches = SWITCH_SKIP_OLD;
+    const QString outside = dir.path() + "/outside/";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(WriteLastFirstUrl("u1", outside));
+    ASSERT_TRUE(QFile::link(outside, root + "Trip"));
+    for (const bool heldRoot : {true, false}) {
+        SCOPED_TRACE(heldRoot ? "root held open" : "by path");
+        job.reset(root);
+        if (!heldRoot)
+            job.rootFolder.reset();
+        EXPECT_EQ(add("u1"), AddPictureResult::Added);
+        EXPECT_EQ(lastFirstUrl, QString());
+    }
 }
 
 TEST_F(AddPicture, OnlyAMarkedPathInsideTheSaveRootIsATarget)

@@ -252,13 +252,38 @@ TEST_F(KeepTest, ARecordOrInformationFileNamingFilesOutsideTheAlbumCountsNoneOfT
     EXPECT_EQ(pictures[0].toObject().value("file"), "own.jpg");
 }
 
+TEST_F(KeepTest, ALinkedAlbumFolderKeepsNoneOfWhatItsRecordNames)
+{
+    // The album folder itself swapped for a link to a folder with a record
+    // and the file it names: nothing there is the album's.
+    const QString outside = dir.path() + QStringLiteral("/outside/");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(WriteAll(outside + QStringLiteral("1.jpg"), "picture"));
+    ASSERT_TRUE(WriteAll(outside + kResumeRecordFile,
+                         ResumeRecordLine(QStringLiteral("http://h/1"), {QStringLiteral("1.jpg"), 7})));
+    ASSERT_TRUE(QDir(album).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, album.chopped(1)));
+    AddRow(QStringLiteral("http://h/1"), QStringLiteral("1.jpg"));
+    for (const bool heldRoot : {true, false}) {
+        SCOPED_TRACE(heldRoot ? "root held open" : "by path");
+        if (!heldRoot)
+            job.rootFolder.reset();
+        const ResumeRecord record(album);
+        EXPECT_FALSE(IsSavedFile(job, QStringLiteral("1.jpg")));
+        const RowsToFetch rows = SplitSavedRows(job, record, false);
+        EXPECT_EQ(rows.kept, 0);
+        EXPECT_EQ(rows.job.size(), 1);
+    }
+}
+
 TEST_F(KeepTest, WhatStandsAtTheRecordsOrTheAlbumFilesNameIsNeverOpenedUnlessAFile)
 {
     const QString outside = dir.path() + QStringLiteral("/outside.txt");
     ASSERT_TRUE(WriteAll(outside, ResumeRecordLine(QStringLiteral("http://h/1"), {QStringLiteral("1.jpg"), 7})));
     ASSERT_TRUE(WriteAll(album + QStringLiteral("1.jpg"), "picture"));
     AddRow(QStringLiteral("http://h/1"), QStringLiteral("1.jpg"));
-    const QString names[] = {album + kResumeRecordFile, album + QStringLiteral("旅行.json"), album + kLastFirstUrlFile};
+    const QString names[] = {album + kResumeRecordFile, album + QStringLiteral("旅行.json"), album + kLastFirstUrlFile,
+                             album + QStringLiteral("2.jpg")};
     enum Kind { Pipe, Folder, Link };
     // A write into a pipe the check let go of fails instead of ending the test.
     const auto pipeSignal = std::signal(SIGPIPE, SIG_IGN);
@@ -278,6 +303,7 @@ TEST_F(KeepTest, WhatStandsAtTheRecordsOrTheAlbumFilesNameIsNeverOpenedUnlessAFi
                 const AlbumFacts facts{QStringLiteral("qq"), {}, {}, QStringLiteral("旅行"), {}, 1};
                 WriteAlbumInfo(facts, job, record);
                 ReadLastFirstUrl(album);
+                EXPECT_FALSE(WritePictureInfo(album + QStringLiteral("2.jpg"), {QStringLiteral("t"), {}, 0}).written);
                 return std::pair(record.Count(), added);
             });
             if (step.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
@@ -291,6 +317,9 @@ TEST_F(KeepTest, WhatStandsAtTheRecordsOrTheAlbumFilesNameIsNeverOpenedUnlessAFi
                 EXPECT_FALSE(added);
             }
             EXPECT_EQ(ReadAll(outside), ResumeRecordLine(QStringLiteral("http://h/1"), {QStringLiteral("1.jpg"), 7}));
+            if (name == names[1] && kind != Folder) { // replaced like the other side files, never followed
+                EXPECT_TRUE(QFileInfo(name).isFile() && !QFileInfo(name).isSymLink());
+            }
             for (const QString &made : names) {
                 if (!QFileInfo(made).isSymLink() && QFileInfo(made).isDir())
                     ASSERT_TRUE(QDir(made).removeRecursively());

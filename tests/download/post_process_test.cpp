@@ -131,6 +131,56 @@ TEST_F(PostProcess, FixOrderStampsMinutesApart)
     EXPECT_EQ(QFileInfo(root + "abs.jpg").lastModified().toSecsSinceEpoch(), t - 180);
 }
 
+TEST_F(PostProcess, PathFormsReachTheFileButNeverALinkAtItsName)
+{
+    QString picture = job.saveFolder + "real.jpg";
+    write(picture, QByteArray("\x89PNG", 4));
+    const QString link = job.saveFolder + "link.jpg";
+    ASSERT_TRUE(QFile::link(job.saveFolder + "real.png", link));
+
+    EXPECT_TRUE(FixExtension(picture));
+    EXPECT_EQ(picture, job.saveFolder + "real.png");
+    QString linked = link;
+    EXPECT_FALSE(FixExtension(linked));
+    EXPECT_EQ(linked, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    EXPECT_TRUE(SetFileTimes(picture, 1300000000));
+    EXPECT_EQ(QFileInfo(picture).lastModified().toSecsSinceEpoch(), 1300000000);
+    EXPECT_FALSE(SetFileTimes(link, 1200000000)); // the file behind it keeps its time
+    EXPECT_EQ(QFileInfo(picture).lastModified().toSecsSinceEpoch(), 1300000000);
+    EXPECT_FALSE(SetFileTimes(picture, 0));
+    EXPECT_FALSE(SetFileTimes(job.saveFolder + "missing.jpg", 1300000000));
+    EXPECT_FALSE(SetFileTimes(root + "no/such/folder.jpg", 1300000000));
+}
+
+TEST_F(PostProcess, FixesNeverReachAFileThroughALinkedAlbumFolder)
+{
+    const QString outside = dir.path() + "/outside/";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    write(outside + "1.jpg", QByteArray("\x89PNG", 4));
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1200000000);
+    {
+        QFile file(outside + "1.jpg");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::link(outside, root + "linked"));
+    for (const bool heldRoot : {true, false}) {
+        SCOPED_TRACE(heldRoot ? "root held open" : "by path");
+        job.reset(root);
+        if (!heldRoot)
+            job.rootFolder.reset();
+        job.saveFolder = root + "linked/";
+        addRow("1.jpg", nullptr);
+        FixFormats(job);
+        EXPECT_FALSE(SetRowFileTimes(job, 0, 1300000000));
+        FixOrder(job);
+        EXPECT_EQ(job.paths[0], "1.jpg");
+        EXPECT_TRUE(QFileInfo::exists(outside + "1.jpg"));
+        EXPECT_EQ(QFileInfo(outside + "1.jpg").lastModified(), old);
+    }
+}
+
 TEST_F(PostProcess, ThunderListIsGbkWithCrLf)
 {
     job.urls = {"http://h/1.jpg", QString::fromUtf16(u"http://h/图.jpg")};

@@ -67,8 +67,7 @@ int DownloadAlbum(const QString &chosen, const QString &swapped, const QString &
     for (const char *url : {"http://h/1", "http://h/2", "http://h/3"})
         AddPictureToJob(job, rules, album, lastFirstUrl, QString::fromLatin1(url), QStringLiteral("pic"), QString(),
                         DescriptionKind::Title, facts);
-    const auto record = std::make_shared<ResumeRecord>(job.saveFolder);
-    record->WriteIn(job.albumFolder);
+    const auto record = std::make_shared<ResumeRecord>(job.saveFolder, job.albumFolder);
     const RowsToFetch rows = SplitSavedRows(job, *record, false);
     FinishSteps finish;
     finish.embedInfo = finish.shotTime = true;

@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
 constexpr int kReading = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-constexpr int kAppending = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+// Not waiting either: a pipe at the name without a reader fails at once
+// instead of holding the caller until one comes.
+constexpr int kAppending = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 FileHandle Opened(int fd, int *error)
 {
@@ -66,11 +68,6 @@ FileHandle FileHandle::OpenForAppendIn(const Folder &folder, const QString &name
 {
     Folder::Step();
     return FileHandle(::openat(folder.Native(), QFile::encodeName(name).constData(), kAppending, 0666));
-}
-
-FileHandle FileHandle::OpenForAppend(const QString &path)
-{
-    return FileHandle(::open(QFile::encodeName(path).constData(), kAppending, 0666));
 }
 
 int FileHandle::Release()
